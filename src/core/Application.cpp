@@ -1,0 +1,313 @@
+#include "core/Application.h"
+
+#include "audio/AudioManager.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "core/ObjectManager.h"
+#include "core/SplashScreen.h"
+#include "core/Window.h"
+#include "editor/EditorGui.h"
+#include "game/C_UI.h"
+#include "game/MenuManager.h"
+#include "game/MissionManager.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+#include "physics/CollisionManager.h"
+#include "platform/MessagePump.h"
+
+// [SECTION] Construction
+// [SECTION] Start-up and shutdown
+// [SECTION] Main loop
+// [SECTION] Levels
+// [SECTION] Fades
+
+namespace
+{
+Application* instance = nullptr;
+constexpr int VK_CONTROL_KEY = 17;
+constexpr int VK_T_KEY = 84;
+} // namespace
+
+// [SECTION] Construction
+
+Application::Application(const Platform& platform_) : platform(platform_)
+{
+    instance = this;
+    levelManager = std::make_unique<LevelManager>();
+    Trace("create LevelManager");
+    collisionManager = std::make_unique<CollisionManager>();
+    Trace("create CollisionManager");
+    editorGui = std::make_unique<EditorGui>();
+    Trace("create EditorGui");
+    objectManager = std::make_unique<ObjectManager>();
+    Trace("create ObjectManager");
+    renderer = std::make_unique<Renderer>();
+    Trace("create Renderer");
+    frameTimer = std::make_unique<FrameTimer>(platform.clock);
+    Trace("create FrameTimer");
+    inputManager = std::make_unique<InputManager>();
+    Trace("create InputManager");
+    audioManager = std::make_unique<AudioManager>();
+    Trace("create AudioManager");
+    missionManager = std::make_unique<MissionManager>();
+    Trace("create MissionManager");
+    splashScreen = std::make_unique<SplashScreen>();
+    Trace("create SplashScreen");
+    menuManager = std::make_unique<MenuManager>();
+    Trace("create MenuManager");
+    RegisterActions(actions);
+}
+
+Application::~Application()
+{
+    menuManager.reset();
+    Trace("delete MenuManager");
+    splashScreen.reset();
+    Trace("delete SplashScreen");
+    missionManager.reset();
+    Trace("delete MissionManager");
+    audioManager.reset();
+    Trace("delete AudioManager");
+    inputManager.reset();
+    Trace("delete InputManager");
+    frameTimer.reset();
+    Trace("delete FrameTimer");
+    renderer.reset();
+    Trace("delete Renderer");
+    objectManager.reset();
+    Trace("delete ObjectManager");
+    editorGui.reset();
+    Trace("delete EditorGui");
+    collisionManager.reset();
+    Trace("delete CollisionManager");
+    levelManager.reset();
+    Trace("delete LevelManager");
+    if (instance == this) instance = nullptr;
+}
+
+Application* Application::Instance() { return instance; }
+
+void Application::Trace(const char* step) const
+{
+    if (trace) trace(step);
+}
+
+// [SECTION] Start-up and shutdown
+
+void Application::Run()
+{
+    StartUp();
+    while (RunPass())
+    {
+    }
+    Shutdown();
+}
+
+void Application::StartUp()
+{
+    renderer->InitGraphics();
+    levelManager->LoadAnimationList();
+    splashScreen->Create();
+    renderer->LoadAllAssets();
+    splashScreen->Run();
+    renderer->FinishLoading();
+    previousState = APP_RUNNING;
+    currentState = APP_RUNNING;
+    // A quit that arrived while the splash ran stays requested: the first pass quits.
+    if (requestedState != APP_QUIT) requestedState = APP_RUNNING;
+    levelManager->LoadConfig();
+    levelManager->LoadSavedGame();
+    LoadLevel();
+    StartLevel();
+    frameTimer->frameSeconds = 0.0f;
+}
+
+void Application::Shutdown()
+{
+    audioManager->Shutdown();
+    levelManager->InitOnSpawn = false;
+    objectManager->DeinitializeAll();
+    audioManager->StopAllSounds(false);
+    ClearLevel();
+    // GL objects go while the context is still current; the window goes after Run.
+    renderer->ReleaseGraphics();
+}
+
+// [SECTION] Main loop
+
+bool Application::RunPass()
+{
+    WinMessage msg;
+    while (platform.pump && platform.pump->PeekMessage(msg))
+    {
+        if (msg.message == WM_QUIT) requestedState = APP_QUIT;
+        else if (Window* window = Window::Instance()) window->WindowProc(msg);
+    }
+    if (inputResetRequested)
+    {
+        inputResetRequested = false;
+        inputManager->Reset();
+    }
+    if (requestedState != currentState)
+    {
+        previousState = currentState;
+        currentState = requestedState;
+        if (currentState == APP_QUIT) return false;
+        if (currentState == APP_FADE_RELOAD) fadeOutActive = true;
+    }
+    if (!suspended)
+    {
+        frameTimer->frameSeconds += frameTimer->MeasureStep();
+        const bool capped = Window::Instance() ? Window::Instance()->frameCap : true;
+        if (capped && frameTimer->frameSeconds < FRAME_TIME) return true;
+        Update(frameTimer->frameSeconds);
+        frameTimer->frameSeconds = 0.0f;
+    }
+    UpdateFadeOut();
+    UpdateFadeIn();
+    return true;
+}
+
+void Application::CheckPoolSizeChord()
+{
+    const KeyState t = inputManager->keys[VK_T_KEY];
+    if (t != KEY_PRESSED)
+    {
+        poolDumpLatched = false;
+        return;
+    }
+    // Under the input lock a Pressed T stays Pressed: handle each press once.
+    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL_KEY)) return;
+    poolDumpLatched = true;
+    levelManager->SaveReservedCounts();
+}
+
+void Application::Update(float dt)
+{
+    Trace("pool-size chord");
+    CheckPoolSizeChord();
+    if (!inputManager->inputLocked)
+    {
+        Trace("InputManager::HandleGlobalInput");
+        inputManager->HandleGlobalInput();
+    }
+    Trace("CollisionManager::Update");
+    collisionManager->Update();
+    Trace("ObjectManager::Update");
+    objectManager->Update(dt);
+    Trace("MissionManager::Update");
+    missionManager->Update(dt);
+    if (levelScript)
+    {
+        Trace("LevelScript");
+        levelScript(dt);
+    }
+    Trace("MenuManager::Update");
+    menuManager->Update();
+    Trace("Renderer::RenderFrame");
+    renderer->RenderFrame(dt);
+    Trace("AudioManager::Update");
+    audioManager->Update(dt);
+}
+
+// [SECTION] Levels
+
+void Application::LoadLevel()
+{
+    Trace("load");
+    audioManager->StopAndReleaseAll();
+    missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->levelSelected);
+    objectManager->ReservePools();
+    inputManager->levelLaunching = false;
+    renderer->CreateDefaultObjects();
+    levelManager->LoadLevelFile();
+    missionManager->CreateTaskUi();
+    menuManager->OnLevelLoad();
+    objectManager->LoadAll();
+    levelScript = SetUpLevelScript(levelFile);
+    renderer->FinishLoading();
+}
+
+void Application::StartLevel()
+{
+    Trace("start");
+    objectManager->InitializeAll();
+    levelManager->InitOnSpawn = true;
+    if (ComponentPoolBase* uis = objectManager->Pool(CT_UI))
+    {
+        for (int i = 0; i < uis->Size(); ++i) static_cast<C_UI&>(uis->At(i)).UpdateDockOffset();
+    }
+    audioManager->OnLevelStart();
+    missionManager->StartLevel();
+    inputResetRequested = true;
+    menuManager->OnLevelStart();
+    collisionManager->BuildOctree();
+    overlayObject = firstStart ? levelManager->InstantiatePrefab("UI_Black.json", "UI_Black", "dontsave", "")
+                               : levelManager->InstantiatePrefab("UI_White.json", "UI_White", "dontsave", "");
+    SetOverlayAlpha(1.0f);
+    firstStart = false;
+}
+
+void Application::ClearLevel()
+{
+    Trace("clear");
+    objectManager->UnloadAll();
+    missionManager->ClearTasks();
+    collisionManager->Clear();
+    levelManager->LayerList.clear();
+    editorGui->addedLayers.clear();
+    editorGui->removedLayers.clear();
+}
+
+// [SECTION] Fades
+
+void Application::SetOverlayAlpha(float alpha)
+{
+    // A missing overlay prefab only costs the picture: the fades still time out and switch.
+    if (C_UI* ui = objectManager->GetComponentOf<C_UI>(overlayObject)) ui->alpha = alpha;
+}
+
+void Application::UpdateFadeOut()
+{
+    if (!fadeOutActive) return;
+    const float a = fadeOutClock <= 0.0f ? 0.0f : fadeOutClock >= FADE_OUT_RAMP ? 1.0f : fadeOutClock / FADE_OUT_RAMP;
+    SetOverlayAlpha(a);
+    fadeOutClock += frameTimer->MeasureStep();
+    if (fadeOutClock >= FADE_OUT_SWITCH) SwitchLevel();
+}
+
+void Application::SwitchLevel()
+{
+    fadeInActive = true;
+    fadeOutActive = false;
+    fadeOutClock = 0.0f;
+    SetOverlayAlpha(1.0f);
+    levelManager->InitOnSpawn = false;
+    objectManager->DeinitializeAll();
+    audioManager->StopAllSounds(false);
+    ClearLevel();
+    currentState = previousState;
+    // A Quit requested during the fade must survive the switch.
+    if (requestedState == APP_FADE_RELOAD) requestedState = previousState;
+    LoadLevel();
+    levelManager->SaveProgress();
+    levelManager->LoadSavedGame();
+    StartLevel();
+}
+
+void Application::UpdateFadeIn()
+{
+    if (!fadeInActive) return;
+    const float a = fadeInClock <= 0.0f ? 1.0f : fadeInClock >= fadeInDuration ? 0.0f : 1.0f - fadeInClock / fadeInDuration;
+    SetOverlayAlpha(a);
+    fadeInClock += frameTimer->MeasureStep();
+    if (fadeInClock < fadeInDuration) return;
+    if (firstFadeIn)
+    {
+        fadeInDuration = LATER_FADE_IN;
+        firstFadeIn = false;
+    }
+    fadeInClock = 0.0f;
+    fadeInActive = false;
+    SetOverlayAlpha(0.0f);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// ComponentPool<T>: the pool of one component class, by value, in a StableVector so that
+// components never move (a component may add components of its own class, or objects,
+// from inside its own Load or Update).
+//
+// Every pass walks the pool in index order over the count taken when the pass begins:
+// components added during the walk wait for the next pass. The owner's active flag is read
+// at each component's turn, so an object deactivated earlier in the pass is skipped.
+#include <json/value.h>
+
+#include "core/Component.h"
+#include "core/GameObject.h"
+#include "core/StableVector.h"
+
+using ObjectList = StableVector<GameObject>;
+
+enum class ComponentPass
+{
+    Load,
+    Initialize,
+    PostInitialize,
+    Deinitialize,
+    Unload,
+};
+
+class ComponentPoolBase
+{
+public:
+    virtual ~ComponentPoolBase() = default;
+
+    virtual int Size() const = 0;
+    virtual int Capacity() const = 0;
+    virtual void Reserve(int n) = 0;
+    virtual void Clear() = 0; // Destroys every component; keeps the capacity
+    virtual Component& At(int index) = 0;
+    virtual int Add(int owner, Json::Value config, Json::Value prototype) = 0; // Returns the index
+
+    virtual void RunPass(ComponentPass pass) = 0;
+    virtual void RunUpdate(const ObjectList& objects, float dt) = 0;     // Owner active only
+    virtual void RunLateUpdate(const ObjectList& objects, float dt) = 0; // Owner active only
+    virtual void RunUpdateAlways(float dt) = 0;
+};
+
+template <typename T>
+class ComponentPool final : public ComponentPoolBase
+{
+public:
+    int Size() const override { return items.Size(); }
+    int Capacity() const override { return items.Capacity(); }
+    void Reserve(int n) override { items.Reserve(n); }
+    void Clear() override { items.Clear(); }
+    Component& At(int index) override { return items[index]; }
+    T& Get(int index) { return items[index]; }
+
+    int Add(int owner, Json::Value config, Json::Value prototype) override
+    {
+        const int index = items.Size();
+        items.EmplaceBack(owner, index, std::move(config), std::move(prototype));
+        return index;
+    }
+
+    void RunPass(ComponentPass pass) override
+    {
+        const int count = items.Size();
+        for (int i = 0; i < count; ++i)
+        {
+            T& c = items[i];
+            switch (pass)
+            {
+            case ComponentPass::Load: c.Load(); break;
+            case ComponentPass::Initialize: c.Initialize(); break;
+            case ComponentPass::PostInitialize: c.PostInitialize(); break;
+            case ComponentPass::Deinitialize: c.Deinitialize(); break;
+            case ComponentPass::Unload: c.Unload(); break;
+            }
+        }
+    }
+
+    void RunUpdate(const ObjectList& objects, float dt) override
+    {
+        const int count = items.Size();
+        for (int i = 0; i < count; ++i)
+        {
+            T& c = items[i];
+            if (IsOwnerActive(objects, c.owner)) c.Update(dt);
+        }
+    }
+
+    void RunLateUpdate(const ObjectList& objects, float dt) override
+    {
+        const int count = items.Size();
+        for (int i = 0; i < count; ++i)
+        {
+            T& c = items[i];
+            if (IsOwnerActive(objects, c.owner)) c.LateUpdate(dt);
+        }
+    }
+
+    void RunUpdateAlways(float dt) override
+    {
+        const int count = items.Size();
+        for (int i = 0; i < count; ++i) items[i].UpdateAlways(dt);
+    }
+
+private:
+    static bool IsOwnerActive(const ObjectList& objects, int owner)
+    {
+        return owner >= 0 && owner < objects.Size() && objects[owner].active;
+    }
+
+    StableVector<T> items; // Components never move
+};

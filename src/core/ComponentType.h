@@ -1,0 +1,104 @@
+#pragma once
+// ComponentType: the id of each of the 79 component classes, 0..78. The id is the class's
+// pool position in the ObjectManager, its slot in every GameObject's componentSlots and the
+// order of every pass: components of a lower id act before those of a higher id.
+// The key of a class in data files is its name without "C_", in the same letter case.
+#include <string>
+
+// X(id, Key, folder): the one list every table is built from.
+#define CALDRUNE_COMPONENT_LIST(X)        \
+    X(0, EnvironmentLaser, enemies)       \
+    X(1, EnvironmentBomb, enemies)        \
+    X(2, InvulnerableShield, enemies)     \
+    X(3, ForceFieldDoor, enemies)         \
+    X(4, Trigger, game)                   \
+    X(5, Destroy, core)                   \
+    X(6, CameraEditor, editor)            \
+    X(7, CameraFollow, ship)              \
+    X(8, Camera, graphics)                \
+    X(9, Shield, weapons)                 \
+    X(10, UnitVital, weapons)             \
+    X(11, WeaponEnergy, weapons)          \
+    X(12, LevelBoundary, enemies)         \
+    X(13, BaseAI, enemies)                \
+    X(14, Bullet, weapons)                \
+    X(15, RayShooter, enemies)            \
+    X(16, LaserBoss, enemies)             \
+    X(17, ShootingBoss, enemies)          \
+    X(18, SuicideEnemy, enemies)          \
+    X(19, Ray, enemies)                   \
+    X(20, Cannon, enemies)                \
+    X(21, Missile, weapons)               \
+    X(22, Character, ship)                \
+    X(23, EnemyFlock, enemies)            \
+    X(24, RotatingAsteroid, enemies)      \
+    X(25, ExplodingAsteroids, enemies)    \
+    X(26, Vanguard, enemies)              \
+    X(27, Carrier, enemies)               \
+    X(28, Deployable, enemies)            \
+    X(29, MissileSpawner, weapons)        \
+    X(30, EmptyModule, enemies)           \
+    X(31, ActorBirdo, game)               \
+    X(32, ModuleTask, enemies)            \
+    X(33, WeaponBase, weapons)            \
+    X(34, WeaponBossLaser, weapons)       \
+    X(35, WeaponBossMachineGun, weapons)  \
+    X(36, WeaponChargeLaser, weapons)     \
+    X(37, WeaponNebulus, weapons)         \
+    X(38, WeaponShotGun, weapons)         \
+    X(39, WeaponSingularityGun, weapons)  \
+    X(40, WeaponTimeDilationGun, weapons) \
+    X(41, WeaponChainLightningGun, weapons) \
+    X(42, WeaponRampageLaser, weapons)    \
+    X(43, WeaponLongLaser, weapons)       \
+    X(44, WeaponMachineGun, weapons)      \
+    X(45, WeaponShockWaveGun, weapons)    \
+    X(46, WeaponForkLightningGun, weapons) \
+    X(47, WeaponEnemyNebulus, weapons)    \
+    X(48, ColliderInstance, physics)      \
+    X(49, Collider, physics)              \
+    X(50, CamCollider, physics)           \
+    X(51, BodyPick, editor)               \
+    X(52, RigidBodyInstance, physics)     \
+    X(53, RigidBody, physics)             \
+    X(54, Particle, graphics)             \
+    X(55, Transfer, enemies)              \
+    X(56, Spacedust, graphics)            \
+    X(57, Ambient, graphics)              \
+    X(58, WarpObjects, enemies)           \
+    X(59, ColorInstance, graphics)        \
+    X(60, Mesh, graphics)                 \
+    X(61, MeshAlpha, graphics)            \
+    X(62, Billboard, graphics)            \
+    X(63, FontRandom, game)               \
+    X(64, Font, game)                     \
+    X(65, UI, game)                       \
+    X(66, DrawCharacterInfo, ship)        \
+    X(67, Button, game)                   \
+    X(68, LightPoint, graphics)           \
+    X(69, LightSpot, graphics)            \
+    X(70, LightDirectional, graphics)     \
+    X(71, SoundInstance, audio)           \
+    X(72, Sound, audio)                   \
+    X(73, EnvironmentSpawner, enemies)    \
+    X(74, Mount, core)                    \
+    X(75, Trail, graphics)                \
+    X(76, TransformInstance, graphics)    \
+    X(77, Transform, core)                \
+    X(78, Spawner, enemies)
+
+enum ComponentType : int
+{
+#define CALDRUNE_COMPONENT_ENUM(id, key, folder) CT_##key = id,
+    CALDRUNE_COMPONENT_LIST(CALDRUNE_COMPONENT_ENUM)
+#undef CALDRUNE_COMPONENT_ENUM
+};
+
+constexpr int COMPONENT_TYPE_COUNT = 79;
+
+inline bool IsComponentTypeValid(int type) { return type >= 0 && type < COMPONENT_TYPE_COUNT; }
+
+// The data-file key of a type ("Mesh" for CT_Mesh); "" for an id outside 0..78.
+const char* ComponentKey(int type);
+// The type of a data-file key, exact match; -1 when no class has that key.
+int ComponentTypeFromKey(const std::string& key);

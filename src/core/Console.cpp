@@ -1,0 +1,58 @@
+#include "core/Console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace
+{
+struct ConsoleState
+{
+    Console::Sink sink;             // Test capture; empty = stdout
+    bool developer = false;         // Developer lines on
+    std::set<std::string> onceKeys; // Keys already printed by Once
+};
+
+ConsoleState& State()
+{
+    static ConsoleState state;
+    return state;
+}
+
+void Emit(const std::string& line)
+{
+    ConsoleState& state = State();
+    if (state.sink)
+    {
+        state.sink(line);
+        return;
+    }
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
+void Console::Info(const std::string& line) { Emit(line); }
+void Console::Warning(const std::string& line) { Emit(line); }
+void Console::Error(const std::string& line) { Emit(line); }
+
+void Console::Developer(const std::string& line)
+{
+    if (State().developer) Emit(line);
+}
+
+void Console::Fatal(const std::string& line)
+{
+    Emit(line);
+    std::exit(1);
+}
+
+void Console::Once(const std::string& key, const std::string& line)
+{
+    if (State().onceKeys.insert(key).second) Emit(line);
+}
+
+void Console::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Console::SetDeveloper(bool on) { State().developer = on; }
+void Console::ResetOnce() { State().onceKeys.clear(); }

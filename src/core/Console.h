@@ -1,0 +1,28 @@
+#pragma once
+// Console: the one place the game prints. Lines that the game's data and file handling
+// report ("Error | File : ... not found" and the like) are printed verbatim, one per call,
+// so designers and tests can match them exactly. Developer lines sit behind a flag.
+// A test can capture the output with a sink; without one everything goes to stdout.
+#include <functional>
+#include <string>
+
+class Console
+{
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    static void Info(const std::string& line);    // Normal output
+    static void Warning(const std::string& line); // Bad data, kept default: still printed as is
+    static void Error(const std::string& line);   // Failed file or call; the game goes on
+    static void Developer(const std::string& line); // Printed only while developer output is on
+
+    // Fatal is only for start-up failures (no window, no GL context).
+    [[noreturn]] static void Fatal(const std::string& line);
+
+    // Prints a line once per process for a given key (for example "not built yet" notices).
+    static void Once(const std::string& key, const std::string& line);
+
+    static void SetSink(Sink sink);  // Empty sink = stdout
+    static void SetDeveloper(bool on);
+    static void ResetOnce();         // Tests: forget which once-lines were printed
+};

@@ -1,0 +1,34 @@
+#include "core/FrameTimer.h"
+
+#include "platform/Clock.h"
+
+namespace
+{
+FrameTimer* instance = nullptr;
+} // namespace
+
+FrameTimer::FrameTimer(Clock* clock_) : clock(clock_)
+{
+    instance = this;
+    if (!clock) return;
+    lastCount = clock->Counter();
+    const float frequency = static_cast<float>(clock->Frequency());
+    secondsPerCount = frequency > 0.0f ? 1.0f / frequency : 0.0f;
+}
+
+FrameTimer::~FrameTimer()
+{
+    if (instance == this) instance = nullptr;
+}
+
+FrameTimer* FrameTimer::Instance() { return instance; }
+
+float FrameTimer::MeasureStep()
+{
+    if (!clock) return 0.0f;
+    const int64_t now = clock->Counter();
+    float step = static_cast<float>(now - lastCount) * secondsPerCount;
+    lastCount = now;
+    if (step > MAX_STEP) step = STALL_STEP;
+    return step;
+}

@@ -1,0 +1,192 @@
+#include "core/JsonRead.h"
+
+#include <climits>
+#include <cmath>
+
+#include "core/Console.h"
+
+namespace
+{
+std::string& CurrentFile()
+{
+    static std::string file;
+    return file;
+}
+
+void ReportWrongType(const std::string& what, const char* expected)
+{
+    const std::string& file = CurrentFile();
+    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what +
+                     "\" is not " + expected + ", default kept");
+}
+
+bool IsNumber(const Json::Value& v) { return v.isInt() || v.isUInt() || v.isDouble() || v.isInt64() || v.isUInt64(); }
+
+template <typename T, typename Convert>
+bool ReadMember(const Json::Value& obj, const char* key, T& out, Convert convert)
+{
+    const Json::Value& v = JsonMember(obj, key);
+    if (v.isNull()) return false;
+    return convert(v, out, std::string(key));
+}
+
+bool ToFloats(const Json::Value& v, float* out, int count, const std::string& what, const char* expected)
+{
+    if (v.isNull()) return false;
+    if (!v.isArray() || static_cast<int>(v.size()) < count)
+    {
+        ReportWrongType(what, expected);
+        return false;
+    }
+    float tmp[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i)
+    {
+        const Json::Value& e = v[static_cast<Json::ArrayIndex>(i)];
+        if (!IsNumber(e) && !e.isBool())
+        {
+            ReportWrongType(what, expected);
+            return false;
+        }
+        tmp[i] = e.asFloat();
+    }
+    for (int i = 0; i < count; ++i) out[i] = tmp[i];
+    return true;
+}
+} // namespace
+
+JsonReadScope::JsonReadScope(const std::string& file) : previous(CurrentFile()) { CurrentFile() = file; }
+JsonReadScope::~JsonReadScope() { CurrentFile() = previous; }
+std::string JsonReadScope::Current() { return CurrentFile(); }
+
+const Json::Value& JsonMember(const Json::Value& obj, const char* key)
+{
+    static const Json::Value null;
+    if (!obj.isObject()) return null;
+    const Json::Value* found = obj.find(key, key + std::char_traits<char>::length(key));
+    return found ? *found : null;
+}
+
+const Json::Value& JsonElement(const Json::Value& arr, Json::ArrayIndex index)
+{
+    static const Json::Value null;
+    if (!arr.isArray() || index >= arr.size()) return null;
+    return arr[index];
+}
+
+bool JsonToFloat(const Json::Value& v, float& out, const std::string& what)
+{
+    if (v.isNull()) return false;
+    if (!IsNumber(v) && !v.isBool())
+    {
+        ReportWrongType(what, "a number");
+        return false;
+    }
+    out = v.asFloat();
+    return true;
+}
+
+bool JsonToInt(const Json::Value& v, int& out, const std::string& what)
+{
+    if (v.isNull()) return false;
+    if (v.isBool())
+    {
+        out = v.asBool() ? 1 : 0;
+        return true;
+    }
+    if (!IsNumber(v))
+    {
+        ReportWrongType(what, "an integer");
+        return false;
+    }
+    const double d = v.asDouble();
+    if (!std::isfinite(d) || d < double(INT_MIN) || d > double(INT_MAX))
+    {
+        ReportWrongType(what, "an integer in range");
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
+bool JsonToBool(const Json::Value& v, bool& out, const std::string& what)
+{
+    if (v.isNull()) return false;
+    if (!v.isBool() && !IsNumber(v))
+    {
+        ReportWrongType(what, "a bool");
+        return false;
+    }
+    out = v.isBool() ? v.asBool() : v.asDouble() != 0.0;
+    return true;
+}
+
+bool JsonToString(const Json::Value& v, std::string& out, const std::string& what)
+{
+    if (v.isNull()) return false;
+    if (!v.isString())
+    {
+        ReportWrongType(what, "a string");
+        return false;
+    }
+    out = v.asString();
+    return true;
+}
+
+bool JsonToVec3(const Json::Value& v, Vec3& out, const std::string& what)
+{
+    return ToFloats(v, &out.x, 3, what, "an array of three numbers");
+}
+
+bool JsonToVec4(const Json::Value& v, Vec4& out, const std::string& what)
+{
+    return ToFloats(v, &out.x, 4, what, "an array of four numbers");
+}
+
+bool JsonToQuat(const Json::Value& v, Quat& out, const std::string& what)
+{
+    return ToFloats(v, &out.x, 4, what, "an array of four numbers");
+}
+
+bool ReadFloat(const Json::Value& obj, const char* key, float& out) { return ReadMember(obj, key, out, JsonToFloat); }
+bool ReadInt(const Json::Value& obj, const char* key, int& out) { return ReadMember(obj, key, out, JsonToInt); }
+bool ReadBool(const Json::Value& obj, const char* key, bool& out) { return ReadMember(obj, key, out, JsonToBool); }
+bool ReadString(const Json::Value& obj, const char* key, std::string& out) { return ReadMember(obj, key, out, JsonToString); }
+bool ReadVec3(const Json::Value& obj, const char* key, Vec3& out) { return ReadMember(obj, key, out, JsonToVec3); }
+bool ReadVec4(const Json::Value& obj, const char* key, Vec4& out) { return ReadMember(obj, key, out, JsonToVec4); }
+bool ReadQuat(const Json::Value& obj, const char* key, Quat& out) { return ReadMember(obj, key, out, JsonToQuat); }
+
+bool ReadStringList(const Json::Value& obj, const char* key, std::vector<std::string>& out)
+{
+    const Json::Value& v = JsonMember(obj, key);
+    if (v.isNull()) return false;
+    if (!v.isArray())
+    {
+        ReportWrongType(key, "an array of strings");
+        return false;
+    }
+    out.clear();
+    for (Json::ArrayIndex i = 0; i < v.size(); ++i)
+    {
+        std::string s;
+        if (JsonToString(v[i], s, std::string(key) + "[" + std::to_string(i) + "]")) out.push_back(s);
+    }
+    return true;
+}
+
+bool ReadBoolList(const Json::Value& obj, const char* key, std::vector<bool>& out)
+{
+    const Json::Value& v = JsonMember(obj, key);
+    if (v.isNull()) return false;
+    if (!v.isArray())
+    {
+        ReportWrongType(key, "an array of bools");
+        return false;
+    }
+    out.clear();
+    for (Json::ArrayIndex i = 0; i < v.size(); ++i)
+    {
+        bool b = false;
+        if (JsonToBool(v[i], b, std::string(key) + "[" + std::to_string(i) + "]")) out.push_back(b);
+    }
+    return true;
+}

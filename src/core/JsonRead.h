@@ -1,0 +1,57 @@
+#pragma once
+// Checked JSON readers. jsoncpp throws on a type mismatch (asFloat of a string, operator[]
+// on a number); game data must never stop the game, so every read of a data value goes
+// through these. Each reader takes the value when jsoncpp can convert it, otherwise keeps
+// the caller's default and prints one line naming the file and key. A missing or null key
+// keeps the default silently. No exception leaves a reader.
+#include <json/value.h>
+
+#include <string>
+#include <vector>
+
+#include "core/MathTypes.h"
+
+// Names the file whose values are being read, for the lines the readers print.
+// Scopes nest; the innermost one names the file.
+class JsonReadScope
+{
+public:
+    explicit JsonReadScope(const std::string& file);
+    ~JsonReadScope();
+    JsonReadScope(const JsonReadScope&) = delete;
+    JsonReadScope& operator=(const JsonReadScope&) = delete;
+
+    static std::string Current(); // "" outside every scope
+
+private:
+    std::string previous; // Restored on destruction
+};
+
+// Safe member access: the member when obj is an object that has it, else null.
+const Json::Value& JsonMember(const Json::Value& obj, const char* key);
+// Safe element access: the element when arr is an array with that index, else null.
+const Json::Value& JsonElement(const Json::Value& arr, Json::ArrayIndex index);
+
+// Value conversions: true and out set when v converts; false (out untouched) otherwise.
+// A null value returns false without a line; a wrong type prints one line naming what.
+bool JsonToFloat(const Json::Value& v, float& out, const std::string& what);
+bool JsonToInt(const Json::Value& v, int& out, const std::string& what);
+bool JsonToBool(const Json::Value& v, bool& out, const std::string& what);
+bool JsonToString(const Json::Value& v, std::string& out, const std::string& what);
+bool JsonToVec3(const Json::Value& v, Vec3& out, const std::string& what);
+bool JsonToVec4(const Json::Value& v, Vec4& out, const std::string& what);
+bool JsonToQuat(const Json::Value& v, Quat& out, const std::string& what);
+
+// Member readers: obj[key] converted into out; out keeps its default when the key is
+// missing, null or of the wrong type. Return whether out was set.
+bool ReadFloat(const Json::Value& obj, const char* key, float& out);
+bool ReadInt(const Json::Value& obj, const char* key, int& out);
+bool ReadBool(const Json::Value& obj, const char* key, bool& out);
+bool ReadString(const Json::Value& obj, const char* key, std::string& out);
+bool ReadVec3(const Json::Value& obj, const char* key, Vec3& out);
+bool ReadVec4(const Json::Value& obj, const char* key, Vec4& out);
+bool ReadQuat(const Json::Value& obj, const char* key, Quat& out);
+// An array of strings; elements of another type are skipped with a line.
+bool ReadStringList(const Json::Value& obj, const char* key, std::vector<std::string>& out);
+// An array of bools (jsoncpp's bool conversion); elements that do not convert are skipped.
+bool ReadBoolList(const Json::Value& obj, const char* key, std::vector<bool>& out);

@@ -1,0 +1,92 @@
+#pragma once
+// ObjectManager: the one owner of every game object and every component of the running
+// level. Objects live in one list and components in one pool per class, all by value and
+// all in storage whose elements never move (core/StableVector.h).
+//
+// References are indices. An object index stays valid until the level is cleared; so does
+// a component index. GetObject/GetComponent pointers may be held for one call; keep
+// indices across calls.
+//
+// Passes walk the 79 pools in ComponentType order and each pool in index order over the
+// count taken when the pool's turn begins.
+//
+// Bad indices from data (a type outside 0..78, an object index that names no object, a pool
+// index that does not fit the 16-bit slot) add nothing and print one line; lookups with a
+// bad index give null.
+#include <json/value.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/ComponentPool.h"
+#include "core/GameObject.h"
+
+class ObjectManager
+{
+public:
+    ObjectManager();
+    ~ObjectManager();
+    ObjectManager(const ObjectManager&) = delete;
+    ObjectManager& operator=(const ObjectManager&) = delete;
+
+    static ObjectManager* Instance();
+
+    // [Objects]
+    int CreateObject(const std::string& name, std::string filename, std::string tag,
+                     std::string groupName, std::string layer);
+    GameObject* GetObject(int index);
+    GameObject* FindObject(const std::string& name); // First with exactly that name, any flags
+    int FindObjectIndex(const std::string& name);    // Its index, -1 when none
+    int ObjectCount() const { return objects.Size(); }
+    ObjectList& Objects() { return objects; }
+
+    // Copies an object and its components (configuration only) under a new tag and layer.
+    int CloneObject(int source, const std::string& tag, const std::string& layer);
+
+    // [Components]
+    // Adds a component of type to object and points the object's slot at it; returns its
+    // pool index, or -1 when refused.
+    int AddComponent(int object, int type, Json::Value config, Json::Value prototype);
+
+    template <typename T>
+    T* GetComponent(int index)
+    {
+        ComponentPool<T>& pool = static_cast<ComponentPool<T>&>(*pools[T::kType]);
+        if (index < 0 || index >= pool.Size()) return nullptr;
+        return &pool.Get(index);
+    }
+
+    // The component an object holds of class T, or null.
+    template <typename T>
+    T* GetComponentOf(int object)
+    {
+        GameObject* o = GetObject(object);
+        return o ? GetComponent<T>(o->componentSlots[T::kType]) : nullptr;
+    }
+
+    Component* GetComponentOfType(int type, int index);
+    ComponentPoolBase* Pool(int type);
+
+    // [Reservation]
+    // Reserves the object list and the pools for the level about to load from its
+    // "vecReserved" counts (read through the LevelManager). Capacities only grow.
+    void ReservePools();
+    void ReservePools(const Json::Value& counts); // The same from a given section
+
+    // [Passes]
+    void LoadAll();
+    void InitializeAll(); // Initialize on all, then PostInitialize on all
+    void Update(float dt); // Update, renderer list clear, LateUpdate, UpdateAlways
+    void DeinitializeAll();
+    void UnloadAll();      // Unload on all, then every object and component is destroyed
+
+    static constexpr int MAX_COMPONENTS_PER_TYPE = 32768; // Indices must fit the 16-bit slot
+    static constexpr int MAX_RESERVED_OBJECTS = 1000000;  // Largest "goVec" accepted
+
+private:
+    void RunPass(ComponentPass pass);
+
+    ObjectList objects; // Every game object; position = object index
+    std::array<std::unique_ptr<ComponentPoolBase>, COMPONENT_TYPE_COUNT> pools; // In type order
+};

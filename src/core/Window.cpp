@@ -1,0 +1,234 @@
+#include "core/Window.h"
+
+#include "audio/AudioManager.h"
+#include "core/Application.h"
+#include "core/InputManager.h"
+#include "editor/EditorGui.h"
+#include "game/MenuManager.h"
+#include "graphics/Renderer.h"
+
+namespace
+{
+Window* instance = nullptr;
+constexpr int HT_CLIENT = 1; // Hit code of the client area in WM_SETCURSOR
+} // namespace
+
+Window::Window(NativeWindow* native_) : native(native_) { instance = this; }
+
+Window::~Window()
+{
+    if (instance == this) instance = nullptr;
+}
+
+Window* Window::Instance() { return instance; }
+void Window::ClearInstance() { instance = nullptr; }
+
+void Window::ScreenSize(int& width, int& height) const
+{
+    if (screenWidthOverride > 0 && screenHeightOverride > 0)
+    {
+        width = screenWidthOverride;
+        height = screenHeightOverride;
+        return;
+    }
+    NativeWindow::DesktopSize(width, height);
+}
+
+void Window::ResolutionSize(int index, int& width, int& height) const
+{
+    switch (index)
+    {
+    case 0: width = 640; height = 360; break;
+    case 1: width = 1280; height = 720; break;
+    default: ScreenSize(width, height); break;
+    }
+}
+
+void Window::ComputePlacement()
+{
+    const bool popup = fullscreen == 1;
+    windowRect = native ? native->AdjustRect(windowWidth, windowHeight, popup)
+                        : ScreenRect{0, 0, windowWidth, windowHeight};
+    const int outerW = windowRect.right - windowRect.left;
+    const int outerH = windowRect.bottom - windowRect.top;
+    int screenW = 0, screenH = 0;
+    ScreenSize(screenW, screenH);
+    windowX = (screenW - outerW) / 2;
+    windowY = (screenH - outerH) / 2;
+}
+
+bool Window::Create()
+{
+    ComputePlacement();
+    if (!native) return false;
+    const int outerW = windowRect.right - windowRect.left;
+    const int outerH = windowRect.bottom - windowRect.top;
+    if (!native->Create("Caldrune", windowX, windowY, outerW, outerH, fullscreen == 1)) return false;
+    native->Show();
+    swapControl = native->SetSwapInterval(1);
+    return true;
+}
+
+void Window::Destroy()
+{
+    if (native) native->Destroy();
+}
+
+void Window::SwapBuffers()
+{
+    if (native) native->SwapBuffers();
+}
+
+void Window::ApplySize(int renderW, int renderH, int windowW, int windowH, int fullscreenMode)
+{
+    renderWidth = renderW;
+    renderHeight = renderH;
+    fullscreen = fullscreenMode;
+    if (fullscreen == 1) ScreenSize(windowWidth, windowHeight);
+    else
+    {
+        windowWidth = windowW;
+        windowHeight = windowH;
+    }
+    ComputePlacement();
+    if (native) native->Place(windowX, windowY, windowWidth, windowHeight, fullscreen == 1);
+    if (Renderer* renderer = Renderer::Instance()) renderer->Resize();
+    if (EditorGui* gui = EditorGui::Instance())
+    {
+        gui->displayWidth = static_cast<float>(windowWidth);
+        gui->displayHeight = static_cast<float>(windowHeight);
+    }
+}
+
+void Window::ToggleVsync()
+{
+    frameCap = !frameCap;
+    if (swapControl && native) native->SetSwapInterval(frameCap ? 1 : 0);
+}
+
+void Window::RenderSizeFor(int baseW, int baseH, int& renderW, int& renderH) const
+{
+    const double scale = quality == 0 ? lowQualityScale : quality == 1 ? mediumQualityScale : 1.0;
+    renderW = static_cast<int>(baseW * scale);
+    renderH = static_cast<int>(baseH * scale);
+}
+
+bool Window::ToggleFullscreen()
+{
+    fullscreen = fullscreen == 1 ? 0 : 1;
+    int baseW = 0, baseH = 0;
+    ResolutionSize(resolution, baseW, baseH);
+    if (fullscreen == 1) ScreenSize(baseW, baseH);
+    int renderW = 0, renderH = 0;
+    RenderSizeFor(baseW, baseH, renderW, renderH);
+    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
+    return fullscreen == 1;
+}
+
+void Window::ToggleQuality()
+{
+    int baseW = 0, baseH = 0;
+    ResolutionSize(resolution, baseW, baseH);
+    // The cycle is HIGH -> LOW -> MED -> HIGH.
+    quality = quality == 0 ? 1 : quality == 1 ? 2 : 0;
+    int renderW = 0, renderH = 0;
+    RenderSizeFor(baseW, baseH, renderW, renderH);
+    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
+}
+
+int Window::ToggleResolution()
+{
+    resolution = resolution == 0 ? 1 : resolution == 1 ? 2 : 0;
+    int baseW = 0, baseH = 0;
+    ResolutionSize(resolution, baseW, baseH);
+    int renderW = 0, renderH = 0;
+    RenderSizeFor(baseW, baseH, renderW, renderH);
+    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
+    return resolution;
+}
+
+void Window::WindowProc(const WinMessage& msg)
+{
+    Application* app = Application::Instance();
+    InputManager* input = InputManager::Instance();
+    EditorGui* gui = EditorGui::Instance();
+    MenuManager* menus = MenuManager::Instance();
+    AudioManager* audio = AudioManager::Instance();
+    const int vk = static_cast<int>(msg.wParam);
+    switch (msg.message)
+    {
+    case WM_ACTIVATE:
+        if (app) app->suspended = HighWord(static_cast<int64_t>(msg.wParam)) != 0;
+        break;
+    case WM_SETFOCUS:
+        if (app) app->suspended = false;
+        if (audio) audio->ResumeAll();
+        break;
+    case WM_KILLFOCUS:
+        if (native) native->Minimize();
+        if (app) app->suspended = true;
+        if (audio) audio->PauseAll();
+        break;
+    case WM_CLOSE:
+        if (app && app->Pump()) app->Pump()->PostQuit();
+        break;
+    case WM_SETCURSOR:
+        // The renderer draws its own cursor over the client area.
+        if (LowWord(msg.lParam) == HT_CLIENT && native) native->SetCursorVisible(false);
+        break;
+    case WM_KEYDOWN:
+        if (input) input->OnKeyDown(vk);
+        if (gui) gui->OnKeyDown(vk);
+        if (menus) menus->anyKey = true;
+        break;
+    case WM_KEYUP:
+        if (input) input->OnKeyUp(vk);
+        if (gui) gui->OnKeyUp(vk);
+        if (menus) menus->anyKey = false;
+        break;
+    case WM_CHAR:
+        if (gui) gui->textInput.push_back(static_cast<char32_t>(msg.wParam));
+        break;
+    case WM_MOUSEMOVE:
+        if (gui)
+        {
+            gui->mouseX = static_cast<float>(LowWord(msg.lParam));
+            gui->mouseY = static_cast<float>(HighWord(msg.lParam));
+        }
+        if (input)
+        {
+            input->cursorX = LowWord(msg.lParam);
+            input->cursorY = HighWord(msg.lParam);
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    {
+        const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_MBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
+        // Game buttons: 0 left, 1 middle, 2 right; the editor's flags are left, right, middle.
+        const int button = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP) ? 0
+                           : (msg.message == WM_MBUTTONDOWN || msg.message == WM_MBUTTONUP) ? 1 : 2;
+        const int editorButton = button == 0 ? 0 : button == 1 ? 2 : 1;
+        if (input)
+        {
+            if (down) input->OnMouseDown(button);
+            else input->OnMouseUp(button);
+        }
+        if (gui) gui->mouseDown[editorButton] = down;
+        break;
+    }
+    case WM_MOUSEWHEEL:
+    {
+        const int delta = SignedHighWord(msg.wParam);
+        if (input && delta > 0) input->OnMouseDown(3);
+        if (input && delta < 0) input->OnMouseDown(4);
+        if (gui) gui->mouseWheel = static_cast<float>(delta);
+        break;
+    }
+    default: break;
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Window: the program's one window, its OpenGL context and the window procedure through
+// which every key, mouse, focus and close message enters the game. It also holds the
+// display options the options screen cycles (full screen, resolution, render quality) and
+// the frame-cap flag that ties the main loop's 60-per-second cap to vertical sync.
+// The OS side lives in platform/NativeWindow; without one (headless tests) the sizes and
+// toggles still work and nothing is shown.
+#include "platform/NativeWindow.h"
+#include "platform/PlatformTypes.h"
+
+class Window
+{
+public:
+    explicit Window(NativeWindow* native);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    static Window* Instance();
+    static void ClearInstance();
+
+    bool Create();   // The window and its GL context; false when it could not be made
+    void Destroy();
+    void ApplySize(int renderW, int renderH, int windowW, int windowH, int fullscreenMode);
+    void ToggleVsync();
+    bool ToggleFullscreen();
+    void ToggleQuality();
+    int ToggleResolution();
+
+    // Handles one message from the queue (the window procedure).
+    void WindowProc(const WinMessage& msg);
+
+    bool HasContext() const { return native && native->GlContext(); }
+    void SwapBuffers();
+    void* WindowHandle() const { return native ? native->Handle() : nullptr; }
+
+    // The size of a resolution index: 0 = 640 x 360, 1 = 1280 x 720, 2 = the screen.
+    void ResolutionSize(int index, int& width, int& height) const;
+    void ScreenSize(int& width, int& height) const;
+
+    bool frameCap = true;        // At most 60 updates a second; also the requested swap interval
+    int renderWidth = 1280;      // Renderer target size in pixels
+    int renderHeight = 720;
+    int windowWidth = 1280;      // Client area in pixels
+    int windowHeight = 720;
+    int windowX = 0;             // Outer window position, as last centred
+    int windowY = 0;
+    int fullscreen = 0;          // 1 = borderless popup over the screen, 0 = captioned window
+    int quality = 2;             // 0 "LOW" (0.75), 1 "MED" (0.8), 2 "HIGH" (1.0)
+    int resolution = 2;          // 0 = 640 x 360, 1 = 1280 x 720, 2 = the screen's size
+    ScreenRect windowRect;       // Outer rectangle for the client size and style
+    double lowQualityScale = 0.75;
+    double mediumQualityScale = 0.8;
+
+    int screenWidthOverride = 0;  // Tests: a screen size instead of the display's (0 = none)
+    int screenHeightOverride = 0;
+
+private:
+    void ComputePlacement();
+    void RenderSizeFor(int baseW, int baseH, int& renderW, int& renderH) const;
+
+    NativeWindow* native = nullptr; // Not owned
+    bool swapControl = false;       // The driver takes swap-interval requests
+};

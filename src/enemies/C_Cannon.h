@@ -1,0 +1,13 @@
+#pragma once
+// C_Cannon: component type 20, key "Cannon" in data files.
+// An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "core/Base_Module.h"
+#include "core/ComponentType.h"
+
+class C_Cannon : public Base_Module
+{
+public:
+    using Base_Module::Base_Module;
+    static constexpr int kType = CT_Cannon;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// C_InvulnerableShield: component type 2, key "InvulnerableShield" in data files.
+// An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "core/Component.h"
+#include "core/ComponentType.h"
+
+class C_InvulnerableShield : public Component
+{
+public:
+    using Component::Component;
+    static constexpr int kType = CT_InvulnerableShield;
+};

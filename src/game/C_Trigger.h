@@ -1,0 +1,13 @@
+#pragma once
+// C_Trigger: component type 4, key "Trigger" in data files.
+// A game-flow or interface component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "core/Component.h"
+#include "core/ComponentType.h"
+
+class C_Trigger : public Component
+{
+public:
+    using Component::Component;
+    static constexpr int kType = CT_Trigger;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// C_MeshAlpha: component type 61, key "MeshAlpha" in data files.
+// A visual component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "core/Component.h"
+#include "core/ComponentType.h"
+
+class C_MeshAlpha : public Component
+{
+public:
+    using Component::Component;
+    static constexpr int kType = CT_MeshAlpha;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// C_Trail: component type 75, key "Trail" in data files.
+// A visual component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "core/Component.h"
+#include "core/ComponentType.h"
+
+class C_Trail : public Component
+{
+public:
+    using Component::Component;
+    static constexpr int kType = CT_Trail;
+};

@@ -1,0 +1,42 @@
+// Caldrune: program entry. Builds the Application and the window, runs the game and exits
+// with 0 once the window is closed.
+//
+// Initialization: the Application with its services, then the borderless window covering
+// the primary screen with its GL context. Main game loop: Application::Run. De-Initialization:
+// the window, then the Application.
+#include "core/Application.h"
+#include "core/Console.h"
+#include "core/Window.h"
+#include "editor/EditorGui.h"
+#include "platform/Clock.h"
+#include "platform/NativeWindow.h"
+
+int main()
+{
+    SystemClock clock;
+    NativeWindow native;
+    if (!native.InitVideo()) Console::Fatal("Caldrune needs a display to run.");
+
+    Platform platform;
+    platform.clock = &clock;
+    platform.pump = &native;
+    platform.window = &native;
+
+    auto* app = new Application(platform);
+    auto* window = new Window(&native);
+    int screenW = 0, screenH = 0;
+    window->ScreenSize(screenW, screenH);
+    window->renderWidth = window->windowWidth = screenW;
+    window->renderHeight = window->windowHeight = screenH;
+    window->fullscreen = 1;
+    if (!window->Create()) Console::Fatal("Caldrune could not open its window.");
+    EditorGui::Instance()->Init(window->WindowHandle());
+
+    app->Run();
+
+    window->Destroy();
+    Window::ClearInstance();
+    delete window;
+    delete app;
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// C_RigidBodyInstance: component type 52, key "RigidBodyInstance" in data files.
+// A physics component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "core/Component.h"
+#include "core/ComponentType.h"
+
+class C_RigidBodyInstance : public Component
+{
+public:
+    using Component::Component;
+    static constexpr int kType = CT_RigidBodyInstance;
+};

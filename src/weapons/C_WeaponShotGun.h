@@ -1,0 +1,13 @@
+#pragma once
+// C_WeaponShotGun: component type 38, key "WeaponShotGun" in data files.
+// A weapons-and-combat component; it has only the engine's lifecycle so far: levels that name it load,
+// and its behaviour arrives with its own subsystem.
+#include "weapons/C_WeaponBase.h"
+#include "core/ComponentType.h"
+
+class C_WeaponShotGun : public C_WeaponBase
+{
+public:
+    using C_WeaponBase::C_WeaponBase;
+    static constexpr int kType = CT_WeaponShotGun;
+};
