@@ -1,5 +1,7 @@
 #include "core/ActionRegistry.h"
 
+#include "audio/AudioActions.h"
+
 namespace
 {
 ActionRegistry* instance = nullptr;
@@ -32,4 +34,5 @@ void RegisterActions(ActionRegistry& registry)
     registry.Register("", nothing);
     registry.Register("Default", nothing);
     registry.Register("Test", nothing);
+    RegisterAudioActions(registry);
 }

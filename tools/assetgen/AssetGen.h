@@ -1,0 +1,12 @@
+#pragma once
+// The asset generator: makes every model, texture, font and sound the game reads,
+// deterministically and from nothing but code, into the asset tree given as root.
+// Each family is one function in its own file; a file that is already up to date is
+// left alone so the build stays quick.
+#include <string>
+
+void GenerateTextures(const std::string& assetRoot); // assets/textures
+void GenerateSounds(const std::string& assetRoot);   // assets/sounds
+
+// Writes data to path unless the file already holds exactly that; true on success.
+bool WriteIfChanged(const std::string& path, const std::string& data);

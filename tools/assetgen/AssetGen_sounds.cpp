@@ -1,0 +1,3 @@
+#include "AssetGen.h"
+
+void GenerateSounds(const std::string& assetRoot) { (void)assetRoot; }

@@ -1,0 +1,3 @@
+#include "AssetGen.h"
+
+void GenerateTextures(const std::string& assetRoot) { (void)assetRoot; }
