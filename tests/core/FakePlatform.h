@@ -4,7 +4,6 @@
 // queue.
 #include <cstdint>
 #include <deque>
-#include <functional>
 
 #include "platform/Clock.h"
 #include "platform/MessagePump.h"
@@ -34,13 +33,7 @@ class FakePump final : public MessagePump
 public:
     bool PeekMessage(WinMessage& out) override
     {
-        if (onPeek && queue.empty() && !peekedEmpty) onPeek();
-        if (queue.empty())
-        {
-            peekedEmpty = true;
-            return false;
-        }
-        peekedEmpty = false;
+        if (queue.empty()) return false;
         out = queue.front();
         queue.pop_front();
         return true;
@@ -50,7 +43,5 @@ public:
     void Post(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0) { queue.push_back({message, wParam, lParam}); }
     void Key(int vk, bool down) { Post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uint64_t>(vk)); }
 
-    std::deque<WinMessage> queue;   // Messages not yet taken
-    std::function<void()> onPeek;   // Called once per drain, when the queue first runs dry
-    bool peekedEmpty = false;       // The last peek found the queue empty
+    std::deque<WinMessage> queue; // Messages not yet taken
 };
