@@ -9,6 +9,7 @@
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "platform/Clock.h"
+#include "platform/Gamepad.h"
 #include "platform/NativeWindow.h"
 
 int main()
@@ -17,9 +18,11 @@ int main()
     NativeWindow native;
     if (!native.InitVideo()) Console::Fatal("Caldrune needs a display to run.");
 
+    SdlGamepad pad;
     Platform platform;
     platform.clock = &clock;
     platform.pump = &native;
+    platform.pad = &pad;
     platform.window = &native;
 
     auto* app = new Application(platform);

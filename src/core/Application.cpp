@@ -45,7 +45,7 @@ Application::Application(const Platform& platform_, TraceFunction trace_) : trac
     Trace("create Renderer");
     frameTimer = std::make_unique<FrameTimer>(platform.clock);
     Trace("create FrameTimer");
-    inputManager = std::make_unique<InputManager>();
+    inputManager = std::make_unique<InputManager>(platform.pad, platform.window);
     Trace("create InputManager");
     audioManager = std::make_unique<AudioManager>();
     Trace("create AudioManager");

@@ -17,3 +17,4 @@ MenuManager* MenuManager::Instance() { return instance; }
 void MenuManager::OnLevelLoad() {}
 void MenuManager::OnLevelStart() {}
 void MenuManager::Update() {}
+void MenuManager::StartScreenTransition() { screenTransition = true; }

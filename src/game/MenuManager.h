@@ -16,9 +16,12 @@ public:
     void OnLevelLoad();
     void OnLevelStart();
     void Update();
+    void StartScreenTransition(); // The current screen's buttons animate in
 
     std::string currentScreen = "UI_Pause"; // The screen the menu input acts on
     int selection = 0;                      // Selected button of the current screen
     int selectionAlt = 0;                   // Second selection index (carousels)
     bool anyKey = false;                    // A key is down (title screen start input)
+    bool screenTransition = false;          // A screen transition is running
+    bool clickConsumed = false;             // A button click was handled this frame
 };

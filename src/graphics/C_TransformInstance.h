@@ -1,13 +1,30 @@
 #pragma once
-// C_TransformInstance: component type 76, key "TransformInstance" in data files.
-// A visual component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// C_TransformInstance: component type 76, key "TransformInstance". The instances of an
+// instanced object (projectiles, swarm members, particles), one record each, addressed by
+// instance index from 0. An instance is drawn only while active and not pending; one that is
+// inactive or pending is free for reuse by its owner (reuse clears pending).
+#include <vector>
+
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
+
+struct InstanceTransform
+{
+    bool pending = false; // Retired, its destruction burst still playing
+    bool active = false;  // In use
+    Vec3 position;        // World position
+};
 
 class C_TransformInstance : public Component
 {
 public:
     using Component::Component;
     static constexpr int kType = CT_TransformInstance;
+
+    // Retires one instance: through the owner's C_Destroy burst when it has one (the
+    // instance stays active and turns pending), else at once. Out of range: nothing.
+    void DeactivateInstance(int instance);
+
+    std::vector<InstanceTransform> instances; // One record per instance
 };

@@ -1,13 +1,22 @@
 #pragma once
-// C_ColliderInstance: component type 48, key "ColliderInstance" in data files.
-// A physics component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// C_ColliderInstance: component type 48, key "ColliderInstance". One collider record per
+// instance of an instanced object, in instance order; each record's shape 0 is its sphere.
+#include <vector>
+
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "physics/C_Collider.h"
+
+struct InstanceCollider
+{
+    std::vector<ColliderShape> shapes; // 0 = bounding sphere
+};
 
 class C_ColliderInstance : public Component
 {
 public:
     using Component::Component;
     static constexpr int kType = CT_ColliderInstance;
+
+    std::vector<InstanceCollider> records; // One per instance
 };

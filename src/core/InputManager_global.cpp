@@ -1,0 +1,184 @@
+// The keys that belong to no component: the back key (Escape, pad Start, or pad B on a
+// sub-screen), which presses the open sub-screen's back button or pauses and resumes the
+// game; the pause camera; the damage chord G+H and the frame-cap chord Ctrl+Shift+V.
+// Named objects that are missing only cost their part of the work.
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "core/Application.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
+#include "editor/EditorGui.h"
+#include "game/C_Button.h"
+#include "game/MenuManager.h"
+#include "platform/NativeWindow.h"
+#include "platform/PlatformTypes.h"
+#include "ship/C_Character.h"
+#include "weapons/C_UnitVital.h"
+
+namespace
+{
+constexpr float PAUSE_CAMERA_SECONDS = 0.2f; // Move from the player's view to the pause view
+constexpr float PAUSE_CAMERA_UP = 100.0f;    // Pause view: above the ship ...
+constexpr float PAUSE_CAMERA_BACK = 70.0f;   // ... and behind it
+constexpr float CHORD_DAMAGE = 50.0f;        // Damage of the G+H chord
+constexpr const char* PAUSE_TAG = "UI_Pause";
+
+struct BackButton
+{
+    const char* screen;     // MenuManager screen
+    const char* mainMenu;   // Button pressed there in the main menu, null for none
+    const char* inLevel;    // Button pressed there in a level, null for none
+};
+
+constexpr BackButton BACK_BUTTONS[] = {
+    {"UI_Options", "UI_OptionsBack", "UI_OptionsBack"},
+    {"UI_Credits", "UI_CreditsBack", "UI_CreditsBack"},
+    {"UI_Confirmation", "UI_pause_confirmation_no", "UI_pause_confirmation_no"},
+    {"UI_HTPOptions", "UI_OptionsHowToPlayBack", "UI_OptionsHowToPlayBack"},
+    {"UI_LevelSelect", "UI_LSBack", nullptr},
+    {"UI_CSD", nullptr, "UI_CSDConfNo"},
+};
+
+template <typename T>
+T* NamedComponent(const char* name)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    return om ? om->GetComponentOf<T>(om->FindObjectIndex(name)) : nullptr;
+}
+
+void SetActive(const char* name, bool active)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (GameObject* o = om ? om->FindObject(name) : nullptr) o->active = active;
+}
+
+void ShowPauseScreen(bool show)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    ComponentPoolBase* buttons = om ? om->Pool(CT_Button) : nullptr;
+    if (!buttons) return;
+    for (int i = 0; i < buttons->Size(); ++i)
+    {
+        GameObject* o = om->GetObject(buttons->At(i).owner);
+        if (o && o->tag.find(PAUSE_TAG) != std::string::npos) o->active = show;
+    }
+}
+
+bool SubScreenOpen()
+{
+    EditorGui* gui = EditorGui::Instance();
+    return gui && gui->subScreen;
+}
+} // namespace
+
+void InputManager::HandleGlobalInput()
+{
+    Update();
+    Application* app = Application::Instance();
+    const bool back = keys[VK_ESCAPE] == KEY_PRESSED || padButtons[PAD_START] == KEY_PRESSED ||
+                      (SubScreenOpen() && padButtons[PAD_B] == KEY_PRESSED);
+    const bool inMainMenu = app && app->levelFile == "MainMenu.json" && !levelLaunching;
+
+    if (inMainMenu)
+    {
+        ResetPlayerThrusters();
+        if (back && SubScreenOpen()) PressBackButton(true);
+    }
+    else
+    {
+        if (back)
+        {
+            if (padConnected && gamepad) gamepad->SetVibration(0, 0);
+            if (SubScreenOpen())
+            {
+                PressBackButton(false);
+            }
+            else if (app)
+            {
+                app->paused = !app->paused;
+                if (app->paused) PauseSequence();
+                else ResumeSequence();
+            }
+        }
+        if (IsDown('G') && keys['H'] == KEY_PRESSED)
+        {
+            if (C_UnitVital* vital = NamedComponent<C_UnitVital>("Character")) vital->TakeDamage(CHORD_DAMAGE, Vec3());
+        }
+        PauseCamera();
+    }
+
+    if (IsDown(VK_CONTROL) && IsDown(VK_SHIFT) && keys['V'] == KEY_PRESSED)
+    {
+        if (Window* window = Window::Instance()) window->ToggleVsync();
+    }
+}
+
+void InputManager::PressBackButton(bool inMainMenu)
+{
+    MenuManager* menus = MenuManager::Instance();
+    if (!menus) return;
+    for (const BackButton& entry : BACK_BUTTONS)
+    {
+        if (menus->currentScreen != entry.screen) continue;
+        const char* name = inMainMenu ? entry.mainMenu : entry.inLevel;
+        if (!name) return;
+        if (C_Button* button = NamedComponent<C_Button>(name)) button->Click();
+        return;
+    }
+}
+
+void InputManager::PauseCamera()
+{
+    C_Transform* ship = NamedComponent<C_Transform>("Character");
+    Application* app = Application::Instance();
+    if (!ship || !app || !app->paused) return;
+    const Vec3 target = ship->position + ship->axisY * PAUSE_CAMERA_UP - ship->axisZ * PAUSE_CAMERA_BACK;
+    if (FrameTimer* timer = FrameTimer::Instance()) pauseCameraTime += timer->frameSeconds;
+    const float t = pauseCameraTime;
+    const Vec3 position = t <= 0.0f                   ? pauseCameraStart
+                          : t >= PAUSE_CAMERA_SECONDS ? target
+                                                      : pauseCameraStart + (target - pauseCameraStart) * (t / PAUSE_CAMERA_SECONDS);
+    if (C_Transform* camera = NamedComponent<C_Transform>("Character_Camera")) camera->position = position;
+}
+
+void InputManager::PauseSequence()
+{
+    pauseCameraTime = 0.0f;
+    if (C_Transform* camera = NamedComponent<C_Transform>("Character_Camera")) pauseCameraStart = camera->position;
+    SetActive("Character_Crosshair", false);
+    if (C_Character* ship = NamedComponent<C_Character>("Character")) ship->SetHUDVisible(false);
+    MenuManager* menus = MenuManager::Instance();
+    if (menus) savedScreen = menus->currentScreen;
+    if (AudioManager* audio = AudioManager::Instance()) audio->DuckVolumes();
+    ShowPauseScreen(true);
+    if (!menus) return;
+    menus->currentScreen = PAUSE_TAG;
+    menus->selection = 0;
+    menus->selectionAlt = 0;
+    menus->StartScreenTransition();
+}
+
+void InputManager::ResumeSequence()
+{
+    if (C_Character* ship = NamedComponent<C_Character>("Character")) ship->SetHUDVisible(true);
+    SetActive("Character_Crosshair", true);
+    pauseCameraTime = 0.0f;
+    Window* window = Window::Instance();
+    if (window && native)
+    {
+        int screenW = 0, screenH = 0;
+        window->ScreenSize(screenW, screenH);
+        native->WarpCursor(screenW / 2 - window->windowX, screenH / 2 - window->windowY);
+    }
+    if (AudioManager* audio = AudioManager::Instance()) audio->RestoreVolumes();
+    ShowPauseScreen(false);
+    MenuManager* menus = MenuManager::Instance();
+    if (!menus) return;
+    menus->currentScreen = savedScreen;
+    menus->selection = 0;
+    menus->selectionAlt = 0;
+}
