@@ -30,7 +30,7 @@ constexpr int VK_T_KEY = 84;
 
 // [SECTION] Construction
 
-Application::Application(const Platform& platform_) : platform(platform_)
+Application::Application(const Platform& platform_, TraceFunction trace_) : trace(std::move(trace_)), platform(platform_)
 {
     instance = this;
     levelManager = std::make_unique<LevelManager>();
@@ -87,6 +87,12 @@ Application::~Application()
 
 Application* Application::Instance() { return instance; }
 
+void Application::RequestQuit()
+{
+    quitRequested = true;
+    requestedState = APP_QUIT;
+}
+
 void Application::Trace(const char* step) const
 {
     if (trace) trace(step);
@@ -114,7 +120,7 @@ void Application::StartUp()
     previousState = APP_RUNNING;
     currentState = APP_RUNNING;
     // A quit that arrived while the splash ran stays requested: the first pass quits.
-    if (requestedState != APP_QUIT) requestedState = APP_RUNNING;
+    requestedState = quitRequested ? APP_QUIT : APP_RUNNING;
     levelManager->LoadConfig();
     levelManager->LoadSavedGame();
     LoadLevel();
@@ -140,7 +146,7 @@ bool Application::RunPass()
     WinMessage msg;
     while (platform.pump && platform.pump->PeekMessage(msg))
     {
-        if (msg.message == WM_QUIT) requestedState = APP_QUIT;
+        if (msg.message == WM_QUIT) RequestQuit();
         else if (Window* window = Window::Instance()) window->WindowProc(msg);
     }
     if (inputResetRequested)
@@ -179,6 +185,7 @@ void Application::CheckPoolSizeChord()
     // Under the input lock a Pressed T stays Pressed: handle each press once.
     if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL_KEY)) return;
     poolDumpLatched = true;
+    Trace("pool-size dump");
     levelManager->SaveReservedCounts();
 }
 
@@ -283,6 +290,7 @@ void Application::SwitchLevel()
     fadeOutClock = 0.0f;
     SetOverlayAlpha(1.0f);
     levelManager->InitOnSpawn = false;
+    Trace("deinitialize");
     objectManager->DeinitializeAll();
     audioManager->StopAllSounds(false);
     ClearLevel();

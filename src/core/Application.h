@@ -38,7 +38,9 @@ enum AppState : int
 class Application
 {
 public:
-    explicit Application(const Platform& platform);
+    using TraceFunction = std::function<void(const std::string& step)>;
+
+    explicit Application(const Platform& platform, TraceFunction trace = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -60,9 +62,14 @@ public:
 
     MessagePump* Pump() const { return platform.pump; }
 
+    // Asks the main loop to quit. Used wherever a quit message is handled, so that a quit
+    // that arrives before the loop starts (the initial state is 0, which is Quit) is told
+    // apart from no request at all.
+    void RequestQuit();
+
     // Tests: called with the name of each step of an update, a level load and service
     // creation and deletion as it happens.
-    std::function<void(const std::string& step)> trace;
+    TraceFunction trace;
 
     bool paused = false;                   // The pause screen is up
     std::string levelFile = "MainMenu.json"; // Level to load, relative to the level folder
@@ -109,5 +116,6 @@ private:
     void CheckPoolSizeChord();
 
     Platform platform;            // Clock, pump, pad and window handed in by the entry point
+    bool quitRequested = false;   // RequestQuit was called
     bool poolDumpLatched = false; // The Ctrl+T press that was handled; cleared once T leaves Pressed
 };

@@ -6,6 +6,9 @@
 // Every pass walks the pool in index order over the count taken when the pass begins:
 // components added during the walk wait for the next pass. The owner's active flag is read
 // at each component's turn, so an object deactivated earlier in the pass is skipped.
+// NOTE: a pool holds objects of exactly T, never of a class derived from T, so the passes
+// call T's own operations directly (qualified calls): no virtual dispatch per component,
+// and empty bodies cost nothing.
 #include <json/value.h>
 
 #include "core/Component.h"
@@ -67,11 +70,11 @@ public:
             T& c = items[i];
             switch (pass)
             {
-            case ComponentPass::Load: c.Load(); break;
-            case ComponentPass::Initialize: c.Initialize(); break;
-            case ComponentPass::PostInitialize: c.PostInitialize(); break;
-            case ComponentPass::Deinitialize: c.Deinitialize(); break;
-            case ComponentPass::Unload: c.Unload(); break;
+            case ComponentPass::Load: c.T::Load(); break;
+            case ComponentPass::Initialize: c.T::Initialize(); break;
+            case ComponentPass::PostInitialize: c.T::PostInitialize(); break;
+            case ComponentPass::Deinitialize: c.T::Deinitialize(); break;
+            case ComponentPass::Unload: c.T::Unload(); break;
             }
         }
     }
@@ -82,7 +85,7 @@ public:
         for (int i = 0; i < count; ++i)
         {
             T& c = items[i];
-            if (IsOwnerActive(objects, c.owner)) c.Update(dt);
+            if (IsOwnerActive(objects, c.owner)) c.T::Update(dt);
         }
     }
 
@@ -92,14 +95,14 @@ public:
         for (int i = 0; i < count; ++i)
         {
             T& c = items[i];
-            if (IsOwnerActive(objects, c.owner)) c.LateUpdate(dt);
+            if (IsOwnerActive(objects, c.owner)) c.T::LateUpdate(dt);
         }
     }
 
     void RunUpdateAlways(float dt) override
     {
         const int count = items.Size();
-        for (int i = 0; i < count; ++i) items[i].UpdateAlways(dt);
+        for (int i = 0; i < count; ++i) items[i].T::UpdateAlways(dt);
     }
 
 private:

@@ -106,6 +106,11 @@ ComponentPoolBase* ObjectManager::Pool(int type)
     return IsComponentTypeValid(type) ? pools[type].get() : nullptr;
 }
 
+void ObjectManager::ReplacePool(int type, std::unique_ptr<ComponentPoolBase> pool)
+{
+    if (IsComponentTypeValid(type) && pool) pools[type] = std::move(pool);
+}
+
 void ObjectManager::ReservePools()
 {
     LevelManager* levels = LevelManager::Instance();

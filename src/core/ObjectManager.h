@@ -67,6 +67,8 @@ public:
 
     Component* GetComponentOfType(int type, int index);
     ComponentPoolBase* Pool(int type);
+    // Tests: puts a pool of probe components in the place of a type's pool (must be empty).
+    void ReplacePool(int type, std::unique_ptr<ComponentPoolBase> pool);
 
     // [Reservation]
     // Reserves the object list and the pools for the level about to load from its

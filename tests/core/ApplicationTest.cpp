@@ -1,0 +1,353 @@
+// The main loop driven by a fake clock and a scripted message queue: frame cap, stalls,
+// suspension, the fades and the level switch, the order of one update and of the services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "core/Application.h"
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
+#include "game/C_UI.h"
+#include "level/LevelManager.h"
+
+namespace
+{
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr double RENDER_SECONDS = 0.01; // What each simulated update takes
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        platform.clock = &clock;
+        platform.pump = &pump;
+        app = std::make_unique<Application>(platform, [this](const std::string& step) { OnStep(step); });
+        app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/app/";
+        window = std::make_unique<Window>(nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        app.reset();
+        Console::SetSink({});
+    }
+
+    void OnStep(const std::string& step)
+    {
+        steps.push_back(step);
+        if (step == "pool-size chord") dts.push_back(app->frameTimer->frameSeconds);
+        // Rendering takes time; the fades count exactly that time.
+        if (step == "Renderer::RenderFrame") clock.Advance(renderSeconds);
+    }
+
+    // One pass of the main loop after the given wall time has gone by.
+    bool Pass(double seconds = 0.017)
+    {
+        clock.Advance(seconds);
+        return app->RunPass();
+    }
+
+    int Count(const std::string& step) const { return static_cast<int>(std::count(steps.begin(), steps.end(), step)); }
+
+    float OverlayAlpha()
+    {
+        C_UI* ui = app->objectManager->GetComponentOf<C_UI>(app->overlayObject);
+        return ui ? ui->alpha : -1.0f;
+    }
+
+    std::string OverlayName()
+    {
+        GameObject* o = app->objectManager->GetObject(app->overlayObject);
+        return o ? o->name : std::string();
+    }
+
+    // Runs updates until the fade-in is over; returns the number of updates it took.
+    int RunFadeIn()
+    {
+        int updates = 0;
+        while (app->fadeInActive && updates < 1000)
+        {
+            Pass();
+            ++updates;
+        }
+        return updates;
+    }
+
+    void RequestSwitch(const std::string& level)
+    {
+        app->levelFile = level;
+        app->requestedState = APP_FADE_RELOAD;
+    }
+
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window;
+    std::vector<std::string> steps;
+    std::vector<std::string> lines;
+    std::vector<float> dts;
+    double renderSeconds = RENDER_SECONDS;
+};
+} // namespace
+
+TEST(ApplicationServices, CreatedInOrderAndDeletedInReverse)
+{
+    std::vector<std::string> steps;
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    platform.clock = &clock;
+    platform.pump = &pump;
+    auto app = std::make_unique<Application>(platform, [&](const std::string& s) { steps.push_back(s); });
+    app.reset();
+    const std::vector<std::string> services = {"LevelManager", "CollisionManager", "EditorGui", "ObjectManager",
+                                               "Renderer", "FrameTimer", "InputManager", "AudioManager",
+                                               "MissionManager", "SplashScreen", "MenuManager"};
+    std::vector<std::string> expected;
+    for (const auto& s : services) expected.push_back("create " + s);
+    for (auto it = services.rbegin(); it != services.rend(); ++it) expected.push_back("delete " + *it);
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(Application::Instance(), nullptr);
+    EXPECT_EQ(ObjectManager::Instance(), nullptr);
+    EXPECT_EQ(LevelManager::Instance(), nullptr);
+}
+
+TEST_F(ApplicationTest, StartUpLoadsTheMainMenuWithTheBlackOverlay)
+{
+    app->StartUp();
+    EXPECT_EQ(app->currentState, APP_RUNNING);
+    EXPECT_EQ(app->requestedState, APP_RUNNING);
+    EXPECT_EQ(OverlayName(), "UI_Black");
+    EXPECT_FLOAT_EQ(OverlayAlpha(), 1.0f);
+    EXPECT_TRUE(app->inputResetRequested);
+    EXPECT_EQ(app->frameTimer->frameSeconds, 0.0f);
+}
+
+TEST_F(ApplicationTest, QuitDuringTheSplashStaysRequested)
+{
+    app->RequestQuit();
+    app->StartUp();
+    EXPECT_FALSE(app->RunPass());
+}
+
+TEST_F(ApplicationTest, MissingMainMenuSaysNoLevelLoadedAndKeepsRunning)
+{
+    app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/does-not-exist/";
+    app->StartUp();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "No Level loaded"), lines.end());
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Pass());
+    EXPECT_EQ(Count("ObjectManager::Update"), 10);
+}
+
+TEST_F(ApplicationTest, FrameCapRunsOneUpdatePerSixtiethWithTheAccumulatedTime)
+{
+    app->StartUp();
+    renderSeconds = 0.0;
+    for (int i = 0; i < 100; ++i) Pass(0.002);
+    // 0.2 s of 2 ms passes: an update every ninth pass, each with 18 ms accumulated.
+    EXPECT_EQ(Count("ObjectManager::Update"), 11);
+    for (const float dt : dts)
+    {
+        EXPECT_GE(dt, FRAME);
+        EXPECT_NEAR(dt, 0.018f, 1e-4f);
+    }
+}
+
+TEST_F(ApplicationTest, FrameCapOffUpdatesOnEveryPass)
+{
+    app->StartUp();
+    window->ToggleVsync();
+    for (int i = 0; i < 20; ++i) Pass(0.002);
+    EXPECT_EQ(Count("ObjectManager::Update"), 20);
+}
+
+TEST_F(ApplicationTest, StallCountsAsOneSixtieth)
+{
+    app->StartUp();
+    Pass(0.7);
+    ASSERT_EQ(dts.size(), 1u);
+    EXPECT_FLOAT_EQ(dts[0], FRAME);
+    Pass(0.5); // Exactly 0.5 s is not a stall
+    ASSERT_EQ(dts.size(), 2u);
+    EXPECT_NEAR(dts[1], 0.5f, 1e-5f);
+}
+
+TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
+{
+    app->StartUp();
+    steps.clear();
+    Pass();
+    const std::vector<std::string> expected = {
+        "pool-size chord",        "InputManager::HandleGlobalInput", "CollisionManager::Update",
+        "ObjectManager::Update",  "MissionManager::Update",          "MenuManager::Update",
+        "Renderer::RenderFrame",  "AudioManager::Update"};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST_F(ApplicationTest, InputLockSkipsTheInputStep)
+{
+    app->StartUp();
+    app->inputManager->inputLocked = true;
+    steps.clear();
+    Pass();
+    EXPECT_EQ(Count("InputManager::HandleGlobalInput"), 0);
+    EXPECT_EQ(Count("ObjectManager::Update"), 1);
+}
+
+TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhite)
+{
+    app->StartUp();
+    float previous = 2.0f;
+    int updates = 0;
+    while (app->fadeInActive && updates < 1000)
+    {
+        Pass();
+        ++updates;
+        EXPECT_LE(OverlayAlpha(), previous);
+        previous = OverlayAlpha();
+    }
+    // Each update counts 10 ms of fade: 0.3 s takes 30 of them (float rounding may add one).
+    EXPECT_GE(updates, 30);
+    EXPECT_LE(updates, 31);
+    EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(app->fadeInDuration, 0.4f);
+    EXPECT_FALSE(app->firstFadeIn);
+
+    RequestSwitch("Level_Test.json");
+    while (app->fadeOutActive || app->currentState == APP_FADE_RELOAD || Count("start") < 2) Pass();
+    EXPECT_EQ(OverlayName(), "UI_White");
+    const int later = RunFadeIn();
+    EXPECT_GE(later, 40);
+    EXPECT_LE(later, 41);
+}
+
+TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
+{
+    app->StartUp();
+    RunFadeIn();
+    RequestSwitch("Level_Test.json");
+    steps.clear();
+    Pass();
+    EXPECT_EQ(app->currentState, APP_FADE_RELOAD);
+    EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f); // First step shows 0, then counts the update's 10 ms
+    std::vector<float> alphas;
+    while (Count("load") == 0 && alphas.size() < 100)
+    {
+        Pass();
+        alphas.push_back(OverlayAlpha());
+    }
+    // Steps at 10, 20, ... ms: alpha 1 once 0.1 s is counted, the switch once 0.15 s is.
+    ASSERT_GE(alphas.size(), 14u);
+    EXPECT_NEAR(alphas[0], 0.1f, 1e-3f);
+    EXPECT_FLOAT_EQ(alphas[10], 1.0f);
+    EXPECT_LE(alphas.size(), 16u);
+    EXPECT_EQ(app->currentState, APP_RUNNING);
+    EXPECT_EQ(app->requestedState, APP_RUNNING);
+    EXPECT_TRUE(app->fadeInActive);
+}
+
+TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
+{
+    app->StartUp();
+    RequestSwitch("Level_Test.json");
+    steps.clear();
+    while (Count("start") == 0) Pass();
+    std::vector<std::string> levelSteps;
+    for (const auto& s : steps)
+        if (s == "deinitialize" || s == "clear" || s == "load" || s == "start") levelSteps.push_back(s);
+    EXPECT_EQ(levelSteps, (std::vector<std::string>{"deinitialize", "clear", "load", "start"}));
+    EXPECT_EQ(app->levelFile, "Level_Test.json");
+}
+
+TEST_F(ApplicationTest, RequestingFadeReloadTwiceSwitchesOnce)
+{
+    app->StartUp();
+    RequestSwitch("Level_Test.json");
+    Pass();
+    app->requestedState = APP_FADE_RELOAD;
+    for (int i = 0; i < 60; ++i) Pass();
+    EXPECT_EQ(Count("load"), 2); // Start-up and one switch
+}
+
+TEST_F(ApplicationTest, QuitRequestedDuringTheFadeOutSurvivesTheSwitch)
+{
+    app->StartUp();
+    RequestSwitch("Level_Test.json");
+    Pass();
+    app->requestedState = APP_QUIT;
+    renderSeconds = 0.2; // The switch happens within this pass
+    // The Quit is acted on at the state check of the next pass.
+    EXPECT_FALSE(Pass());
+}
+
+TEST_F(ApplicationTest, SuspendedRunsNoUpdateButTheSwitchCompletes)
+{
+    app->StartUp();
+    RequestSwitch("Level_Test.json");
+    Pass();
+    app->suspended = true;
+    const int updates = Count("ObjectManager::Update");
+    for (int i = 0; i < 20 && Count("load") < 2; ++i) Pass(0.05);
+    EXPECT_EQ(Count("ObjectManager::Update"), updates);
+    EXPECT_EQ(Count("load"), 2);
+}
+
+TEST_F(ApplicationTest, DeferredPassRunsNoFadeStep)
+{
+    app->StartUp();
+    const float before = OverlayAlpha();
+    Pass(0.001); // Frame cap: no update, no fade step
+    EXPECT_FLOAT_EQ(app->fadeInClock, 0.0f);
+    EXPECT_FLOAT_EQ(OverlayAlpha(), before);
+}
+
+TEST_F(ApplicationTest, CtrlTDumpsOncePerPressEvenUnderTheInputLock)
+{
+    app->StartUp();
+    Pass(); // The level start's input reset
+    pump.Key(17, true);
+    pump.Key(84, true);
+    Pass(); // The input step sees both keys down
+    app->inputManager->inputLocked = true; // T now stays Pressed
+    for (int i = 0; i < 10; ++i) Pass();
+    EXPECT_EQ(Count("pool-size dump"), 1);
+
+    app->inputManager->inputLocked = false;
+    pump.Key(84, false);
+    Pass();
+    Pass();
+    pump.Key(84, true);
+    Pass();
+    Pass();
+    EXPECT_EQ(Count("pool-size dump"), 2);
+}
+
+TEST_F(ApplicationTest, ClosingTheWindowQuits)
+{
+    app->StartUp();
+    EXPECT_TRUE(Pass());
+    pump.Post(WM_CLOSE);
+    EXPECT_FALSE(Pass());
+}
+
+TEST_F(ApplicationTest, FocusLossSuspendsAndFocusGainResumes)
+{
+    app->StartUp();
+    pump.Post(WM_KILLFOCUS);
+    Pass();
+    EXPECT_TRUE(app->suspended);
+    pump.Post(WM_SETFOCUS);
+    Pass();
+    EXPECT_FALSE(app->suspended);
+}

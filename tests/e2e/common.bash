@@ -1,0 +1,79 @@
+# Helpers for the end-to-end scripts: run the real game under Xvfb and talk to its window.
+# Source this file; the scripts run from build/bin with $1 = the game binary, $2 = repo root.
+
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_SCREEN="${E2E_SCREEN:-1280x720x24}"
+
+# Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup.
+e2e_start_x() {
+    local n
+    for n in $(seq 90 140); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >/dev/null 2>&1 &
+            E2E_XVFB_PID=$!
+            export DISPLAY=":$n"
+            for _ in $(seq 50); do
+                xdpyinfo >/dev/null 2>&1 && return 0
+                sleep 0.1
+            done
+        fi
+    done
+    echo "FAIL: no Xvfb display could be started"
+    exit 1
+}
+
+# Starts the game (from the current folder) with its output in $E2E_LOG.
+e2e_start_game() {
+    E2E_LOG="$(mktemp)"
+    "$1" >"$E2E_LOG" 2>&1 &
+    E2E_GAME_PID=$!
+}
+
+# Waits for the window titled "Caldrune" and prints its id.
+e2e_wait_window() {
+    local id=""
+    for _ in $(seq 200); do
+        id="$(xdotool search --name '^Caldrune$' 2>/dev/null | head -n 1)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "FAIL: no window titled Caldrune" >&2
+    cat "$E2E_LOG" >&2
+    return 1
+}
+
+# Waits until the game's log holds a line matching the pattern (grep -E), or fails.
+e2e_wait_line() {
+    for _ in $(seq 300); do
+        grep -qE "$1" "$E2E_LOG" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: the game never printed a line matching: $1" >&2
+    cat "$E2E_LOG" >&2
+    return 1
+}
+
+# Closes the window as a window manager would and waits for the exit status.
+e2e_close_and_wait() {
+    python3 "$E2E_DIR/close_window.py" "$1"
+    local waited=0
+    while kill -0 "$E2E_GAME_PID" 2>/dev/null && [ $waited -lt 200 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        echo "FAIL: the game did not exit after its window was closed" >&2
+        kill -9 "$E2E_GAME_PID"
+        return 1
+    fi
+    wait "$E2E_GAME_PID"
+}
+
+e2e_cleanup() {
+    [ -n "${E2E_GAME_PID:-}" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
+    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    [ -n "${E2E_LOG:-}" ] && rm -f "$E2E_LOG"
+    return 0
+}
+trap e2e_cleanup EXIT
