@@ -100,7 +100,7 @@ void InputManager::OnMouseDown(int button)
 {
     const uint8_t b = MouseIndex(button);
     pendingMouseDowns.push_back(b);
-    mouseReleasePending[b] = false;
+    mouseUpQueued[b] = false;
 }
 
 void InputManager::OnMouseUp(int button)
@@ -108,7 +108,7 @@ void InputManager::OnMouseUp(int button)
     const uint8_t b = MouseIndex(button);
     pendingMouseUps.push_back(b);
     // The press has not been seen yet: let it show for one step, then release it.
-    if (Contains(pendingMouseDowns, b)) mouseReleasePending[b] = true;
+    if (Contains(pendingMouseDowns, b)) mouseUpQueued[b] = true;
 }
 
 void InputManager::QueuePadButton(int slot)
@@ -155,9 +155,9 @@ void InputManager::Update()
         else if (state == KEY_PRESSED)
         {
             const bool wheel = b >= MOUSE_WHEEL_FORWARD;
-            state = (wheel || mouseReleasePending[b]) ? KEY_RELEASED : KEY_HELD;
-            mouseReleasePending[b] = false;
+            state = (wheel || mouseReleaseNext[b]) ? KEY_RELEASED : KEY_HELD;
         }
+        mouseReleaseNext[b] = false;
     }
     for (const uint8_t b : pendingMouseUps)
     {
@@ -166,9 +166,14 @@ void InputManager::Update()
     pendingMouseUps.clear();
     for (const uint8_t b : pendingMouseDowns)
     {
-        if (mouseButtons[b] == KEY_UP || mouseButtons[b] == KEY_RELEASED) mouseButtons[b] = KEY_PRESSED;
+        if (mouseButtons[b] == KEY_UP || mouseButtons[b] == KEY_RELEASED)
+        {
+            mouseButtons[b] = KEY_PRESSED;
+            mouseReleaseNext[b] = mouseUpQueued[b];
+        }
     }
     pendingMouseDowns.clear();
+    std::fill(std::begin(mouseUpQueued), std::end(mouseUpQueued), false);
 }
 
 void InputManager::PollGamepad()
@@ -225,7 +230,8 @@ void InputManager::Reset()
 {
     std::fill(std::begin(keys), std::end(keys), KEY_UP);
     std::fill(std::begin(mouseButtons), std::end(mouseButtons), KEY_UP);
-    std::fill(std::begin(mouseReleasePending), std::end(mouseReleasePending), false);
+    std::fill(std::begin(mouseUpQueued), std::end(mouseUpQueued), false);
+    std::fill(std::begin(mouseReleaseNext), std::end(mouseReleaseNext), false);
     pendingKeyDowns.clear();
     pendingKeyUps.clear();
     pendingMouseDowns.clear();

@@ -172,5 +172,6 @@ private:
     Gamepad* gamepad = nullptr;          // Pad 0, not owned
     NativeWindow* native = nullptr;      // Screen cursor and warp, not owned
     GamepadState padState;               // The record the last poll filled
-    bool mouseReleasePending[5] = {};    // A release arrived with its press, before any step saw it
+    bool mouseUpQueued[5] = {};          // A release arrived after the queued press, before any step saw it
+    bool mouseReleaseNext[5] = {};       // The press shown now was released already: Released next step
 };

@@ -141,8 +141,9 @@ TEST_F(WindowTest, KeysReachInputEditorAndMenus)
     window->WindowProc({WM_KEYUP, 17, 0});
     EXPECT_FALSE(app->editorGui->keyCtrl);
     EXPECT_FALSE(app->menuManager->anyKey);
+    // Down and up before any step cancel out.
     app->inputManager->Update();
-    EXPECT_EQ(app->inputManager->keys[17], KEY_RELEASED);
+    EXPECT_EQ(app->inputManager->keys[17], KEY_UP);
 }
 
 TEST_F(WindowTest, MouseMovesAndButtonsReachInputAndEditor)
@@ -170,7 +171,7 @@ TEST_F(WindowTest, TwoWheelNotchesInOneMessageGiveOnePress)
     EXPECT_FLOAT_EQ(app->editorGui->mouseWheel, -240.0f);
     app->inputManager->Update();
     EXPECT_EQ(app->inputManager->mouseButtons[4], KEY_PRESSED);
-    EXPECT_EQ(app->inputManager->mouseButtons[3], KEY_HELD);
+    EXPECT_EQ(app->inputManager->mouseButtons[3], KEY_RELEASED); // A wheel press is never held
 }
 
 TEST_F(WindowTest, ActivateMinimisedSuspendsAndCloseQueuesQuit)
