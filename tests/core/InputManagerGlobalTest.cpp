@@ -1,0 +1,328 @@
+// The global keys with the whole engine built headless: the back key pausing and resuming
+// a level or pressing the open sub-screen's back button, the pause camera, the damage and
+// frame-cap chords, and named objects that are missing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "FakePlatform.h"
+#include "core/Application.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
+#include "editor/EditorGui.h"
+#include "game/C_Button.h"
+#include "game/MenuManager.h"
+#include "graphics/C_Particle.h"
+#include "ship/C_Character.h"
+#include "weapons/C_UnitVital.h"
+
+namespace
+{
+class CountingPad final : public Gamepad
+{
+public:
+    bool GetState(GamepadState& out) override
+    {
+        out = state;
+        return true;
+    }
+    void SetVibration(uint16_t left, uint16_t right) override
+    {
+        leftMotor = left;
+        rightMotor = right;
+    }
+    GamepadState state;
+    int leftMotor = -1;
+    int rightMotor = -1;
+};
+
+class InputManagerGlobal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform.clock = &clock;
+        platform.pump = &pump;
+        platform.pad = &pad;
+        app = std::make_unique<Application>(platform);
+        window = std::make_unique<Window>(nullptr);
+        app->levelFile = "Level_Test.json";
+        om = app->objectManager.get();
+        input = app->inputManager.get();
+        app->actions.Register("CountBack", [this] { ++backClicks; });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        app.reset();
+    }
+
+    int Make(const std::string& name, const std::string& tag = "")
+    {
+        return om->CreateObject(name, "", tag, "", "");
+    }
+
+    int Add(int object, int type) { return om->AddComponent(object, type, Json::Value(), Json::Value()); }
+
+    // A ship with its camera, crosshair and one HUD object; a pause button and a back button.
+    void BuildScene()
+    {
+        ship = Make("Character");
+        Add(ship, CT_Transform);
+        Add(ship, CT_Character);
+        Add(ship, CT_UnitVital);
+        om->GetComponentOf<C_Transform>(ship)->position = Vec3(10, 0, 0);
+        om->GetComponentOf<C_Transform>(ship)->axisY = Vec3(0, 1, 0);
+        om->GetComponentOf<C_Transform>(ship)->axisZ = Vec3(0, 0, 1);
+        camera = Make("Character_Camera");
+        Add(camera, CT_Transform);
+        om->GetComponentOf<C_Transform>(camera)->position = Vec3(0, 0, -20);
+        crosshair = Make("Character_Crosshair");
+        hud = Make("HUD");
+        om->GetComponentOf<C_Character>(ship)->hudObjects.push_back(hud);
+        pauseButton = Make("UI_pause_resume", "UI_Pause");
+        Add(pauseButton, CT_Button);
+        om->GetObject(pauseButton)->active = false;
+        const int back = Make("UI_OptionsBack", "UI_Options");
+        Add(back, CT_Button);
+        om->GetComponentOf<C_Button>(back)->fnClicked = "CountBack";
+        app->menuManager->currentScreen = "UI_Menu";
+    }
+
+    // Holds a key for one step and lets it go.
+    void Tap(int vk)
+    {
+        input->OnKeyDown(vk);
+        input->HandleGlobalInput();
+        input->OnKeyUp(vk);
+        input->HandleGlobalInput();
+    }
+
+    FakeClock clock;
+    FakePump pump;
+    CountingPad pad;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window;
+    ObjectManager* om = nullptr;
+    InputManager* input = nullptr;
+    int backClicks = 0;
+    int ship = -1, camera = -1, crosshair = -1, hud = -1, pauseButton = -1;
+};
+} // namespace
+
+TEST_F(InputManagerGlobal, EscapePausesAndASecondEscapeResumes)
+{
+    BuildScene();
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(app->paused);
+    EXPECT_FALSE(om->GetObject(crosshair)->active);
+    EXPECT_FALSE(om->GetObject(hud)->active);
+    EXPECT_TRUE(om->GetObject(pauseButton)->active);
+    EXPECT_EQ(app->menuManager->currentScreen, "UI_Pause");
+    EXPECT_TRUE(app->menuManager->screenTransition);
+    EXPECT_EQ(input->savedScreen, "UI_Menu");
+    EXPECT_EQ(pad.leftMotor, 0); // The back key stops the vibration
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(app->paused);
+    EXPECT_TRUE(om->GetObject(crosshair)->active);
+    EXPECT_TRUE(om->GetObject(hud)->active);
+    EXPECT_FALSE(om->GetObject(pauseButton)->active);
+    EXPECT_EQ(app->menuManager->currentScreen, "UI_Menu");
+}
+
+TEST_F(InputManagerGlobal, EscapeHeldTogglesOnce)
+{
+    BuildScene();
+    input->OnKeyDown(VK_ESCAPE);
+    for (int i = 0; i < 10; ++i)
+    {
+        input->OnKeyDown(VK_ESCAPE); // Key repeat
+        input->HandleGlobalInput();
+    }
+    EXPECT_TRUE(app->paused);
+}
+
+TEST_F(InputManagerGlobal, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
+{
+    BuildScene();
+    const auto HoldPad = [&](uint16_t bits) {
+        pad.state.buttons = bits;
+        input->HandleGlobalInput(); // Seen
+        input->HandleGlobalInput(); // Pressed
+        pad.state.buttons = 0;
+        input->HandleGlobalInput();
+    };
+    HoldPad(GAMEPAD_B);
+    EXPECT_FALSE(app->paused);
+    HoldPad(GAMEPAD_START);
+    EXPECT_TRUE(app->paused);
+    app->editorGui->subScreen = true;
+    app->menuManager->currentScreen = "UI_Options";
+    HoldPad(GAMEPAD_B);
+    EXPECT_EQ(backClicks, 1);
+    EXPECT_TRUE(app->paused);
+}
+
+TEST_F(InputManagerGlobal, BackButtonsBySubScreenInALevelAndInTheMainMenu)
+{
+    const struct
+    {
+        const char* screen;
+        const char* button;
+        bool mainMenu;
+        bool pressed;
+    } table[] = {
+        {"UI_Options", "UI_OptionsBack", false, true},
+        {"UI_Credits", "UI_CreditsBack", true, true},
+        {"UI_Confirmation", "UI_pause_confirmation_no", false, true},
+        {"UI_HTPOptions", "UI_OptionsHowToPlayBack", true, true},
+        {"UI_LevelSelect", "UI_LSBack", true, true},
+        {"UI_LevelSelect", "UI_LSBack", false, false},
+        {"UI_CSD", "UI_CSDConfNo", false, true},
+        {"UI_CSD", "UI_CSDConfNo", true, false},
+        {"UI_Victory", "UI_OptionsBack", false, false},
+    };
+    for (const auto& row : table)
+    {
+        TearDown();
+        SetUp();
+        backClicks = 0;
+        const int button = Make(row.button);
+        Add(button, CT_Button);
+        om->GetComponentOf<C_Button>(button)->fnClicked = "CountBack";
+        app->levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
+        app->editorGui->subScreen = true;
+        app->menuManager->currentScreen = row.screen;
+        Tap(VK_ESCAPE);
+        EXPECT_EQ(backClicks, row.pressed ? 1 : 0) << row.screen << (row.mainMenu ? " in the main menu" : " in a level");
+        EXPECT_FALSE(app->paused) << row.screen;
+    }
+}
+
+TEST_F(InputManagerGlobal, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
+{
+    BuildScene();
+    app->levelFile = "MainMenu.json";
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(app->paused);
+    input->levelLaunching = true;
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(app->paused);
+}
+
+TEST_F(InputManagerGlobal, MainMenuRestartsTheThrustersEveryFrame)
+{
+    BuildScene();
+    const int thruster = Make("Thruster");
+    Add(thruster, CT_Particle);
+    om->GetComponentOf<C_Character>(ship)->thrusterEmitters.push_back(thruster);
+    C_Particle* emitter = om->GetComponentOf<C_Particle>(thruster);
+    emitter->spawnRepeat = 3;
+    app->levelFile = "MainMenu.json";
+    input->HandleGlobalInput();
+    EXPECT_TRUE(emitter->bSpawning);
+    EXPECT_EQ(emitter->wavesLeft, 3);
+}
+
+TEST_F(InputManagerGlobal, PauseCameraMovesOverAFifthOfASecondThenFollows)
+{
+    BuildScene();
+    Tap(VK_ESCAPE);
+    ASSERT_TRUE(app->paused);
+    // The target: 100 up and 70 behind the ship at (10, 0, 0).
+    const Vec3 start(0, 0, -20), target(10, 100, -70);
+    C_Transform* cam = om->GetComponentOf<C_Transform>(camera);
+    input->pauseCameraTime = 0.0f;
+    app->frameTimer->frameSeconds = 0.05f;
+    input->HandleGlobalInput();
+    const Vec3 quarter = start + (target - start) * 0.25f;
+    EXPECT_NEAR(cam->position.x, quarter.x, 1e-4);
+    EXPECT_NEAR(cam->position.y, quarter.y, 1e-4);
+    EXPECT_NEAR(cam->position.z, quarter.z, 1e-4);
+    for (int i = 0; i < 3; ++i) input->HandleGlobalInput();
+    EXPECT_NEAR(cam->position.y, 100.0f, 1e-4);
+    om->GetComponentOf<C_Transform>(ship)->position = Vec3(0, 0, 0);
+    input->HandleGlobalInput();
+    EXPECT_NEAR(cam->position.x, 0.0f, 1e-4);
+    // Running: the camera is the ship's again.
+    Tap(VK_ESCAPE);
+    cam->position = Vec3(1, 2, 3);
+    input->HandleGlobalInput();
+    EXPECT_EQ(cam->position, Vec3(1, 2, 3));
+}
+
+TEST_F(InputManagerGlobal, DamageChordHitsTheShipOncePerPressOfH)
+{
+    BuildScene();
+    C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(ship);
+    vital->health = 200.0f;
+    input->OnKeyDown('G');
+    input->HandleGlobalInput();
+    input->OnKeyDown('H');
+    for (int i = 0; i < 5; ++i) input->HandleGlobalInput();
+    EXPECT_FLOAT_EQ(vital->health, 150.0f);
+    input->OnKeyUp('H');
+    input->HandleGlobalInput();
+    input->OnKeyDown('H');
+    input->HandleGlobalInput();
+    EXPECT_FLOAT_EQ(vital->health, 100.0f);
+    // Paused as well; but not in the main menu.
+    app->paused = true;
+    input->OnKeyUp('H');
+    input->HandleGlobalInput();
+    input->OnKeyDown('H');
+    input->HandleGlobalInput();
+    EXPECT_FLOAT_EQ(vital->health, 50.0f);
+    app->levelFile = "MainMenu.json";
+    input->OnKeyUp('H');
+    input->HandleGlobalInput();
+    input->OnKeyDown('H');
+    input->HandleGlobalInput();
+    EXPECT_FLOAT_EQ(vital->health, 50.0f);
+}
+
+TEST_F(InputManagerGlobal, FrameCapChordInBothBranchesButNotUnderTheLock)
+{
+    input->OnKeyDown(VK_CONTROL);
+    input->OnKeyDown(VK_SHIFT);
+    input->OnKeyDown('V');
+    input->HandleGlobalInput();
+    EXPECT_FALSE(window->frameCap);
+    input->HandleGlobalInput(); // Held V does not flip again
+    EXPECT_FALSE(window->frameCap);
+    app->levelFile = "MainMenu.json";
+    input->OnKeyUp('V');
+    input->HandleGlobalInput();
+    input->OnKeyDown('V');
+    input->HandleGlobalInput();
+    EXPECT_TRUE(window->frameCap);
+    // Under the lock the main loop does not run the global keys at all.
+    input->OnKeyUp('V');
+    input->HandleGlobalInput();
+    input->inputLocked = true;
+    input->OnKeyDown('V');
+    app->Update(1.0f / 60.0f);
+    EXPECT_TRUE(window->frameCap);
+}
+
+TEST_F(InputManagerGlobal, MissingNamedObjectsCostOnlyTheirPart)
+{
+    // Nothing but the level: no ship, camera, crosshair or buttons.
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(app->paused);
+    input->OnKeyDown('G');
+    input->OnKeyDown('H');
+    input->HandleGlobalInput();
+    app->editorGui->subScreen = true;
+    app->menuManager->currentScreen = "UI_Options";
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(app->paused);
+    app->levelFile = "MainMenu.json";
+    input->HandleGlobalInput();
+}
