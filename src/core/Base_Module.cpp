@@ -1,19 +1,125 @@
 #include "core/Base_Module.h"
 
-Base_Module::Base_Module(int owner_, int poolIndex_, Json::Value config_, Json::Value prototype_)
-    : Component(owner_, poolIndex_, std::move(config_), std::move(prototype_))
+#include <algorithm>
+
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/ObjectManager.h"
+#include "enemies/C_Cannon.h"
+#include "enemies/C_ModuleTask.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/C_Particle.h"
+
+namespace
 {
-    // Bound to the virtual so the concrete class's override runs.
-    behaviour = [this]() { HostileBehaviour(); };
+// The capture effect's colour runs from green to blue as the capture progresses.
+const Vec3 EFFECT_START(0.0f, 1.0f, 0.0f);
+const Vec3 EFFECT_END(0.0f, 0.0f, 1.0f);
+constexpr float GLOW_SCALE = 2.0f; // Glow at full capture: twice the converted colour
+} // namespace
+
+void Base_Module::ChangeState(int next)
+{
+    if (next == state) return;
+    GameObject* o = Owner();
+    ObjectManager* om = ObjectManager::Instance();
+    C_ModuleTask* task = om ? om->GetComponentOf<C_ModuleTask>(owner) : nullptr;
+    if (next == MODULE_CONVERTED)
+    {
+        if (state == MODULE_NEUTRAL) OnConverted();
+        if (task) task->moduleState = MODULE_CONVERTED;
+        state = MODULE_CONVERTED;
+        behaviour = &Base_Module::ConvertedBehaviour;
+        if (o) o->tag = "NPC";
+        return;
+    }
+    if (next == MODULE_NEUTRAL)
+    {
+        if (state == MODULE_CONVERTED) OnReverted();
+        if (state == MODULE_HOSTILE) OnNeutralized();
+        if (task) task->moduleState = MODULE_NEUTRAL;
+        state = MODULE_NEUTRAL;
+        if (o) o->tag = "NPC";
+        behaviour = &Base_Module::NeutralBehaviour;
+        return;
+    }
+    Console::Info("Base Module Error : Change State");
 }
 
-void Base_Module::ChangeState(ModuleState next)
+void Base_Module::SetEffects(bool shown, const Vec3* at)
 {
-    state = next;
-    switch (next)
+    ObjectManager* om = ObjectManager::Instance();
+    for (const std::vector<int>& group : convertEffectGroups)
     {
-    case MODULE_HOSTILE: behaviour = [this]() { HostileBehaviour(); }; break;
-    case MODULE_NEUTRAL: behaviour = [this]() { NeutralBehaviour(); }; break;
-    case MODULE_CONVERTED: behaviour = [this]() { ConvertedBehaviour(); }; break;
+        for (const int e : group)
+        {
+            GameObject* effect = om->GetObject(e);
+            C_Particle* particle = om->GetComponentOf<C_Particle>(e);
+            if (!effect || !particle) continue;
+            if (at)
+            {
+                if (C_Transform* t = om->GetComponentOf<C_Transform>(e)) t->position = *at;
+            }
+            particle->Initialize();
+            particle->bSpawning = shown;
+            effect->active = shown;
+        }
+    }
+    convertEffectsShown = shown;
+}
+
+void Base_Module::NeutralBehaviour()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return;
+    C_Transform* ship = om->GetComponentOf<C_Transform>(om->FindObjectIndex("Character"));
+    C_Transform* self = om->GetComponentOf<C_Transform>(owner);
+    C_ModuleTask* task = om->GetComponentOf<C_ModuleTask>(owner);
+    const float timeMax = std::max(captureTimeMax, MIN_CAPTURE_TIME);
+    // Without the ship or a place of its own the module cannot be captured this update.
+    if (ship && self)
+    {
+        const Vec3 position = self->position;
+        if (Length(ship->position - position) < captureRange)
+        {
+            if (captureTime > timeMax)
+            {
+                ChangeState(MODULE_CONVERTED);
+                if (convertEffectsShown) SetEffects(false, nullptr);
+            }
+            else
+            {
+                const FrameTimer* timer = FrameTimer::Instance();
+                captureTime += timer ? timer->frameSeconds : 0.0f;
+                C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
+                C_Cannon* cannon = om->GetComponentOf<C_Cannon>(owner);
+                if (mesh && cannon) mesh->emissive = cannon->convertedColor * (GLOW_SCALE * captureTime / timeMax);
+                if (!convertEffectsShown) SetEffects(true, &position);
+                const float h = captureTime / timeMax;
+                const Vec3 colour = captureTime <= 0.0f ? EFFECT_START
+                                    : h >= 1.0f          ? EFFECT_END
+                                                         : Vec3(0.0f, 1.0f - h * h, h * h);
+                for (const std::vector<int>& group : convertEffectGroups)
+                {
+                    for (const int e : group)
+                    {
+                        C_Particle* p = om->GetComponentOf<C_Particle>(e);
+                        if (!p) continue;
+                        p->minColorStart = p->maxColorStart = p->minColorEnd = p->maxColorEnd = colour;
+                    }
+                }
+            }
+        }
+        else
+        {
+            captureTime = 0.0f;
+            SetEffects(false, nullptr);
+        }
+    }
+    if (task)
+    {
+        task->captureTimeMax = captureTimeMax;
+        task->captureTime = captureTime;
     }
 }

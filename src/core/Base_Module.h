@@ -1,8 +1,14 @@
 #pragma once
 // Base_Module: the base of the capturable modules (C_Cannon, C_EmptyModule). A module starts
-// Hostile, becomes Neutral when its health runs out and Converted when the player stays in
-// range long enough. ChangeState is the only way it changes sides.
-#include <functional>
+// Hostile, becomes Neutral when its health runs out and Converted when the player's ship
+// stays within captureRange for captureTimeMax seconds; leaving the range loses the progress.
+// ChangeState is the only way it changes sides: the owner's tag becomes "NPC" and its
+// C_ModuleTask mirrors the state. A module never returns to Hostile.
+//
+// The current behaviour is a pointer to a member, called on the component's current
+// address, so it survives the component being copied or moved. RunBehaviour dispatches to
+// the concrete class's override. A change made from inside the running behaviour takes
+// effect at the next call.
 #include <vector>
 
 #include "core/Component.h"
@@ -18,9 +24,11 @@ enum ModuleState : int
 class Base_Module : public Component
 {
 public:
-    Base_Module(int owner, int poolIndex, Json::Value config, Json::Value prototype);
+    using Component::Component;
+    using Behaviour = void (Base_Module::*)();
 
-    void ChangeState(ModuleState next);
+    void ChangeState(int next);
+    void RunBehaviour() { (this->*behaviour)(); }
 
     virtual void OnNeutralized() {}
     virtual void OnConverted() {}
@@ -28,14 +36,20 @@ public:
     virtual void OnReverted() {}
     virtual void HostileBehaviour() {}
     virtual void ConvertedBehaviour() {}
-    virtual void NeutralBehaviour() {}
+    virtual void NeutralBehaviour(); // The capture by the player
 
-    std::function<void()> behaviour;                     // The current state's behaviour
+    Behaviour behaviour = &Base_Module::HostileBehaviour; // The current state's behaviour
     ModuleState state = MODULE_HOSTILE;
-    float captureTimeMax = 1.0f;                         // Seconds in range to convert
+    float captureTimeMax = 1.0f;                         // Seconds in range to convert; "captureTimeMax"
     float captureTime = 0.0f;                            // Seconds accumulated so far
-    float captureRange = 10000.0f;                       // Capture distance from the ship
-    std::vector<std::vector<int>> convertEffectGroups;   // Member objects of each effect group
+    float captureRange = 10000.0f;                       // Capture distance from the ship; "captureRange"
+    std::vector<std::vector<int>> convertEffectGroups;   // Member objects of each capture effect group
     bool convertEffectsShown = false;                    // The capture effect is showing
-    Vec3 colourStep;                                     // Colour change per second
+    Vec3 colourStep;                                     // Colour change per second (concrete classes)
+
+    static constexpr float MIN_CAPTURE_TIME = 0.001f;    // Smaller captureTimeMax values count as this
+
+private:
+    // Restarts every capture effect emitter with spawning on or off and shows or hides it.
+    void SetEffects(bool shown, const Vec3* at);
 };

@@ -1,13 +1,15 @@
 #pragma once
-// C_Cannon: component type 20, key "Cannon" in data files.
-// An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// C_Cannon: component type 20, key "Cannon". A capturable turret. So far it holds the colour
+// its capture glow scales; aiming, firing and its states arrive with the enemies.
 #include "core/Base_Module.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
 
 class C_Cannon : public Base_Module
 {
 public:
     using Base_Module::Base_Module;
     static constexpr int kType = CT_Cannon;
+
+    Vec3 convertedColor; // Colour once converted; the capture glow scales it
 };

@@ -1,7 +1,7 @@
 #pragma once
-// C_ModuleTask: component type 32, key "ModuleTask" in data files.
-// An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// C_ModuleTask: component type 32, key "ModuleTask". Mirrors a capturable module's side and
+// capture progress for the mission code. So far it holds what Base_Module writes; its task
+// behaviour arrives with the enemies.
 #include "core/Component.h"
 #include "core/ComponentType.h"
 
@@ -10,4 +10,8 @@ class C_ModuleTask : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_ModuleTask;
+
+    int moduleState = 0;         // ModuleState of the module
+    float captureTimeMax = 0.0f; // Seconds the capture needs
+    float captureTime = 0.0f;    // Seconds of capture so far
 };
