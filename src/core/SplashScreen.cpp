@@ -1,8 +1,38 @@
 #include "core/SplashScreen.h"
 
+#include <GL/glew.h>
+
+#include "core/Application.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "core/MathHelpers.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
+#include "game/C_UI.h"
+#include "graphics/Renderer.h"
+#include "platform/MessagePump.h"
+
 namespace
 {
 SplashScreen* instance = nullptr;
+
+constexpr const char* OPENING_LOGO = "LoadingBrennik.jpg";
+constexpr const char* TITLE_LOGO = "LoadingCaldrune.jpg";
+
+C_UI* Quad(int object)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    return om ? om->GetComponentOf<C_UI>(object) : nullptr;
+}
+
+bool SkipInput(const InputManager& input)
+{
+    const auto Down = [&](int vk) { return input.keys[vk] == KEY_PRESSED || input.keys[vk] == KEY_HELD; };
+    const KeyState left = input.mouseButtons[MOUSE_LEFT];
+    return Down(VK_SPACE) || Down(VK_RETURN) || Down(VK_ESCAPE) || left == KEY_PRESSED || left == KEY_HELD ||
+           !input.pendingPadDowns.empty();
+}
 } // namespace
 
 SplashScreen::SplashScreen() { instance = this; }
@@ -14,5 +44,110 @@ SplashScreen::~SplashScreen()
 
 SplashScreen* SplashScreen::Instance() { return instance; }
 
-void SplashScreen::Create() {}
-void SplashScreen::Run() {}
+void SplashScreen::Create()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return;
+    splashObject = om->CreateObject("SplashScreen_Background", "", "dontsave", "", "");
+    om->AddComponent(splashObject, CT_Transform, Json::Value(), Json::Value());
+    om->AddComponent(splashObject, CT_UI, Json::Value(), Json::Value());
+    if (C_Transform* t = om->GetComponentOf<C_Transform>(splashObject)) t->scale = Vec3(1280.0f, 720.0f, 0.0f);
+    C_UI* ui = Quad(splashObject);
+    if (ui)
+    {
+        ui->noCorrection = true;
+        ui->alpha = 0.0f;
+        // Both logos are loaded now, before the loader threads start; the opening one shows.
+        ui->texture = TITLE_LOGO;
+        ui->LoadResources();
+        ui->texture = OPENING_LOGO;
+        ui->LoadResources();
+    }
+    phase = 0;
+    clock = 0.0f;
+}
+
+float SplashScreen::Alpha() const
+{
+    const C_UI* ui = Quad(splashObject);
+    return ui ? ui->alpha : 0.0f;
+}
+
+bool SplashScreen::Step()
+{
+    Application* app = Application::Instance();
+    MessagePump* pump = app ? app->Pump() : nullptr;
+    WinMessage msg;
+    while (pump && pump->PeekMessage(msg))
+    {
+        if (msg.message == WM_QUIT) app->RequestQuit();
+        else if (Window* window = Window::Instance()) window->WindowProc(msg);
+    }
+    if (FrameTimer* timer = FrameTimer::Instance()) clock += timer->MeasureStep();
+    InputManager* input = InputManager::Instance();
+    if (input) input->Update();
+    C_UI* ui = Quad(splashObject);
+    const float alpha = ui ? ui->alpha : 0.0f;
+    if (phase != 3 && input && SkipInput(*input))
+    {
+        clock = 0.0f;
+        skipAlpha = alpha;
+        phase = 3;
+    }
+    const auto Set = [ui](float a) {
+        if (ui) ui->alpha = a;
+    };
+    switch (phase)
+    {
+    case 0:
+        Set(EaseValue(EaseType::QuadOut, 0.0f, 1.0f, clock, FADE));
+        if (clock >= FIRST_HOLD)
+        {
+            clock = 0.0f;
+            phase = 1;
+        }
+        break;
+    case 1:
+        Set(EaseValue(EaseType::QuadOut, 1.0f, 0.0f, clock, FADE));
+        if (clock >= SWITCH)
+        {
+            if (ui)
+            {
+                ui->texture = TITLE_LOGO;
+                ui->LoadResources();
+            }
+            clock = 0.0f;
+            phase = 2;
+        }
+        break;
+    case 2:
+        Set(EaseValue(EaseType::QuadOut, 0.0f, 1.0f, clock, FADE));
+        if (clock >= TITLE_HOLD) return false;
+        break;
+    default:
+        Set(EaseValue(EaseType::QuadOut, skipAlpha, 0.0f, clock, SKIP_FADE));
+        if (clock >= SKIP_FADE) return false;
+        break;
+    }
+    return true;
+}
+
+void SplashScreen::Run()
+{
+    while (Step()) Draw();
+}
+
+void SplashScreen::Draw()
+{
+    Renderer* renderer = Renderer::Instance();
+    Window* window = Window::Instance();
+    if (!renderer || !renderer->IsInitialized() || !window) return;
+    renderer->UseAlphaProgram();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (C_UI* ui = Quad(splashObject)) ui->Draw();
+    window->SwapBuffers();
+    glDisable(GL_BLEND);
+}

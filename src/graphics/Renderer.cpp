@@ -26,7 +26,11 @@ constexpr DefaultObject DEFAULT_OBJECTS[] = {
 };
 } // namespace
 
-Renderer::Renderer() { instance = this; }
+Renderer::Renderer()
+{
+    instance = this;
+    textures.reserve(MAX_TEXTURES);
+}
 
 Renderer::~Renderer()
 {
@@ -53,6 +57,8 @@ void Renderer::InitGraphics()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     window->SwapBuffers();
     initialized = true;
+    BuildAlphaProgram();
+    for (TextureRecord& texture : textures) Upload(texture);
 }
 
 void Renderer::LoadAllAssets() {}
@@ -81,7 +87,22 @@ void Renderer::ClearTransparentList() {}
 void Renderer::ClearUiList() {}
 void Renderer::Resize() {}
 
-void Renderer::ReleaseGraphics() { initialized = false; }
+void Renderer::ReleaseGraphics()
+{
+    if (initialized)
+    {
+        for (TextureRecord& texture : textures)
+        {
+            if (texture.glTexture) glDeleteTextures(1, &texture.glTexture);
+            texture.glTexture = 0;
+        }
+        if (alphaProgram) glDeleteProgram(alphaProgram);
+        if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
+    }
+    alphaProgram = 0;
+    quadBuffer = 0;
+    initialized = false;
+}
 
 C_Camera* Renderer::GetMainCamera()
 {

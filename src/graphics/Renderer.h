@@ -1,10 +1,27 @@
 #pragma once
 // Renderer: the asset registry (models, textures, fonts, shader programs), the per-frame
 // draw-request lists and the frame's render passes. So far it does the real GL start-up
-// (entry points, fixed state, a clear and a swap) and clears and swaps each frame; the
-// deferred pipeline, the assets and the loader threads arrive with the graphics.
-// Without a GL context (headless tests) every GL step is skipped.
+// (entry points, fixed state, a clear and a swap), clears and swaps each frame, builds the
+// alpha program ("base.vs" + "alpha.fs") and draws textured interface quads with it, and
+// loads textures at once on the calling thread; the deferred pipeline, the models and the
+// loader threads arrive with the graphics.
+// Without a GL context (headless tests) every GL step is skipped; textures still decode.
+#include <string>
+#include <vector>
+
+#include "core/MathTypes.h"
+
 class C_Camera;
+
+// One entry of the texture table.
+struct TextureRecord
+{
+    std::string name;                 // File name in the texture folder
+    int width = 0;                    // Pixels
+    int height = 0;
+    std::vector<unsigned char> pixels; // RGBA rows, top row first; freed once uploaded
+    unsigned glTexture = 0;           // 0 until uploaded
+};
 
 class Renderer
 {
@@ -28,10 +45,30 @@ public:
 
     C_Camera* GetMainCamera();
 
+    // The texture of that name: from the table, else decoded now from the texture folder
+    // (and uploaded when GL is up). -1, with the file's "not found" line, when it cannot be read.
+    int LoadTextureNow(const std::string& name);
+    const TextureRecord* Texture(int index) const;
+    void UseAlphaProgram();
+    // A quad of the 1280 x 720 reference screen, centred at position (pixels from the screen's
+    // centre, y up) with scale as its size, drawn with the bound alpha program.
+    void DrawUiQuad(int texture, float alpha, const Vec3& position, const Vec3& scale);
+    unsigned AlphaProgram() const { return alphaProgram; }
+
+    std::string assetRoot = "../../assets/"; // Where the asset tree is
+
     bool IsInitialized() const { return initialized; }
 
     int mainCamera = -1; // Object index of the main camera's object
 
+    static constexpr int MAX_TEXTURES = 800; // Loader threads keep records: the table never grows past this
+
 private:
-    bool initialized = false; // GL entry points loaded and state set
+    void BuildAlphaProgram();
+    void Upload(TextureRecord& texture);
+
+    bool initialized = false;            // GL entry points loaded and state set
+    std::vector<TextureRecord> textures; // Reserved for MAX_TEXTURES, so records never move
+    unsigned alphaProgram = 0;           // "base.vs" + "alpha.fs"
+    unsigned quadBuffer = 0;             // Unit quad: position xy, texture uv
 };
