@@ -134,6 +134,9 @@ bool SplashScreen::Step()
 
 void SplashScreen::Run()
 {
+    // Headless (no GL context) there is nothing to show and nobody to wait for it.
+    Renderer* renderer = Renderer::Instance();
+    if (!renderer || !renderer->IsInitialized()) return;
     while (Step()) Draw();
 }
 

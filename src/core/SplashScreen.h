@@ -18,7 +18,7 @@ public:
     static SplashScreen* Instance();
 
     void Create(); // Builds the splash object and loads both logos
-    void Run();    // Animates until done or skipped
+    void Run();    // Animates until done or skipped; at once headless, where nothing shows
     // One pass of the loop: messages, clock, input, skip, animation. False once the splash
     // has ended (that pass is not drawn).
     bool Step();
