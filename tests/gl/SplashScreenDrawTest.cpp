@@ -1,0 +1,85 @@
+// The splash frame on a real window and GL context (Xvfb, Mesa's software renderer): the
+// logo decoded, uploaded and drawn through the alpha program over black, at full and at
+// half alpha; a texture that cannot be read draws nothing.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "core/Console.h"
+#include "core/ObjectManager.h"
+#include "core/SplashScreen.h"
+#include "core/Window.h"
+#include "game/C_UI.h"
+#include "graphics/Renderer.h"
+#include "platform/NativeWindow.h"
+
+namespace
+{
+// The centre pixel of the frame just swapped. Under Xvfb the front buffer reads back
+// black, but Mesa's software swap copies, so the back buffer still holds the frame.
+void CentrePixel(unsigned char rgba[4])
+{
+    glReadBuffer(GL_BACK);
+    glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+} // namespace
+
+TEST(SplashScreenDraw, DrawsTheLogoFadedByItsAlpha)
+{
+    NativeWindow native;
+    ASSERT_TRUE(native.InitVideo());
+    Window window(&native);
+    window.windowWidth = window.renderWidth = 320;
+    window.windowHeight = window.renderHeight = 180;
+    window.fullscreen = 1;
+    ASSERT_TRUE(window.Create());
+    {
+        ObjectManager objects;
+        Renderer renderer;
+        renderer.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        renderer.InitGraphics();
+        ASSERT_TRUE(renderer.IsInitialized());
+        ASSERT_NE(renderer.AlphaProgram(), 0u);
+        SplashScreen splash;
+        splash.Create();
+        C_UI* ui = objects.GetComponentOf<C_UI>(splash.splashObject);
+        ASSERT_NE(ui, nullptr);
+        ASSERT_GE(ui->textureIndex, 0);
+
+        // The opening logo's centre is its light bar (240, 240, 250).
+        ui->alpha = 1.0f;
+        splash.Draw();
+        unsigned char full[4] = {};
+        CentrePixel(full);
+        EXPECT_NEAR(full[0], 240, 12);
+        EXPECT_NEAR(full[2], 250, 12);
+
+        ui->alpha = 0.5f;
+        splash.Draw();
+        unsigned char half[4] = {};
+        CentrePixel(half);
+        EXPECT_NEAR(half[0], full[0] / 2, 3);
+        EXPECT_NEAR(half[2], full[2] / 2, 3);
+
+        // A corner of the logo is its dark background, not the bar.
+        glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, full);
+        EXPECT_LT(full[0], 40);
+        renderer.ReleaseGraphics();
+    }
+    window.Destroy();
+}
+
+TEST(SplashScreenDraw, UnreadableTextureDrawsNothing)
+{
+    std::string line;
+    Console::SetSink([&](const std::string& l) { line = l; });
+    Renderer renderer;
+    renderer.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    EXPECT_EQ(renderer.LoadTextureNow("NoSuchLogo.jpg"), -1);
+    EXPECT_EQ(line, "Error | File : " + renderer.assetRoot + "textures/NoSuchLogo.jpg not found");
+    EXPECT_EQ(renderer.LoadTextureNow("../escape.jpg"), -1);
+    renderer.DrawUiQuad(-1, 1.0f, Vec3(), Vec3(1280, 720, 0));
+    Console::SetSink({});
+}
