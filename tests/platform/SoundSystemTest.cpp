@@ -513,6 +513,7 @@ TEST_F(SoundSystemTest, ReloadingABankFileReplacesItsEvents)
     EventDescription after;
     EXPECT_EQ(system.GetEvent("event:/Beep", after), SoundResult::Ok);
     EXPECT_TRUE(after.IsValid());
+    system.SetCallback(nullptr, 0); // The counter goes before the teardown unloads
 }
 
 TEST_F(SoundSystemTest, UnknownEventGivesOneLine)
