@@ -317,6 +317,7 @@ void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
         track.file = out.Write("music/Layered_" + std::to_string(i + 1) + ".wav", layers[static_cast<size_t>(i)]);
         track.repeat = true;
         track.gainParam = layer;
+        track.gain = 0.5f; // Nine layers at once must not clip
         music.tracks.push_back(track);
     }
     events.push_back(music);
