@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,27 @@ TEST_F(SoundSystemTest, SourceOnListenersLeftPansLeft)
         spot.Release();
         system.Update();
     }
+}
+
+TEST_F(SoundSystemTest, NonFiniteInputsNeverReachTheMix)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    system.SetListenerAttributes(0, {Vec3(), Vec3(), Vec3(nan, 0, 1), Vec3(0, 1, 0)});
+    EventInstance far = Make("Spot");
+    far.Set3DAttributes({Vec3(inf, 0, 0), Vec3(), Vec3(), Vec3()});
+    far.Start();
+    EventInstance odd = Make("Spot");
+    odd.Set3DAttributes({Vec3(nan, nan, nan), Vec3(), Vec3(), Vec3()});
+    odd.SetVolume(nan);
+    odd.Start();
+    EventInstance good = Play("Layers");
+    good.SetParameterValue("Layer3", nan); // Keeps the default
+    good.SetParameterValue("Layer3", 1.0f);
+    system.Update();
+    const std::vector<float> heard = Render(system, 100);
+    for (const float sample : heard) ASSERT_TRUE(std::isfinite(sample));
+    EXPECT_GT(Rms(heard, 0), 0.1); // The good voice is still heard
 }
 
 TEST_F(SoundSystemTest, DistanceAttenuatesBeyondMinimum)

@@ -80,7 +80,9 @@ void SoundMixer::TargetGains(const Voice& voice, float& left, float& right) cons
     const float maxDistance = std::max(voice.settings.maxDistance, minDistance);
     if (distance > minDistance) gain *= minDistance / std::min(distance, maxDistance);
     float pan = 0.0f;
-    if (distance > 1e-6f) pan = std::clamp(Dot(position, listenerRight) / distance, -1.0f, 1.0f);
+    if (distance > 1e-6f) pan = Dot(position, listenerRight) / distance;
+    pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f; // A NaN would poison the whole mix
+    gain = SafeGain(gain);
     const double angle = (pan + 1.0) * kPi / 4.0; // Constant power: centre gives 0.707 per side
     left = gain * static_cast<float>(std::cos(angle));
     right = gain * static_cast<float>(std::sin(angle));
