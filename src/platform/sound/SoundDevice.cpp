@@ -38,7 +38,7 @@ int SoundDevice::Open(int sampleRate, RenderFunction renderFunction)
     {
         // No sound card or sound server: the dummy driver keeps the same code path.
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (!OpenDevice(rate)) Console::Error("Sound : no audio device (" + std::string(SDL_GetError()) + ")");
+        if (!OpenDevice(rate)) Console::Error("Error | Sound : no audio device (" + std::string(SDL_GetError()) + ")");
     }
     if (device != 0) SDL_PauseAudioDevice(device, 0);
     running = true;
