@@ -32,6 +32,7 @@ protected:
         platform.pump = &pump;
         app = std::make_unique<Application>(platform, [this](const std::string& step) { OnStep(step); });
         app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/app/";
+        app->levelManager->documentsFolder = ::testing::TempDir() + "caldrune_application_documents/";
         window = std::make_unique<Window>(nullptr);
     }
 
