@@ -197,6 +197,7 @@ TEST_F(LevelManagerMutation, LevelNamesThatLeaveTheTreeReadNothing)
 {
     UseAssetCopy();
     WriteText(scratch + "outside.json", OutsideFile());
+    WriteText(scratch + "assets/outside.json", OutsideFile());
     for (const std::string& name : std::vector<std::string>{"../../outside.json", scratch + "outside.json", "..", "Level\nFull.json", ""})
     {
         LoadLevel(name);
