@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        if (app) std::filesystem::remove_all(app->levelManager->documentsFolder);
         app.reset();
         Console::SetSink({});
     }
