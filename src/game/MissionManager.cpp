@@ -35,4 +35,6 @@ void MissionManager::ReadTasks(const Json::Value& list)
 {
     if (!list.isArray() && !list.isObject()) return;
     for (const Json::Value& task : list) tasks.push_back(task);
+    // The checkpoint may come from an edited "Saved.json": it must name one of these tasks.
+    if (checkpoint >= static_cast<int>(tasks.size())) checkpoint = -1;
 }

@@ -387,3 +387,43 @@ TEST_F(LevelManagerLoad, PoolSizeDumpIsWrittenExactly)
     levels->SaveReservedCounts();
     EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
 }
+
+TEST_F(LevelManagerLoad, ShippedDataLoadsWithoutALine)
+{
+    levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    levels->LoadConfig();
+    levels->LoadAnimationList();
+    EXPECT_EQ(levels->spriteSheets.size(), 1u);
+    for (const char* level : {"MainMenu.json", "Level_Test.json"})
+    {
+        app->levelFile = level;
+        app->LoadLevel();
+        app->StartLevel();
+        EXPECT_TRUE(lines.empty()) << level << ": " << lines.front();
+        EXPECT_NE(objects->GetComponentOf<C_Transform>(app->overlayObject), nullptr);
+        EXPECT_TRUE(objects->GetObject(app->overlayObject)->HasComponent(CT_UI));
+        EXPECT_TRUE(objects->GetObject(1)->HasComponent(CT_Camera));
+        app->ClearLevel();
+    }
+    app->levelFile = "Level_Test.json";
+    app->LoadLevel();
+    EXPECT_EQ(levels->LayerList.size(), 2u);
+    const int station = objects->FindObjectIndex("Station");
+    ASSERT_GE(station, 0);
+    EXPECT_EQ(objects->GetObject(station)->members.size(), 3u);
+    EXPECT_TRUE(objects->FindObject("Asteroid_Big")->HasComponent(CT_BodyPick));
+    EXPECT_FALSE(objects->FindObject("Skysphere")->HasComponent(CT_BodyPick));
+    EXPECT_FALSE(objects->FindObject("Beacon_A")->HasComponent(CT_Collider));
+}
+
+TEST_F(LevelManagerLoad, SavedCheckpointBeyondTheTaskListIsDropped)
+{
+    app->missionManager->checkpoint = 5;
+    app->levelFile = "Level_Full.json";
+    levels->LoadLevelFile();
+    EXPECT_EQ(app->missionManager->checkpoint, -1);
+    app->ClearLevel();
+    app->missionManager->checkpoint = 1;
+    levels->LoadLevelFile();
+    EXPECT_EQ(app->missionManager->checkpoint, 1);
+}
