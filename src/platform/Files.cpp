@@ -37,9 +37,8 @@ bool WriteAll(int fd, const std::string& text)
 std::string Files::DocumentsFolder()
 {
     const passwd* user = ::getpwuid(::getuid());
-    std::string home = (user && user->pw_dir) ? user->pw_dir : "";
-    if (home.empty()) home = ".";
-    if (home.back() != '/') home += '/';
+    std::string home = (user && user->pw_dir && user->pw_dir[0]) ? std::string(user->pw_dir) : std::string(".");
+    if (home.back() != '/') home.push_back('/');
     return home + "Documents/";
 }
 
