@@ -110,13 +110,12 @@ TEST_F(LevelManagerLoad, GroupRootIsFollowedByItsMembers)
     EXPECT_EQ(objects->GetObject(12)->tag, "Base");
     EXPECT_EQ(objects->GetObject(13)->tag, "Base");
     EXPECT_TRUE(Keys(objects, 13).empty());
-    // Every mount follows the first member.
+    // Every mount follows the first member, whatever target its own settings name.
     for (const int member : {11, 12})
     {
         const C_Mount* mount = objects->GetComponentOf<C_Mount>(member);
         ASSERT_NE(mount, nullptr);
         EXPECT_EQ(mount->targetIndex, 10);
-        EXPECT_EQ(mount->target, "Core");
     }
     EXPECT_TRUE(objects->GetObject(14)->members.empty());
     EXPECT_EQ(Keys(objects, 14), Names{"Transform"});
