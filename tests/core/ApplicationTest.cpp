@@ -38,6 +38,8 @@ protected:
         std::filesystem::remove_all(assetRoot);
         std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot, std::filesystem::copy_options::recursive);
         app->levelManager->assetRoot = assetRoot.string() + "/";
+        // Saved progress goes into the copy too, never into the real Documents folder.
+        app->levelManager->documentsFolder = assetRoot.string() + "/Documents/Caldrune/";
         window = std::make_unique<Window>(nullptr);
     }
 
