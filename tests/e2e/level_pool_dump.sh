@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Ctrl+T in the real game writes the pool sizes to "TEST.json" in the level folder of the
+# asset tree it runs on; a second press moves the first file into "Archive/".
+set -u
+source "$(dirname "$0")/common.bash"
+source "$(dirname "$0")/level_common.bash"
+level_under_xvfb "$@"
+level_make_tree "$1" "$2"
+
+e2e_start_game ./Caldrune
+id="$(e2e_wait_window)" || exit 1
+sleep 1
+level_ctrl_t "$id"
+e2e_wait_line '^File created$' || exit 1
+dump="$LEVEL_ASSETS/data/level/TEST.json"
+[ -f "$dump" ] || { echo "FAIL: no $dump"; cat "$E2E_LOG"; exit 1; }
+python3 - "$dump" <<'PY' || exit 1
+import json, sys
+counts = json.load(open(sys.argv[1]))["vecReserved"]
+assert "goVec" in counts, "no goVec"
+assert len(counts) == 80, "%d counts" % len(counts)
+assert counts["goVec"] >= 4, counts["goVec"]
+assert all(isinstance(v, int) and v >= 0 for v in counts.values())
+PY
+[ "$(grep -c '^File created$' "$E2E_LOG")" = 1 ] || { echo "FAIL: one chord wrote more than once"; exit 1; }
+
+sleep 1.1
+level_ctrl_t "$id"
+for _ in $(seq 50); do
+    [ "$(grep -c '^File created$' "$E2E_LOG")" = 2 ] && break
+    sleep 0.1
+done
+backups="$(ls "$LEVEL_ASSETS/data/level/Archive/" | grep -cE '^TEST \([A-Z][a-z]{2}[A-Z][a-z]{2}[0-9]{8}[0-9]{4}\)\.json$')"
+[ "$backups" = 1 ] || { echo "FAIL: $backups backups"; ls "$LEVEL_ASSETS/data/level/Archive/"; cat "$E2E_LOG"; exit 1; }
+
+kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game exited"; cat "$E2E_LOG"; exit 1; }
+level_stop
+status=$?
+[ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
+[ -z "$(git -C "$2" status --porcelain -- assets/data/level)" ] || { echo "FAIL: the repo's level folder changed"; exit 1; }
+echo "PASS: TEST.json with goVec and 79 component counts, second press archived the first, exit status 0"
