@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "FakePlatform.h"
 #include "core/Application.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
+#include "core/Console.h"
 #include "core/FrameTimer.h"
+#include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -243,4 +247,47 @@ TEST_F(C_DestroyTest, RecolourAndScaleEveryEmitter)
     EXPECT_EQ(p->maxColorStart, Vec3(0, 1, 0));
     EXPECT_EQ(p->minColorEnd, Vec3(1, 0, 0));
     EXPECT_EQ(p->maxColorEnd, Vec3(1, 0, 0));
+}
+
+TEST(C_DestroyLevel, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
+{
+    Console::SetSink([](const std::string&) {});
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    platform.clock = &clock;
+    platform.pump = &pump;
+    auto app = std::make_unique<Application>(platform);
+    app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    app->levelFile = "Level_DestroyTest.json";
+    app->LoadLevel();
+    app->StartLevel();
+    ObjectManager* om = app->objectManager.get();
+    const int crate = om->FindObjectIndex("Character");
+    ASSERT_GE(crate, 0);
+    C_Destroy* burst = om->GetComponentOf<C_Destroy>(crate);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_EQ(burst->slotEmitters.size(), 1u);
+    EXPECT_EQ(burst->slotEmitters[0].size(), 2u);
+    // Fire: 2 waves of 0.75 s; smoke: 0.25 s late, one wave of 1.5 s.
+    EXPECT_FLOAT_EQ(burst->burstDuration, 3.5f);
+
+    InputManager* input = app->inputManager.get();
+    input->OnKeyDown('G');
+    input->OnKeyDown('H');
+    input->HandleGlobalInput();
+    GameObject* o = om->GetObject(crate);
+    EXPECT_TRUE(o->pendingDestroy);
+    EXPECT_TRUE(o->active);
+    for (const int e : burst->slotEmitters[0]) EXPECT_TRUE(om->GetObject(e)->active);
+    int updates = 0;
+    while (om->GetObject(crate)->active && updates < 1000)
+    {
+        om->Update(0.1f);
+        ++updates;
+    }
+    EXPECT_NEAR(updates, 36, 1);
+    EXPECT_FALSE(om->GetObject(crate)->pendingDestroy);
+    for (const int e : burst->slotEmitters[0]) EXPECT_FALSE(om->GetObject(e)->active);
+    Console::SetSink({});
 }
