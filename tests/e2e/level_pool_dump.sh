@@ -9,6 +9,10 @@ level_make_tree "$1" "$2"
 
 e2e_start_game ./Caldrune
 id="$(e2e_wait_window)" || exit 1
+# The start-up splash takes the keys while it runs: skip it with a held key first.
+xdotool keydown --window "$id" space
+sleep 1
+xdotool keyup --window "$id" space
 sleep 1
 level_ctrl_t "$id"
 e2e_wait_line '^File created$' || exit 1
