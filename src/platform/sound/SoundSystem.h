@@ -79,12 +79,13 @@ public:
     // Starts from timeline 0 (restarts a playing instance).
     SoundResult Start();
     SoundResult Stop(StopMode mode);
-    // Frees the instance once it is stopped; a playing instance plays out first.
-    // The handle is dead for the caller at once.
+    // Does not stop: the first Update() that finds the instance stopped (or held at a
+    // sustain point) frees it. Until then a playing instance plays out and its handle
+    // still answers; afterwards the handle is dead.
     SoundResult Release();
 
     SoundResult GetPlaybackState(PlaybackState& state) const;
-    SoundResult SetVolume(float volume);          // Linear; negative clamps to 0
+    SoundResult SetVolume(float volume);          // Linear; negative mixes as silence
     SoundResult GetVolume(float& volume) const;   // Exactly the value last set
     // Unknown names are ignored (Ok); values clamp to the parameter's range.
     SoundResult SetParameterValue(const std::string& name, float value);
@@ -92,6 +93,7 @@ public:
     SoundResult GetTimelinePosition(int& positionMs) const;
     SoundResult SetPaused(bool paused);
     SoundResult GetPaused(bool& paused) const;
+    // Only the position is used: relative to the listener, in sound units.
     SoundResult Set3DAttributes(const Sound3DAttributes& attributes);
     SoundResult SetProperty(EventProperty property, float value);
 
@@ -177,8 +179,9 @@ public:
     // Reads a bank file synchronously. Reloading a bank file replaces its events.
     SoundResult LoadBankFile(const std::string& path, unsigned flags, Bank& bank);
     SoundResult GetEvent(const std::string& path, EventDescription& description) const;
-    // One listener: index 0 or 1. Only forward and up are used (for panning); event
-    // positions are already relative to the listener.
+    // One listener: index 0 or 1. Only forward and up are used: right = up x forward with
+    // the vectors as passed, for panning. Event positions are already listener-relative,
+    // so the listener's position is ignored.
     SoundResult SetListenerAttributes(int index, const Sound3DAttributes& attributes);
 
     // Applies the queued commands and advances states; call once per frame and after
