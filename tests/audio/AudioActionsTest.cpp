@@ -77,11 +77,15 @@ TEST_F(AudioActionsTest, TurnOffAllLayersLeavesOneEightAndNineButSilencesEight)
     audio->layerStates[0] = LAYER_OFF;
     for (int i = 0; i < 3; ++i) Frame();
     ASSERT_GT(PowerAt(LAYER_HZ * 8, OutputFrames() - 2400, 2400), 1e-3);
+    const MusicLayerState nine = audio->layerStates[9];
     Run("TurnOffAllLayers");
-    for (int n : {1, 8, 9}) EXPECT_EQ(audio->layerStates[n], LAYER_ON) << n;
+    for (int n : {1, 8}) EXPECT_EQ(audio->layerStates[n], LAYER_ON) << n;
+    EXPECT_EQ(audio->layerStates[9], nine);
     for (int n = 2; n <= 7; ++n) EXPECT_EQ(audio->layerStates[n], LAYER_TURN_OFF_REQUESTED) << n;
     Frame();
-    EXPECT_LT(PowerAt(LAYER_HZ * 8, OutputFrames() - 400, 400), 1e-6);
+    Frame();
+    EXPECT_LT(PowerAt(LAYER_HZ * 8, OutputFrames() - 960, 960), 1e-6);
+    EXPECT_GT(PowerAt(LAYER_HZ * 1, OutputFrames() - 960, 960), 1e-3);
     EXPECT_TRUE(audio->IsPlaying(layered));
 }
 
@@ -95,10 +99,12 @@ TEST_F(AudioActionsTest, LoseMusicKeepsTheLayeredMusicWithOnlyLayerNine)
     for (int i = 0; i < 3; ++i) Frame();
     Run("ChangeToLoseBackgroundMusic");
     Frame();
-    const int last = OutputFrames() - 400;
-    EXPECT_GT(PowerAt(LAYER_HZ * 9, last, 400), 1e-3);
-    EXPECT_LT(PowerAt(LAYER_HZ * 1, last, 400), 1e-6);
-    EXPECT_LT(PowerAt(LAYER_HZ * 8, last, 400), 1e-6);
+    Frame();
+    const int last = OutputFrames() - 960;
+    EXPECT_GT(PowerAt(LAYER_HZ * 9, last, 960), 1e-3);
+    EXPECT_LT(PowerAt(LAYER_HZ * 1, last, 960), 1e-6);
+    EXPECT_LT(PowerAt(LAYER_HZ * 8, last, 960), 1e-6);
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(audio->layerStates[n], LAYER_TURN_OFF_REQUESTED) << n;
     EXPECT_FALSE(Sound(stinger)->play);
 }
 

@@ -9,6 +9,7 @@
 #include "AudioRig.h"
 #include "audio/AudioActions.h"
 #include "audio/C_Sound.h"
+#include "core/ActionRegistry.h"
 #include "core/C_Transform.h"
 #include "platform/PlatformTypes.h"
 
@@ -573,11 +574,13 @@ TEST_F(LayeredMusicTest, LayerNineEntersAtOnce)
     const int requested = OutputFrames();
     audio->layerStates[9] = LAYER_TURN_ON_REQUESTED;
     Step();
-    EXPECT_EQ(audio->layerStates[9], LAYER_ON);
     for (int i = 0; i < 3; ++i) Step();
     const int onset = Onset(9, requested);
     ASSERT_NE(onset, -1);
     EXPECT_LT(TimelineAt(onset), 3700 + 40);
+    // Outside the dilation mode the ninth layer is asked out again at once.
+    EXPECT_EQ(audio->layerStates[9], LAYER_TURN_OFF_REQUESTED);
+    EXPECT_TRUE(audio->layerFading[9]);
 }
 
 TEST_F(LayeredMusicTest, LayerTurnedOffFadesOverFourSeconds)
@@ -601,6 +604,7 @@ TEST_F(LayeredMusicTest, LayerTurnedOffFadesOverFourSeconds)
 
 TEST_F(LayeredMusicTest, LevelStartFadesLayerOneFromTheFirstBar)
 {
+    StepUntil(100); // Past the bar the music starts on
     audio->OnLevelStart();
     EXPECT_EQ(audio->layerGains[1], 1.0f);
     EXPECT_EQ(audio->layerStates[1], LAYER_TURN_OFF_REQUESTED);

@@ -167,20 +167,23 @@ protected:
 
     int OutputFrames() const { return static_cast<int>(output.size() / 2); }
 
-    // Power of the left channel at hz over [start, start + count) output frames (Goertzel).
+    // Power of the left channel at hz over [start, start + count) output frames: a
+    // Hann-windowed Goertzel, so that the neighbouring layer tones do not leak in.
     double PowerAt(float hz, int start, int count) const
     {
         const double w = 2.0 * M_PI * hz / sampleRate;
         const double c = 2.0 * std::cos(w);
-        double s1 = 0.0, s2 = 0.0;
-        for (int i = start; i < start + count && i < OutputFrames(); ++i)
+        double s1 = 0.0, s2 = 0.0, weights = 0.0;
+        for (int i = 0; i < count && start + i < OutputFrames(); ++i)
         {
-            const double s0 = output[static_cast<size_t>(i) * 2] + c * s1 - s2;
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (count - 1));
+            weights += hann;
+            const double s0 = hann * output[static_cast<size_t>(start + i) * 2] + c * s1 - s2;
             s2 = s1;
             s1 = s0;
         }
-        const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-        return power / (static_cast<double>(count) * count);
+        if (weights == 0.0) return 0.0;
+        return (s1 * s1 + s2 * s2 - c * s1 * s2) / (weights * weights);
     }
 
     double Rms(int start, int count) const

@@ -110,7 +110,7 @@ TEST_F(C_SoundTest, EndingStingerWaitsForTheEndMusic)
 TEST_F(C_SoundTest, BoundaryStopFadesInTheFirstUpdatePastTheBar)
 {
     const int object = MakeSound("Music", R"({ "audioName": "Layered", "loop": true })");
-    Frame();
+    RunUntilTimeline(object, 200);
     C_Sound* sound = Sound(object);
     sound->stopReferenceKey = object;
     sound->stopPeriod = 1400;
