@@ -2,6 +2,15 @@
 // C_Transform: component type 77, key "Transform". An object's place in the world:
 // position, scale and Euler rotation in degrees, and from them each frame the model matrix,
 // the previous model matrix, the normal matrix and the three world axes.
+//
+// Load and Initialize both read the configuration ("position", "scale", "rotation"), so
+// starting an object again puts it back where its data places it; keys the configuration
+// lacks keep their current values. The late update rebuilds the matrices of active objects;
+// code that moves an object and needs its matrices at once calls UpdateMatrix itself.
+// Every rebuild replaces previousModel, so it holds the matrix of the last call, not of the
+// last frame. A group root (an object with members) follows its first member's position,
+// scale and rotation in Update; a root whose first member has no transform keeps its own.
+// The transform never writes quaternion or useQuaternion.
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
@@ -11,6 +20,17 @@ class C_Transform : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_Transform;
+
+    void Load() override { ReadConfig(); }
+    void Initialize() override { ReadConfig(); }
+    void Update(float dt) override;     // Group root: follow the first member
+    void LateUpdate(float dt) override; // UpdateMatrix
+
+    // Reads the configured fields, then rebuilds the matrices.
+    void ReadConfig();
+    // Wraps rotation one step towards (0, 360], then rebuilds model, previousModel,
+    // normalMatrix and the axes from the current fields.
+    void UpdateMatrix();
 
     Vec3 previousPosition;          // Position before the rigid body's last step
     Vec3 position;                  // World position; "position"

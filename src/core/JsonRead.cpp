@@ -152,6 +152,32 @@ bool ReadInt(const Json::Value& obj, const char* key, int& out) { return ReadMem
 bool ReadBool(const Json::Value& obj, const char* key, bool& out) { return ReadMember(obj, key, out, JsonToBool); }
 bool ReadString(const Json::Value& obj, const char* key, std::string& out) { return ReadMember(obj, key, out, JsonToString); }
 bool ReadVec3(const Json::Value& obj, const char* key, Vec3& out) { return ReadMember(obj, key, out, JsonToVec3); }
+bool ReadVec3Padded(const Json::Value& obj, const char* key, Vec3& out)
+{
+    const Json::Value& v = JsonMember(obj, key);
+    if (v.isNull()) return false;
+    const char* expected = "an array of numbers";
+    if (!v.isArray())
+    {
+        ReportWrongType(key, expected);
+        return false;
+    }
+    Vec3 tmp(0.0f, 0.0f, 0.0f);
+    for (Json::ArrayIndex i = 0; i < 3 && i < v.size(); ++i)
+    {
+        const Json::Value& e = v[i];
+        if (e.isNull()) continue;
+        if (!IsNumber(e) && !e.isBool())
+        {
+            ReportWrongType(key, expected);
+            return false;
+        }
+        tmp[static_cast<int>(i)] = e.asFloat();
+    }
+    out = tmp;
+    return true;
+}
+
 bool ReadVec4(const Json::Value& obj, const char* key, Vec4& out) { return ReadMember(obj, key, out, JsonToVec4); }
 bool ReadQuat(const Json::Value& obj, const char* key, Quat& out) { return ReadMember(obj, key, out, JsonToQuat); }
 

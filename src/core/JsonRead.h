@@ -49,6 +49,9 @@ bool ReadInt(const Json::Value& obj, const char* key, int& out);
 bool ReadBool(const Json::Value& obj, const char* key, bool& out);
 bool ReadString(const Json::Value& obj, const char* key, std::string& out);
 bool ReadVec3(const Json::Value& obj, const char* key, Vec3& out);
+// An array of numbers whose elements 0, 1, 2 become x, y, z; missing or null elements read
+// as 0, so [2] gives (2, 0, 0). Anything but an array of numbers keeps the default.
+bool ReadVec3Padded(const Json::Value& obj, const char* key, Vec3& out);
 bool ReadVec4(const Json::Value& obj, const char* key, Vec4& out);
 bool ReadQuat(const Json::Value& obj, const char* key, Quat& out);
 // An array of strings; elements of another type are skipped with a line.

@@ -2,7 +2,9 @@
 // The engine's value types: Vec3, Vec4, Quat and Mat4, all single precision.
 // Matrices are column-major (row r, column c at index 4c + r) and act on column vectors,
 // so A.Multiply(B) applies B first. Mat4's default constructor gives the identity.
-// Matrix builders, easing and the quaternion helpers live in core/MathHelpers.h.
+// Matrix builders, easing and the quaternion helpers live in core/MathHelpers.h, which also
+// defines the Mat4 members. Nothing here renormalises or validates: a zero vector stays zero
+// and a singular matrix inverts to non-finite elements.
 #include <cmath>
 
 struct Vec3
@@ -84,9 +86,9 @@ struct Mat4
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }
 
-    Mat4 Multiply(const Mat4& b) const; // this * b
-    Mat4 Adjugate() const;
-    Mat4 Inverse() const;               // Adjugate / determinant; a singular matrix gives zero
-    Vec3 TransformPoint(const Vec3& p) const;
-    Vec3 TransformDirection(const Vec3& d) const;
+    Mat4 Multiply(const Mat4& b) const; // this * b: b acts first
+    Mat4 Adjugate() const;              // Transposed cofactors
+    Mat4 Inverse() const;               // Adjugate / determinant; singular gives inf or NaN
+    Vec3 TransformPoint(const Vec3& p) const;     // With the translation column
+    Vec3 TransformDirection(const Vec3& d) const; // Without it
 };

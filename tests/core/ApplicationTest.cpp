@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,12 @@ protected:
         platform.clock = &clock;
         platform.pump = &pump;
         app = std::make_unique<Application>(platform, [this](const std::string& step) { OnStep(step); });
-        app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/app/";
+        // A private copy of the asset tree: the game writes files into it (Ctrl+T).
+        assetRoot = std::filesystem::temp_directory_path() /
+                    ("caldrune-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(assetRoot);
+        std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot, std::filesystem::copy_options::recursive);
+        app->levelManager->assetRoot = assetRoot.string() + "/";
         window = std::make_unique<Window>(nullptr);
     }
 
@@ -40,6 +46,7 @@ protected:
         window.reset();
         app.reset();
         Console::SetSink({});
+        std::filesystem::remove_all(assetRoot);
     }
 
     void OnStep(const std::string& step)
@@ -98,6 +105,7 @@ protected:
     std::vector<std::string> lines;
     std::vector<float> dts;
     double renderSeconds = RENDER_SECONDS;
+    std::filesystem::path assetRoot; // This test's copy of the fixture tree
 };
 } // namespace
 

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <json/reader.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/MathHelpers.h"
+#include "core/ObjectManager.h"
+
+namespace
+{
+constexpr float TOLERANCE = 1e-5f;
+
+Json::Value Parse(const std::string& text)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
+    return value;
+}
+
+void ExpectVec3Near(const Vec3& actual, const Vec3& expected, float tolerance = TOLERANCE)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void ExpectMatNear(const Mat4& actual, const Mat4& expected, float tolerance = TOLERANCE)
+{
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
+}
+
+class C_TransformTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override { Console::SetSink({}); }
+
+    // A new object with a transform built from config; returns the object's index.
+    int MakeObject(const Json::Value& config, const std::string& name = "Object")
+    {
+        const int object = om.CreateObject(name, "Object.json", "", "", "");
+        om.AddComponent(object, CT_Transform, config, Json::Value());
+        return object;
+    }
+
+    C_Transform& TransformOf(int object) { return *om.GetComponentOf<C_Transform>(object); }
+
+    C_Transform& Loaded(const std::string& configText)
+    {
+        C_Transform& t = TransformOf(MakeObject(Parse(configText)));
+        t.Load();
+        return t;
+    }
+
+    ObjectManager om;
+    std::vector<std::string> lines;
+};
+} // namespace
+
+TEST_F(C_TransformTest, LoadReadsTheConfiguredFields)
+{
+    struct Case
+    {
+        const char* config;
+        Vec3 position, scale, rotation;
+    };
+    const Case cases[] = {
+        {R"({"position": [1, 2, 3]})", Vec3(1, 2, 3), Vec3(1, 1, 1), Vec3(360, 360, 360)},
+        {R"({"scale": [2]})", Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(360, 360, 360)},
+        {R"({"rotation": [10, -30, 400], "scale": [1, 2, 3, 4]})", Vec3(0, 0, 0), Vec3(1, 2, 3),
+         Vec3(10, 330, 40)},
+        {R"({"position": [1, null, 3], "scale": null})", Vec3(1, 0, 3), Vec3(1, 1, 1), Vec3(360, 360, 360)},
+        {R"({"position": []})", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(360, 360, 360)},
+        {R"(null)", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(360, 360, 360)},
+        {R"({})", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(360, 360, 360)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.config);
+        const C_Transform& t = Loaded(c.config);
+        ExpectVec3Near(t.position, c.position);
+        ExpectVec3Near(t.scale, c.scale);
+        ExpectVec3Near(t.rotation, c.rotation);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(C_TransformTest, FirstRebuildGivesTheTranslation)
+{
+    const C_Transform& t = Loaded(R"({"position": [1, 2, 3]})");
+    ExpectMatNear(t.model, TranslationMatrix(Vec3(1, 2, 3)));
+}
+
+TEST_F(C_TransformTest, MalformedFieldsKeepDefaultsWithOneLine)
+{
+    const char* configs[] = {
+        R"({"position": 5})",
+        R"({"scale": "big"})",
+        R"({"rotation": {"x": 1}})",
+        R"({"position": [1, "a", 3]})",
+        R"({"scale": [[1], 2, 3]})",
+    };
+    for (const char* config : configs)
+    {
+        SCOPED_TRACE(config);
+        lines.clear();
+        const C_Transform& t = Loaded(config);
+        ExpectVec3Near(t.position, Vec3(0, 0, 0));
+        ExpectVec3Near(t.scale, Vec3(1, 1, 1));
+        ExpectVec3Near(t.rotation, Vec3(360, 360, 360));
+        EXPECT_EQ(lines.size(), 1u);
+    }
+    // A configuration that is not an object reads nothing.
+    lines.clear();
+    const C_Transform& t = Loaded("7");
+    ExpectVec3Near(t.scale, Vec3(1, 1, 1));
+}
+
+TEST_F(C_TransformTest, InitializeReadsTheConfigurationAgain)
+{
+    C_Transform& t = Loaded(R"({"position": [1, 2, 3]})");
+    t.position = Vec3(50, 50, 50);
+    t.scale = Vec3(3, 3, 3);
+    t.Initialize();
+    ExpectVec3Near(t.position, Vec3(1, 2, 3));
+    // No "scale" key: the current value stays.
+    ExpectVec3Near(t.scale, Vec3(3, 3, 3));
+    ExpectMatNear(t.model, TranslationMatrix(Vec3(1, 2, 3)).Multiply(ScaleMatrix(Vec3(3, 3, 3))));
+
+    // LoadImmediate is the same read.
+    t.position = Vec3(9, 9, 9);
+    t.LoadImmediate();
+    ExpectVec3Near(t.position, Vec3(1, 2, 3));
+}
+
+TEST_F(C_TransformTest, AnglesWrapOneStepTowardsAFullTurn)
+{
+    struct Case
+    {
+        float in, out;
+    };
+    const Case cases[] = {{0, 360}, {360, 360}, {-30, 330}, {400, 40}, {800, 440},
+                          {-400, -40}, {359.5f, 359.5f}, {720, 360}, {-360, 0}};
+    C_Transform& t = Loaded("{}");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.in);
+        t.rotation = Vec3(c.in, c.in, c.in);
+        t.rotationOffset = Vec3(c.in, 0, 0);
+        t.UpdateMatrix();
+        ExpectVec3Near(t.rotation, Vec3(c.out, c.out, c.out));
+        EXPECT_EQ(t.rotationOffset.x, c.in);
+    }
+}
+
+TEST_F(C_TransformTest, MatricesAndAxesFollowTheFields)
+{
+    struct Case
+    {
+        const char* what;
+        Vec3 position, scale, rotation, rotationOffset;
+        Vec3 axisX, axisY, axisZ;
+        Vec3 pointIn, pointOut; // model applied to a point
+    };
+    const Case cases[] = {
+        {"yaw 90", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 90, 0), Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0),
+         Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(-1, 0, 0)},
+        {"stretched", Vec3(0, 0, 0), Vec3(2, 1, 1), Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(0, 1, 0),
+         Vec3(0, 0, 1), Vec3(1, 1, 1), Vec3(2, 1, 1)},
+        {"offset roll", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0), Vec3(0, 0, 90), Vec3(0, -1, 0),
+         Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0)},
+        // Scale first, then the offset, then the main rotation, then the translation.
+        {"all", Vec3(1, 2, 3), Vec3(2, 1, 1), Vec3(0, 90, 0), Vec3(0, 0, 90), Vec3(0, -2, 0), Vec3(0, 0, 1),
+         Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(1, 0, 3)},
+    };
+    C_Transform& t = Loaded("{}");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        t.position = c.position;
+        t.scale = c.scale;
+        t.rotation = c.rotation;
+        t.rotationOffset = c.rotationOffset;
+        t.UpdateMatrix();
+        ExpectVec3Near(t.axisX, c.axisX);
+        ExpectVec3Near(t.axisY, c.axisY);
+        ExpectVec3Near(t.axisZ, c.axisZ);
+        ExpectVec3Near(t.model.TransformPoint(c.pointIn), c.pointOut);
+    }
+}
+
+TEST_F(C_TransformTest, NormalMatrixIsTheInverseTransposeOfTheModel)
+{
+    C_Transform& t = Loaded(R"({"position": [4, 5, 6], "scale": [2, 3, 4], "rotation": [30, 45, 60]})");
+    t.rotationOffset = Vec3(10, 0, 20);
+    t.UpdateMatrix();
+    Mat4 linear = t.model;
+    linear[12] = linear[13] = linear[14] = 0.0f;
+    const Mat4 inverse = linear.Inverse();
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(t.normalMatrix[4 * c + r], inverse[4 * r + c], 1e-5f);
+    }
+    EXPECT_EQ(t.normalMatrix[12], 0.0f);
+
+    t.scale = Vec3(2, 1, 1);
+    t.rotation = Vec3(0, 0, 0);
+    t.rotationOffset = Vec3(0, 0, 0);
+    t.UpdateMatrix();
+    EXPECT_NEAR(t.normalMatrix[0], 0.5f, TOLERANCE);
+}
+
+TEST_F(C_TransformTest, QuaternionReplacesTheEulerRotation)
+{
+    C_Transform& t = Loaded(R"({"rotation": [10, 20, -30]})");
+    t.useQuaternion = true;
+    t.quaternion = Quat(0, 0, 0, 1);
+    t.UpdateMatrix();
+    ExpectMatNear(t.model, Mat4());
+    ExpectVec3Near(t.rotation, Vec3(10, 20, 330)); // Still wrapped
+
+    // The starting quaternion is a half turn about Z, and the transform never writes it.
+    C_Transform& fresh = Loaded("{}");
+    fresh.useQuaternion = true;
+    fresh.UpdateMatrix();
+    EXPECT_EQ(fresh.quaternion, Quat(0, 0, 1, 0));
+    ExpectVec3Near(fresh.axisX, Vec3(-1, 0, 0));
+    ExpectVec3Near(fresh.axisZ, Vec3(0, 0, 1));
+}
+
+TEST_F(C_TransformTest, PreviousModelHoldsTheLastRebuild)
+{
+    C_Transform& t = Loaded(R"({"position": [1, 2, 3]})");
+    t.UpdateMatrix();
+    ExpectMatNear(t.previousModel, t.model);
+    const Mat4 before = t.model;
+    t.position = Vec3(7, 0, 0);
+    t.UpdateMatrix();
+    ExpectMatNear(t.previousModel, before);
+    ExpectMatNear(t.model, TranslationMatrix(Vec3(7, 0, 0)));
+}
+
+TEST_F(C_TransformTest, LateUpdateRebuildsOnlyActiveObjects)
+{
+    const int object = MakeObject(Json::Value());
+    C_Transform& t = TransformOf(object);
+    t.Load();
+    t.position = Vec3(1, 1, 1);
+    om.GetObject(object)->active = false;
+    om.Update(1.0f / 60.0f);
+    ExpectMatNear(t.model, Mat4());
+    om.GetObject(object)->active = true;
+    om.Update(1.0f / 60.0f);
+    ExpectMatNear(t.model, TranslationMatrix(Vec3(1, 1, 1)));
+}
+
+TEST_F(C_TransformTest, GroupRootFollowsItsFirstMember)
+{
+    for (int i = 0; i < 7; ++i) MakeObject(Json::Value());
+    const int first = MakeObject(Parse(R"({"position": [5, 6, 7], "scale": [2, 2, 2], "rotation": [10, 20, 30]})"));
+    const int second = MakeObject(Parse(R"({"position": [-1, -1, -1]})"));
+    const int root = MakeObject(Parse(R"({"position": [100, 0, 0]})"));
+    ASSERT_EQ(first, 7);
+    om.GetObject(root)->members = {first, second};
+    om.LoadAll();
+    TransformOf(first).rotationOffset = Vec3(1, 2, 3);
+    TransformOf(first).useQuaternion = true;
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        TransformOf(first).position += Vec3(1, 0, 0);
+        om.Update(1.0f / 60.0f);
+        const C_Transform& r = TransformOf(root);
+        const C_Transform& m = TransformOf(first);
+        ExpectVec3Near(r.position, m.position);
+        ExpectVec3Near(r.scale, m.scale);
+        ExpectVec3Near(r.rotation, m.rotation);
+        // Only the three fields are copied.
+        ExpectVec3Near(r.rotationOffset, Vec3(0, 0, 0));
+        EXPECT_FALSE(r.useQuaternion);
+    }
+    // The member never follows the root.
+    ExpectVec3Near(TransformOf(first).position, Vec3(7, 6, 7));
+}
+
+TEST_F(C_TransformTest, RootWithoutAFirstMemberTransformKeepsItsOwnValues)
+{
+    struct Case
+    {
+        const char* what;
+        bool memberHasTransform;
+        int memberOffset; // Added to the member's index; a large one names no object
+    };
+    const Case cases[] = {
+        {"no members", true, -1},
+        {"member without transform", false, 0},
+        {"member index past the list", true, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int member = c.memberHasTransform ? MakeObject(Parse(R"({"position": [5, 5, 5]})"))
+                                                : om.CreateObject("Bare", "Bare.json", "", "", "");
+        const int root = MakeObject(Parse(R"({"position": [1, 2, 3]})"));
+        if (c.memberOffset >= 0) om.GetObject(root)->members = {member + c.memberOffset};
+        om.LoadAll();
+        om.Update(1.0f / 60.0f);
+        ExpectVec3Near(TransformOf(root).position, Vec3(1, 2, 3));
+        ExpectMatNear(TransformOf(root).model, TranslationMatrix(Vec3(1, 2, 3)));
+    }
+}
