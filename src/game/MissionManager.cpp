@@ -1,5 +1,7 @@
 #include "game/MissionManager.h"
 
+#include "core/JsonRead.h"
+
 namespace
 {
 MissionManager* instance = nullptr;
@@ -17,4 +19,20 @@ MissionManager* MissionManager::Instance() { return instance; }
 void MissionManager::CreateTaskUi() {}
 void MissionManager::StartLevel() {}
 void MissionManager::Update(float dt) { (void)dt; }
-void MissionManager::ClearTasks() {}
+void MissionManager::ClearTasks() { tasks.clear(); }
+
+void MissionManager::ReadTaskGlobal(const Json::Value& taskGlobal)
+{
+    countdownTime = 0.0f;
+    countdownStart = -1;
+    countdownEnd = -1;
+    ReadFloat(taskGlobal, "time", countdownTime);
+    ReadInt(taskGlobal, "start", countdownStart);
+    ReadInt(taskGlobal, "end", countdownEnd);
+}
+
+void MissionManager::ReadTasks(const Json::Value& list)
+{
+    if (!list.isArray() && !list.isObject()) return;
+    for (const Json::Value& task : list) tasks.push_back(task);
+}

@@ -2,20 +2,53 @@
 
 #include <json/reader.h>
 
-#include <fstream>
-#include <sstream>
+#include <exception>
 
-#include "core/Application.h"
 #include "core/AssetName.h"
-#include "core/ComponentType.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
-#include "core/ObjectManager.h"
+#include "level/JsonStyledWriter.h"
+#include "platform/Files.h"
 
 namespace
 {
 LevelManager* instance = nullptr;
+
+// The parser the game has always used: comments allowed, any top-level value.
+bool Parse(const std::string& text, Json::Value& root, std::string& errors)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader;
+#pragma GCC diagnostic pop
+    try
+    {
+        if (reader.parse(text.data(), text.data() + text.size(), root, false)) return true;
+        errors = reader.getFormattedErrorMessages();
+    }
+    catch (const std::exception& e)
+    {
+        errors = std::string("* ") + e.what() + "\n";
+    }
+    root = Json::Value();
+    return false;
+}
+
+// The text the savers write, or false (with the syntax-error lines) when it would not read back.
+bool StyledText(const Json::Value& document, const std::string& path, std::string& text)
+{
+    JsonStyledWriter writer;
+    text = writer.Write(document);
+    Json::Value check;
+    std::string errors;
+    if (Parse(text, check, errors)) return true;
+    Console::Error("File : " + path + " syntax error");
+    Console::Error(errors);
+    return false;
+}
 } // namespace
+
+Json::Value GetJsonMember(Json::Value value, std::string key) { return JsonMember(value, key.c_str()); }
 
 LevelManager::LevelManager() { instance = this; }
 
@@ -31,76 +64,107 @@ std::string LevelManager::AssetPath(const std::string& folder, const std::string
     return assetRoot + folder + file;
 }
 
+// [SECTION] Reading
+
 bool LevelManager::OpenFile(std::string path)
 {
     readDocument = Json::Value();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!Files::ReadFile(path, text))
     {
         Console::Error("Error | File : " + path + " not found");
         return false;
     }
-    Json::CharReaderBuilder builder;
     std::string errors;
-    Json::Value root;
-    if (!Json::parseFromStream(builder, in, &root, &errors))
+    if (!Parse(text, readDocument, errors))
     {
         Console::Error("File : " + path + " syntax error");
         Console::Error(errors);
         return false;
     }
-    readDocument = std::move(root);
     return true;
+}
+
+bool LevelManager::OpenAsset(const std::string& folder, const std::string& name)
+{
+    if (IsAssetNameValid(name, ".json")) return OpenFile(AssetPath(folder, name));
+    readDocument = Json::Value();
+    Console::Error("Error | File : " + AssetPath(folder, name) + " not found");
+    return false;
 }
 
 Json::Value LevelManager::GetMember(const std::string& key) const { return JsonMember(readDocument, key.c_str()); }
 
 Json::Value LevelManager::GetRoot() const { return readDocument; }
 
-void LevelManager::LoadLevelFile()
+// [SECTION] Writing
+
+void LevelManager::SetMember(const std::string& key, const Json::Value& value)
 {
-    Application* app = Application::Instance();
-    const std::string file = app ? app->levelFile : std::string();
-    if (!OpenFile(AssetPath("data/level/", file)))
+    if (!writeDocument.isObject()) writeDocument = Json::Value(Json::objectValue);
+    writeDocument[key] = value;
+}
+
+void LevelManager::ClearWriteDocument() { writeDocument = Json::Value(Json::objectValue); }
+
+std::string LevelManager::TimeStamp(const std::tm& localTime)
+{
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int day = localTime.tm_wday >= 0 && localTime.tm_wday < 7 ? localTime.tm_wday : 0;
+    const int month = localTime.tm_mon >= 0 && localTime.tm_mon < 12 ? localTime.tm_mon : 0;
+    // Built by hand: the C library pads the day of the month with a blank, the stamp with a 0.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "(%s%s%02d%02d%02d%02d%d)", days[day], months[month], localTime.tm_mday,
+                  localTime.tm_hour, localTime.tm_min, localTime.tm_sec, localTime.tm_year + 1900);
+    return buffer;
+}
+
+std::string LevelManager::BackupName(const std::string& fileName, const std::string& stamp)
+{
+    const size_t dot = fileName.find('.');
+    if (dot == std::string::npos) return fileName;
+    return fileName.substr(0, dot) + " " + stamp + fileName.substr(dot);
+}
+
+bool LevelManager::SaveFile(const std::string& fileName, const std::string& folder, bool backupOff)
+{
+    const std::string path = folder + (fileName.empty() ? std::string("Default.json") : fileName);
+    const std::time_t now = clock ? clock() : std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    const std::string backupPath = folder + "Archive/" + BackupName(fileName, TimeStamp(local));
+
+    std::string text;
+    if (!StyledText(writeDocument, path, text)) return false;
+    Files::CreateFolder(folder + "Archive");
+    if (!backupOff && !Files::MoveNoReplace(path, backupPath)) Console::Info("Backup Failed");
+    if (!Files::WriteFile(path, text))
     {
-        Console::Info("No Level loaded");
-        return;
+        Console::Error("Error in creating the file.");
+        return false;
     }
+    Console::Info("File created");
+    return true;
 }
 
-Json::Value LevelManager::ReadReservedCounts()
+bool LevelManager::SaveToDocuments(const std::string& fileName)
 {
-    Application* app = Application::Instance();
-    const std::string file = app ? app->levelFile : std::string();
-    if (!OpenFile(AssetPath("data/level/", file))) return Json::Value();
-    return GetMember("vecReserved");
-}
-
-void LevelManager::SaveReservedCounts() {}
-void LevelManager::LoadConfig() {}
-void LevelManager::LoadSavedGame() {}
-void LevelManager::SaveProgress() {}
-void LevelManager::LoadAnimationList() {}
-
-int LevelManager::SavedCheckpointFor(const std::string& levelFile, bool levelSelected) const
-{
-    (void)levelFile;
-    (void)levelSelected;
-    return -1;
-}
-
-int LevelManager::InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
-                                    const std::string& layer)
-{
-    ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject(name, file, tag, "", layer);
-    if (!IsAssetNameValid(file, ".json") || !OpenFile(AssetPath("data/gameobjects/", file))) return object;
-    const Json::Value prefab = GetRoot();
-    if (!prefab.isObject()) return object;
-    for (const std::string& key : prefab.getMemberNames())
+    const std::string folder = SavedFolder();
+    // Both levels: a fresh account often has no Documents folder yet.
+    if (!Files::CreateFolders(folder.substr(0, folder.size() - 1)))
     {
-        const int type = ComponentTypeFromKey(key);
-        if (type >= 0) om->AddComponent(object, type, prefab[key], prefab[key]);
+        Console::Error("Error | Folder not created properly");
+        return false;
     }
-    return object;
+    const std::string path = folder + fileName;
+    std::string text;
+    if (!StyledText(writeDocument, path, text)) return false;
+    if (!Files::ReplaceAtomically(path, text, beforeSavedRename))
+    {
+        Console::Error("Error in creating the file.");
+        return false;
+    }
+    return true;
 }

@@ -1,15 +1,41 @@
 #pragma once
 // LevelManager: the one owner of JSON file access and of the data those files feed to the
-// game. Every read goes into the single read document, which the next read replaces, so
-// callers copy out what they need before opening another file. Problems are reported as
-// lines on standard output; nothing is thrown and the game goes on.
+// game: configuration, saved progress, the sprite-sheet list, the current level's layer
+// list and attributes. It turns level, layer and prefab files into game objects.
 //
-// Asset paths are the asset root ("../../assets/" by default; tests point it elsewhere)
-// followed by the folder and the file name.
+// Two documents. Every read goes into the single read document, which the next read
+// replaces (a failed read leaves it null), so callers copy out what they need before
+// opening another file. Every write is assembled in the write document, which keeps its
+// members from one save to the next; only the progress save empties it first.
+//
+// Problems are reported as console lines; nothing is thrown and the game goes on. A file
+// name from data that fails the asset-name check is reported and handled as a missing file.
+//
+// Paths: asset files are assetRoot + folder + name; "Saved.json" lives in documentsFolder
+// (the user's Documents folder + "Caldrune/" unless a test points it elsewhere).
 #include <json/value.h>
 
+#include <ctime>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "level/GameConfig.h"
+#include "level/LevelAttributes.h"
+#include "level/SaveData.h"
+#include "level/SpriteSheet.h"
+
+// The campaign, in order. "MainMenu.json" is not part of it.
+inline const std::vector<std::string> LevelList = {
+    "Level_Tutorial.json", "Level_Rift.json", "Level_City.json",
+    "Level_Hive.json",     "Level_Core.json", "Level_Race.json",
+};
+
+// A copy of value's member key, or null when value is no object, lacks it or holds null.
+Json::Value GetJsonMember(Json::Value value, std::string key);
+// object[key] = count, as an unsigned JSON integer.
+void SetJsonInt(Json::Value& object, const std::string& key, unsigned count);
 
 class LevelManager
 {
@@ -22,36 +48,83 @@ public:
     static LevelManager* Instance();
 
     // [File access]
-    bool OpenFile(std::string path);              // Replaces the read document
-    Json::Value GetMember(const std::string& key) const;
+    bool OpenFile(std::string path); // Replaces the read document; true when read and parsed
+    // OpenFile on folder + name, where name comes from data: a name that fails the
+    // asset-name check gets the same "not found" line as a missing file.
+    bool OpenAsset(const std::string& folder, const std::string& name);
+    Json::Value GetMember(const std::string& key) const; // Copy, null when missing or null
     Json::Value GetRoot() const;
+    void SetMember(const std::string& key, const Json::Value& value);
+    void ClearWriteDocument();
+    const Json::Value& WriteDocument() const { return writeDocument; }
+    // Writes the write document to folder + fileName ("Default.json" when empty), first
+    // moving an existing file to folder + "Archive/" under a time-stamped name.
+    bool SaveFile(const std::string& fileName, const std::string& folder, bool backupOff);
+    // Writes the write document to documentsFolder + fileName through a temporary file.
+    bool SaveToDocuments(const std::string& fileName);
+
+    // "(FriApr081403052016)": the asctime text of the local time, blanks and ':' removed.
+    static std::string TimeStamp(const std::tm& localTime);
+    // fileName with " " + stamp before its first '.'; unchanged without a '.'.
+    static std::string BackupName(const std::string& fileName, const std::string& stamp);
+
+    std::string AssetPath(const std::string& folder, const std::string& file) const;
 
     // [Levels]
-    void LoadLevelFile();                // The level file named by the Application's levelFile
-    Json::Value ReadReservedCounts();    // Its "vecReserved" section (null when absent)
-    void SaveReservedCounts();           // The developer pool-size file "TEST.json"
+    void LoadLevelFile();        // The level file named by the Application's levelFile
+    void ReadLevelAttributes();  // attributes from attributes.raw
+    void LoadLayers();           // The objects of every layer in LayerList
+    Json::Value ReadReservedCounts(); // The level file's "vecReserved" (null when absent)
+    void SaveReservedCounts();   // The developer pool-size file "TEST.json"
 
     // [Progress and configuration]
     void LoadConfig();
     void LoadSavedGame();
     void SaveProgress();
+    void WriteWeaponUnlock();
+    void WriteProgress();
+    void ClearSavedGame();
     void LoadAnimationList();
     // The checkpoint a level load resumes at: the saved one when levelFile is the saved
     // current level and no level was picked on the level-select screen, else -1.
     int SavedCheckpointFor(const std::string& levelFile, bool levelSelected) const;
 
     // [Prefabs]
-    // Creates an object from a prefab file in the prefab folder; returns its index.
+    // Creates an object (a group root and its members for a group prefab) from a prefab
+    // file in the prefab folder; returns its index, also when the file cannot be read.
     int InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
                           const std::string& layer);
-
-    std::string AssetPath(const std::string& folder, const std::string& file) const;
+    void LoadGroupChildren(const std::string& rootName, const std::string& rootTag,
+                           const Json::Value& groupTransform, int rootIndex);
+    // Completes target from defaults: null or missing members are copied, objects are
+    // completed member by member, everything else in target stays.
+    void MergeJsonDefaults(Json::Value& target, const Json::Value& defaults);
 
     std::string assetRoot = "../../assets/"; // Where the asset tree is
+    std::string documentsFolder;             // Folder of "Saved.json"; "" = the user's Documents + "Caldrune/"
     bool InitOnSpawn = false;                // New prefab objects initialise at once while set
     std::vector<std::string> LayerList;      // Layer files of the current level, in load order
 
+    GameConfig configuration;   // "Config.json"
+    SaveData progress;          // "Saved.json"
+    LevelAttributes attributes; // The current level's "levelattribute"
+    std::map<std::string, SpriteSheet> spriteSheets; // By texture file name; read-only after start-up
+
+    // Tests: the clock backups are stamped with, and a step between writing the temporary
+    // "Saved.json" and renaming it (returning false leaves the rename undone).
+    std::function<std::time_t()> clock;
+    std::function<bool()> beforeSavedRename;
+
 private:
+    std::string SavedFolder() const;
+    // Adds the prefab's components to object; overrides (an entry's members) are laid over
+    // the prefab's values. transformConfig, when given, replaces the "Transform" config.
+    void AddPrefabComponents(int object, const Json::Value& prefab, const Json::Value& overrides,
+                             const Json::Value* transformConfig);
+    void AddAutomaticPick(int object);
+    void RunImmediateSteps(int object);
+    void LoadLayerEntry(const Json::Value& entry, const std::string& layer);
+
     Json::Value readDocument;  // Content of the file read last
     Json::Value writeDocument; // Members the next save writes
 };

@@ -38,6 +38,7 @@ protected:
         std::filesystem::remove_all(assetRoot);
         std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot, std::filesystem::copy_options::recursive);
         app->levelManager->assetRoot = assetRoot.string() + "/";
+        app->levelManager->documentsFolder = ::testing::TempDir() + "caldrune_application_documents/";
         window = std::make_unique<Window>(nullptr);
     }
 

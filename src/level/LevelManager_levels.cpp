@@ -1,0 +1,398 @@
+// Level, layer, group and prefab loading; the pool counts of a level and their dump.
+#include <algorithm>
+#include <utility>
+
+#include "core/Application.h"
+#include "core/C_Mount.h"
+#include "core/ComponentType.h"
+#include "core/ObjectManager.h"
+#include "editor/EditorGui.h"
+#include "game/MissionManager.h"
+#include "graphics/C_Camera.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+#include "level/LevelManager_local.h"
+
+using level_local::ExpectKind;
+using level_local::ObjectRoot;
+using level_local::StringMember;
+
+namespace
+{
+constexpr const char* LEVEL_FOLDER = "data/level/";
+constexpr const char* LAYER_FOLDER = "data/layers/";
+constexpr const char* PREFAB_FOLDER = "data/gameobjects/";
+
+// The fog colour when a level gives none: 167, 148, 129 of 255.
+constexpr float DEFAULT_FOG_COLOR[3] = {167.0f / 255.0f, 148.0f / 255.0f, 129.0f / 255.0f};
+constexpr float DEFAULT_FOG_FAR = 200000.0f;
+constexpr float DEFAULT_VICTORY_HANG = 2.0f; // Seconds
+constexpr float DEFAULT_NEAR_PLANE = 1.0f;   // A camera's near plane when its prefab sets none
+constexpr int PLAYER_WEAPONS = 4;
+
+std::string CurrentLevelFile()
+{
+    const Application* app = Application::Instance();
+    return app ? app->levelFile : std::string();
+}
+
+std::string CurrentLayer()
+{
+    const Application* app = Application::Instance();
+    return app ? app->currentLayer : std::string();
+}
+} // namespace
+
+void SetJsonInt(Json::Value& object, const std::string& key, unsigned count)
+{
+    object[key] = Json::Value(Json::UInt(count));
+}
+
+// [SECTION] Level file
+
+void LevelManager::LoadLevelFile()
+{
+    const std::string file = CurrentLevelFile();
+    if (!OpenAsset(LEVEL_FOLDER, file))
+    {
+        Console::Info("No Level loaded");
+        return;
+    }
+    const std::string path = AssetPath(LEVEL_FOLDER, file);
+    Json::Value level;
+    {
+        JsonReadScope scope(path);
+        level = ObjectRoot(GetRoot());
+        attributes.raw = GetJsonMember(level, "levelattribute");
+        if (!ExpectKind(attributes.raw, attributes.raw.isObject(), "levelattribute", "an object"))
+        {
+            attributes.raw = Json::Value();
+        }
+        ReadLevelAttributes();
+
+        const Json::Value& layers = JsonMember(level, "layers");
+        if (ExpectKind(layers, layers.isArray(), "layers", "an array"))
+        {
+            for (Json::ArrayIndex i = 0; i < layers.size(); ++i)
+            {
+                const Json::Value& element = layers[i];
+                ExpectKind(element, element.isObject(), "layers", "an array of objects");
+                LayerList.push_back(StringMember(element, "Filename"));
+            }
+        }
+    }
+    if (EditorGui* editor = EditorGui::Instance())
+    {
+        for (const std::string& name : editor->addedLayers) LayerList.push_back(name);
+        for (const std::string& name : editor->removedLayers)
+        {
+            const auto found = std::find(LayerList.begin(), LayerList.end(), name);
+            if (found != LayerList.end()) LayerList.erase(found);
+        }
+        editor->removedLayers.clear();
+    }
+    LoadLayers();
+    if (MissionManager* mission = MissionManager::Instance())
+    {
+        JsonReadScope scope(path);
+        mission->ReadTaskGlobal(JsonMember(level, "taskGlobal"));
+        mission->ReadTasks(JsonMember(level, "task"));
+    }
+}
+
+void LevelManager::ReadLevelAttributes()
+{
+    const Json::Value& a = attributes.raw;
+    attributes.noFog = false;
+    ReadBool(a, "noFog", attributes.noFog);
+
+    std::copy(std::begin(DEFAULT_FOG_COLOR), std::end(DEFAULT_FOG_COLOR), attributes.fogColor);
+    const Json::Value& color = JsonMember(a, "fogColor");
+    if (!color.isNull() && ExpectKind(color, color.isArray(), "fogColor", "an array of numbers"))
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            float c = 0.0f;
+            JsonToFloat(JsonElement(color, i), c, "fogColor");
+            attributes.fogColor[i] = c;
+        }
+    }
+
+    attributes.fogFar = DEFAULT_FOG_FAR;
+    ReadFloat(a, "fogFar", attributes.fogFar);
+    attributes.victoryHangTime = DEFAULT_VICTORY_HANG;
+    ReadFloat(a, "victoryHangTime", attributes.victoryHangTime);
+
+    attributes.fogNear = DEFAULT_NEAR_PLANE;
+    if (Renderer* renderer = Renderer::Instance())
+    {
+        if (const C_Camera* camera = renderer->GetMainCamera()) ReadFloat(camera->config, "nearPlane", attributes.fogNear);
+    }
+
+    const Json::Value& unlock = JsonMember(a, "WeaponUnlock");
+    if (!unlock.isNull() && ExpectKind(unlock, unlock.isArray(), "WeaponUnlock", "an array of bools"))
+    {
+        attributes.WeaponUnlock.assign(PLAYER_WEAPONS, false);
+        for (int i = 0; i < PLAYER_WEAPONS; ++i)
+        {
+            bool bit = false;
+            JsonToBool(JsonElement(unlock, i), bit, "WeaponUnlock");
+            attributes.WeaponUnlock[i] = bit;
+        }
+    }
+
+    attributes.bNebulus = false;
+    ReadBool(a, "bNebulus", attributes.bNebulus);
+}
+
+// [SECTION] Layers
+
+void LevelManager::LoadLayers()
+{
+    for (size_t i = 0; i < LayerList.size(); ++i)
+    {
+        const std::string layer = LayerList[i];
+        if (Application* app = Application::Instance()) app->currentLayer = layer;
+        if (!OpenAsset(LAYER_FOLDER, layer)) return;
+        Json::Value entries;
+        {
+            JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
+            entries = JsonMember(ObjectRoot(GetRoot()), "gameobjects");
+            if (!ExpectKind(entries, entries.isArray(), "gameobjects", "an array")) continue;
+        }
+        for (Json::ArrayIndex e = 0; e < entries.size(); ++e)
+        {
+            JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
+            LoadLayerEntry(entries[e], layer);
+        }
+    }
+}
+
+void LevelManager::LoadLayerEntry(const Json::Value& entry, const std::string& layer)
+{
+    ExpectKind(entry, entry.isObject(), "gameobjects", "an array of objects");
+    const std::string filename = StringMember(entry, "Filename");
+    const std::string name = StringMember(entry, "Name");
+    const std::string tag = StringMember(entry, "Tag");
+
+    Json::Value prefab;
+    if (OpenAsset(PREFAB_FOLDER, filename))
+    {
+        JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));
+        prefab = ObjectRoot(GetRoot());
+    }
+    ObjectManager* om = ObjectManager::Instance();
+    const Json::Value& groups = JsonMember(prefab, "groups");
+    if (groups.isNull())
+    {
+        const int index = om->CreateObject(name, filename, tag, "", layer);
+        AddPrefabComponents(index, prefab, entry, nullptr);
+        // The sky is too big to pick anything else through it.
+        if (name != "Skysphere") AddAutomaticPick(index);
+        return;
+    }
+
+    const int root = om->CreateObject(name, filename, tag, "", layer);
+    const Json::Value prototype = GetJsonMember(prefab, "Transform");
+    Json::Value groupTransform = GetJsonMember(entry, "Transform");
+    if (!ExpectKind(groupTransform, groupTransform.isObject(), "Transform", "an object") || groupTransform.isNull())
+    {
+        groupTransform = prototype;
+    }
+    else MergeJsonDefaults(groupTransform, prototype);
+    om->AddComponent(root, CT_Transform, groupTransform, prototype);
+    JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));
+    ExpectKind(groups, groups.isArray(), "groups", "an array");
+    const int count = groups.isArray() ? static_cast<int>(groups.size()) : 0;
+    const int first = om->ObjectCount();
+    GameObject* rootObject = om->GetObject(root);
+    rootObject->members.clear();
+    for (int k = 0; k < count; ++k) rootObject->members.push_back(first + k);
+    LoadGroupChildren(name, tag, groupTransform, root);
+}
+
+// [SECTION] Prefabs and groups
+
+void LevelManager::AddPrefabComponents(int object, const Json::Value& prefab, const Json::Value& overrides,
+                                       const Json::Value* transformConfig)
+{
+    if (!prefab.isObject()) return;
+    ObjectManager* om = ObjectManager::Instance();
+    for (const std::string& key : prefab.getMemberNames())
+    {
+        const int type = ComponentTypeFromKey(key);
+        if (type < 0) continue;
+        const Json::Value& prototype = prefab[key];
+        Json::Value config = prototype;
+        if (transformConfig && type == CT_Transform)
+        {
+            config = *transformConfig;
+        }
+        else
+        {
+            const Json::Value& override = JsonMember(overrides, key.c_str());
+            if (!override.isNull() && ExpectKind(override, override.isObject(), key, "an object"))
+            {
+                config = override;
+                MergeJsonDefaults(config, prototype);
+            }
+        }
+        om->AddComponent(object, type, std::move(config), prototype);
+    }
+}
+
+void LevelManager::AddAutomaticPick(int object)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* o = om->GetObject(object);
+    if (o && o->HasComponent(CT_Transform) && o->HasComponent(CT_Collider))
+    {
+        om->AddComponent(object, CT_BodyPick, Json::Value(), Json::Value());
+    }
+}
+
+void LevelManager::RunImmediateSteps(int object)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    enum Step
+    {
+        LOAD_IMMEDIATE,
+        INITIALIZE,
+        POST_INITIALIZE
+    };
+    for (const Step step : {LOAD_IMMEDIATE, INITIALIZE, POST_INITIALIZE})
+    {
+        for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        {
+            // Looked up anew each time: a component's step may create objects and components.
+            const GameObject* o = om->GetObject(object);
+            if (!o) return;
+            Component* c = om->GetComponentOfType(type, o->Slot(type));
+            if (!c) continue;
+            if (step == LOAD_IMMEDIATE) c->LoadImmediate();
+            else if (step == INITIALIZE) c->Initialize();
+            else c->PostInitialize();
+        }
+    }
+}
+
+int LevelManager::InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
+                                    const std::string& layer)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    Json::Value prefab;
+    if (OpenAsset(PREFAB_FOLDER, file))
+    {
+        JsonReadScope scope(AssetPath(PREFAB_FOLDER, file));
+        prefab = ObjectRoot(GetRoot());
+    }
+    const Json::Value& groups = JsonMember(prefab, "groups");
+    if (groups.isNull())
+    {
+        const int index = om->CreateObject(name, file, tag, "", layer);
+        AddPrefabComponents(index, prefab, Json::Value(), nullptr);
+        AddAutomaticPick(index);
+        if (InitOnSpawn) RunImmediateSteps(index);
+        return index;
+    }
+
+    const int root = om->CreateObject(name, file, tag, "", layer);
+    const Json::Value transform = GetJsonMember(prefab, "Transform");
+    om->AddComponent(root, CT_Transform, transform, transform);
+    JsonReadScope scope(AssetPath(PREFAB_FOLDER, file));
+    ExpectKind(groups, groups.isArray(), "groups", "an array");
+    const int count = groups.isArray() ? static_cast<int>(groups.size()) : 0;
+    GameObject* rootObject = om->GetObject(root);
+    rootObject->members.clear();
+    for (int k = 1; k <= count; ++k) rootObject->members.push_back(root + k);
+    LoadGroupChildren(name, tag, transform, root);
+    return root;
+}
+
+void LevelManager::LoadGroupChildren(const std::string& rootName, const std::string& rootTag,
+                                     const Json::Value& groupTransform, int rootIndex)
+{
+    const Json::Value groups = GetMember("groups");
+    if (!groups.isArray()) return;
+    const std::string groupFile = JsonReadScope::Current();
+    ObjectManager* om = ObjectManager::Instance();
+    std::vector<int> children;
+    int firstIndex = -1;
+    std::string firstName;
+    for (Json::ArrayIndex i = 0; i < groups.size(); ++i)
+    {
+        const Json::Value& entry = groups[i];
+        std::string filename;
+        std::string name;
+        std::string tag;
+        {
+            JsonReadScope scope(groupFile);
+            ExpectKind(entry, entry.isObject(), "groups", "an array of objects");
+            filename = StringMember(entry, "Filename");
+            name = StringMember(entry, "Name");
+            tag = StringMember(entry, "Tag", rootTag);
+        }
+        const int child = om->CreateObject(name, filename, tag, rootName, CurrentLayer());
+        om->GetObject(child)->groupRoot = rootIndex;
+        children.push_back(child);
+        if (OpenAsset(PREFAB_FOLDER, filename))
+        {
+            JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));
+            AddPrefabComponents(child, ObjectRoot(GetRoot()), entry, i == 0 ? &groupTransform : nullptr);
+        }
+        AddAutomaticPick(child);
+        if (i == 0)
+        {
+            firstIndex = child;
+            firstName = name;
+        }
+        if (C_Mount* mount = om->GetComponentOf<C_Mount>(child))
+        {
+            mount->targetIndex = firstIndex;
+            mount->target = firstName;
+        }
+    }
+    for (const int child : children)
+    {
+        if (InitOnSpawn) RunImmediateSteps(child);
+    }
+}
+
+void LevelManager::MergeJsonDefaults(Json::Value& target, const Json::Value& defaults)
+{
+    if (!target.isObject() || !defaults.isObject()) return;
+    for (const std::string& key : defaults.getMemberNames())
+    {
+        const Json::Value& fallback = defaults[key];
+        const Json::Value* member = std::as_const(target).find(key.data(), key.data() + key.size());
+        if (member && member->isObject()) MergeJsonDefaults(target[key], fallback);
+        else if (!member || member->isNull()) target[key] = fallback;
+    }
+}
+
+// [SECTION] Pool counts
+
+Json::Value LevelManager::ReadReservedCounts()
+{
+    const std::string file = CurrentLevelFile();
+    if (!OpenAsset(LEVEL_FOLDER, file)) return Json::Value();
+    JsonReadScope scope(AssetPath(LEVEL_FOLDER, file));
+    const Json::Value counts = JsonMember(ObjectRoot(GetRoot()), "vecReserved");
+    if (!ExpectKind(counts, counts.isObject(), "vecReserved", "an object")) return Json::Value();
+    return counts;
+}
+
+void LevelManager::SaveReservedCounts()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return;
+    Json::Value counts(Json::objectValue);
+    SetJsonInt(counts, "goVec", static_cast<unsigned>(om->ObjectCount()));
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        const ComponentPoolBase* pool = om->Pool(type);
+        SetJsonInt(counts, ComponentKey(type), pool ? static_cast<unsigned>(pool->Size()) : 0u);
+    }
+    SetMember("vecReserved", counts);
+    SaveFile("TEST.json", AssetPath(LEVEL_FOLDER, ""), false);
+}

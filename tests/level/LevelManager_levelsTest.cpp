@@ -1,0 +1,389 @@
+// Level files, layers, groups and prefabs becoming objects; the pool counts and their dump.
+#include <json/reader.h>
+
+#include <functional>
+#include <sstream>
+
+#include "LevelTestSupport.h"
+#include "core/C_Mount.h"
+#include "core/C_Transform.h"
+#include "editor/EditorGui.h"
+#include "game/MissionManager.h"
+#include "platform/Files.h"
+
+namespace
+{
+using LevelManagerLoad = LevelTest;
+
+std::vector<std::string> callLog; // "type:pool:operation" of every probe call
+
+template <int TYPE>
+class Probe final : public Component
+{
+public:
+    using Component::Component;
+    static constexpr int kType = TYPE;
+    void LoadImmediate() override { Record("LoadImmediate"); }
+    void Load() override { Record("Load"); }
+    void Initialize() override { Record("Initialize"); }
+    void PostInitialize() override { Record("PostInitialize"); }
+
+private:
+    void Record(const char* op) { callLog.push_back(std::to_string(TYPE) + ":" + std::to_string(poolIndex) + ":" + op); }
+};
+
+// The component keys an object holds, in type order.
+std::vector<std::string> Keys(ObjectManager* om, int object)
+{
+    std::vector<std::string> keys;
+    const GameObject* o = om->GetObject(object);
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        if (o && o->HasComponent(type)) keys.push_back(ComponentKey(type));
+    }
+    return keys;
+}
+
+Json::Value Parse(const std::string& text)
+{
+    Json::Value v;
+    std::istringstream in(text);
+    in >> v;
+    return v;
+}
+
+using Names = std::vector<std::string>;
+} // namespace
+
+TEST_F(LevelManagerLoad, LevelBecomesObjectsInIndexOrder)
+{
+    app->levelFile = "Level_Full.json";
+    app->LoadLevel();
+    EXPECT_EQ(ObjectNames(), (Names{"Screen", "EditorCamera", "FPS", "Cursor", "Skysphere", "Rock", "", "Lost", "Lamp",
+                                    "Station", "Core", "ArmLeft", "", "", "Hollow", "Bare", "BareLamp"}));
+    EXPECT_EQ(app->currentLayer, "Full_B.json");
+    EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
+
+    // The pick volume goes to objects with Transform and Collider, never to the sky.
+    EXPECT_EQ(Keys(objects, 4), (Names{"Collider", "Transform"}));
+    EXPECT_EQ(Keys(objects, 5), (Names{"Collider", "BodyPick", "Mesh", "Transform"}));
+    EXPECT_EQ(Keys(objects, 6), (Names{"Collider", "BodyPick", "Transform"}));
+    EXPECT_TRUE(Keys(objects, 7).empty());
+    EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/gameobjects/Nowhere.json not found"));
+    // Overrides for components the prefab lacks add nothing.
+    EXPECT_EQ(Keys(objects, 8), (Names{"LightPoint", "Transform"}));
+
+    const GameObject* rock = objects->GetObject(5);
+    EXPECT_EQ(rock->tag, "Env");
+    EXPECT_EQ(rock->layer, "Full_A.json");
+    EXPECT_EQ(rock->filename, "Rock.json");
+    const C_Transform* t = objects->GetComponentOf<C_Transform>(5);
+    EXPECT_EQ(t->config, Parse(R"({"position":[1.0,2.0,3.0],"scale":[2.0,2.0,2.0],"rotation":[0.0,90.0,0.0]})"));
+    EXPECT_EQ(t->prototype, Parse(R"({"position":[0.0,0.0,0.0],"scale":[2.0,2.0,2.0],"rotation":[0.0,90.0,0.0]})"));
+}
+
+TEST_F(LevelManagerLoad, GroupRootIsFollowedByItsMembers)
+{
+    app->levelFile = "Level_Full.json";
+    app->LoadLevel();
+    const GameObject* root = objects->GetObject(9);
+    EXPECT_EQ(root->members, (std::vector<int>{10, 11, 12, 13}));
+    EXPECT_EQ(Keys(objects, 9), Names{"Transform"});
+    const Json::Value groupTransform = Parse(R"({"position":[0.0,0.0,50.0],"scale":[3.0,3.0,3.0]})");
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(9)->config, groupTransform);
+
+    for (int member = 10; member <= 13; ++member)
+    {
+        const GameObject* o = objects->GetObject(member);
+        EXPECT_EQ(o->groupRoot, 9);
+        EXPECT_EQ(o->groupName, "Station");
+        EXPECT_EQ(o->layer, "Full_B.json");
+    }
+    // The first member takes the group transform, not its own override.
+    EXPECT_EQ(Keys(objects, 10), (Names{"Collider", "BodyPick", "Mesh", "Transform"}));
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(10)->config, groupTransform);
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(10)->prototype["rotation"][1].asFloat(), 90.0f);
+    // Later members merge their overrides into their own prefab's values.
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(11)->config,
+              Parse(R"({"position":[-5.0,0.0,0.0],"scale":[1.0,1.0,6.0]})"));
+    EXPECT_EQ(objects->GetObject(11)->tag, "Arm");
+    EXPECT_EQ(objects->GetObject(12)->tag, "Base");
+    EXPECT_EQ(objects->GetObject(13)->tag, "Base");
+    EXPECT_TRUE(Keys(objects, 13).empty());
+    // Every mount follows the first member.
+    for (const int member : {11, 12})
+    {
+        const C_Mount* mount = objects->GetComponentOf<C_Mount>(member);
+        ASSERT_NE(mount, nullptr);
+        EXPECT_EQ(mount->targetIndex, 10);
+        EXPECT_EQ(mount->target, "Core");
+    }
+    EXPECT_TRUE(objects->GetObject(14)->members.empty());
+    EXPECT_EQ(Keys(objects, 14), Names{"Transform"});
+    EXPECT_TRUE(objects->GetComponentOf<C_Transform>(15)->config.isNull());
+    EXPECT_EQ(objects->GetObject(15)->members, std::vector<int>{16});
+    EXPECT_TRUE(objects->GetComponentOf<C_Transform>(16)->config.isNull());
+}
+
+TEST_F(LevelManagerLoad, AttributesAndTasksReachTheirUsers)
+{
+    app->levelFile = "Level_Full.json";
+    app->LoadLevel();
+    EXPECT_FLOAT_EQ(levels->attributes.fogFar, 900.0f);
+    EXPECT_FLOAT_EQ(levels->attributes.fogNear, 0.5f);
+    EXPECT_FLOAT_EQ(levels->attributes.victoryHangTime, 2.0f);
+    EXPECT_FLOAT_EQ(levels->attributes.fogColor[0], 167.0f / 255.0f);
+    EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(app->missionManager->tasks.size(), 2u);
+    EXPECT_FLOAT_EQ(app->missionManager->countdownTime, 30.0f);
+    EXPECT_EQ(app->missionManager->countdownStart, 1);
+    EXPECT_EQ(app->missionManager->countdownEnd, 2);
+
+    // A later level without the key keeps the bits; the rest goes back to the defaults.
+    app->ClearLevel();
+    app->levelFile = "Level_NoAttributes.json";
+    app->LoadLevel();
+    EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
+    EXPECT_FLOAT_EQ(levels->attributes.fogFar, 200000.0f);
+    EXPECT_FALSE(levels->attributes.noFog);
+    EXPECT_TRUE(levels->attributes.raw.isNull());
+    EXPECT_TRUE(app->missionManager->tasks.empty());
+    EXPECT_EQ(app->missionManager->countdownStart, -1);
+}
+
+TEST_F(LevelManagerLoad, MissingLayerEndsTheLayerWalk)
+{
+    app->levelFile = "Level_MissingLayer.json";
+    app->LoadLevel();
+    EXPECT_EQ(objects->ObjectCount(), 4 + 5);
+    EXPECT_EQ(app->currentLayer, "Missing.json");
+    EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
+}
+
+TEST_F(LevelManagerLoad, EditorLayerListsAdjustTheLayers)
+{
+    app->editorGui->removedLayers = {"Full_A.json", "Other.json"};
+    app->editorGui->addedLayers = {"Extra.json"};
+    app->levelFile = "Level_Full.json";
+    levels->LoadLevelFile();
+    EXPECT_EQ(levels->LayerList, (Names{"Full_B.json", "Extra.json"}));
+    EXPECT_TRUE(app->editorGui->removedLayers.empty());
+    EXPECT_EQ(app->editorGui->addedLayers, Names{"Extra.json"});
+}
+
+TEST_F(LevelManagerLoad, BadLevelFilesReportAndLoadNothing)
+{
+    const struct
+    {
+        const char* level;
+        const char* firstLine;
+    } cases[] = {
+        {"Level_Syntax.json", "File : {root}data/level/Level_Syntax.json syntax error"},
+        {"Absent.json", "Error | File : {root}data/level/Absent.json not found"},
+        {"../level/Level_Full.json", "Error | File : {root}data/level/../level/Level_Full.json not found"},
+    };
+    for (const auto& c : cases)
+    {
+        lines.clear();
+        app->levelFile = c.level;
+        levels->LoadLevelFile();
+        std::string expected = c.firstLine;
+        expected.replace(expected.find("{root}"), 6, Fixtures());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), expected);
+        EXPECT_EQ(lines.back(), "No Level loaded");
+        EXPECT_TRUE(levels->LayerList.empty());
+        EXPECT_EQ(objects->ObjectCount(), 0);
+    }
+}
+
+TEST_F(LevelManagerLoad, LayerNamesLeavingTheAssetTreeAreNotFound)
+{
+    app->levelFile = "Level_Escape.json";
+    levels->LoadLevelFile();
+    EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/../level/Level_Full.json not found"));
+    EXPECT_EQ(objects->ObjectCount(), 0);
+}
+
+TEST_F(LevelManagerLoad, WrongTypesKeepDefaultsWithALine)
+{
+    app->levelFile = "Level_WrongTypes.json";
+    levels->LoadLevelFile();
+    const std::string file = "JSON: " + Fixtures() + "data/level/Level_WrongTypes.json : ";
+    EXPECT_TRUE(HasLine(file + "\"layers\" is not an array, default kept"));
+    EXPECT_TRUE(HasLine(file + "\"fogFar\" is not a number, default kept"));
+    EXPECT_TRUE(HasLine(file + "\"noFog\" is not a bool, default kept"));
+    EXPECT_TRUE(HasLine(file + "\"WeaponUnlock\" is not an array of bools, default kept"));
+    EXPECT_FLOAT_EQ(levels->attributes.fogFar, 200000.0f);
+    EXPECT_TRUE(levels->attributes.WeaponUnlock.empty());
+    EXPECT_FLOAT_EQ(levels->attributes.fogColor[0], 1.0f);
+    EXPECT_FLOAT_EQ(levels->attributes.fogColor[1], 0.0f);
+    EXPECT_TRUE(levels->LayerList.empty());
+
+    // Its pool counts: the bad ones reserve nothing, the good one is used.
+    lines.clear();
+    objects->ReservePools();
+    EXPECT_TRUE(HasLineStarting("vecReserved : \"goVec\""));
+    EXPECT_TRUE(HasLineStarting("vecReserved : \"Mesh\""));
+    EXPECT_TRUE(HasLineStarting("vecReserved : \"Transform\""));
+    EXPECT_FALSE(HasLineStarting("vecReserved : \"Collider\""));
+}
+
+TEST_F(LevelManagerLoad, ReservedCountsComeFromTheLevelFile)
+{
+    app->levelFile = "Level_Full.json";
+    const Json::Value counts = levels->ReadReservedCounts();
+    EXPECT_EQ(counts["goVec"].asInt(), 40);
+    EXPECT_EQ(counts["Mesh"].asInt(), 12);
+    app->levelFile = "Level_NoAttributes.json";
+    EXPECT_TRUE(levels->ReadReservedCounts().isNull());
+    app->levelFile = "Absent.json";
+    EXPECT_TRUE(levels->ReadReservedCounts().isNull());
+}
+
+TEST_F(LevelManagerLoad, PrefabKeysAreExactAndNullGivesDefaults)
+{
+    const int index = levels->InstantiatePrefab("NullMesh.json", "N", "dontsave", "L");
+    EXPECT_EQ(Keys(objects, index), (Names{"Mesh", "Transform"}));
+    EXPECT_TRUE(lines.empty());
+    const GameObject* o = objects->GetObject(index);
+    EXPECT_EQ(o->filename, "NullMesh.json");
+    EXPECT_EQ(o->layer, "L");
+    EXPECT_EQ(o->tag, "dontsave");
+
+    // Prefabs run from code get a pick volume whatever their name.
+    const int sky = levels->InstantiatePrefab("Sky.json", "Skysphere", "dontsave", "");
+    EXPECT_EQ(Keys(objects, sky), (Names{"Collider", "BodyPick", "Transform"}));
+    const int lamp = levels->InstantiatePrefab("Lamp.json", "Lamp", "dontsave", "");
+    EXPECT_EQ(Keys(objects, lamp), (Names{"LightPoint", "Transform"}));
+}
+
+TEST_F(LevelManagerLoad, UnreadablePrefabGivesAnEmptyObject)
+{
+    const struct
+    {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"Nowhere.json", "Error | File : {root}data/gameobjects/Nowhere.json not found"},
+        {"Broken.json", "File : {root}data/gameobjects/Broken.json syntax error"},
+        {"NotObject.json", "JSON: {root}data/gameobjects/NotObject.json : the top level is not an object, default kept"},
+        {"", "Error | File : {root}data/gameobjects/ not found"},
+    };
+    for (const auto& c : cases)
+    {
+        lines.clear();
+        const int before = objects->ObjectCount();
+        const int index = levels->InstantiatePrefab(c.file, "X", "dontsave", "");
+        EXPECT_EQ(index, before);
+        EXPECT_TRUE(Keys(objects, index).empty());
+        std::string expected = c.line;
+        expected.replace(expected.find("{root}"), 6, Fixtures());
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), expected);
+    }
+}
+
+TEST_F(LevelManagerLoad, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
+{
+    callLog.clear();
+    objects->ReplacePool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
+    objects->ReplacePool(CT_BodyPick, std::make_unique<ComponentPool<Probe<CT_BodyPick>>>());
+    objects->ReplacePool(CT_Mesh, std::make_unique<ComponentPool<Probe<CT_Mesh>>>());
+    objects->ReplacePool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
+
+    levels->InstantiatePrefab("Rock.json", "Off", "dontsave", "");
+    EXPECT_TRUE(callLog.empty());
+
+    levels->InitOnSpawn = true;
+    levels->InstantiatePrefab("Rock.json", "On", "dontsave", "");
+    std::vector<std::string> expected;
+    for (const char* op : {"LoadImmediate", "Initialize", "PostInitialize"})
+    {
+        for (const int type : {CT_Collider, CT_BodyPick, CT_Mesh, CT_Transform})
+        {
+            expected.push_back(std::to_string(type) + ":1:" + op);
+        }
+    }
+    EXPECT_EQ(callLog, expected);
+}
+
+TEST_F(LevelManagerLoad, SpawnedGroupInitialisesMembersOneByOneButNotTheRoot)
+{
+    callLog.clear();
+    objects->ReplacePool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
+    objects->ReplacePool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
+    levels->InitOnSpawn = true;
+    const int root = levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
+    EXPECT_EQ(root, 0);
+    EXPECT_EQ(objects->GetObject(root)->members, (std::vector<int>{1, 2, 3, 4}));
+    // Transform 0 is the root's; 1, 2, 3 belong to the three members that have one.
+    const std::vector<std::string> expected = {
+        "49:0:LoadImmediate", "77:1:LoadImmediate", "49:0:Initialize", "77:1:Initialize",
+        "49:0:PostInitialize", "77:1:PostInitialize",
+        "77:2:LoadImmediate", "77:2:Initialize", "77:2:PostInitialize",
+        "77:3:LoadImmediate", "77:3:Initialize", "77:3:PostInitialize",
+    };
+    EXPECT_EQ(callLog, expected);
+    EXPECT_EQ(objects->GetObject(2)->groupName, "G");
+    EXPECT_EQ(objects->GetObject(2)->tag, "Arm");
+    EXPECT_EQ(objects->GetObject(3)->tag, "dontsave");
+}
+
+TEST_F(LevelManagerLoad, MergeCompletesObjectsAndKeepsEverythingElse)
+{
+    const struct
+    {
+        const char* target;
+        const char* defaults;
+        const char* merged;
+    } cases[] = {
+        {R"({"position":[1,2,3]})", R"({"position":[0,0,0],"scale":[2,2,2],"rotation":[0,9,0]})",
+         R"({"position":[1,2,3],"scale":[2,2,2],"rotation":[0,9,0]})"},
+        {R"({"a":[1]})", R"({"a":[1,2,3]})", R"({"a":[1]})"},
+        {R"({"a":5})", R"({"a":{"b":1}})", R"({"a":5})"},
+        {R"({"a":{"b":1}})", R"({"a":7})", R"({"a":{"b":1}})"},
+        {R"({"a":null})", R"({"a":{"b":1}})", R"({"a":{"b":1}})"},
+        {R"({"a":{"b":null,"c":1}})", R"({"a":{"b":2,"d":3},"e":null})", R"({"a":{"b":2,"c":1,"d":3},"e":null})"},
+        {R"([1,2])", R"({"a":1})", R"([1,2])"},
+        {R"(null)", R"({"a":1})", R"(null)"},
+        {R"({"a":1})", R"([1])", R"({"a":1})"},
+    };
+    for (const auto& c : cases)
+    {
+        Json::Value target = Parse(c.target);
+        levels->MergeJsonDefaults(target, Parse(c.defaults));
+        EXPECT_EQ(target, Parse(c.merged)) << c.target << " + " << c.defaults;
+    }
+}
+
+TEST_F(LevelManagerLoad, PoolSizeDumpIsWrittenExactly)
+{
+    const std::string root = UseAssetCopy();
+    app->levelFile = "Level_Full.json";
+    app->LoadLevel();
+    levels->SaveReservedCounts();
+    EXPECT_TRUE(HasLine("Backup Failed"));
+    EXPECT_TRUE(HasLine("File created"));
+
+    std::vector<std::pair<std::string, int>> counts;
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) counts.emplace_back(ComponentKey(type), objects->Pool(type)->Size());
+    counts.emplace_back("goVec", objects->ObjectCount());
+    std::sort(counts.begin(), counts.end());
+    std::string expected = "{\n   \"vecReserved\" : {\n";
+    for (size_t i = 0; i < counts.size(); ++i)
+    {
+        expected += "      \"" + counts[i].first + "\" : " + std::to_string(counts[i].second) +
+                    (i + 1 < counts.size() ? ",\n" : "\n");
+    }
+    expected += "   }\n}\n";
+    EXPECT_EQ(ReadText(root + "data/level/TEST.json"), expected);
+    EXPECT_NE(expected.find("\"Transform\" : 12,"), std::string::npos);
+    EXPECT_NE(expected.find("\"goVec\" : 17\n"), std::string::npos);
+
+    // A second dump moves the first into the archive.
+    levels->clock = [] { return std::time_t(1460124185); };
+    levels->SaveReservedCounts();
+    EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
+}
