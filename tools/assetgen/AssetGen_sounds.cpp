@@ -1,3 +1,469 @@
-#include "AssetGen.h"
+// Sounds: every WAV file and the bank "Master.bank.json" in assets/sounds/, synthesised at
+// 48 kHz, mono, 16-bit. Music is built from one- or two-bar patterns that repeat along
+// the event's timeline, so files stay small while the timelines keep the bar lengths the
+// music code waits for (1875 ms on the layered music, 1160 ms on the action music, ...).
+// Noise comes from the game's generator with a fixed seed: the output never changes.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
-void GenerateSounds(const std::string& assetRoot) { (void)assetRoot; }
+#include "AssetGen.h"
+#include "core/GameRandom.h"
+
+namespace
+{
+constexpr int kRate = 48000;
+constexpr double kPi = 3.14159265358979323846;
+
+using Buffer = std::vector<float>;
+
+enum class Wave
+{
+    Sine,
+    Soft,   // A few harmonics: warm, for pads and bass
+    Bright, // Saw-like: more harmonics, for leads and arpeggios
+    Square,
+};
+
+Buffer Silence(double ms) { return Buffer(static_cast<size_t>(std::lround(ms * kRate / 1000.0)), 0.0f); }
+
+double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+double WaveAt(Wave wave, double phase)
+{
+    switch (wave)
+    {
+    case Wave::Sine:
+        return std::sin(phase);
+    case Wave::Soft:
+        return std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
+    case Wave::Bright:
+    {
+        double sum = 0.0;
+        for (int h = 1; h <= 8; ++h) sum += std::sin(h * phase) / h;
+        return 0.6 * sum;
+    }
+    case Wave::Square:
+    {
+        double sum = 0.0;
+        for (int h = 1; h <= 9; h += 2) sum += std::sin(h * phase) / h;
+        return 0.8 * sum;
+    }
+    }
+    return 0.0;
+}
+
+// Adds a note with a linear attack and an exponential release towards its end. Samples
+// past the buffer wrap to its start, so a note overhanging a repeating bar rings on.
+void AddTone(Buffer& buffer, double startMs, double lengthMs, double hz, float amplitude, Wave wave,
+             double attackMs = 5.0, double releaseMs = 60.0)
+{
+    const long long start = std::llround(startMs * kRate / 1000.0);
+    const long long count = std::llround(lengthMs * kRate / 1000.0);
+    const long long size = static_cast<long long>(buffer.size());
+    for (long long i = 0; i < count; ++i)
+    {
+        const double t = double(i) / kRate * 1000.0;
+        double envelope = attackMs > 0.0 ? std::min(1.0, t / attackMs) : 1.0;
+        const double untilEnd = lengthMs - t;
+        if (untilEnd < releaseMs) envelope *= untilEnd / releaseMs;
+        const double value = amplitude * envelope * WaveAt(wave, 2.0 * kPi * hz * double(i) / kRate);
+        buffer[static_cast<size_t>((start + i) % size)] += static_cast<float>(value);
+    }
+}
+
+// A falling sine thump.
+void AddKick(Buffer& buffer, double startMs, float amplitude)
+{
+    const long long start = std::llround(startMs * kRate / 1000.0);
+    double phase = 0.0;
+    for (int i = 0; i < kRate / 5; ++i)
+    {
+        const double t = double(i) / kRate;
+        const double hz = 45.0 + 90.0 * std::exp(-t * 30.0);
+        phase += 2.0 * kPi * hz / kRate;
+        buffer[static_cast<size_t>((start + i) % static_cast<long long>(buffer.size()))] +=
+            static_cast<float>(amplitude * std::exp(-t * 14.0) * std::sin(phase));
+    }
+}
+
+// A noise burst with an exponential decay; bright noise is differenced (a rough high-pass).
+void AddNoise(Buffer& buffer, double startMs, double lengthMs, float amplitude, double decayMs, bool bright)
+{
+    const long long start = std::llround(startMs * kRate / 1000.0);
+    const long long count = std::llround(lengthMs * kRate / 1000.0);
+    double previous = 0.0;
+    double smooth = 0.0;
+    for (long long i = 0; i < count; ++i)
+    {
+        const double noise = GameRand01() * 2.0 - 1.0;
+        double value = bright ? noise - previous : (smooth += (noise - smooth) * 0.08) * 3.0;
+        previous = noise;
+        const double t = double(i) / kRate * 1000.0;
+        value *= amplitude * std::exp(-t / decayMs) * std::min(1.0, t / 2.0);
+        buffer[static_cast<size_t>((start + i) % static_cast<long long>(buffer.size()))] += static_cast<float>(value);
+    }
+}
+
+void Put16(std::string& out, int v)
+{
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string WavFile(const Buffer& buffer)
+{
+    std::string out = "RIFF";
+    const std::uint32_t bytes = static_cast<std::uint32_t>(buffer.size() * 2);
+    Put32(out, 36 + bytes);
+    out += "WAVEfmt ";
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, 1);
+    Put32(out, kRate);
+    Put32(out, kRate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out += "data";
+    Put32(out, bytes);
+    for (const float sample : buffer)
+    {
+        const double clipped = std::tanh(double(sample)); // Soft clip: sums of notes stay in range
+        Put16(out, static_cast<int>(std::lround(clipped * 32767.0)));
+    }
+    return out;
+}
+
+struct TrackSpec
+{
+    std::string file;
+    int startMs = 0;
+    bool repeat = false;
+    std::string gainParam;
+    float gain = 1.0f;
+};
+
+struct EventSpec
+{
+    std::string name;
+    std::vector<TrackSpec> tracks;
+    float volume = 1.0f;
+    int lengthMs = -1;               // -1: from the tracks
+    int loopStartMs = -1;            // -1: no loop
+    int loopEndMs = -1;
+    int sustainMs = -1;              // -1: no sustain
+    std::string sustainSkipParam;    // Sustain passed over while this parameter >= 1
+    std::vector<std::string> layers; // Gain parameters 0..1 ("Layer1".."Layer9")
+    std::string defaultOnLayer;      // The one layer parameter defaulting to 1
+    std::string extraParam;          // Another 0..1 parameter ("Once")
+    bool cutoff = true;              // "CutOff" 0..0.16 driving the low-pass
+    bool spatial = false;
+};
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string EventJson(const EventSpec& e)
+{
+    std::vector<std::string> members;
+    if (e.volume != 1.0f)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.4f", e.volume);
+        members.push_back("\"volume\": " + std::string(text));
+    }
+    if (e.lengthMs >= 0) members.push_back("\"length_ms\": " + std::to_string(e.lengthMs));
+    std::vector<std::string> params;
+    for (const std::string& layer : e.layers)
+    {
+        params.push_back(Quote(layer) + ": { \"min\": 0, \"max\": 1, \"default\": " + (layer == e.defaultOnLayer ? "1" : "0") +
+                         " }");
+    }
+    if (!e.extraParam.empty()) params.push_back(Quote(e.extraParam) + ": { \"min\": 0, \"max\": 1, \"default\": 0 }");
+    if (e.cutoff) params.push_back("\"CutOff\": { \"min\": 0, \"max\": 0.16, \"default\": 0 }");
+    if (!params.empty())
+    {
+        std::string joined;
+        for (size_t i = 0; i < params.size(); ++i) joined += (i ? ",\n        " : "") + params[i];
+        members.push_back("\"parameters\": {\n        " + joined + "\n      }");
+    }
+    if (e.cutoff) members.push_back("\"lowpass\": { \"param\": \"CutOff\", \"range\": [0, 0.16], \"hz\": [22000, 500] }");
+    if (e.loopStartMs >= 0)
+    {
+        members.push_back("\"loop\": { \"start_ms\": " + std::to_string(e.loopStartMs) +
+                          ", \"end_ms\": " + std::to_string(e.loopEndMs) + " }");
+    }
+    if (e.sustainMs >= 0)
+    {
+        std::string sustain = "\"sustain\": { \"at_ms\": " + std::to_string(e.sustainMs);
+        if (!e.sustainSkipParam.empty()) sustain += ", \"skipWhen\": { \"param\": " + Quote(e.sustainSkipParam) + ", \"atLeast\": 1 }";
+        members.push_back(sustain + " }");
+    }
+    if (e.spatial) members.push_back("\"spatial\": { \"minDistance\": 40, \"maxDistance\": 100000 }");
+    std::string tracks;
+    for (size_t i = 0; i < e.tracks.size(); ++i)
+    {
+        const TrackSpec& t = e.tracks[i];
+        std::string track = "{ \"file\": " + Quote(t.file);
+        if (t.startMs != 0) track += ", \"start_ms\": " + std::to_string(t.startMs);
+        if (t.repeat) track += ", \"repeat\": true";
+        if (!t.gainParam.empty()) track += ", \"gainParam\": " + Quote(t.gainParam);
+        if (t.gain != 1.0f)
+        {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%.4f", t.gain);
+            track += ", \"gain\": " + std::string(text);
+        }
+        tracks += (i ? ",\n        " : "") + track + " }";
+    }
+    members.push_back("\"tracks\": [" + (tracks.empty() ? std::string() : "\n        " + tracks + "\n      ") + "]");
+    std::string body;
+    for (size_t i = 0; i < members.size(); ++i) body += (i ? ",\n      " : "") + members[i];
+    return "    " + Quote(e.name) + ": {\n      " + body + "\n    }";
+}
+
+class SoundWriter
+{
+public:
+    explicit SoundWriter(const std::string& assetRoot) : root(assetRoot + "sounds/") {}
+
+    // Writes name (relative to sounds/) and returns it for the bank.
+    std::string Write(const std::string& name, const Buffer& buffer)
+    {
+        if (!WriteIfChanged(root + name, WavFile(buffer))) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
+        return name;
+    }
+
+    void WriteBank(const std::string& name, const std::vector<EventSpec>& events)
+    {
+        std::string text = "{\n  \"events\": {\n";
+        for (size_t i = 0; i < events.size(); ++i) text += EventJson(events[i]) + (i + 1 < events.size() ? ",\n" : "\n");
+        text += "  }\n}\n";
+        if (!WriteIfChanged(root + name, text)) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
+    }
+
+private:
+    std::string root;
+};
+
+// A minor throughout: A2 = 45.
+constexpr int kA2 = 45;
+
+// The layered music: 128 beats per minute, 1875 ms bars, an eight-bar (15000 ms) loop.
+void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
+{
+    const double bar = 1875.0;
+    const double beat = bar / 4.0;
+    const int chord[4] = {0, 8, 3, 10}; // Am, F, C, G over two bars, as semitones above A
+    std::vector<Buffer> layers(9);
+
+    layers[0] = Silence(bar); // 1: kick on every beat
+    for (int b = 0; b < 4; ++b) AddKick(layers[0], b * beat, 0.9f);
+
+    layers[1] = Silence(bar); // 2: off-beat hats
+    for (int b = 0; b < 4; ++b) AddNoise(layers[1], b * beat + beat / 2.0, 80.0, 0.35f, 25.0, true);
+
+    layers[2] = Silence(2.0 * bar); // 3: bass, eighth notes on the chord roots
+    for (int i = 0; i < 16; ++i) AddTone(layers[2], i * beat / 2.0, beat / 2.0 - 10.0, NoteHz(kA2 - 12 + chord[i / 4]), 0.45f, Wave::Soft);
+
+    layers[3] = Silence(2.0 * bar); // 4: pad chords, half a bar each
+    for (int c = 0; c < 4; ++c)
+    {
+        for (const int interval : {0, 3, 7})
+        {
+            const int third = (c == 1 || c == 2 || c == 3) && interval == 3 ? 4 : interval; // Major chords on F, C, G
+            AddTone(layers[3], c * bar / 2.0, bar / 2.0, NoteHz(kA2 + 12 + chord[c] + third), 0.12f, Wave::Soft, 120.0, 200.0);
+        }
+    }
+
+    layers[4] = Silence(bar); // 5: sixteenth-note arpeggio
+    for (int i = 0; i < 16; ++i)
+    {
+        const int steps[4] = {0, 7, 12, 15};
+        AddTone(layers[4], i * beat / 4.0, beat / 4.0, NoteHz(kA2 + 24 + steps[i % 4]), 0.12f, Wave::Bright, 2.0, 40.0);
+    }
+
+    layers[5] = Silence(bar); // 6: snare on two and four
+    for (const int b : {1, 3}) AddNoise(layers[5], b * beat, 200.0, 0.5f, 60.0, false);
+
+    layers[6] = Silence(2.0 * bar); // 7: lead melody
+    const int melody[8] = {12, 15, 19, 17, 15, 12, 10, 7};
+    for (int i = 0; i < 8; ++i) AddTone(layers[6], i * beat, beat * 0.9, NoteHz(kA2 + 24 + melody[i]), 0.18f, Wave::Square, 10.0, 80.0);
+
+    layers[7] = Silence(2.0 * bar); // 8: rising swell across two bars
+    for (int i = 0; i < 8; ++i) AddTone(layers[7], i * beat, beat, NoteHz(kA2 + 12 + i), 0.06f + 0.02f * i, Wave::Bright, 100.0, 100.0);
+
+    layers[8] = Silence(2.0 * bar); // 9: the dilation drone, low and slow
+    AddTone(layers[8], 0.0, 2.0 * bar, NoteHz(kA2 - 12), 0.3f, Wave::Soft, 300.0, 300.0);
+    AddTone(layers[8], 0.0, 2.0 * bar, NoteHz(kA2 - 5), 0.2f, Wave::Sine, 300.0, 300.0);
+
+    EventSpec music;
+    music.name = "BackgroundMusic9Layers";
+    music.lengthMs = 15000;
+    music.loopStartMs = 0;
+    music.loopEndMs = 15000;
+    music.defaultOnLayer = "Layer1";
+    for (int i = 0; i < 9; ++i)
+    {
+        const std::string layer = "Layer" + std::to_string(i + 1);
+        music.layers.push_back(layer);
+        TrackSpec track;
+        track.file = out.Write("music/Layered_" + std::to_string(i + 1) + ".wav", layers[static_cast<size_t>(i)]);
+        track.repeat = true;
+        track.gainParam = layer;
+        track.gain = 0.5f; // Nine layers at once must not clip
+        music.tracks.push_back(track);
+    }
+    events.push_back(music);
+}
+
+// A looping piece: one pattern file of the given bar length, repeated over a loop of bars.
+Buffer GroovePattern(double bar, int bars, int rootOffset, bool drums, Wave lead)
+{
+    Buffer buffer = Silence(bar * bars);
+    const double beat = bar / 4.0;
+    for (int b = 0; b < 4 * bars; ++b)
+    {
+        if (drums)
+        {
+            AddKick(buffer, b * beat, b % 2 == 0 ? 0.8f : 0.5f);
+            AddNoise(buffer, b * beat + beat / 2.0, 60.0, 0.25f, 20.0, true);
+        }
+        const int steps[4] = {0, 3, 7, 10};
+        AddTone(buffer, b * beat, beat * 0.8, NoteHz(kA2 + rootOffset - 12 + (b / 4 % 2 ? 5 : 0)), 0.35f, Wave::Soft);
+        AddTone(buffer, b * beat, beat * 0.5, NoteHz(kA2 + rootOffset + 12 + steps[b % 4]), 0.14f, lead, 5.0, 50.0);
+    }
+    return buffer;
+}
+
+EventSpec LoopingMusic(SoundWriter& out, const std::string& name, double bar, int patternBars, int loopBars,
+                       int rootOffset, bool drums, Wave lead)
+{
+    EventSpec music;
+    music.name = name;
+    TrackSpec track;
+    track.file = out.Write("music/" + name + ".wav", GroovePattern(bar, patternBars, rootOffset, drums, lead));
+    track.repeat = true;
+    music.tracks.push_back(track);
+    music.lengthMs = static_cast<int>(std::lround(bar * loopBars));
+    music.loopStartMs = 0;
+    music.loopEndMs = music.lengthMs;
+    return music;
+}
+
+// A closing phrase: a chord played three times, then held out.
+EventSpec Ending(SoundWriter& out, const std::string& name, int rootOffset, double hitMs)
+{
+    Buffer chord = Silence(hitMs);
+    for (const int interval : {0, 4, 7, 12}) AddTone(chord, 0.0, hitMs, NoteHz(kA2 + 12 + rootOffset + interval), 0.15f, Wave::Soft, 10.0, hitMs * 0.6);
+    AddKick(chord, 0.0, 0.7f);
+    EventSpec music;
+    music.name = name;
+    const std::string file = out.Write("music/" + name + ".wav", chord);
+    for (int i = 0; i < 3; ++i)
+    {
+        TrackSpec track;
+        track.file = file;
+        track.startMs = static_cast<int>(i * hitMs);
+        music.tracks.push_back(track);
+    }
+    return music;
+}
+
+void Music(SoundWriter& out, std::vector<EventSpec>& events)
+{
+    LayeredMusic(out, events);
+    events.push_back(LoopingMusic(out, "BackgroundLoop", 1400.0, 2, 8, 0, true, Wave::Soft));
+    events.push_back(LoopingMusic(out, "BackgroundAction", 1160.0, 2, 8, 0, true, Wave::Bright));
+    events.push_back(LoopingMusic(out, "Background2", 2000.0, 1, 8, 3, true, Wave::Square));
+    events.push_back(LoopingMusic(out, "BackgroundRace", 1500.0, 1, 8, 5, true, Wave::Bright));
+
+    // The boss piece: a 6000 ms intro of three 2000 ms bars, held there (sustain) until
+    // "Once" is 1, then a four-bar loop.
+    EventSpec boss;
+    boss.name = "BackgroundBoss";
+    boss.extraParam = "Once";
+    Buffer intro = Silence(2000.0);
+    for (int b = 0; b < 4; ++b) AddTone(intro, b * 500.0, 450.0, NoteHz(kA2 - 12 + (b == 3 ? 1 : 0)), 0.45f, Wave::Soft);
+    AddNoise(intro, 0.0, 400.0, 0.3f, 150.0, false);
+    const std::string introFile = out.Write("music/BackgroundBoss_Intro.wav", intro);
+    for (int i = 0; i < 3; ++i)
+    {
+        TrackSpec track;
+        track.file = introFile;
+        track.startMs = 2000 * i;
+        boss.tracks.push_back(track);
+    }
+    TrackSpec body;
+    body.file = out.Write("music/BackgroundBoss_Loop.wav", GroovePattern(2000.0, 1, 1, true, Wave::Square));
+    body.startMs = 6000;
+    body.repeat = true;
+    boss.tracks.push_back(body);
+    boss.sustainMs = 6000;
+    boss.sustainSkipParam = "Once";
+    boss.lengthMs = 14000;
+    boss.loopStartMs = 6000;
+    boss.loopEndMs = 14000;
+    events.push_back(boss);
+
+    events.push_back(Ending(out, "BackgroundEnd", 3, 2000.0));
+    events.push_back(Ending(out, "BackgroundRaceEnd", 5, 1500.0));
+    events.push_back(Ending(out, "BackgroundBossEnd", 0, 1000.0));
+}
+
+EventSpec Effect(SoundWriter& out, const std::string& name, const Buffer& buffer, bool spatial)
+{
+    EventSpec effect;
+    effect.name = name;
+    effect.spatial = spatial;
+    TrackSpec track;
+    track.file = out.Write("sfx/" + name + ".wav", buffer);
+    effect.tracks.push_back(track);
+    return effect;
+}
+
+void Effects(SoundWriter& out, std::vector<EventSpec>& events)
+{
+    EventSpec empty;
+    empty.name = "Empty";
+    empty.cutoff = false;
+    empty.lengthMs = 0;
+    events.push_back(empty);
+
+    Buffer explosion = Silence(1200.0);
+    AddNoise(explosion, 0.0, 1200.0, 0.9f, 300.0, false);
+    AddKick(explosion, 0.0, 0.9f);
+    events.push_back(Effect(out, "Explosion", explosion, true));
+
+    Buffer boost = Silence(450.0);
+    for (int i = 0; i < 6; ++i) AddTone(boost, i * 60.0, 120.0, NoteHz(69 + 2 * i), 0.25f, Wave::Bright, 3.0, 60.0);
+    events.push_back(Effect(out, "BoostRing", boost, true));
+
+    Buffer pass = Silence(300.0);
+    AddTone(pass, 0.0, 150.0, NoteHz(81), 0.3f, Wave::Sine, 2.0, 80.0);
+    AddTone(pass, 120.0, 180.0, NoteHz(88), 0.3f, Wave::Sine, 2.0, 120.0);
+    events.push_back(Effect(out, "PassRing", pass, true));
+
+    // A voice line as a tone phrase with a speech-like cadence: "enemy wave detected".
+    Buffer voice = Silence(1000.0);
+    const int syllables[7] = {64, 62, 60, 67, 64, 62, 57};
+    for (int i = 0; i < 7; ++i) AddTone(voice, 40.0 + i * 130.0, 110.0, NoteHz(syllables[i]), 0.3f, Wave::Square, 8.0, 40.0);
+    events.push_back(Effect(out, "VO-EnemyWaveDetected", voice, false));
+}
+} // namespace
+
+void GenerateSounds(const std::string& assetRoot)
+{
+    GameSrand(7);
+    SoundWriter out(assetRoot);
+    std::vector<EventSpec> events;
+    Effects(out, events);
+    Music(out, events);
+    out.WriteBank("Master.bank.json", events);
+}

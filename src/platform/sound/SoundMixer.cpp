@@ -251,14 +251,25 @@ void SoundMixer::RenderTracks(Voice& voice, const std::vector<float>& targets, i
         const double frameEnd = double(frameCount);
         const float* data = samples.data.data();
         const bool stereo = samples.channels == 2;
-        for (int i = first; i < first + count; ++i, at += step)
+        // Before the track starts nothing sounds; after that the position only grows.
+        int i = first;
+        const int end = first + count;
+        if (at < 0.0)
         {
-            double pos = at;
-            if (pos < 0.0) continue;
-            if (track.repeat) pos = std::fmod(pos, frameEnd);
-            else if (pos >= frameEnd) break;
-            const long long index = static_cast<long long>(pos);
-            const float frac = static_cast<float>(pos - double(index));
+            const double wait = std::ceil(-at / step);
+            i += static_cast<int>(std::min<double>(wait, count));
+            at += (i - first) * step;
+        }
+        if (track.repeat) at = std::fmod(at, frameEnd);
+        for (; i < end; ++i, at += step)
+        {
+            if (at >= frameEnd)
+            {
+                if (!track.repeat) break;
+                at = std::fmod(at, frameEnd);
+            }
+            const long long index = static_cast<long long>(at);
+            const float frac = static_cast<float>(at - double(index));
             long long next = index + 1;
             const bool hasNext = next < frameCount || track.repeat;
             if (next >= frameCount) next = 0;
