@@ -43,9 +43,15 @@ check() {
     e2e_start_game "$game"
     cd - >/dev/null || exit 1
     e2e_wait_window >/dev/null || { echo "FAIL ($what): no window"; exit 1; }
-    sleep 2.5
-    kill -0 "$E2E_GAME_PID" 2>/dev/null || { echo "FAIL ($what): the game stopped"; cat "$E2E_LOG"; exit 1; }
+    local waited=0
+    while ! grep -qF -- "$line" "$E2E_LOG" && [ $waited -lt 300 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
     grep -qF -- "$line" "$E2E_LOG" || { echo "FAIL ($what): no line '$line'"; cat "$E2E_LOG"; exit 1; }
+    # The level runs on for a while with the fault in place.
+    sleep 1.5
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || { echo "FAIL ($what): the game stopped"; cat "$E2E_LOG"; exit 1; }
     local peak
     peak="$(peak_of "$SDL_DISKAUDIOFILE")"
     awk -v p="$peak" 'BEGIN { exit !(p == 0) }' || { echo "FAIL ($what): not silent (peak $peak)"; exit 1; }

@@ -51,8 +51,12 @@ e2e_start_x
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 
-# The music fades in with the level (0.007 per frame), then plays at 0.75.
-base="$(level_after 3)" || exit 1
+# Wait for the music, then for the end of its fade-in with the level (0.007 per frame).
+for _ in $(seq 30); do
+    heard="$(level_after 0)" || exit 1
+    awk -v v="$heard" 'BEGIN { exit !(v > 0.01) }' && break
+done
+base="$(level_after 2)" || exit 1
 awk -v v="$base" 'BEGIN { exit !(v > 0.01) }' || { echo "FAIL: the main menu is silent (rms $base)"; cat "$E2E_LOG"; exit 1; }
 
 hold_key minus 1.5

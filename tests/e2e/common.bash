@@ -4,20 +4,26 @@
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_SCREEN="${E2E_SCREEN:-1280x720x24}"
 
-# Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup.
+# Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup. The server
+# picks its own display number (-displayfd), so scripts that run at once never share one.
 e2e_start_x() {
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            Xvfb ":$n" -screen 0 "$E2E_SCREEN" -nolisten tcp >/dev/null 2>&1 &
-            E2E_XVFB_PID=$!
-            export DISPLAY=":$n"
-            for _ in $(seq 50); do
-                xdpyinfo >/dev/null 2>&1 && return 0
-                sleep 0.1
-            done
-        fi
+    local numberFile n=""
+    numberFile="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    for _ in $(seq 100); do
+        n="$(head -n 1 "$numberFile")"
+        [ -n "$n" ] && break
+        sleep 0.1
     done
+    rm -f "$numberFile"
+    if [ -n "$n" ]; then
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+    fi
     echo "FAIL: no Xvfb display could be started"
     exit 1
 }
