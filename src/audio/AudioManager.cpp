@@ -50,6 +50,7 @@ constexpr int LAST_MUTED_LAYER = 8;
 constexpr int DILATION_LAYER = 9;     // Enters at once
 constexpr int PHRASE_LAYER = 8;       // Enters on phrases
 constexpr int DILATION_BASE_LAYER = 2;
+constexpr float STOPPED_MUSIC_FADE_DELAY = 1.0f; // Seconds a due delayed fade-out of stopped music waits
 
 std::string LayerParameter(int n) { return "Layer" + std::to_string(n); }
 } // namespace
@@ -492,7 +493,7 @@ void AudioManager::StopAllSounds(bool clearPlayFlags)
         fadeOutKeys.insert(key);
         C_Sound* sound = objects && key >= 0 ? objects->GetComponentOf<C_Sound>(key) : nullptr;
         if (!sound) continue;
-        sound->fadeOutDelay = 1.0f;
+        sound->fadeOutDelay = STOPPED_MUSIC_FADE_DELAY;
         if (clearPlayFlags) sound->play = false;
     }
     for (const int key : sfxKeys)
