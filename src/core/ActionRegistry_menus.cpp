@@ -62,11 +62,8 @@ constexpr ScreenAction SCREEN_ACTIONS[] = {
     {"CSDNo", "UI_Options", "UI_CSD", "UI_Options", SUB_SET},
 };
 
-const char* const LEVELS[] = {"Level_Tutorial.json", "Level_Rift.json", "Level_City.json",
-                              "Level_Hive.json",     "Level_Core.json", "Level_Race.json"};
-
 // Work whose parts are not built yet.
-const char* const NOT_BUILT[] = {"Start", "NewGame", "RightArrow", "LeftArrow", "CSDYes"};
+const char* const NOT_BUILT[] = {"RightArrow", "LeftArrow"};
 
 void ShowScreen(const char* screen, bool show)
 {
@@ -112,7 +109,8 @@ void RequestLevelSwitch()
     if (Application* app = Application::Instance()) app->requestedState = APP_FADE_RELOAD;
 }
 
-void LaunchLevel(const char* file)
+// Level-select rows mark the run as level-selected; continue and new game do not.
+void LaunchLevel(const std::string& file, bool fromLevelSelect)
 {
     ShowScreen("UI_LevelSelect", false);
     Application* app = Application::Instance();
@@ -126,6 +124,7 @@ void LaunchLevel(const char* file)
     ObjectManager* om = ObjectManager::Instance();
     if (GameObject* boundary = om ? om->FindObject("Boundary") : nullptr) boundary->active = false;
     SetHud(false);
+    if (!fromLevelSelect) return;
     if (MissionManager* missions = MissionManager::Instance()) missions->levelSelected = true;
 }
 } // namespace
@@ -173,9 +172,30 @@ void RegisterMenuActions(ActionRegistry& registry)
     });
     for (int i = 0; i < 6; ++i)
     {
-        const char* file = LEVELS[i];
-        registry.Register("LevelSelect" + std::to_string(i + 1), [file] { LaunchLevel(file); });
+        const std::string file = LevelList[static_cast<size_t>(i)];
+        registry.Register("LevelSelect" + std::to_string(i + 1), [file] { LaunchLevel(file, true); });
     }
+    registry.Register("Start", [] {
+        LevelManager* levels = LevelManager::Instance();
+        if (!levels) return;
+        levels->LoadSavedGame();
+        ShowScreen("UI_Menu", false);
+        const int saved = levels->progress.CurrentLevel;
+        const bool inList = saved >= 0 && saved < static_cast<int>(LevelList.size());
+        LaunchLevel(LevelList[inList ? static_cast<size_t>(saved) : 0], false);
+    });
+    registry.Register("NewGame", [] {
+        ShowScreen("UI_Menu", false);
+        LaunchLevel(LevelList.front(), false);
+        if (LevelManager* levels = LevelManager::Instance()) levels->ClearSavedGame();
+    });
+    registry.Register("CSDYes", [] {
+        if (LevelManager* levels = LevelManager::Instance()) levels->ClearSavedGame();
+        ShowScreen("UI_Options", true);
+        ShowScreen("UI_CSD", false);
+        SetCurrentScreen("UI_Options");
+        SetSubScreen(SUB_SET);
+    });
     registry.Register("PressAnyKey", [] {
         ShowScreen("UI_Menu", true);
         ShowScreen("UI_Begin", false);

@@ -2,6 +2,8 @@
 // name runs nothing and never throws, and the menu actions move screens and flags.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "game/C_Button.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -46,6 +49,12 @@ protected:
         platform.clock = &clock;
         platform.pump = &pump;
         app = std::make_unique<Application>(platform);
+        // Saved progress stays out of the real Documents folder.
+        documents = std::filesystem::temp_directory_path() /
+                    ("caldrune-actions-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(documents);
+        app->levelManager->documentsFolder = documents.string() + "/";
         window = std::make_unique<Window>(nullptr);
         om = app->objectManager.get();
     }
@@ -54,7 +63,11 @@ protected:
         window.reset();
         app.reset();
         Console::SetSink({});
+        std::filesystem::remove_all(documents);
     }
+
+    void WriteSaved(const std::string& json) { std::ofstream(documents / "Saved.json") << json; }
+    bool SavedExists() const { return std::filesystem::exists(documents / "Saved.json"); }
 
     int Button(const std::string& name, const std::string& tag, bool active)
     {
@@ -73,6 +86,7 @@ protected:
     std::unique_ptr<Window> window;
     ObjectManager* om = nullptr;
     std::vector<std::string> lines;
+    std::filesystem::path documents; // This test's Documents folder
 };
 } // namespace
 
@@ -199,6 +213,54 @@ TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
     EXPECT_TRUE(app->missionManager->levelSelected);
     app->actions.Invoke("LevelSelect6");
     EXPECT_EQ(app->nextLevel, "Level_Race.json");
+}
+
+TEST_F(ActionRegistryTest, StartContinuesTheSavedLevelWithoutMarkingALevelSelect)
+{
+    const int menu = Button("UI_Start", "UI_Menu", true);
+    WriteSaved(R"({ "CurrentLevel" : 3, "CurrentCP" : 2 })");
+    app->actions.Invoke("Start");
+    EXPECT_EQ(app->nextLevel, "Level_Hive.json");
+    EXPECT_EQ(app->levelManager->progress.CurrentCP, 2);
+    EXPECT_FALSE(Active(menu));
+    EXPECT_TRUE(app->inputManager->levelLaunching);
+    EXPECT_FALSE(app->missionManager->levelSelected);
+    EXPECT_TRUE(SavedExists());
+}
+
+TEST_F(ActionRegistryTest, StartWithoutSavedProgressOrWithABadLevelBeginsTheCampaign)
+{
+    for (const char* saved : {"", R"({ "CurrentLevel" : -1 })", R"({ "CurrentLevel" : 6 })", R"({ "CurrentLevel" : "x" })"})
+    {
+        if (*saved) WriteSaved(saved);
+        app->nextLevel.clear();
+        app->actions.Invoke("Start");
+        EXPECT_EQ(app->nextLevel, "Level_Tutorial.json") << saved;
+    }
+}
+
+TEST_F(ActionRegistryTest, NewGameBeginsTheCampaignAndDeletesTheSavedProgress)
+{
+    WriteSaved(R"({ "CurrentLevel" : 4, "CurrentCP" : 1, "bNebulus" : true })");
+    app->levelManager->LoadSavedGame();
+    app->actions.Invoke("NewGame");
+    EXPECT_EQ(app->nextLevel, "Level_Tutorial.json");
+    EXPECT_FALSE(SavedExists());
+    EXPECT_FALSE(app->levelManager->progress.bNebulus);
+    EXPECT_FALSE(app->missionManager->levelSelected);
+}
+
+TEST_F(ActionRegistryTest, ClearSavedDataYesDeletesAndReturnsToTheOptions)
+{
+    const int options = Button("UI_OptionsBack", "UI_Options", false);
+    const int confirm = Button("UI_CSDConfNo", "UI_CSD", true);
+    WriteSaved(R"({ "CurrentLevel" : 2 })");
+    app->actions.Invoke("CSDYes");
+    EXPECT_FALSE(SavedExists());
+    EXPECT_TRUE(Active(options));
+    EXPECT_FALSE(Active(confirm));
+    EXPECT_EQ(app->menuManager->currentScreen, "UI_Options");
+    EXPECT_TRUE(app->editorGui->subScreen);
 }
 
 TEST_F(ActionRegistryTest, ToggleQualityThreeTimesComesBackToHigh)

@@ -69,13 +69,7 @@ up="$(level_after 0.3)" || exit 1
 awk -v a="$up" -v b="$down" -v c="$base" 'BEGIN { exit !(a > b * 2 + 0.005 && a > c * 0.8) }' ||
     { echo "FAIL: '=' did not turn the music up (rms $down -> $up, start $base)"; cat "$E2E_LOG"; exit 1; }
 
-kill -TERM "$E2E_GAME_PID"
-waited=0
-while kill -0 "$E2E_GAME_PID" 2>/dev/null && [ $waited -lt 200 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-done
-wait "$E2E_GAME_PID"
+e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status after SIGTERM"; cat "$E2E_LOG"; exit 1; }
 echo "PASS: music rms $base, after '-' $down, after '=' $up; SIGTERM exit status 0"

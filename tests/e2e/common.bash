@@ -56,26 +56,47 @@ e2e_wait_line() {
     return 1
 }
 
-# Closes the window as a window manager would and waits for the exit status.
-e2e_close_and_wait() {
-    python3 "$E2E_DIR/close_window.py" "$1"
+# Waits up to 20 s for the game to end and returns its exit status (1 if it had to be killed).
+e2e_wait_exit() {
     local waited=0
     while kill -0 "$E2E_GAME_PID" 2>/dev/null && [ $waited -lt 200 ]; do
         sleep 0.1
         waited=$((waited + 1))
     done
     if kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-        echo "FAIL: the game did not exit after its window was closed" >&2
+        echo "FAIL: the game did not exit" >&2
         kill -9 "$E2E_GAME_PID"
         return 1
     fi
     wait "$E2E_GAME_PID"
 }
 
+# Closes the window as a window manager would and returns the exit status.
+e2e_close_and_wait() {
+    python3 "$E2E_DIR/close_window.py" "$1"
+    e2e_wait_exit
+}
+
+# SIGTERM, which the game takes as its window being closed; returns the exit status.
+e2e_stop_and_wait() {
+    kill -TERM "$E2E_GAME_PID"
+    e2e_wait_exit
+}
+
+# A throw-away copy of the repo's asset tree ($E2E_TREE/assets), entered at
+# $E2E_TREE/build/bin so that the game's "../../assets/" reaches it. Removed at exit.
+e2e_private_tree() {
+    E2E_TREE="$(mktemp -d)"
+    cp -r "$1/assets" "$E2E_TREE/assets"
+    mkdir -p "$E2E_TREE/build/bin"
+    cd "$E2E_TREE/build/bin"
+}
+
 e2e_cleanup() {
     [ -n "${E2E_GAME_PID:-}" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     [ -n "${E2E_LOG:-}" ] && rm -f "$E2E_LOG"
+    [ -n "${E2E_TREE:-}" ] && rm -rf "$E2E_TREE"
     return 0
 }
 trap e2e_cleanup EXIT

@@ -8,14 +8,9 @@ game="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 repo="$2"
 pixel="$(dirname "$0")/input_pixel.py"
 
-tree="$(mktemp -d)"
-trap 'e2e_cleanup; rm -rf "$tree"' EXIT
-cp -r "$repo/assets" "$tree/assets"
-mkdir -p "$tree/run/bin"
-level="$tree/assets/data/level"
-
 e2e_start_x
-cd "$tree/run/bin"
+e2e_private_tree "$repo"
+level="$E2E_TREE/assets/data/level"
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 
@@ -55,11 +50,7 @@ press_ctrl_t 0.3
 for _ in $(seq 50); do [ "$(archived)" = 1 ] && break; sleep 0.1; done
 [ "$(archived)" = 1 ] || { echo "FAIL: the second press made $(archived) backups, want 1"; exit 1; }
 
-kill -TERM "$E2E_GAME_PID"
-waited=0
-while kill -0 "$E2E_GAME_PID" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-kill -0 "$E2E_GAME_PID" 2>/dev/null && { echo "FAIL: the game ignored SIGTERM"; exit 1; }
-wait "$E2E_GAME_PID"
+e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
 echo "PASS: one TEST.json write per Ctrl+T press, held or not; exit status 0 on SIGTERM"

@@ -38,11 +38,7 @@ for _ in $(seq 20); do
     sleep 0.1
 done
 
-kill -TERM "$E2E_GAME_PID"
-waited=0
-while kill -0 "$E2E_GAME_PID" 2>/dev/null && [ $waited -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
-kill -0 "$E2E_GAME_PID" 2>/dev/null && { echo "FAIL: the game ignored SIGTERM"; exit 1; }
-wait "$E2E_GAME_PID"
+e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
 echo "PASS: logo shown, skipped by a key, black and nothing else after it, exit status 0 on SIGTERM"

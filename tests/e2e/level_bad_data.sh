@@ -4,8 +4,10 @@
 set -u
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/level_common.bash"
-level_under_xvfb "$@"
-level_make_tree "$1" "$2"
+game="$(readlink -f "$1")"
+e2e_start_x
+e2e_private_tree "$2"
+LEVEL_ASSETS="$E2E_TREE/assets"
 
 cat > "$LEVEL_ASSETS/data/level/MainMenu.json" <<'JSON'
 {
@@ -24,7 +26,7 @@ cat > "$LEVEL_ASSETS/data/layers/Bad_Layer.json" <<'JSON'
 JSON
 printf '{ "Transform" : { "position" : [ 1, 2 } }\n' > "$LEVEL_ASSETS/data/gameobjects/Broken.json"
 
-e2e_start_game ./Caldrune
+e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 e2e_wait_line '^Error \| File : \.\./\.\./assets/data/gameobjects/NoSuchPrefab\.json not found$' || exit 1
 e2e_wait_line '^File : \.\./\.\./assets/data/gameobjects/Broken\.json syntax error$' || exit 1
@@ -36,7 +38,7 @@ kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game stopped on bad data"; cat "$E2
 # Still responsive: the developer chord works after the bad load.
 level_ctrl_t "$id"
 e2e_wait_line '^File created$' || exit 1
-level_stop
+e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
 echo "PASS: missing prefab, syntax error and wrong type reported, game kept running, exit status 0"

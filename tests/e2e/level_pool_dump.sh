@@ -4,10 +4,12 @@
 set -u
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/level_common.bash"
-level_under_xvfb "$@"
-level_make_tree "$1" "$2"
+game="$(readlink -f "$1")"
+e2e_start_x
+e2e_private_tree "$2"
+LEVEL_ASSETS="$E2E_TREE/assets"
 
-e2e_start_game ./Caldrune
+e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 # The start-up splash takes the keys while it runs: skip it with a held key first.
 xdotool keydown --window "$id" space
@@ -38,7 +40,7 @@ backups="$(ls "$LEVEL_ASSETS/data/level/Archive/" | grep -cE '^TEST \([A-Z][a-z]
 [ "$backups" = 1 ] || { echo "FAIL: $backups backups"; ls "$LEVEL_ASSETS/data/level/Archive/"; cat "$E2E_LOG"; exit 1; }
 
 kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game exited"; cat "$E2E_LOG"; exit 1; }
-level_stop
+e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
 [ -z "$(git -C "$2" status --porcelain -- assets/data/level)" ] || { echo "FAIL: the repo's level folder changed"; exit 1; }
