@@ -11,9 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <json/reader.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AudioRig.h"
+#include "TestSupport.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 
@@ -16,7 +17,7 @@ protected:
     // An object with a C_Sound set up from a JSON text (Initialize run).
     int MakeSound(const std::string& name, const std::string& json)
     {
-        const Json::Value config = Parse(json);
+        const Json::Value config = ParseJson(json);
         const int object = MakeObject(name);
         objects.AddComponent(object, CT_Sound, config, config);
         Sound(object)->Initialize();
@@ -26,7 +27,7 @@ protected:
     // An object with a C_SoundInstance set up from a JSON text (Load run).
     int MakeVoices(const std::string& name, const std::string& json)
     {
-        const Json::Value config = Parse(json);
+        const Json::Value config = ParseJson(json);
         const int object = MakeObject(name);
         objects.AddComponent(object, CT_SoundInstance, config, config);
         Voices(object)->Load();
@@ -35,15 +36,5 @@ protected:
 
     C_Sound* Sound(int object) { return objects.GetComponentOf<C_Sound>(object); }
     C_SoundInstance* Voices(int object) { return objects.GetComponentOf<C_SoundInstance>(object); }
-
-    static Json::Value Parse(const std::string& json)
-    {
-        Json::Value v;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::istringstream in(json);
-        Json::parseFromStream(builder, in, &v, &errors);
-        return v;
-    }
 };
 } // namespace audiotest

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <json/reader.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -15,23 +13,6 @@ namespace
 {
 constexpr float TOLERANCE = 1e-4f;
 constexpr float DT = 1.0f / 60.0f;
-
-Json::Value Parse(const std::string& text)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
-void ExpectVec3Near(const Vec3& actual, const Vec3& expected, float tolerance = TOLERANCE)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class C_MountTest : public testing::Test
 {
@@ -45,7 +26,7 @@ protected:
     int MakeTarget(const std::string& name, const std::string& transform)
     {
         const int object = om.CreateObject(name, "Target.json", "", "", "");
-        om.AddComponent(object, CT_Transform, Parse(transform), Json::Value());
+        om.AddComponent(object, CT_Transform, ParseJson(transform), Json::Value());
         return object;
     }
 
@@ -54,7 +35,7 @@ protected:
     {
         const int object = om.CreateObject("Rider", "Rider.json", "", "", "");
         if (withTransform) om.AddComponent(object, CT_Transform, Json::Value(), Json::Value());
-        om.AddComponent(object, CT_Mount, Parse(mount), Json::Value());
+        om.AddComponent(object, CT_Mount, ParseJson(mount), Json::Value());
         return object;
     }
 
@@ -102,7 +83,7 @@ TEST_F(C_MountTest, PlacesTheRiderInTheTargetsSpace)
         const int rider = MakeRider(c.mount);
         Start();
         om.Update(DT);
-        ExpectVec3Near(TransformOf(rider).position, c.position);
+        ExpectVec3Near(TransformOf(rider).position, c.position, TOLERANCE);
     }
     EXPECT_TRUE(lines.empty());
 }
@@ -114,8 +95,8 @@ TEST_F(C_MountTest, RiderTakesTheTargetsAnglesAndItsOwnOffset)
     Start();
     om.Update(DT);
     // The target's angles after their wrap: 0 becomes 360.
-    ExpectVec3Near(TransformOf(rider).rotation, Vec3(360, 90, 360));
-    ExpectVec3Near(TransformOf(rider).rotationOffset, Vec3(5, 6, 7));
+    ExpectVec3Near(TransformOf(rider).rotation, Vec3(360, 90, 360), TOLERANCE);
+    ExpectVec3Near(TransformOf(rider).rotationOffset, Vec3(5, 6, 7), TOLERANCE);
 
     // Only the Euler angles: a quaternion-steered target turns the offset point, not the rider.
     C_Transform& t = TransformOf(target);
@@ -123,8 +104,8 @@ TEST_F(C_MountTest, RiderTakesTheTargetsAnglesAndItsOwnOffset)
     t.quaternion = Quat(0, 0, 0, 1);
     MountOf(rider).positionOffset = Vec3(0, 0, 10);
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(1, 2, 13));
-    ExpectVec3Near(TransformOf(rider).rotation, Vec3(360, 90, 360));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(1, 2, 13), TOLERANCE);
+    ExpectVec3Near(TransformOf(rider).rotation, Vec3(360, 90, 360), TOLERANCE);
     EXPECT_FALSE(TransformOf(rider).useQuaternion);
 }
 
@@ -135,7 +116,7 @@ TEST_F(C_MountTest, TargetsRotationOffsetTakesPartThroughItsModel)
     Start();
     TransformOf(target).rotationOffset = Vec3(0, 0, 90);
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(1, 1, 3));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(1, 1, 3), TOLERANCE);
 }
 
 TEST_F(C_MountTest, NoRotationLeavesTheRidersAngles)
@@ -146,8 +127,8 @@ TEST_F(C_MountTest, NoRotationLeavesTheRidersAngles)
     TransformOf(rider).rotation = Vec3(1, 2, 3);
     TransformOf(rider).rotationOffset = Vec3(4, 4, 4);
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).rotation, Vec3(1, 2, 3));
-    ExpectVec3Near(TransformOf(rider).rotationOffset, Vec3(4, 4, 4));
+    ExpectVec3Near(TransformOf(rider).rotation, Vec3(1, 2, 3), TOLERANCE);
+    ExpectVec3Near(TransformOf(rider).rotationOffset, Vec3(4, 4, 4), TOLERANCE);
 }
 
 TEST_F(C_MountTest, BindsTheFirstObjectWithTheName)
@@ -161,7 +142,7 @@ TEST_F(C_MountTest, BindsTheFirstObjectWithTheName)
     EXPECT_EQ(MountOf(rider).targetIndex, first);
     // An inactive target still carries the rider.
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(1, 0, 0));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(1, 0, 0), TOLERANCE);
 }
 
 TEST_F(C_MountTest, IndexSetBeforeStartIsKept)
@@ -177,7 +158,7 @@ TEST_F(C_MountTest, IndexSetBeforeStartIsKept)
     MountOf(rider).Load();
     EXPECT_EQ(MountOf(rider).targetIndex, other);
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(0, 7, 0));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(0, 7, 0), TOLERANCE);
 }
 
 TEST_F(C_MountTest, UnboundMountLeavesTheRiderAlone)
@@ -193,7 +174,7 @@ TEST_F(C_MountTest, UnboundMountLeavesTheRiderAlone)
         TransformOf(rider).position = Vec3(9, 9, 9);
         om.Update(DT);
         EXPECT_EQ(MountOf(rider).targetIndex, -1);
-        ExpectVec3Near(TransformOf(rider).position, Vec3(9, 9, 9));
+        ExpectVec3Near(TransformOf(rider).position, Vec3(9, 9, 9), TOLERANCE);
     }
 }
 
@@ -213,9 +194,9 @@ TEST_F(C_MountTest, MissingTransformsMakeTheMountDoNothing)
     om.Update(DT);
     om.Update(DT);
     EXPECT_EQ(MountOf(rider).targetIndex, 0);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(4, 4, 4));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(4, 4, 4), TOLERANCE);
     EXPECT_EQ(MountOf(bareRider).targetIndex, 2);
-    ExpectVec3Near(TransformOf(lostRider).position, Vec3(0, 0, 0));
+    ExpectVec3Near(TransformOf(lostRider).position, Vec3(0, 0, 0), TOLERANCE);
 }
 
 TEST_F(C_MountTest, InactiveRiderWaitsUntilActiveAgain)
@@ -225,11 +206,11 @@ TEST_F(C_MountTest, InactiveRiderWaitsUntilActiveAgain)
     Start();
     om.GetObject(rider)->active = false;
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(0, 0, 0));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(0, 0, 0), TOLERANCE);
     TransformOf(target).position = Vec3(5, 5, 5);
     om.GetObject(rider)->active = true;
     om.Update(DT);
-    ExpectVec3Near(TransformOf(rider).position, Vec3(5, 5, 5));
+    ExpectVec3Near(TransformOf(rider).position, Vec3(5, 5, 5), TOLERANCE);
 }
 
 TEST_F(C_MountTest, MalformedKeysKeepDefaultsWithOneLine)
@@ -252,8 +233,8 @@ TEST_F(C_MountTest, MalformedKeysKeepDefaultsWithOneLine)
         MountOf(rider).Load();
         const C_Mount& m = MountOf(rider);
         EXPECT_EQ(m.target, "");
-        ExpectVec3Near(m.positionOffset, Vec3(0, 0, 0));
-        ExpectVec3Near(m.rotationOffset, Vec3(0, 0, 0));
+        ExpectVec3Near(m.positionOffset, Vec3(0, 0, 0), TOLERANCE);
+        ExpectVec3Near(m.rotationOffset, Vec3(0, 0, 0), TOLERANCE);
         EXPECT_FALSE(m.bNoRotation);
         EXPECT_EQ(lines.size(), 1u);
     }

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <json/reader.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/MathHelpers.h"
@@ -14,28 +12,6 @@
 namespace
 {
 constexpr float TOLERANCE = 1e-5f;
-
-Json::Value Parse(const std::string& text)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
-void ExpectVec3Near(const Vec3& actual, const Vec3& expected, float tolerance = TOLERANCE)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-void ExpectMatNear(const Mat4& actual, const Mat4& expected, float tolerance = TOLERANCE)
-{
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
-}
 
 class C_TransformTest : public testing::Test
 {
@@ -58,7 +34,7 @@ protected:
 
     C_Transform& Loaded(const std::string& configText)
     {
-        C_Transform& t = TransformOf(MakeObject(Parse(configText)));
+        C_Transform& t = TransformOf(MakeObject(ParseJson(configText)));
         t.Load();
         return t;
     }
@@ -268,9 +244,9 @@ TEST_F(C_TransformTest, LateUpdateRebuildsOnlyActiveObjects)
 TEST_F(C_TransformTest, GroupRootFollowsItsFirstMember)
 {
     for (int i = 0; i < 7; ++i) MakeObject(Json::Value());
-    const int first = MakeObject(Parse(R"({"position": [5, 6, 7], "scale": [2, 2, 2], "rotation": [10, 20, 30]})"));
-    const int second = MakeObject(Parse(R"({"position": [-1, -1, -1]})"));
-    const int root = MakeObject(Parse(R"({"position": [100, 0, 0]})"));
+    const int first = MakeObject(ParseJson(R"({"position": [5, 6, 7], "scale": [2, 2, 2], "rotation": [10, 20, 30]})"));
+    const int second = MakeObject(ParseJson(R"({"position": [-1, -1, -1]})"));
+    const int root = MakeObject(ParseJson(R"({"position": [100, 0, 0]})"));
     ASSERT_EQ(first, 7);
     om.GetObject(root)->members = {first, second};
     om.LoadAll();
@@ -310,9 +286,9 @@ TEST_F(C_TransformTest, RootWithoutAFirstMemberTransformKeepsItsOwnValues)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const int member = c.memberHasTransform ? MakeObject(Parse(R"({"position": [5, 5, 5]})"))
+        const int member = c.memberHasTransform ? MakeObject(ParseJson(R"({"position": [5, 5, 5]})"))
                                                 : om.CreateObject("Bare", "Bare.json", "", "", "");
-        const int root = MakeObject(Parse(R"({"position": [1, 2, 3]})"));
+        const int root = MakeObject(ParseJson(R"({"position": [1, 2, 3]})"));
         if (c.memberOffset >= 0) om.GetObject(root)->members = {member + c.memberOffset};
         om.LoadAll();
         om.Update(1.0f / 60.0f);

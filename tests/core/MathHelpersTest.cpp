@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "TestSupport.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 
@@ -10,24 +11,12 @@ namespace
 {
 constexpr float TOLERANCE = 1e-5f;
 
-void ExpectVec3Near(const Vec3& actual, const Vec3& expected, float tolerance = TOLERANCE)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 void ExpectQuatNear(const Quat& actual, const Quat& expected, float tolerance = TOLERANCE)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
     EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
-
-void ExpectMatNear(const Mat4& actual, const Mat4& expected, float tolerance = TOLERANCE)
-{
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
 }
 
 Mat4 FromElements(const std::vector<float>& elements)

@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <json/reader.h>
-
-#include <memory>
 #include <string>
 
+#include "TestSupport.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/ObjectManager.h"
 
 namespace
 {
-Json::Value Parse(const std::string& text)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
-    return value;
-}
-
 constexpr const char* TRANSFORM = R"({"position": [1, 2, 3], "scale": [2, 2, 2]})";
 constexpr const char* MOUNT = R"({"target": "Character", "positionOffset": [0, 0, 4], "bNoRotation": true})";
 
@@ -39,9 +27,9 @@ protected:
                                                isSource ? "ShieldGroup" : "", "Layer_Ship.json");
             if (!isSource) om.AddComponent(object, CT_Transform, Json::Value(), Json::Value());
         }
-        om.AddComponent(SOURCE, CT_Transform, Parse(TRANSFORM), Json::Value());
-        om.AddComponent(SOURCE, CT_Mount, Parse(MOUNT), Json::Value());
-        om.AddComponent(SOURCE, CT_Trigger, Parse(R"({"any": 1})"), Json::Value());
+        om.AddComponent(SOURCE, CT_Transform, ParseJson(TRANSFORM), Json::Value());
+        om.AddComponent(SOURCE, CT_Mount, ParseJson(MOUNT), Json::Value());
+        om.AddComponent(SOURCE, CT_Trigger, ParseJson(R"({"any": 1})"), Json::Value());
         om.AddComponent(SOURCE, CT_UnitVital, Json::Value(), Json::Value());
         GameObject& source = *om.GetObject(SOURCE);
         source.groupRoot = 4;
@@ -141,8 +129,8 @@ TEST_F(ObjectManagerCloneTest, CopyIsBuiltFromConfigurationNotState)
 TEST_F(ObjectManagerCloneTest, ConfigurationsAreIndependentCopies)
 {
     const int copy = om.CloneObject(SOURCE, "dontsave", "");
-    om.GetComponentOf<C_Transform>(copy)->config["position"] = Parse("[9, 9, 9]");
-    EXPECT_EQ(om.GetComponentOf<C_Transform>(SOURCE)->config, Parse(TRANSFORM));
+    om.GetComponentOf<C_Transform>(copy)->config["position"] = ParseJson("[9, 9, 9]");
+    EXPECT_EQ(om.GetComponentOf<C_Transform>(SOURCE)->config, ParseJson(TRANSFORM));
 }
 
 TEST_F(ObjectManagerCloneTest, FindObjectStillReturnsTheSource)
