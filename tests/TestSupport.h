@@ -6,8 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "FakePlatform.h"
+#include "core/Application.h"
 #include "core/MathTypes.h"
+#include "core/Window.h"
 
 // A JSON text the test wrote itself; a text that does not parse fails the test.
 inline Json::Value ParseJson(const std::string& text)
@@ -31,3 +35,42 @@ inline void ExpectMatNear(const Mat4& actual, const Mat4& expected, float tolera
 {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
 }
+
+// The whole engine on fake platform services, with no native window or GL context. The
+// fakes outlive Stop, so a test can stop and start the engine again on the same clock and
+// message queue. A pad goes into platform before Start.
+struct HeadlessEngine
+{
+    HeadlessEngine()
+    {
+        platform.clock = &clock;
+        platform.pump = &pump;
+    }
+    HeadlessEngine(const HeadlessEngine&) = delete;
+    HeadlessEngine& operator=(const HeadlessEngine&) = delete;
+
+    // The application alone, for code that must find no window.
+    void StartApplication(Application::TraceFunction trace = {})
+    {
+        app = std::make_unique<Application>(platform, std::move(trace));
+    }
+
+    // The application and a window with no native window behind it.
+    void Start(Application::TraceFunction trace = {})
+    {
+        StartApplication(std::move(trace));
+        window = std::make_unique<Window>(nullptr);
+    }
+
+    void Stop()
+    {
+        window.reset();
+        app.reset();
+    }
+
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window; // Last, so it goes before the application
+};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
@@ -46,22 +46,18 @@ protected:
     {
         Console::ResetOnce();
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
+        engine.Start();
         // Saved progress stays out of the real Documents folder.
         documents = std::filesystem::temp_directory_path() /
                     ("caldrune-actions-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(documents);
         std::filesystem::create_directories(documents);
-        app->levelManager->documentsFolder = documents.string() + "/";
-        window = std::make_unique<Window>(nullptr);
-        om = app->objectManager.get();
+        engine.app->levelManager->documentsFolder = documents.string() + "/";
+        om = engine.app->objectManager.get();
     }
     void TearDown() override
     {
-        window.reset();
-        app.reset();
+        engine.Stop();
         Console::SetSink({});
         std::filesystem::remove_all(documents);
     }
@@ -79,11 +75,7 @@ protected:
 
     bool Active(int o) { return om->GetObject(o)->active; }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
+    HeadlessEngine engine;
     ObjectManager* om = nullptr;
     std::vector<std::string> lines;
     std::filesystem::path documents; // This test's Documents folder
@@ -93,8 +85,8 @@ protected:
 TEST_F(ActionRegistryTest, HoldsEveryNameOfTheGame)
 {
     ASSERT_EQ(ALL_NAMES.size(), 87u);
-    for (const std::string& name : ALL_NAMES) EXPECT_TRUE(app->actions.Has(name)) << '"' << name << '"';
-    EXPECT_EQ(app->actions.Count(), 87);
+    for (const std::string& name : ALL_NAMES) EXPECT_TRUE(engine.app->actions.Has(name)) << '"' << name << '"';
+    EXPECT_EQ(engine.app->actions.Count(), 87);
 }
 
 TEST_F(ActionRegistryTest, EveryNameRunsWithoutThrowing)
@@ -102,129 +94,129 @@ TEST_F(ActionRegistryTest, EveryNameRunsWithoutThrowing)
     for (const std::string& name : ALL_NAMES)
     {
         if (name == "QuitGameYes") continue;
-        EXPECT_NO_THROW(EXPECT_TRUE(app->actions.Invoke(name))) << name;
+        EXPECT_NO_THROW(EXPECT_TRUE(engine.app->actions.Invoke(name))) << name;
     }
 }
 
 TEST_F(ActionRegistryTest, UnknownNamesRunNothingAndSaySoOnce)
 {
-    EXPECT_FALSE(app->actions.Invoke("NoSuchAction"));
-    EXPECT_FALSE(app->actions.Invoke("NoSuchAction"));
-    EXPECT_FALSE(app->actions.Invoke("resume")); // Case counts
-    EXPECT_FALSE(app->actions.Invoke("Resume "));
+    EXPECT_FALSE(engine.app->actions.Invoke("NoSuchAction"));
+    EXPECT_FALSE(engine.app->actions.Invoke("NoSuchAction"));
+    EXPECT_FALSE(engine.app->actions.Invoke("resume")); // Case counts
+    EXPECT_FALSE(engine.app->actions.Invoke("Resume "));
     EXPECT_EQ(lines, (std::vector<std::string>{"Action : NoSuchAction not found", "Action : resume not found",
                                                "Action : Resume  not found"}));
-    EXPECT_FALSE(app->actions.Has("NoSuchAction")); // Looking up adds nothing
+    EXPECT_FALSE(engine.app->actions.Has("NoSuchAction")); // Looking up adds nothing
 }
 
 TEST_F(ActionRegistryTest, NamesWithoutABodySaySoOnce)
 {
-    app->actions.Invoke("RightArrow");
-    app->actions.Invoke("RightArrow");
+    engine.app->actions.Invoke("RightArrow");
+    engine.app->actions.Invoke("RightArrow");
     EXPECT_EQ(lines, (std::vector<std::string>{"Action : RightArrow not built yet"}));
 }
 
 TEST_F(ActionRegistryTest, NoOpsChangeNothing)
 {
     lines.clear();
-    for (const char* name : {"", "Default", "Test"}) app->actions.Invoke(name);
+    for (const char* name : {"", "Default", "Test"}) engine.app->actions.Invoke(name);
     EXPECT_TRUE(lines.empty());
-    EXPECT_FALSE(app->paused);
+    EXPECT_FALSE(engine.app->paused);
 }
 
 TEST_F(ActionRegistryTest, PauseMenuScreensAndTheSubScreenFlag)
 {
     const int pause = Button("UI_pause_options", "UI_Pause", true);
     const int options = Button("UI_OptionsBack", "UI_Options", false);
-    app->actions.Invoke("POptions");
+    engine.app->actions.Invoke("POptions");
     EXPECT_FALSE(Active(pause));
     EXPECT_TRUE(Active(options));
-    EXPECT_EQ(app->menuManager->currentScreen, "UI_Options");
-    EXPECT_TRUE(app->editorGui->subScreen);
-    app->actions.Invoke("POptionsBack");
+    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Options");
+    EXPECT_TRUE(engine.app->editorGui->subScreen);
+    engine.app->actions.Invoke("POptionsBack");
     EXPECT_TRUE(Active(pause));
     EXPECT_FALSE(Active(options));
-    EXPECT_EQ(app->menuManager->currentScreen, "UI_Pause");
-    EXPECT_FALSE(app->editorGui->subScreen);
+    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
+    EXPECT_FALSE(engine.app->editorGui->subScreen);
 }
 
 TEST_F(ActionRegistryTest, EscapeOnOptionsOpenedFromThePausePressesItsBackButton)
 {
-    app->levelFile = "Level_Test.json";
+    engine.app->levelFile = "Level_Test.json";
     Button("UI_pause_options", "UI_Pause", false);
     const int back = Button("UI_OptionsBack", "UI_Options", false);
     om->GetComponentOf<C_Button>(back)->fnClicked = "POptionsBack";
-    InputManager* input = app->inputManager.get();
+    InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown(VK_ESCAPE);
     input->HandleGlobalInput();
-    ASSERT_TRUE(app->paused);
-    app->actions.Invoke("POptions");
+    ASSERT_TRUE(engine.app->paused);
+    engine.app->actions.Invoke("POptions");
     input->OnKeyUp(VK_ESCAPE);
     input->HandleGlobalInput();
     input->OnKeyDown(VK_ESCAPE);
     input->HandleGlobalInput();
-    EXPECT_TRUE(app->paused);
-    EXPECT_EQ(app->menuManager->currentScreen, "UI_Pause");
-    EXPECT_FALSE(app->editorGui->subScreen);
+    EXPECT_TRUE(engine.app->paused);
+    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
+    EXPECT_FALSE(engine.app->editorGui->subScreen);
 }
 
 TEST_F(ActionRegistryTest, ResumeQuitAndPlayAgain)
 {
-    app->paused = true;
+    engine.app->paused = true;
     const int pause = Button("UI_pause_resume", "UI_Pause", true);
-    app->editorGui->subScreen = true;
-    app->actions.Invoke("Resume");
-    EXPECT_FALSE(app->paused);
+    engine.app->editorGui->subScreen = true;
+    engine.app->actions.Invoke("Resume");
+    EXPECT_FALSE(engine.app->paused);
     EXPECT_FALSE(Active(pause));
-    EXPECT_FALSE(app->editorGui->subScreen);
+    EXPECT_FALSE(engine.app->editorGui->subScreen);
 
-    app->levelFile = "Level_Rift.json";
-    app->paused = true;
-    app->editorGui->addedLayers.push_back("Extra.json");
-    app->actions.Invoke("PlayAgain");
-    EXPECT_EQ(app->requestedState, APP_FADE_RELOAD);
-    EXPECT_EQ(app->levelFile, "Level_Rift.json");
-    EXPECT_FALSE(app->paused);
-    EXPECT_TRUE(app->editorGui->addedLayers.empty());
+    engine.app->levelFile = "Level_Rift.json";
+    engine.app->paused = true;
+    engine.app->editorGui->addedLayers.push_back("Extra.json");
+    engine.app->actions.Invoke("PlayAgain");
+    EXPECT_EQ(engine.app->requestedState, APP_FADE_RELOAD);
+    EXPECT_EQ(engine.app->levelFile, "Level_Rift.json");
+    EXPECT_FALSE(engine.app->paused);
+    EXPECT_TRUE(engine.app->editorGui->addedLayers.empty());
 
-    app->inputManager->levelLaunching = true;
-    app->menuManager->anyKey = true;
-    app->actions.Invoke("QuitToMainMenu");
-    EXPECT_EQ(app->levelFile, "MainMenu.json");
-    EXPECT_FALSE(app->inputManager->levelLaunching);
-    EXPECT_FALSE(app->menuManager->anyKey);
+    engine.app->inputManager->levelLaunching = true;
+    engine.app->menuManager->anyKey = true;
+    engine.app->actions.Invoke("QuitToMainMenu");
+    EXPECT_EQ(engine.app->levelFile, "MainMenu.json");
+    EXPECT_FALSE(engine.app->inputManager->levelLaunching);
+    EXPECT_FALSE(engine.app->menuManager->anyKey);
 
-    app->actions.Invoke("QuitGameYes");
-    EXPECT_EQ(app->requestedState, APP_QUIT);
+    engine.app->actions.Invoke("QuitGameYes");
+    EXPECT_EQ(engine.app->requestedState, APP_QUIT);
 }
 
 TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
 {
     const int boundary = om->CreateObject("Boundary", "", "", "", "");
     const int select = Button("UI_LS1", "UI_LevelSelect", true);
-    app->editorGui->subScreen = true;
-    app->actions.Invoke("LevelSelect3");
-    EXPECT_EQ(app->nextLevel, "Level_City.json");
-    EXPECT_TRUE(app->inputManager->levelLaunching);
-    EXPECT_TRUE(app->inputManager->inputLocked);
-    EXPECT_FALSE(app->editorGui->subScreen);
+    engine.app->editorGui->subScreen = true;
+    engine.app->actions.Invoke("LevelSelect3");
+    EXPECT_EQ(engine.app->nextLevel, "Level_City.json");
+    EXPECT_TRUE(engine.app->inputManager->levelLaunching);
+    EXPECT_TRUE(engine.app->inputManager->inputLocked);
+    EXPECT_FALSE(engine.app->editorGui->subScreen);
     EXPECT_FALSE(Active(boundary));
     EXPECT_FALSE(Active(select));
-    EXPECT_TRUE(app->missionManager->levelSelected);
-    app->actions.Invoke("LevelSelect6");
-    EXPECT_EQ(app->nextLevel, "Level_Race.json");
+    EXPECT_TRUE(engine.app->missionManager->levelSelected);
+    engine.app->actions.Invoke("LevelSelect6");
+    EXPECT_EQ(engine.app->nextLevel, "Level_Race.json");
 }
 
 TEST_F(ActionRegistryTest, StartContinuesTheSavedLevelWithoutMarkingALevelSelect)
 {
     const int menu = Button("UI_Start", "UI_Menu", true);
     WriteSaved(R"({ "CurrentLevel" : 3, "CurrentCP" : 2 })");
-    app->actions.Invoke("Start");
-    EXPECT_EQ(app->nextLevel, "Level_Hive.json");
-    EXPECT_EQ(app->levelManager->progress.CurrentCP, 2);
+    engine.app->actions.Invoke("Start");
+    EXPECT_EQ(engine.app->nextLevel, "Level_Hive.json");
+    EXPECT_EQ(engine.app->levelManager->progress.CurrentCP, 2);
     EXPECT_FALSE(Active(menu));
-    EXPECT_TRUE(app->inputManager->levelLaunching);
-    EXPECT_FALSE(app->missionManager->levelSelected);
+    EXPECT_TRUE(engine.app->inputManager->levelLaunching);
+    EXPECT_FALSE(engine.app->missionManager->levelSelected);
     EXPECT_TRUE(SavedExists());
 }
 
@@ -233,21 +225,21 @@ TEST_F(ActionRegistryTest, StartWithoutSavedProgressOrWithABadLevelBeginsTheCamp
     for (const char* saved : {"", R"({ "CurrentLevel" : -1 })", R"({ "CurrentLevel" : 6 })", R"({ "CurrentLevel" : "x" })"})
     {
         if (*saved) WriteSaved(saved);
-        app->nextLevel.clear();
-        app->actions.Invoke("Start");
-        EXPECT_EQ(app->nextLevel, "Level_Tutorial.json") << saved;
+        engine.app->nextLevel.clear();
+        engine.app->actions.Invoke("Start");
+        EXPECT_EQ(engine.app->nextLevel, "Level_Tutorial.json") << saved;
     }
 }
 
 TEST_F(ActionRegistryTest, NewGameBeginsTheCampaignAndDeletesTheSavedProgress)
 {
     WriteSaved(R"({ "CurrentLevel" : 4, "CurrentCP" : 1, "bNebulus" : true })");
-    app->levelManager->LoadSavedGame();
-    app->actions.Invoke("NewGame");
-    EXPECT_EQ(app->nextLevel, "Level_Tutorial.json");
+    engine.app->levelManager->LoadSavedGame();
+    engine.app->actions.Invoke("NewGame");
+    EXPECT_EQ(engine.app->nextLevel, "Level_Tutorial.json");
     EXPECT_FALSE(SavedExists());
-    EXPECT_FALSE(app->levelManager->progress.bNebulus);
-    EXPECT_FALSE(app->missionManager->levelSelected);
+    EXPECT_FALSE(engine.app->levelManager->progress.bNebulus);
+    EXPECT_FALSE(engine.app->missionManager->levelSelected);
 }
 
 TEST_F(ActionRegistryTest, ClearSavedDataYesDeletesAndReturnsToTheOptions)
@@ -255,19 +247,19 @@ TEST_F(ActionRegistryTest, ClearSavedDataYesDeletesAndReturnsToTheOptions)
     const int options = Button("UI_OptionsBack", "UI_Options", false);
     const int confirm = Button("UI_CSDConfNo", "UI_CSD", true);
     WriteSaved(R"({ "CurrentLevel" : 2 })");
-    app->actions.Invoke("CSDYes");
+    engine.app->actions.Invoke("CSDYes");
     EXPECT_FALSE(SavedExists());
     EXPECT_TRUE(Active(options));
     EXPECT_FALSE(Active(confirm));
-    EXPECT_EQ(app->menuManager->currentScreen, "UI_Options");
-    EXPECT_TRUE(app->editorGui->subScreen);
+    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Options");
+    EXPECT_TRUE(engine.app->editorGui->subScreen);
 }
 
 TEST_F(ActionRegistryTest, ToggleQualityThreeTimesComesBackToHigh)
 {
-    ASSERT_EQ(window->quality, 2);
-    for (int i = 0; i < 3; ++i) app->actions.Invoke("ToggleQuality");
-    EXPECT_EQ(window->quality, 2);
+    ASSERT_EQ(engine.window->quality, 2);
+    for (int i = 0; i < 3; ++i) engine.app->actions.Invoke("ToggleQuality");
+    EXPECT_EQ(engine.window->quality, 2);
 }
 
 TEST_F(ActionRegistryTest, AButtonRunsItsActionAndDefaultLooksNothingUp)
@@ -276,7 +268,7 @@ TEST_F(ActionRegistryTest, AButtonRunsItsActionAndDefaultLooksNothingUp)
     C_Button* button = om->GetComponentOf<C_Button>(o);
     button->Click();
     EXPECT_TRUE(lines.empty());
-    EXPECT_TRUE(app->menuManager->clickConsumed);
+    EXPECT_TRUE(engine.app->menuManager->clickConsumed);
     button->fnClicked = "Nothing Here";
     button->Click();
     EXPECT_EQ(lines, (std::vector<std::string>{"Action : Nothing Here not found"}));

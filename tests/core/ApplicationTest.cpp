@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -29,24 +29,20 @@ protected:
     void SetUp() override
     {
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform, [this](const std::string& step) { OnStep(step); });
+        engine.Start([this](const std::string& step) { OnStep(step); });
         // A private copy of the asset tree: the game writes files into it (Ctrl+T).
         assetRoot = std::filesystem::temp_directory_path() /
                     ("caldrune-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(assetRoot);
         std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot, std::filesystem::copy_options::recursive);
-        app->levelManager->assetRoot = assetRoot.string() + "/";
+        engine.app->levelManager->assetRoot = assetRoot.string() + "/";
         // Saved progress goes into the copy too, never into the real Documents folder.
-        app->levelManager->documentsFolder = assetRoot.string() + "/Documents/Caldrune/";
-        window = std::make_unique<Window>(nullptr);
+        engine.app->levelManager->documentsFolder = assetRoot.string() + "/Documents/Caldrune/";
     }
 
     void TearDown() override
     {
-        window.reset();
-        app.reset();
+        engine.Stop();
         Console::SetSink({});
         std::filesystem::remove_all(assetRoot);
     }
@@ -54,29 +50,29 @@ protected:
     void OnStep(const std::string& step)
     {
         steps.push_back(step);
-        if (step == "pool-size chord") dts.push_back(app->frameTimer->frameSeconds);
+        if (step == "pool-size chord") dts.push_back(engine.app->frameTimer->frameSeconds);
         // Rendering takes time; the fades count exactly that time.
-        if (step == "Renderer::RenderFrame") clock.Advance(renderSeconds);
+        if (step == "Renderer::RenderFrame") engine.clock.Advance(renderSeconds);
     }
 
     // One pass of the main loop after the given wall time has gone by.
     bool Pass(double seconds = 0.017)
     {
-        clock.Advance(seconds);
-        return app->RunPass();
+        engine.clock.Advance(seconds);
+        return engine.app->RunPass();
     }
 
     int Count(const std::string& step) const { return static_cast<int>(std::count(steps.begin(), steps.end(), step)); }
 
     float OverlayAlpha()
     {
-        C_UI* ui = app->objectManager->GetComponentOf<C_UI>(app->overlayObject);
+        C_UI* ui = engine.app->objectManager->GetComponentOf<C_UI>(engine.app->overlayObject);
         return ui ? ui->alpha : -1.0f;
     }
 
     std::string OverlayName()
     {
-        GameObject* o = app->objectManager->GetObject(app->overlayObject);
+        GameObject* o = engine.app->objectManager->GetObject(engine.app->overlayObject);
         return o ? o->name : std::string();
     }
 
@@ -84,7 +80,7 @@ protected:
     int RunFadeIn()
     {
         int updates = 0;
-        while (app->fadeInActive && updates < 1000)
+        while (engine.app->fadeInActive && updates < 1000)
         {
             Pass();
             ++updates;
@@ -94,15 +90,11 @@ protected:
 
     void RequestSwitch(const std::string& level)
     {
-        app->levelFile = level;
-        app->requestedState = APP_FADE_RELOAD;
+        engine.app->levelFile = level;
+        engine.app->requestedState = APP_FADE_RELOAD;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
+    HeadlessEngine engine;
     std::vector<std::string> steps;
     std::vector<std::string> lines;
     std::vector<float> dts;
@@ -114,13 +106,9 @@ protected:
 TEST(ApplicationServices, CreatedInOrderAndDeletedInReverse)
 {
     std::vector<std::string> steps;
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    platform.clock = &clock;
-    platform.pump = &pump;
-    auto app = std::make_unique<Application>(platform, [&](const std::string& s) { steps.push_back(s); });
-    app.reset();
+    HeadlessEngine engine;
+    engine.StartApplication([&](const std::string& s) { steps.push_back(s); });
+    engine.app.reset();
     const std::vector<std::string> services = {"LevelManager", "CollisionManager", "EditorGui", "ObjectManager",
                                                "Renderer", "FrameTimer", "InputManager", "AudioManager",
                                                "MissionManager", "SplashScreen", "MenuManager"};
@@ -135,26 +123,26 @@ TEST(ApplicationServices, CreatedInOrderAndDeletedInReverse)
 
 TEST_F(ApplicationTest, StartUpLoadsTheMainMenuWithTheBlackOverlay)
 {
-    app->StartUp();
-    EXPECT_EQ(app->currentState, APP_RUNNING);
-    EXPECT_EQ(app->requestedState, APP_RUNNING);
+    engine.app->StartUp();
+    EXPECT_EQ(engine.app->currentState, APP_RUNNING);
+    EXPECT_EQ(engine.app->requestedState, APP_RUNNING);
     EXPECT_EQ(OverlayName(), "UI_Black");
     EXPECT_FLOAT_EQ(OverlayAlpha(), 1.0f);
-    EXPECT_TRUE(app->inputResetRequested);
-    EXPECT_EQ(app->frameTimer->frameSeconds, 0.0f);
+    EXPECT_TRUE(engine.app->inputResetRequested);
+    EXPECT_EQ(engine.app->frameTimer->frameSeconds, 0.0f);
 }
 
 TEST_F(ApplicationTest, QuitDuringTheSplashStaysRequested)
 {
-    app->RequestQuit();
-    app->StartUp();
-    EXPECT_FALSE(app->RunPass());
+    engine.app->RequestQuit();
+    engine.app->StartUp();
+    EXPECT_FALSE(engine.app->RunPass());
 }
 
 TEST_F(ApplicationTest, MissingMainMenuSaysNoLevelLoadedAndKeepsRunning)
 {
-    app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/does-not-exist/";
-    app->StartUp();
+    engine.app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/does-not-exist/";
+    engine.app->StartUp();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "No Level loaded"), lines.end());
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Pass());
     EXPECT_EQ(Count("ObjectManager::Update"), 10);
@@ -162,7 +150,7 @@ TEST_F(ApplicationTest, MissingMainMenuSaysNoLevelLoadedAndKeepsRunning)
 
 TEST_F(ApplicationTest, FrameCapRunsOneUpdatePerSixtiethWithTheAccumulatedTime)
 {
-    app->StartUp();
+    engine.app->StartUp();
     renderSeconds = 0.0;
     for (int i = 0; i < 100; ++i) Pass(0.002);
     // 0.2 s of 2 ms passes: an update every ninth pass, each with 18 ms accumulated.
@@ -176,15 +164,15 @@ TEST_F(ApplicationTest, FrameCapRunsOneUpdatePerSixtiethWithTheAccumulatedTime)
 
 TEST_F(ApplicationTest, FrameCapOffUpdatesOnEveryPass)
 {
-    app->StartUp();
-    window->ToggleVsync();
+    engine.app->StartUp();
+    engine.window->ToggleVsync();
     for (int i = 0; i < 20; ++i) Pass(0.002);
     EXPECT_EQ(Count("ObjectManager::Update"), 20);
 }
 
 TEST_F(ApplicationTest, StallCountsAsOneSixtieth)
 {
-    app->StartUp();
+    engine.app->StartUp();
     Pass(0.7);
     ASSERT_EQ(dts.size(), 1u);
     EXPECT_FLOAT_EQ(dts[0], FRAME);
@@ -195,7 +183,7 @@ TEST_F(ApplicationTest, StallCountsAsOneSixtieth)
 
 TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
 {
-    app->StartUp();
+    engine.app->StartUp();
     steps.clear();
     Pass();
     const std::vector<std::string> expected = {
@@ -207,8 +195,8 @@ TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
 
 TEST_F(ApplicationTest, InputLockSkipsTheInputStep)
 {
-    app->StartUp();
-    app->inputManager->inputLocked = true;
+    engine.app->StartUp();
+    engine.app->inputManager->inputLocked = true;
     steps.clear();
     Pass();
     EXPECT_EQ(Count("InputManager::HandleGlobalInput"), 0);
@@ -217,10 +205,10 @@ TEST_F(ApplicationTest, InputLockSkipsTheInputStep)
 
 TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhite)
 {
-    app->StartUp();
+    engine.app->StartUp();
     float previous = 2.0f;
     int updates = 0;
-    while (app->fadeInActive && updates < 1000)
+    while (engine.app->fadeInActive && updates < 1000)
     {
         Pass();
         ++updates;
@@ -231,11 +219,11 @@ TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhit
     EXPECT_GE(updates, 30);
     EXPECT_LE(updates, 31);
     EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f);
-    EXPECT_FLOAT_EQ(app->fadeInDuration, 0.4f);
-    EXPECT_FALSE(app->firstFadeIn);
+    EXPECT_FLOAT_EQ(engine.app->fadeInDuration, 0.4f);
+    EXPECT_FALSE(engine.app->firstFadeIn);
 
     RequestSwitch("Level_Test.json");
-    while (app->fadeOutActive || app->currentState == APP_FADE_RELOAD || Count("start") < 2) Pass();
+    while (engine.app->fadeOutActive || engine.app->currentState == APP_FADE_RELOAD || Count("start") < 2) Pass();
     EXPECT_EQ(OverlayName(), "UI_White");
     const int later = RunFadeIn();
     EXPECT_GE(later, 40);
@@ -244,12 +232,12 @@ TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhit
 
 TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
 {
-    app->StartUp();
+    engine.app->StartUp();
     RunFadeIn();
     RequestSwitch("Level_Test.json");
     steps.clear();
     Pass();
-    EXPECT_EQ(app->currentState, APP_FADE_RELOAD);
+    EXPECT_EQ(engine.app->currentState, APP_FADE_RELOAD);
     EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f); // First step shows 0, then counts the update's 10 ms
     std::vector<float> alphas;
     while (Count("load") == 0 && alphas.size() < 100)
@@ -262,14 +250,14 @@ TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
     EXPECT_NEAR(alphas[0], 0.1f, 1e-3f);
     EXPECT_FLOAT_EQ(alphas[10], 1.0f);
     EXPECT_LE(alphas.size(), 16u);
-    EXPECT_EQ(app->currentState, APP_RUNNING);
-    EXPECT_EQ(app->requestedState, APP_RUNNING);
-    EXPECT_TRUE(app->fadeInActive);
+    EXPECT_EQ(engine.app->currentState, APP_RUNNING);
+    EXPECT_EQ(engine.app->requestedState, APP_RUNNING);
+    EXPECT_TRUE(engine.app->fadeInActive);
 }
 
 TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
 {
-    app->StartUp();
+    engine.app->StartUp();
     RequestSwitch("Level_Test.json");
     steps.clear();
     while (Count("start") == 0) Pass();
@@ -277,25 +265,25 @@ TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
     for (const auto& s : steps)
         if (s == "deinitialize" || s == "clear" || s == "load" || s == "start") levelSteps.push_back(s);
     EXPECT_EQ(levelSteps, (std::vector<std::string>{"deinitialize", "clear", "load", "start"}));
-    EXPECT_EQ(app->levelFile, "Level_Test.json");
+    EXPECT_EQ(engine.app->levelFile, "Level_Test.json");
 }
 
 TEST_F(ApplicationTest, RequestingFadeReloadTwiceSwitchesOnce)
 {
-    app->StartUp();
+    engine.app->StartUp();
     RequestSwitch("Level_Test.json");
     Pass();
-    app->requestedState = APP_FADE_RELOAD;
+    engine.app->requestedState = APP_FADE_RELOAD;
     for (int i = 0; i < 60; ++i) Pass();
     EXPECT_EQ(Count("load"), 2); // Start-up and one switch
 }
 
 TEST_F(ApplicationTest, QuitRequestedDuringTheFadeOutSurvivesTheSwitch)
 {
-    app->StartUp();
+    engine.app->StartUp();
     RequestSwitch("Level_Test.json");
     Pass();
-    app->requestedState = APP_QUIT;
+    engine.app->requestedState = APP_QUIT;
     renderSeconds = 0.2; // The switch happens within this pass
     // The Quit is acted on at the state check of the next pass.
     EXPECT_FALSE(Pass());
@@ -303,10 +291,10 @@ TEST_F(ApplicationTest, QuitRequestedDuringTheFadeOutSurvivesTheSwitch)
 
 TEST_F(ApplicationTest, SuspendedRunsNoUpdateButTheSwitchCompletes)
 {
-    app->StartUp();
+    engine.app->StartUp();
     RequestSwitch("Level_Test.json");
     Pass();
-    app->suspended = true;
+    engine.app->suspended = true;
     const int updates = Count("ObjectManager::Update");
     for (int i = 0; i < 20 && Count("load") < 2; ++i) Pass(0.05);
     EXPECT_EQ(Count("ObjectManager::Update"), updates);
@@ -315,29 +303,29 @@ TEST_F(ApplicationTest, SuspendedRunsNoUpdateButTheSwitchCompletes)
 
 TEST_F(ApplicationTest, DeferredPassRunsNoFadeStep)
 {
-    app->StartUp();
+    engine.app->StartUp();
     const float before = OverlayAlpha();
     Pass(0.001); // Frame cap: no update, no fade step
-    EXPECT_FLOAT_EQ(app->fadeInClock, 0.0f);
+    EXPECT_FLOAT_EQ(engine.app->fadeInClock, 0.0f);
     EXPECT_FLOAT_EQ(OverlayAlpha(), before);
 }
 
 TEST_F(ApplicationTest, CtrlTDumpsOncePerPressEvenUnderTheInputLock)
 {
-    app->StartUp();
+    engine.app->StartUp();
     Pass(); // The level start's input reset
-    pump.Key(17, true);
-    pump.Key(84, true);
+    engine.pump.Key(17, true);
+    engine.pump.Key(84, true);
     Pass(); // The input step sees both keys down
-    app->inputManager->inputLocked = true; // T now stays Pressed
+    engine.app->inputManager->inputLocked = true; // T now stays Pressed
     for (int i = 0; i < 10; ++i) Pass();
     EXPECT_EQ(Count("pool-size dump"), 1);
 
-    app->inputManager->inputLocked = false;
-    pump.Key(84, false);
+    engine.app->inputManager->inputLocked = false;
+    engine.pump.Key(84, false);
     Pass();
     Pass();
-    pump.Key(84, true);
+    engine.pump.Key(84, true);
     Pass();
     Pass();
     EXPECT_EQ(Count("pool-size dump"), 2);
@@ -345,19 +333,19 @@ TEST_F(ApplicationTest, CtrlTDumpsOncePerPressEvenUnderTheInputLock)
 
 TEST_F(ApplicationTest, ClosingTheWindowQuits)
 {
-    app->StartUp();
+    engine.app->StartUp();
     EXPECT_TRUE(Pass());
-    pump.Post(WM_CLOSE);
+    engine.pump.Post(WM_CLOSE);
     EXPECT_FALSE(Pass());
 }
 
 TEST_F(ApplicationTest, FocusLossSuspendsAndFocusGainResumes)
 {
-    app->StartUp();
-    pump.Post(WM_KILLFOCUS);
+    engine.app->StartUp();
+    engine.pump.Post(WM_KILLFOCUS);
     Pass();
-    EXPECT_TRUE(app->suspended);
-    pump.Post(WM_SETFOCUS);
+    EXPECT_TRUE(engine.app->suspended);
+    engine.pump.Post(WM_SETFOCUS);
     Pass();
-    EXPECT_FALSE(app->suspended);
+    EXPECT_FALSE(engine.app->suspended);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -39,15 +39,13 @@ protected:
     void SetUp() override
     {
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        om = app->objectManager.get();
-        app->frameTimer->frameSeconds = 0.25f;
+        engine.StartApplication();
+        om = engine.app->objectManager.get();
+        engine.app->frameTimer->frameSeconds = 0.25f;
     }
     void TearDown() override
     {
-        app.reset();
+        engine.Stop();
         Console::SetSink({});
     }
 
@@ -75,10 +73,7 @@ protected:
         return c;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
+    HeadlessEngine engine;
     ObjectManager* om = nullptr;
     std::vector<std::string> lines;
     int module = -1, effect = -1, ship = -1;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
@@ -25,10 +25,8 @@ class C_DestroyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        om = app->objectManager.get();
+        engine.StartApplication();
+        om = engine.app->objectManager.get();
     }
 
     int Emitter(int repeat, float duration, float delay)
@@ -76,10 +74,7 @@ protected:
 
     InstanceTransform& Instance(int i) { return om->GetComponentOf<C_TransformInstance>(object)->instances[i]; }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
+    HeadlessEngine engine;
     ObjectManager* om = nullptr;
     int root = -1;
     int object = -1;
@@ -108,7 +103,7 @@ TEST_F(C_DestroyTest, DestroyedObjectStaysPendingForTheBurstThenGoesWithItsRoot)
     }
     // 6.5 s of game time at the global time scale 0.5: 13 s of dt, plus the update that
     // finds the timer below zero.
-    app->frameTimer->timeScale = 0.5f;
+    engine.app->frameTimer->timeScale = 0.5f;
     int updates = 0;
     while (om->GetObject(object)->active && updates < 10000)
     {
@@ -126,11 +121,11 @@ TEST_F(C_DestroyTest, TimersStandStillWhilePaused)
 {
     C_Destroy* d = Ordinary();
     d->Play();
-    app->paused = true;
+    engine.app->paused = true;
     for (int i = 0; i < 1000; ++i) d->Update(0.1f);
     EXPECT_FLOAT_EQ(d->slotTimers[0], 6.5f);
     EXPECT_TRUE(om->GetObject(object)->active);
-    app->paused = false;
+    engine.app->paused = false;
     d->Update(0.5f);
     EXPECT_FLOAT_EQ(d->slotTimers[0], 6.0f);
 }
@@ -252,17 +247,13 @@ TEST_F(C_DestroyTest, RecolourAndScaleEveryEmitter)
 TEST(C_DestroyLevel, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
 {
     Console::SetSink([](const std::string&) {});
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    platform.clock = &clock;
-    platform.pump = &pump;
-    auto app = std::make_unique<Application>(platform);
-    app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-    app->levelFile = "Level_DestroyTest.json";
-    app->LoadLevel();
-    app->StartLevel();
-    ObjectManager* om = app->objectManager.get();
+    HeadlessEngine engine;
+    engine.StartApplication();
+    engine.app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    engine.app->levelFile = "Level_DestroyTest.json";
+    engine.app->LoadLevel();
+    engine.app->StartLevel();
+    ObjectManager* om = engine.app->objectManager.get();
     const int crate = om->FindObjectIndex("Character");
     ASSERT_GE(crate, 0);
     C_Destroy* burst = om->GetComponentOf<C_Destroy>(crate);
@@ -272,7 +263,7 @@ TEST(C_DestroyLevel, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     // Fire: 2 waves of 0.75 s; smoke: 0.25 s late, one wave of 1.5 s.
     EXPECT_FLOAT_EQ(burst->burstDuration, 3.5f);
 
-    InputManager* input = app->inputManager.get();
+    InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown('G');
     input->OnKeyDown('H');
     input->HandleGlobalInput();

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
@@ -45,21 +45,17 @@ class InputManagerGlobal : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform.clock = &clock;
-        platform.pump = &pump;
-        platform.pad = &pad;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        app->levelFile = "Level_Test.json";
-        om = app->objectManager.get();
-        input = app->inputManager.get();
-        app->actions.Register("CountBack", [this] { ++backClicks; });
+        engine.platform.pad = &pad;
+        engine.Start();
+        engine.app->levelFile = "Level_Test.json";
+        om = engine.app->objectManager.get();
+        input = engine.app->inputManager.get();
+        engine.app->actions.Register("CountBack", [this] { ++backClicks; });
     }
 
     void TearDown() override
     {
-        window.reset();
-        app.reset();
+        engine.Stop();
     }
 
     int Make(const std::string& name, const std::string& tag = "")
@@ -91,7 +87,7 @@ protected:
         const int back = Make("UI_OptionsBack", "UI_Options");
         Add(back, CT_Button);
         om->GetComponentOf<C_Button>(back)->fnClicked = "CountBack";
-        app->menuManager->currentScreen = "UI_Menu";
+        engine.app->menuManager->currentScreen = "UI_Menu";
     }
 
     // Holds a key for one step and lets it go.
@@ -103,12 +99,8 @@ protected:
         input->HandleGlobalInput();
     }
 
-    FakeClock clock;
-    FakePump pump;
-    CountingPad pad;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
+    CountingPad pad; // Outlives the engine, which reads it to the end
+    HeadlessEngine engine;
     ObjectManager* om = nullptr;
     InputManager* input = nullptr;
     int backClicks = 0;
@@ -120,20 +112,20 @@ TEST_F(InputManagerGlobal, EscapePausesAndASecondEscapeResumes)
 {
     BuildScene();
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(app->paused);
+    EXPECT_TRUE(engine.app->paused);
     EXPECT_FALSE(om->GetObject(crosshair)->active);
     EXPECT_FALSE(om->GetObject(hud)->active);
     EXPECT_TRUE(om->GetObject(pauseButton)->active);
-    EXPECT_EQ(app->menuManager->currentScreen, "UI_Pause");
-    EXPECT_TRUE(app->menuManager->screenTransition);
+    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
+    EXPECT_TRUE(engine.app->menuManager->screenTransition);
     EXPECT_EQ(input->savedScreen, "UI_Menu");
     EXPECT_EQ(pad.leftMotor, 0); // The back key stops the vibration
     Tap(VK_ESCAPE);
-    EXPECT_FALSE(app->paused);
+    EXPECT_FALSE(engine.app->paused);
     EXPECT_TRUE(om->GetObject(crosshair)->active);
     EXPECT_TRUE(om->GetObject(hud)->active);
     EXPECT_FALSE(om->GetObject(pauseButton)->active);
-    EXPECT_EQ(app->menuManager->currentScreen, "UI_Menu");
+    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Menu");
 }
 
 TEST_F(InputManagerGlobal, EscapeHeldTogglesOnce)
@@ -145,7 +137,7 @@ TEST_F(InputManagerGlobal, EscapeHeldTogglesOnce)
         input->OnKeyDown(VK_ESCAPE); // Key repeat
         input->HandleGlobalInput();
     }
-    EXPECT_TRUE(app->paused);
+    EXPECT_TRUE(engine.app->paused);
 }
 
 TEST_F(InputManagerGlobal, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
@@ -159,14 +151,14 @@ TEST_F(InputManagerGlobal, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
         input->HandleGlobalInput();
     };
     HoldPad(GAMEPAD_B);
-    EXPECT_FALSE(app->paused);
+    EXPECT_FALSE(engine.app->paused);
     HoldPad(GAMEPAD_START);
-    EXPECT_TRUE(app->paused);
-    app->editorGui->subScreen = true;
-    app->menuManager->currentScreen = "UI_Options";
+    EXPECT_TRUE(engine.app->paused);
+    engine.app->editorGui->subScreen = true;
+    engine.app->menuManager->currentScreen = "UI_Options";
     HoldPad(GAMEPAD_B);
     EXPECT_EQ(backClicks, 1);
-    EXPECT_TRUE(app->paused);
+    EXPECT_TRUE(engine.app->paused);
 }
 
 TEST_F(InputManagerGlobal, BackButtonsBySubScreenInALevelAndInTheMainMenu)
@@ -196,24 +188,24 @@ TEST_F(InputManagerGlobal, BackButtonsBySubScreenInALevelAndInTheMainMenu)
         const int button = Make(row.button);
         Add(button, CT_Button);
         om->GetComponentOf<C_Button>(button)->fnClicked = "CountBack";
-        app->levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
-        app->editorGui->subScreen = true;
-        app->menuManager->currentScreen = row.screen;
+        engine.app->levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
+        engine.app->editorGui->subScreen = true;
+        engine.app->menuManager->currentScreen = row.screen;
         Tap(VK_ESCAPE);
         EXPECT_EQ(backClicks, row.pressed ? 1 : 0) << row.screen << (row.mainMenu ? " in the main menu" : " in a level");
-        EXPECT_FALSE(app->paused) << row.screen;
+        EXPECT_FALSE(engine.app->paused) << row.screen;
     }
 }
 
 TEST_F(InputManagerGlobal, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
 {
     BuildScene();
-    app->levelFile = "MainMenu.json";
+    engine.app->levelFile = "MainMenu.json";
     Tap(VK_ESCAPE);
-    EXPECT_FALSE(app->paused);
+    EXPECT_FALSE(engine.app->paused);
     input->levelLaunching = true;
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(app->paused);
+    EXPECT_TRUE(engine.app->paused);
 }
 
 TEST_F(InputManagerGlobal, MainMenuRestartsTheThrustersEveryFrame)
@@ -224,7 +216,7 @@ TEST_F(InputManagerGlobal, MainMenuRestartsTheThrustersEveryFrame)
     om->GetComponentOf<C_Character>(ship)->thrusterEmitters.push_back(thruster);
     C_Particle* emitter = om->GetComponentOf<C_Particle>(thruster);
     emitter->spawnRepeat = 3;
-    app->levelFile = "MainMenu.json";
+    engine.app->levelFile = "MainMenu.json";
     input->HandleGlobalInput();
     EXPECT_TRUE(emitter->bSpawning);
     EXPECT_EQ(emitter->wavesLeft, 3);
@@ -234,12 +226,12 @@ TEST_F(InputManagerGlobal, PauseCameraMovesOverAFifthOfASecondThenFollows)
 {
     BuildScene();
     Tap(VK_ESCAPE);
-    ASSERT_TRUE(app->paused);
+    ASSERT_TRUE(engine.app->paused);
     // The target: 100 up and 70 behind the ship at (10, 0, 0).
     const Vec3 start(0, 0, -20), target(10, 100, -70);
     C_Transform* cam = om->GetComponentOf<C_Transform>(camera);
     input->pauseCameraTime = 0.0f;
-    app->frameTimer->frameSeconds = 0.05f;
+    engine.app->frameTimer->frameSeconds = 0.05f;
     input->HandleGlobalInput();
     const Vec3 quarter = start + (target - start) * 0.25f;
     EXPECT_NEAR(cam->position.x, quarter.x, 1e-4);
@@ -273,13 +265,13 @@ TEST_F(InputManagerGlobal, DamageChordHitsTheShipOncePerPressOfH)
     input->HandleGlobalInput();
     EXPECT_FLOAT_EQ(vital->health, 100.0f);
     // Paused as well; but not in the main menu.
-    app->paused = true;
+    engine.app->paused = true;
     input->OnKeyUp('H');
     input->HandleGlobalInput();
     input->OnKeyDown('H');
     input->HandleGlobalInput();
     EXPECT_FLOAT_EQ(vital->health, 50.0f);
-    app->levelFile = "MainMenu.json";
+    engine.app->levelFile = "MainMenu.json";
     input->OnKeyUp('H');
     input->HandleGlobalInput();
     input->OnKeyDown('H');
@@ -293,36 +285,36 @@ TEST_F(InputManagerGlobal, FrameCapChordInBothBranchesButNotUnderTheLock)
     input->OnKeyDown(VK_SHIFT);
     input->OnKeyDown('V');
     input->HandleGlobalInput();
-    EXPECT_FALSE(window->frameCap);
+    EXPECT_FALSE(engine.window->frameCap);
     input->HandleGlobalInput(); // Held V does not flip again
-    EXPECT_FALSE(window->frameCap);
-    app->levelFile = "MainMenu.json";
+    EXPECT_FALSE(engine.window->frameCap);
+    engine.app->levelFile = "MainMenu.json";
     input->OnKeyUp('V');
     input->HandleGlobalInput();
     input->OnKeyDown('V');
     input->HandleGlobalInput();
-    EXPECT_TRUE(window->frameCap);
+    EXPECT_TRUE(engine.window->frameCap);
     // Under the lock the main loop does not run the global keys at all.
     input->OnKeyUp('V');
     input->HandleGlobalInput();
     input->inputLocked = true;
     input->OnKeyDown('V');
-    app->Update(1.0f / 60.0f);
-    EXPECT_TRUE(window->frameCap);
+    engine.app->Update(1.0f / 60.0f);
+    EXPECT_TRUE(engine.window->frameCap);
 }
 
 TEST_F(InputManagerGlobal, MissingNamedObjectsCostOnlyTheirPart)
 {
     // Nothing but the level: no ship, camera, crosshair or buttons.
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(app->paused);
+    EXPECT_TRUE(engine.app->paused);
     input->OnKeyDown('G');
     input->OnKeyDown('H');
     input->HandleGlobalInput();
-    app->editorGui->subScreen = true;
-    app->menuManager->currentScreen = "UI_Options";
+    engine.app->editorGui->subScreen = true;
+    engine.app->menuManager->currentScreen = "UI_Options";
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(app->paused);
-    app->levelFile = "MainMenu.json";
+    EXPECT_TRUE(engine.app->paused);
+    engine.app->levelFile = "MainMenu.json";
     input->HandleGlobalInput();
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
@@ -53,21 +53,18 @@ class PickingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        window->windowWidth = 1280;
-        window->windowHeight = 720;
-        om = app->objectManager.get();
-        input = app->inputManager.get();
+        engine.Start();
+        engine.window->windowWidth = 1280;
+        engine.window->windowHeight = 720;
+        om = engine.app->objectManager.get();
+        input = engine.app->inputManager.get();
         // The camera at (0, 0, 10) looking down -z; 90 degrees vertical field of view.
         const int cam = om->CreateObject("Camera", "", "", "", "");
         om->AddComponent(cam, CT_Camera, Json::Value(), Json::Value());
         C_Camera* camera = om->GetComponentOf<C_Camera>(cam);
         camera->projection = PerspectiveMatrix(90.0f, 1280.0f / 720.0f, 1.0f);
         camera->view = LookAtMatrix(Vec3(0, 0, 10), Vec3(0, 0, 0), Vec3(0, 1, 0));
-        app->renderer->mainCamera = cam;
+        engine.app->renderer->mainCamera = cam;
         input->cursorX = 640;
         input->cursorY = 360;
     }
@@ -101,11 +98,7 @@ protected:
         return o;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
+    HeadlessEngine engine;
     ObjectManager* om = nullptr;
     InputManager* input = nullptr;
     std::vector<ColliderMap> colliders = std::vector<ColliderMap>(7);

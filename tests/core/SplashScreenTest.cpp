@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "FakePlatform.h"
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -36,18 +36,14 @@ protected:
     void SetUp() override
     {
         Console::SetSink([](const std::string&) {});
-        platform.clock = &clock;
-        platform.pump = &pump;
-        platform.pad = &pad;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        splash = app->splashScreen.get();
+        engine.platform.pad = &pad;
+        engine.Start();
+        splash = engine.app->splashScreen.get();
         splash->Create();
     }
     void TearDown() override
     {
-        window.reset();
-        app.reset();
+        engine.Stop();
         Console::SetSink({});
     }
 
@@ -58,32 +54,28 @@ protected:
         double t = 0.0;
         while (t < seconds)
         {
-            clock.Advance(STEP);
+            engine.clock.Advance(STEP);
             t += STEP;
             if (!splash->Step()) return t;
         }
         return t;
     }
 
-    C_UI* Quad() { return app->objectManager->GetComponentOf<C_UI>(splash->splashObject); }
+    C_UI* Quad() { return engine.app->objectManager->GetComponentOf<C_UI>(splash->splashObject); }
 
-    FakeClock clock;
-    FakePump pump;
-    PadDown pad;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
+    PadDown pad; // Outlives the engine, which reads it to the end
+    HeadlessEngine engine;
     SplashScreen* splash = nullptr;
 };
 } // namespace
 
 TEST_F(SplashScreenTest, CreateBuildsTheSplashObjectWithTheOpeningLogo)
 {
-    GameObject* o = app->objectManager->GetObject(splash->splashObject);
+    GameObject* o = engine.app->objectManager->GetObject(splash->splashObject);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->name, "SplashScreen_Background");
     EXPECT_EQ(o->tag, "dontsave");
-    EXPECT_EQ(app->objectManager->GetComponentOf<C_Transform>(splash->splashObject)->scale, Vec3(1280, 720, 0));
+    EXPECT_EQ(engine.app->objectManager->GetComponentOf<C_Transform>(splash->splashObject)->scale, Vec3(1280, 720, 0));
     EXPECT_EQ(Quad()->texture, "LoadingBrennik.jpg");
     EXPECT_TRUE(Quad()->noCorrection);
     EXPECT_FLOAT_EQ(Quad()->alpha, 0.0f);
@@ -121,12 +113,12 @@ TEST_F(SplashScreenTest, AKeyFadesOutWhateverShowsOverHalfASecond)
     RunFor(3.25 + 0.5); // Phase 1, alpha about 0.11
     ASSERT_EQ(splash->phase, 1);
     const float before = Quad()->alpha;
-    pump.Key(VK_SPACE, true);
-    clock.Advance(STEP);
+    engine.pump.Key(VK_SPACE, true);
+    engine.clock.Advance(STEP);
     ASSERT_TRUE(splash->Step());
     EXPECT_EQ(splash->phase, 3);
     EXPECT_FLOAT_EQ(splash->skipAlpha, before);
-    pump.Key(VK_SPACE, false);
+    engine.pump.Key(VK_SPACE, false);
     const double rest = RunFor(5.0);
     EXPECT_NEAR(rest, 0.5, 2 * STEP);
     EXPECT_EQ(Quad()->texture, "LoadingBrennik.jpg"); // The title never showed
@@ -151,9 +143,9 @@ TEST_F(SplashScreenTest, EverySkipInput)
         TearDown();
         SetUp();
         RunFor(1.0);
-        if (row.message != WM_NULL) pump.Post(row.message, row.wParam);
+        if (row.message != WM_NULL) engine.pump.Post(row.message, row.wParam);
         pad.buttons = row.padBits;
-        clock.Advance(STEP);
+        engine.clock.Advance(STEP);
         splash->Step();
         EXPECT_EQ(splash->phase, 3) << row.name;
         EXPECT_FLOAT_EQ(splash->skipAlpha, 1.0f) << row.name;
@@ -162,17 +154,17 @@ TEST_F(SplashScreenTest, EverySkipInput)
     // A key that is not a skip key does nothing.
     TearDown();
     SetUp();
-    pump.Key('W', true);
+    engine.pump.Key('W', true);
     RunFor(0.5);
     EXPECT_EQ(splash->phase, 0);
 }
 
 TEST_F(SplashScreenTest, AKeyHeldFromBeforeSkipsAtOnce)
 {
-    app->inputManager->OnKeyDown(VK_SPACE);
-    app->inputManager->Update();
-    app->inputManager->Update(); // Held
-    clock.Advance(STEP);
+    engine.app->inputManager->OnKeyDown(VK_SPACE);
+    engine.app->inputManager->Update();
+    engine.app->inputManager->Update(); // Held
+    engine.clock.Advance(STEP);
     splash->Step();
     EXPECT_EQ(splash->phase, 3);
     EXPECT_NEAR(RunFor(5.0), 0.5, 2 * STEP);
@@ -184,28 +176,28 @@ TEST_F(SplashScreenTest, SkipDuringTheTitleFadesTheTitleOut)
     ASSERT_EQ(splash->phase, 2);
     const float before = Quad()->alpha;
     ASSERT_GT(before, 0.5f);
-    pump.Key(VK_RETURN, true);
-    clock.Advance(0.25);
+    engine.pump.Key(VK_RETURN, true);
+    engine.clock.Advance(0.25);
     splash->Step();
     EXPECT_EQ(splash->phase, 3);
     EXPECT_NEAR(Quad()->alpha, before, 1e-6);
-    clock.Advance(0.25);
+    engine.clock.Advance(0.25);
     splash->Step();
     EXPECT_NEAR(Quad()->alpha, before * 0.25f, 1e-4); // Ease-out at half the skip fade
 }
 
 TEST_F(SplashScreenTest, AStallCountsAsOneSixtieth)
 {
-    clock.Advance(2.0);
+    engine.clock.Advance(2.0);
     splash->Step();
     EXPECT_NEAR(splash->clock, 1.0f / 60.0f, 1e-6);
 }
 
 TEST_F(SplashScreenTest, QuitIsRecordedButTheSplashRunsOn)
 {
-    pump.PostQuit();
-    clock.Advance(STEP);
+    engine.pump.PostQuit();
+    engine.clock.Advance(STEP);
     EXPECT_TRUE(splash->Step());
-    EXPECT_EQ(app->requestedState, APP_QUIT);
+    EXPECT_EQ(engine.app->requestedState, APP_QUIT);
     EXPECT_NEAR(RunFor(20.0), 5.75 - STEP, 4 * STEP);
 }

@@ -57,11 +57,11 @@ using Names = std::vector<std::string>;
 
 TEST_F(LevelManagerLoad, LevelBecomesObjectsInIndexOrder)
 {
-    app->levelFile = "Level_Full.json";
-    app->LoadLevel();
+    engine.app->levelFile = "Level_Full.json";
+    engine.app->LoadLevel();
     EXPECT_EQ(ObjectNames(), (Names{"Screen", "EditorCamera", "FPS", "Cursor", "Skysphere", "Rock", "", "Lost", "Lamp",
                                     "Station", "Core", "ArmLeft", "", "", "Hollow", "Bare", "BareLamp"}));
-    EXPECT_EQ(app->currentLayer, "Full_B.json");
+    EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
 
     // The pick volume goes to objects with Transform and Collider, never to the sky.
@@ -84,8 +84,8 @@ TEST_F(LevelManagerLoad, LevelBecomesObjectsInIndexOrder)
 
 TEST_F(LevelManagerLoad, GroupRootIsFollowedByItsMembers)
 {
-    app->levelFile = "Level_Full.json";
-    app->LoadLevel();
+    engine.app->levelFile = "Level_Full.json";
+    engine.app->LoadLevel();
     const GameObject* root = objects->GetObject(9);
     EXPECT_EQ(root->members, (std::vector<int>{10, 11, 12, 13}));
     EXPECT_EQ(Keys(objects, 9), Names{"Transform"});
@@ -126,49 +126,49 @@ TEST_F(LevelManagerLoad, GroupRootIsFollowedByItsMembers)
 
 TEST_F(LevelManagerLoad, AttributesAndTasksReachTheirUsers)
 {
-    app->levelFile = "Level_Full.json";
-    app->LoadLevel();
+    engine.app->levelFile = "Level_Full.json";
+    engine.app->LoadLevel();
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 900.0f);
     EXPECT_FLOAT_EQ(levels->attributes.fogNear, 0.5f);
     EXPECT_FLOAT_EQ(levels->attributes.victoryHangTime, 2.0f);
     EXPECT_FLOAT_EQ(levels->attributes.fogColor[0], 167.0f / 255.0f);
     EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(app->missionManager->tasks.size(), 2u);
-    EXPECT_FLOAT_EQ(app->missionManager->countdownTime, 30.0f);
-    EXPECT_EQ(app->missionManager->countdownStart, 1);
-    EXPECT_EQ(app->missionManager->countdownEnd, 2);
+    EXPECT_EQ(engine.app->missionManager->tasks.size(), 2u);
+    EXPECT_FLOAT_EQ(engine.app->missionManager->countdownTime, 30.0f);
+    EXPECT_EQ(engine.app->missionManager->countdownStart, 1);
+    EXPECT_EQ(engine.app->missionManager->countdownEnd, 2);
 
     // A later level without the key keeps the bits; the rest goes back to the defaults.
-    app->ClearLevel();
-    app->levelFile = "Level_NoAttributes.json";
-    app->LoadLevel();
+    engine.app->ClearLevel();
+    engine.app->levelFile = "Level_NoAttributes.json";
+    engine.app->LoadLevel();
     EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 200000.0f);
     EXPECT_FALSE(levels->attributes.noFog);
     EXPECT_TRUE(levels->attributes.raw.isNull());
-    EXPECT_TRUE(app->missionManager->tasks.empty());
-    EXPECT_EQ(app->missionManager->countdownStart, -1);
+    EXPECT_TRUE(engine.app->missionManager->tasks.empty());
+    EXPECT_EQ(engine.app->missionManager->countdownStart, -1);
 }
 
 TEST_F(LevelManagerLoad, MissingLayerEndsTheLayerWalk)
 {
-    app->levelFile = "Level_MissingLayer.json";
-    app->LoadLevel();
+    engine.app->levelFile = "Level_MissingLayer.json";
+    engine.app->LoadLevel();
     EXPECT_EQ(objects->ObjectCount(), 4 + 5);
-    EXPECT_EQ(app->currentLayer, "Missing.json");
+    EXPECT_EQ(engine.app->currentLayer, "Missing.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
 }
 
 TEST_F(LevelManagerLoad, EditorLayerListsAdjustTheLayers)
 {
-    app->editorGui->removedLayers = {"Full_A.json", "Other.json"};
-    app->editorGui->addedLayers = {"Extra.json"};
-    app->levelFile = "Level_Full.json";
+    engine.app->editorGui->removedLayers = {"Full_A.json", "Other.json"};
+    engine.app->editorGui->addedLayers = {"Extra.json"};
+    engine.app->levelFile = "Level_Full.json";
     levels->LoadLevelFile();
     EXPECT_EQ(levels->LayerList, (Names{"Full_B.json", "Extra.json"}));
-    EXPECT_TRUE(app->editorGui->removedLayers.empty());
-    EXPECT_EQ(app->editorGui->addedLayers, Names{"Extra.json"});
+    EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
+    EXPECT_EQ(engine.app->editorGui->addedLayers, Names{"Extra.json"});
 }
 
 TEST_F(LevelManagerLoad, BadLevelFilesReportAndLoadNothing)
@@ -185,7 +185,7 @@ TEST_F(LevelManagerLoad, BadLevelFilesReportAndLoadNothing)
     for (const auto& c : cases)
     {
         lines.clear();
-        app->levelFile = c.level;
+        engine.app->levelFile = c.level;
         levels->LoadLevelFile();
         std::string expected = c.firstLine;
         expected.replace(expected.find("{root}"), 6, Fixtures());
@@ -199,7 +199,7 @@ TEST_F(LevelManagerLoad, BadLevelFilesReportAndLoadNothing)
 
 TEST_F(LevelManagerLoad, LayerNamesLeavingTheAssetTreeAreNotFound)
 {
-    app->levelFile = "Level_Escape.json";
+    engine.app->levelFile = "Level_Escape.json";
     levels->LoadLevelFile();
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/../level/Level_Full.json not found"));
     EXPECT_EQ(objects->ObjectCount(), 0);
@@ -207,7 +207,7 @@ TEST_F(LevelManagerLoad, LayerNamesLeavingTheAssetTreeAreNotFound)
 
 TEST_F(LevelManagerLoad, WrongTypesKeepDefaultsWithALine)
 {
-    app->levelFile = "Level_WrongTypes.json";
+    engine.app->levelFile = "Level_WrongTypes.json";
     levels->LoadLevelFile();
     const std::string file = "JSON: " + Fixtures() + "data/level/Level_WrongTypes.json : ";
     EXPECT_TRUE(HasLine(file + "\"layers\" is not an array, default kept"));
@@ -231,13 +231,13 @@ TEST_F(LevelManagerLoad, WrongTypesKeepDefaultsWithALine)
 
 TEST_F(LevelManagerLoad, ReservedCountsComeFromTheLevelFile)
 {
-    app->levelFile = "Level_Full.json";
+    engine.app->levelFile = "Level_Full.json";
     const Json::Value counts = levels->ReadReservedCounts();
     EXPECT_EQ(counts["goVec"].asInt(), 40);
     EXPECT_EQ(counts["Mesh"].asInt(), 12);
-    app->levelFile = "Level_NoAttributes.json";
+    engine.app->levelFile = "Level_NoAttributes.json";
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
-    app->levelFile = "Absent.json";
+    engine.app->levelFile = "Absent.json";
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
 }
 
@@ -360,8 +360,8 @@ TEST_F(LevelManagerLoad, MergeCompletesObjectsAndKeepsEverythingElse)
 TEST_F(LevelManagerLoad, PoolSizeDumpIsWrittenExactly)
 {
     const std::string root = UseAssetCopy();
-    app->levelFile = "Level_Full.json";
-    app->LoadLevel();
+    engine.app->levelFile = "Level_Full.json";
+    engine.app->LoadLevel();
     levels->SaveReservedCounts();
     EXPECT_TRUE(HasLine("Backup Failed"));
     EXPECT_TRUE(HasLine("File created"));
@@ -395,17 +395,17 @@ TEST_F(LevelManagerLoad, ShippedDataLoadsWithoutALine)
     EXPECT_EQ(levels->spriteSheets.size(), 1u);
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
-        app->levelFile = level;
-        app->LoadLevel();
-        app->StartLevel();
+        engine.app->levelFile = level;
+        engine.app->LoadLevel();
+        engine.app->StartLevel();
         EXPECT_TRUE(lines.empty()) << level << ": " << lines.front();
-        EXPECT_NE(objects->GetComponentOf<C_Transform>(app->overlayObject), nullptr);
-        EXPECT_TRUE(objects->GetObject(app->overlayObject)->HasComponent(CT_UI));
+        EXPECT_NE(objects->GetComponentOf<C_Transform>(engine.app->overlayObject), nullptr);
+        EXPECT_TRUE(objects->GetObject(engine.app->overlayObject)->HasComponent(CT_UI));
         EXPECT_TRUE(objects->GetObject(1)->HasComponent(CT_Camera));
-        app->ClearLevel();
+        engine.app->ClearLevel();
     }
-    app->levelFile = "Level_Test.json";
-    app->LoadLevel();
+    engine.app->levelFile = "Level_Test.json";
+    engine.app->LoadLevel();
     EXPECT_EQ(levels->LayerList.size(), 2u);
     const int station = objects->FindObjectIndex("Station");
     ASSERT_GE(station, 0);
@@ -417,12 +417,12 @@ TEST_F(LevelManagerLoad, ShippedDataLoadsWithoutALine)
 
 TEST_F(LevelManagerLoad, SavedCheckpointBeyondTheTaskListIsDropped)
 {
-    app->missionManager->checkpoint = 5;
-    app->levelFile = "Level_Full.json";
+    engine.app->missionManager->checkpoint = 5;
+    engine.app->levelFile = "Level_Full.json";
     levels->LoadLevelFile();
-    EXPECT_EQ(app->missionManager->checkpoint, -1);
-    app->ClearLevel();
-    app->missionManager->checkpoint = 1;
+    EXPECT_EQ(engine.app->missionManager->checkpoint, -1);
+    engine.app->ClearLevel();
+    engine.app->missionManager->checkpoint = 1;
     levels->LoadLevelFile();
-    EXPECT_EQ(app->missionManager->checkpoint, 1);
+    EXPECT_EQ(engine.app->missionManager->checkpoint, 1);
 }

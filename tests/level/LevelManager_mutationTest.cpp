@@ -131,15 +131,15 @@ protected:
             read();
             ExpectNothingFromOutside();
             ExpectOnlyDocumentedLines();
-            app->ClearLevel();
+            engine.app->ClearLevel();
         }
         WriteText(root + file, original);
     }
 
     void LoadLevel(const std::string& level)
     {
-        app->levelFile = level;
-        app->LoadLevel();
+        engine.app->levelFile = level;
+        engine.app->LoadLevel();
         levels->InitOnSpawn = true;
         levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
         levels->InitOnSpawn = false;
@@ -205,7 +205,7 @@ TEST_F(LevelManagerMutation, LevelNamesThatLeaveTheTreeReadNothing)
         EXPECT_TRUE(HasLine("Error | File : " + levels->assetRoot + "data/level/" + name + " not found")) << name;
         EXPECT_TRUE(HasLine("No Level loaded"));
         ExpectOnlyDocumentedLines();
-        app->ClearLevel();
+        engine.app->ClearLevel();
     }
 }
 

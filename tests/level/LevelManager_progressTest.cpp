@@ -24,10 +24,10 @@ protected:
     // Progress written for the given level, with the given saved state and mission checkpoint.
     Json::Value Written(const std::string& level, int savedLevel, int savedCp, int missionCp)
     {
-        app->levelFile = level;
+        engine.app->levelFile = level;
         levels->progress.CurrentLevel = savedLevel;
         levels->progress.CurrentCP = savedCp;
-        app->missionManager->checkpoint = missionCp;
+        engine.app->missionManager->checkpoint = missionCp;
         levels->ClearWriteDocument();
         levels->WriteWeaponUnlock();
         levels->WriteProgress();
@@ -166,21 +166,21 @@ TEST_F(LevelManagerProgress, NebulusRuleIgnoresAnUninitialisedWeapon)
     levels->progress.bNebulus = true;
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
     levels->progress.bNebulus = false;
-    app->missionManager->nebulusUnlocked = true;
+    engine.app->missionManager->nebulusUnlocked = true;
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
 }
 
 TEST_F(LevelManagerProgress, SavedFileIsWrittenExactlyAndNeverInTheMainMenu)
 {
-    app->levelFile = "MainMenu.json";
+    engine.app->levelFile = "MainMenu.json";
     levels->SaveProgress();
     EXPECT_FALSE(Files::IsRegularFile(SavedPath()));
 
     levels->progress.CurrentLevel = 1;
     levels->progress.CurrentCP = 3;
     levels->progress.WeaponUnlock = {true, false, false, false};
-    app->missionManager->checkpoint = -1;
-    app->levelFile = "Level_City.json";
+    engine.app->missionManager->checkpoint = -1;
+    engine.app->levelFile = "Level_City.json";
     levels->SaveProgress();
     EXPECT_EQ(ReadText(SavedPath()), "{\n"
                                      "   \"CurrentCP\" : -1,\n"
@@ -200,7 +200,7 @@ TEST_F(LevelManagerProgress, ClearSavedGameResetsEverything)
 {
     C_WeaponNebulus* weapon = AddNebulusWeapon();
     weapon->unlocked = true;
-    app->missionManager->nebulusUnlocked = true;
+    engine.app->missionManager->nebulusUnlocked = true;
     WriteSaved(R"({ "CurrentLevel" : 3, "CurrentCP" : 2, "WeaponUnlock" : [ true, true, true, true ], "bNebulus" : true })");
     levels->LoadSavedGame();
     levels->ClearSavedGame();
@@ -209,7 +209,7 @@ TEST_F(LevelManagerProgress, ClearSavedGameResetsEverything)
     EXPECT_EQ(levels->progress.CurrentCP, -1);
     EXPECT_FALSE(levels->progress.bNebulus);
     EXPECT_EQ(levels->progress.WeaponUnlock, Bits(4, false));
-    EXPECT_FALSE(app->missionManager->nebulusUnlocked);
+    EXPECT_FALSE(engine.app->missionManager->nebulusUnlocked);
     EXPECT_FALSE(weapon->unlocked);
     levels->LoadSavedGame();
     EXPECT_EQ(levels->progress.CurrentLevel, -1);
@@ -229,16 +229,16 @@ TEST_F(LevelManagerProgress, SavedCheckpointOnlyForTheSavedLevel)
 TEST_F(LevelManagerProgress, LevelSwitchSavesAndReadsBack)
 {
     Window window(nullptr);
-    app->StartUp();
-    ASSERT_EQ(app->levelFile, "MainMenu.json");
+    engine.app->StartUp();
+    ASSERT_EQ(engine.app->levelFile, "MainMenu.json");
     EXPECT_FALSE(Files::IsRegularFile(SavedPath()));
-    app->levelFile = "Level_Rift.json";
-    app->requestedState = APP_FADE_RELOAD;
-    clock.SetAutoAdvance(0.01); // Every clock read moves time on, so the fade counts
+    engine.app->levelFile = "Level_Rift.json";
+    engine.app->requestedState = APP_FADE_RELOAD;
+    engine.clock.SetAutoAdvance(0.01); // Every clock read moves time on, so the fade counts
     for (int i = 0; i < 200 && !Files::IsRegularFile(SavedPath()); ++i)
     {
-        clock.Advance(0.02);
-        app->RunPass();
+        engine.clock.Advance(0.02);
+        engine.app->RunPass();
     }
     ASSERT_TRUE(Files::IsRegularFile(SavedPath()));
     EXPECT_EQ(levels->progress.CurrentLevel, 1);
@@ -246,7 +246,7 @@ TEST_F(LevelManagerProgress, LevelSwitchSavesAndReadsBack)
     EXPECT_EQ(levels->progress.WeaponUnlock, (Bits{true, false, false, false}));
     // The next level's checkpoint comes from what was read back.
     EXPECT_EQ(levels->SavedCheckpointFor("Level_Rift.json", false), -1);
-    app->Shutdown();
+    engine.app->Shutdown();
 }
 
 TEST_F(LevelManagerProgress, ConfigIsReadWithCheckedTypes)

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "core/Application.h"
 #include "core/Console.h"
-#include "core/FakePlatform.h"
 #include "core/ObjectManager.h"
 #include "level/LevelManager.h"
 
@@ -26,11 +26,9 @@ protected:
     void SetUp() override
     {
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        levels = app->levelManager.get();
-        objects = app->objectManager.get();
+        engine.StartApplication();
+        levels = engine.app->levelManager.get();
+        objects = engine.app->objectManager.get();
         levels->assetRoot = Fixtures();
         std::string pattern = ::testing::TempDir() + "caldrune_level_XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -40,7 +38,7 @@ protected:
 
     void TearDown() override
     {
-        app.reset();
+        engine.Stop();
         Console::SetSink({});
         std::error_code ignored;
         std::filesystem::remove_all(scratch, ignored);
@@ -83,10 +81,7 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
+    HeadlessEngine engine;
     LevelManager* levels = nullptr;
     ObjectManager* objects = nullptr;
     std::string scratch; // Temporary folder of this test, with a trailing '/'
