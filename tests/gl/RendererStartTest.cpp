@@ -4,40 +4,31 @@
 
 #include <GL/glew.h>
 
-#include "core/Window.h"
+#include "GlWindow.h"
 #include "graphics/Renderer.h"
-#include "platform/NativeWindow.h"
 
 TEST(RendererStart, LoadsEntryPointsClearsAndSwaps)
 {
-    NativeWindow native;
-    ASSERT_TRUE(native.InitVideo());
-    Window window(&native);
-    window.windowWidth = window.renderWidth = 320;
-    window.windowHeight = window.renderHeight = 180;
-    window.fullscreen = 1;
-    ASSERT_TRUE(window.Create());
-    {
-        Renderer renderer;
-        renderer.InitGraphics();
-        ASSERT_TRUE(renderer.IsInitialized());
-        EXPECT_NE(glGetString(GL_VERSION), nullptr);
-        EXPECT_TRUE(GLEW_VERSION_2_0);
+    GlWindow gl(320, 180);
+    ASSERT_TRUE(gl.Open());
+    Renderer renderer;
+    renderer.InitGraphics();
+    ASSERT_TRUE(renderer.IsInitialized());
+    EXPECT_NE(glGetString(GL_VERSION), nullptr);
+    EXPECT_TRUE(GLEW_VERSION_2_0);
 
-        // Something else on screen, then a frame: the frame clears it to black.
-        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        renderer.RenderFrame(1.0f / 60.0f);
-        glReadBuffer(GL_FRONT);
-        unsigned char pixel[4] = {255, 255, 255, 255};
-        glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        EXPECT_EQ(pixel[0], 0);
-        EXPECT_EQ(pixel[1], 0);
-        EXPECT_EQ(pixel[2], 0);
-        renderer.ReleaseGraphics();
-    }
-    window.Destroy();
+    // Something else on screen, then a frame: the frame clears it to black.
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    renderer.RenderFrame(1.0f / 60.0f);
+    glReadBuffer(GL_FRONT);
+    unsigned char pixel[4] = {255, 255, 255, 255};
+    glReadPixels(160, 90, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    renderer.ReleaseGraphics();
 }
 
 TEST(RendererStart, WithoutAContextDoesNothing)

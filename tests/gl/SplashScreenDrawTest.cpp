@@ -7,13 +7,12 @@
 
 #include <string>
 
+#include "GlWindow.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "core/SplashScreen.h"
-#include "core/Window.h"
 #include "game/C_UI.h"
 #include "graphics/Renderer.h"
-#include "platform/NativeWindow.h"
 
 namespace
 {
@@ -28,47 +27,39 @@ void CentrePixel(unsigned char rgba[4])
 
 TEST(SplashScreenDraw, DrawsTheLogoFadedByItsAlpha)
 {
-    NativeWindow native;
-    ASSERT_TRUE(native.InitVideo());
-    Window window(&native);
-    window.windowWidth = window.renderWidth = 320;
-    window.windowHeight = window.renderHeight = 180;
-    window.fullscreen = 1;
-    ASSERT_TRUE(window.Create());
-    {
-        ObjectManager objects;
-        Renderer renderer;
-        renderer.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        renderer.InitGraphics();
-        ASSERT_TRUE(renderer.IsInitialized());
-        ASSERT_NE(renderer.AlphaProgram(), 0u);
-        SplashScreen splash;
-        splash.Create();
-        C_UI* ui = objects.GetComponentOf<C_UI>(splash.splashObject);
-        ASSERT_NE(ui, nullptr);
-        ASSERT_GE(ui->textureIndex, 0);
+    GlWindow gl(320, 180);
+    ASSERT_TRUE(gl.Open());
+    ObjectManager objects;
+    Renderer renderer;
+    renderer.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    renderer.InitGraphics();
+    ASSERT_TRUE(renderer.IsInitialized());
+    ASSERT_NE(renderer.AlphaProgram(), 0u);
+    SplashScreen splash;
+    splash.Create();
+    C_UI* ui = objects.GetComponentOf<C_UI>(splash.splashObject);
+    ASSERT_NE(ui, nullptr);
+    ASSERT_GE(ui->textureIndex, 0);
 
-        // The opening logo's centre is its light bar (240, 240, 250).
-        ui->alpha = 1.0f;
-        splash.Draw();
-        unsigned char full[4] = {};
-        CentrePixel(full);
-        EXPECT_NEAR(full[0], 240, 12);
-        EXPECT_NEAR(full[2], 250, 12);
+    // The opening logo's centre is its light bar (240, 240, 250).
+    ui->alpha = 1.0f;
+    splash.Draw();
+    unsigned char full[4] = {};
+    CentrePixel(full);
+    EXPECT_NEAR(full[0], 240, 12);
+    EXPECT_NEAR(full[2], 250, 12);
 
-        ui->alpha = 0.5f;
-        splash.Draw();
-        unsigned char half[4] = {};
-        CentrePixel(half);
-        EXPECT_NEAR(half[0], full[0] / 2, 3);
-        EXPECT_NEAR(half[2], full[2] / 2, 3);
+    ui->alpha = 0.5f;
+    splash.Draw();
+    unsigned char half[4] = {};
+    CentrePixel(half);
+    EXPECT_NEAR(half[0], full[0] / 2, 3);
+    EXPECT_NEAR(half[2], full[2] / 2, 3);
 
-        // A corner of the logo is its dark background, not the bar.
-        glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, full);
-        EXPECT_LT(full[0], 40);
-        renderer.ReleaseGraphics();
-    }
-    window.Destroy();
+    // A corner of the logo is its dark background, not the bar.
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, full);
+    EXPECT_LT(full[0], 40);
+    renderer.ReleaseGraphics();
 }
 
 TEST(SplashScreenDraw, UnreadableTextureDrawsNothing)

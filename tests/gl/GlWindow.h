@@ -1,0 +1,26 @@
+#pragma once
+// A real window of a given size with its GL context, for the tests that draw (under Xvfb,
+// Mesa's software renderer). The context goes with the object, after whatever the test
+// declared later.
+#include "core/Window.h"
+#include "platform/NativeWindow.h"
+
+class GlWindow
+{
+public:
+    GlWindow(int width, int height) : window(&native)
+    {
+        window.windowWidth = window.renderWidth = width;
+        window.windowHeight = window.renderHeight = height;
+        window.fullscreen = 1;
+    }
+    ~GlWindow() { window.Destroy(); }
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // Starts video, then creates the window and makes its context current.
+    bool Open() { return native.InitVideo() && window.Create(); }
+
+    NativeWindow native;
+    Window window;
+};
