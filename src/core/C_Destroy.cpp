@@ -182,23 +182,33 @@ void C_Destroy::Update(float dt)
 
 void C_Destroy::SetParticleColors(const Vec3& first, const Vec3& second)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    if (!om) return;
-    for (const std::vector<int>& set : slotEmitters)
-    {
-        for (const int e : set)
-        {
-            C_Particle* p = om->GetComponentOf<C_Particle>(e);
-            if (!p) continue;
-            p->minColorStart = first;
-            p->maxColorStart = second;
-            p->minColorEnd = first;
-            p->maxColorEnd = first;
-        }
-    }
+    ForEachParticle([&](C_Particle& p) {
+        p.minColorStart = first;
+        p.maxColorStart = second;
+        p.minColorEnd = first;
+        p.maxColorEnd = first;
+    });
 }
 
 void C_Destroy::ScaleParticles(float factor)
+{
+    ForEachParticle([factor](C_Particle& p) {
+        p.spawnCount = static_cast<int>(static_cast<float>(p.spawnCount) * factor);
+        p.positionOffset *= factor;
+        p.sizeOffset *= factor;
+        p.minVelocityStart *= factor;
+        p.maxVelocityStart *= factor;
+        p.minVelocityEnd *= factor;
+        p.maxVelocityEnd *= factor;
+        p.minScaleStart *= factor;
+        p.maxScaleStart *= factor;
+        p.minScaleEnd *= factor;
+        p.maxScaleEnd *= factor;
+        p.Initialize();
+    });
+}
+
+void C_Destroy::ForEachParticle(const std::function<void(C_Particle&)>& change)
 {
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
@@ -206,20 +216,7 @@ void C_Destroy::ScaleParticles(float factor)
     {
         for (const int e : set)
         {
-            C_Particle* p = om->GetComponentOf<C_Particle>(e);
-            if (!p) continue;
-            p->spawnCount = static_cast<int>(static_cast<float>(p->spawnCount) * factor);
-            p->positionOffset *= factor;
-            p->sizeOffset *= factor;
-            p->minVelocityStart *= factor;
-            p->maxVelocityStart *= factor;
-            p->minVelocityEnd *= factor;
-            p->maxVelocityEnd *= factor;
-            p->minScaleStart *= factor;
-            p->maxScaleStart *= factor;
-            p->minScaleEnd *= factor;
-            p->maxScaleEnd *= factor;
-            p->Initialize();
+            if (C_Particle* p = om->GetComponentOf<C_Particle>(e)) change(*p);
         }
     }
 }

@@ -11,12 +11,15 @@
 // it is still pending: an instance its owner has reused meanwhile is left alone.
 // Without slots (slotCount <= 0, or before Initialize) the object or instance goes at once.
 // Timers stand still while the game is paused and run at the global time scale.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+
+class C_Particle;
 
 class C_Destroy : public Component
 {
@@ -46,4 +49,5 @@ private:
     bool HasSlots() const;
     void ReleaseInstance(int instance, bool onlyIfPending);
     void ShowEmitters(int slot, const Vec3& at);
+    void ForEachParticle(const std::function<void(C_Particle&)>& change); // Every slot's emitters
 };
