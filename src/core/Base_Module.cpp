@@ -1,5 +1,8 @@
 #include "core/Base_Module.h"
 
+#include "audio/AudioManager.h"
+#include "audio/C_Sound.h"
+
 #include <algorithm>
 
 #include "core/C_Transform.h"
@@ -69,6 +72,21 @@ void Base_Module::SetEffects(bool shown, const Vec3* at)
     convertEffectsShown = shown;
 }
 
+// Repeated on every capturing update: the capture sound keeps (re)starting while in range.
+void Base_Module::PlayCaptureSound()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_Sound* sound = om ? om->GetComponentOf<C_Sound>(owner) : nullptr;
+    if (!sound) return;
+    if (sound->audioName != CAPTURE_SOUND) sound->Stop();
+    if (AudioManager* audio = AudioManager::Instance()) audio->EndFadeOut(owner);
+    sound->audioName = CAPTURE_SOUND;
+    sound->forceStop = false;
+    sound->diffVari = false;
+    sound->playedOnce = false;
+    sound->play = true;
+}
+
 void Base_Module::NeutralBehaviour()
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -90,6 +108,7 @@ void Base_Module::NeutralBehaviour()
             }
             else
             {
+                PlayCaptureSound();
                 const FrameTimer* timer = FrameTimer::Instance();
                 captureTime += timer ? timer->frameSeconds : 0.0f;
                 C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
@@ -114,6 +133,7 @@ void Base_Module::NeutralBehaviour()
         else
         {
             captureTime = 0.0f;
+            if (C_Sound* sound = om->GetComponentOf<C_Sound>(owner)) sound->FadeOut();
             SetEffects(false, nullptr);
         }
     }

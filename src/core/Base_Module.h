@@ -48,8 +48,10 @@ public:
     Vec3 colourStep;                                     // Colour change per second (concrete classes)
 
     static constexpr float MIN_CAPTURE_TIME = 0.001f;    // Smaller captureTimeMax values count as this
+    static constexpr const char* CAPTURE_SOUND = "Conversion"; // Event the owner's C_Sound plays while capturing
 
 private:
+    void PlayCaptureSound();
     // Restarts every capture effect emitter with spawning on or off and shows or hides it.
     void SetEffects(bool shown, const Vec3* at);
 };

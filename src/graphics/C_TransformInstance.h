@@ -22,9 +22,13 @@ public:
     using Component::Component;
     static constexpr int kType = CT_TransformInstance;
 
-    // Retires one instance: through the owner's C_Destroy burst when it has one (the
-    // instance stays active and turns pending), else at once. Out of range: nothing.
+    // Retires one instance with its explosion sound (the owner's C_SoundInstance voice of
+    // the same index): through the owner's C_Destroy burst when it has one (the instance
+    // stays active and turns pending), else at once. Out of range: nothing.
     void DeactivateInstance(int instance);
 
     std::vector<InstanceTransform> instances; // One record per instance
+
+private:
+    void QueueExplosionSound(int instance);
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "audio/AudioManager.h"
+#include "audio/C_Sound.h"
 #include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -167,6 +169,34 @@ TEST_F(Base_ModuleTest, LeavingTheRangeLosesTheProgress)
     EXPECT_FLOAT_EQ(c->captureTime, 0.25f);
     EXPECT_TRUE(om->GetObject(effect)->active);
     EXPECT_EQ(om->GetComponentOf<C_Transform>(effect)->position, Vec3());
+}
+
+TEST_F(Base_ModuleTest, CaptureSoundPlaysInRangeAndFadesOutside)
+{
+    C_Cannon* c = Cannon(50.0f);
+    Add(module, CT_Sound);
+    C_Sound* sound = om->GetComponentOf<C_Sound>(module);
+    sound->audioName = "CannonShot";
+    sound->play = false;
+    sound->forceStop = sound->diffVari = sound->playedOnce = true;
+    c->ChangeState(MODULE_NEUTRAL);
+    c->RunBehaviour();
+    EXPECT_EQ(sound->audioName, "Conversion");
+    EXPECT_TRUE(sound->play);
+    EXPECT_FALSE(sound->forceStop);
+    EXPECT_FALSE(sound->diffVari);
+    EXPECT_FALSE(sound->playedOnce);
+
+    om->GetComponentOf<C_Transform>(ship)->position = Vec3(500, 0, 0);
+    c->RunBehaviour();
+    EXPECT_FALSE(sound->play);
+    EXPECT_EQ(engine.app->audioManager->FadeOutKeys().count(module), 1u);
+
+    // Back in range: the fade is ended at once and the capture sound is asked for again.
+    om->GetComponentOf<C_Transform>(ship)->position = Vec3(10, 0, 0);
+    c->RunBehaviour();
+    EXPECT_TRUE(sound->play);
+    EXPECT_EQ(engine.app->audioManager->FadeOutKeys().count(module), 0u);
 }
 
 TEST_F(Base_ModuleTest, ZeroCaptureTimeDividesByNothing)
