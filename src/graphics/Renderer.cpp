@@ -45,7 +45,9 @@ void Renderer::InitGraphics()
     if (!window || !window->HasContext()) return;
     glewExperimental = GL_TRUE;
     const GLenum status = glewInit();
-    if (status != GLEW_OK)
+    // On a context without GLX (Wayland's EGL) the GL entry points are already loaded when
+    // GLEW gives up on its GLX extensions.
+    if (status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY)
     {
         Console::Error("Renderer : cannot load the OpenGL entry points (" +
                        std::string(reinterpret_cast<const char*>(glewGetErrorString(status))) + ")");

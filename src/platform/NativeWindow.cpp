@@ -92,6 +92,9 @@ NativeWindow::~NativeWindow()
 bool NativeWindow::InitVideo()
 {
     if (videoStarted) return true;
+    // A desktop driver or none: SDL's off-screen fallback would run the game invisibly.
+    // SDL_VIDEODRIVER in the environment still wins over this.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         std::printf("Window : no display (%s)\n", SDL_GetError());

@@ -5,6 +5,15 @@
 #include "core/Window.h"
 #include "platform/NativeWindow.h"
 
+// Video starts once per test process and stays up: shutting SDL's video down and starting it
+// again can make it fall back to a driver without a visible window.
+inline bool KeepVideoStarted()
+{
+    static NativeWindow keeper;
+    static const bool started = keeper.InitVideo();
+    return started;
+}
+
 class GlWindow
 {
 public:
@@ -19,7 +28,7 @@ public:
     GlWindow& operator=(const GlWindow&) = delete;
 
     // Starts video, then creates the window and makes its context current.
-    bool Open() { return native.InitVideo() && window.Create(); }
+    bool Open() { return KeepVideoStarted() && native.InitVideo() && window.Create(); }
 
     NativeWindow native;
     Window window;
