@@ -55,8 +55,6 @@ public:
     void DrawUiQuad(int texture, float alpha, const Vec3& position, const Vec3& scale);
     unsigned AlphaProgram() const { return alphaProgram; }
 
-    std::string assetRoot = "../../assets/"; // Where the asset tree is
-
     bool IsInitialized() const { return initialized; }
 
     int mainCamera = -1; // Object index of the main camera's object

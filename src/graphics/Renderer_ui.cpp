@@ -5,13 +5,13 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "core/AssetName.h"
 #include "core/Console.h"
 #include "core/Window.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+#include "platform/Files.h"
 
 namespace
 {
@@ -24,20 +24,17 @@ constexpr float QUAD[] = {
     -0.5f, -0.5f, 0.0f, 1.0f, 0.5f, 0.5f,  1.0f, 0.0f, -0.5f, 0.5f, 0.0f, 0.0f,
 };
 
-bool ReadText(const std::string& path, std::string& out)
+// The asset tree the level data comes from; the shaders and textures sit in it too.
+std::string AssetRoot()
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
+    const LevelManager* levels = LevelManager::Instance();
+    return levels ? levels->assetRoot : std::string("../../assets/");
 }
 
 GLuint CompileShader(GLenum kind, const std::string& path)
 {
     std::string source;
-    if (!ReadText(path, source))
+    if (!Files::ReadFile(path, source))
     {
         Console::Error("Error | File : " + path + " not found");
         return 0;
@@ -64,8 +61,8 @@ bool IsTextureName(const std::string& name)
 
 void Renderer::BuildAlphaProgram()
 {
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, assetRoot + "shaders/base.vs");
-    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, assetRoot + "shaders/alpha.fs");
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, AssetRoot() + "shaders/base.vs");
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, AssetRoot() + "shaders/alpha.fs");
     if (vs && fs)
     {
         alphaProgram = glCreateProgram();
@@ -112,7 +109,7 @@ int Renderer::LoadTextureNow(const std::string& name)
     {
         if (textures[i].name == name) return static_cast<int>(i);
     }
-    const std::string path = assetRoot + "textures/" + name;
+    const std::string path = AssetRoot() + "textures/" + name;
     int w = 0, h = 0, channels = 0;
     unsigned char* data = IsTextureName(name) ? stbi_load(path.c_str(), &w, &h, &channels, 4) : nullptr;
     if (!data || w <= 0 || h <= 0)

@@ -13,6 +13,7 @@
 #include "core/SplashScreen.h"
 #include "game/C_UI.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -29,9 +30,10 @@ TEST(SplashScreenDraw, DrawsTheLogoFadedByItsAlpha)
 {
     GlWindow gl(320, 180);
     ASSERT_TRUE(gl.Open());
+    LevelManager levels;
+    levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     ObjectManager objects;
     Renderer renderer;
-    renderer.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     renderer.InitGraphics();
     ASSERT_TRUE(renderer.IsInitialized());
     ASSERT_NE(renderer.AlphaProgram(), 0u);
@@ -66,10 +68,11 @@ TEST(SplashScreenDraw, UnreadableTextureDrawsNothing)
 {
     std::string line;
     Console::SetSink([&](const std::string& l) { line = l; });
+    LevelManager levels;
+    levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     Renderer renderer;
-    renderer.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     EXPECT_EQ(renderer.LoadTextureNow("NoSuchLogo.jpg"), -1);
-    EXPECT_EQ(line, "Error | File : " + renderer.assetRoot + "textures/NoSuchLogo.jpg not found");
+    EXPECT_EQ(line, "Error | File : " + levels.assetRoot + "textures/NoSuchLogo.jpg not found");
     EXPECT_EQ(renderer.LoadTextureNow("../escape.jpg"), -1);
     renderer.DrawUiQuad(-1, 1.0f, Vec3(), Vec3(1280, 720, 0));
     Console::SetSink({});
