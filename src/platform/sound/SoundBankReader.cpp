@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
+#include "platform/Files.h"
 
 namespace
 {
@@ -254,12 +255,13 @@ std::shared_ptr<const SoundEvent> ReadEvent(const std::string& name, const Json:
 bool SoundBankReader::Read(const std::string& path, const SampleLoader& loader,
                            std::vector<std::shared_ptr<const SoundEvent>>& events)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!Files::ReadFile(path, text))
     {
         Console::Error("Error | File : " + path + " not found");
         return false;
     }
+    std::istringstream in(text);
     Json::CharReaderBuilder builder;
     std::string errors;
     Json::Value root;

@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/AssetName.h"
+#include "platform/Files.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -157,13 +156,12 @@ bool SoundFileReader::ParseWav(const std::string& bytes, SoundSamples& out, std:
 
 bool SoundFileReader::Read(const std::string& path, SoundSamples& out, std::string& reason)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!Files::ReadFile(path, bytes))
     {
         reason = "not found";
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (HasExtension(path, ".ogg")) return ParseOgg(bytes, out, reason);
     return ParseWav(bytes, out, reason);
 }
