@@ -161,7 +161,7 @@ void RegisterMenuActions(ActionRegistry& registry)
         if (app)
         {
             app->paused = false;
-            app->levelFile = "MainMenu.json";
+            app->levelFile = MAIN_MENU_LEVEL;
         }
         RequestLevelSwitch();
         if (MenuManager* menus = MenuManager::Instance()) menus->anyKey = false;

@@ -27,6 +27,10 @@ class SplashScreen;
 class MenuManager;
 class MessagePump;
 
+// The start-up level: loaded like a level, but not part of the campaign, never saved as
+// progress, and without a pause.
+inline constexpr const char* MAIN_MENU_LEVEL = "MainMenu.json";
+
 enum AppState : int
 {
     APP_QUIT = 0,
@@ -72,7 +76,7 @@ public:
     TraceFunction trace;
 
     bool paused = false;                   // The pause screen is up
-    std::string levelFile = "MainMenu.json"; // Level to load, relative to the level folder
+    std::string levelFile = MAIN_MENU_LEVEL; // Level to load, relative to the level folder
     std::string currentLayer;              // Layer file the layer loader started last
     std::string nextLevel;                 // Level chosen on the main menu or by the victory
     bool fadeInActive = true;              // The first level start fades in

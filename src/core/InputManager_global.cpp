@@ -81,7 +81,7 @@ void InputManager::HandleGlobalInput()
     Application* app = Application::Instance();
     const bool back = keys[VK_ESCAPE] == KEY_PRESSED || padButtons[PAD_START] == KEY_PRESSED ||
                       (SubScreenOpen() && padButtons[PAD_B] == KEY_PRESSED);
-    const bool inMainMenu = app && app->levelFile == "MainMenu.json" && !levelLaunching;
+    const bool inMainMenu = app && app->levelFile == MAIN_MENU_LEVEL && !levelLaunching;
 
     if (inMainMenu)
     {

@@ -17,7 +17,6 @@ namespace
 {
 constexpr const char* DATA_FOLDER = "data/";
 constexpr const char* SAVED_FILE = "Saved.json";
-constexpr const char* MAIN_MENU = "MainMenu.json";
 constexpr int PLAYER_WEAPONS = 4;
 constexpr int MAX_FRAMES = 4096; // Frames of one animation; more is a broken entry, not a sheet
 
@@ -135,7 +134,7 @@ void LevelManager::LoadSavedGame()
 
 void LevelManager::SaveProgress()
 {
-    if (CurrentLevelFile() == MAIN_MENU) return;
+    if (CurrentLevelFile() == MAIN_MENU_LEVEL) return;
     ClearWriteDocument();
     WriteWeaponUnlock();
     WriteProgress();
@@ -158,7 +157,7 @@ void LevelManager::WriteWeaponUnlock()
 void LevelManager::WriteProgress()
 {
     const std::string file = CurrentLevelFile();
-    if (file == MAIN_MENU) return;
+    if (file == MAIN_MENU_LEVEL) return;
     const auto found = std::find(LevelList.begin(), LevelList.end(), file);
     const int index = static_cast<int>(found - LevelList.begin()); // The list's length when absent
     SetMember("CurrentLevel", index);
