@@ -2,10 +2,12 @@
 # Installs what building, playing and testing Caldrune needs on Debian 12 (as root or via sudo).
 set -euo pipefail
 PACKAGES=(
-    build-essential cmake pkg-config
-    libsdl2-dev libglew-dev libjsoncpp-dev libstb-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    build-essential cmake pkg-config git python3
+    libsdl2-dev libglew-dev libjsoncpp-dev libstb-dev libvorbis-dev
+    libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth x11-utils xdotool libgl1-mesa-dri mesa-utils sox
+    vorbis-tools sound-theme-freedesktop
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
