@@ -1,5 +1,6 @@
 #include "core/Application.h"
 
+#include "app/ComponentRegistry.h"
 #include "audio/AudioManager.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -40,8 +41,13 @@ Application::Application(const Platform& platform_, TraceFunction trace_) : trac
     editorGui = std::make_unique<EditorGui>();
     Trace("create EditorGui");
     objectManager = std::make_unique<ObjectManager>();
+    InstallComponentPools(*objectManager);
     Trace("create ObjectManager");
     renderer = std::make_unique<Renderer>();
+    objectManager->afterUpdatePass = [this] {
+        renderer->ClearTransparentList();
+        renderer->ClearUiList();
+    };
     Trace("create Renderer");
     frameTimer = std::make_unique<FrameTimer>(platform.clock);
     Trace("create FrameTimer");
@@ -224,7 +230,7 @@ void Application::LoadLevel()
     Trace("load");
     audioManager->StopAndReleaseAll();
     missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->levelSelected);
-    objectManager->ReservePools();
+    objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
     renderer->CreateDefaultObjects();
     levelManager->LoadLevelFile();
