@@ -3,9 +3,9 @@
 // flag. Objects an action names that the running level lacks are skipped.
 #include <string>
 
+#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/ActionRegistry.h"
-#include "core/Application.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"

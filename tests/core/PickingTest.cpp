@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"

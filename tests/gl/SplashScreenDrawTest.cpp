@@ -9,9 +9,9 @@
 
 #include "GlWindow.h"
 #include "app/ComponentRegistry.h"
+#include "app/SplashScreen.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "core/SplashScreen.h"
 #include "game/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"

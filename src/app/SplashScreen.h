@@ -7,6 +7,15 @@
 // records the request; the splash still runs to its end.
 //
 // The splash object "SplashScreen_Background" (C_Transform + C_UI) stays with the level.
+
+enum SplashPhase : int
+{
+    SPLASH_OPENING = 0,  // The opening logo fades in and holds
+    SPLASH_SWITCH = 1,   // The opening logo fades out; the title replaces it
+    SPLASH_TITLE = 2,    // The title fades in and holds
+    SPLASH_SKIPPED = 3,  // Whatever showed fades out after a skip
+};
+
 class SplashScreen
 {
 public:
@@ -26,7 +35,7 @@ public:
 
     float Alpha() const; // The logo's current alpha
 
-    int phase = 0;          // 0 first logo, 1 first logo fading out, 2 title, 3 fading out after a skip
+    SplashPhase phase = SPLASH_OPENING;
     int splashObject = -1;  // Index of "SplashScreen_Background"
     float clock = 0.0f;     // Seconds into the current phase
     float skipAlpha = 0.0f; // Alpha when the skip came

@@ -1,20 +1,22 @@
-#include "core/Application.h"
+#include "app/Application.h"
 
 #include "app/ComponentRegistry.h"
+#include "app/SplashScreen.h"
 #include "audio/AudioManager.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
-#include "core/SplashScreen.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "game/C_UI.h"
+#include "game/LevelScript.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
 #include "platform/MessagePump.h"
+#include "platform/PlatformTypes.h"
 
 // [SECTION] Construction
 // [SECTION] Start-up and shutdown
@@ -25,8 +27,6 @@
 namespace
 {
 Application* instance = nullptr;
-constexpr int VK_CONTROL_KEY = 17;
-constexpr int VK_T_KEY = 84;
 } // namespace
 
 // [SECTION] Construction
@@ -147,7 +147,7 @@ void Application::Shutdown()
 
 // [SECTION] Main loop
 
-bool Application::RunPass()
+void Application::PumpMessages()
 {
     WinMessage msg;
     while (platform.pump && platform.pump->PeekMessage(msg))
@@ -155,6 +155,11 @@ bool Application::RunPass()
         if (msg.message == WM_QUIT) RequestQuit();
         else if (Window* window = Window::Instance()) window->WindowProc(msg);
     }
+}
+
+bool Application::RunPass()
+{
+    PumpMessages();
     if (inputResetRequested)
     {
         inputResetRequested = false;
@@ -182,14 +187,14 @@ bool Application::RunPass()
 
 void Application::CheckPoolSizeChord()
 {
-    const KeyState t = inputManager->keys[VK_T_KEY];
+    const KeyState t = inputManager->keys['T'];
     if (t != KEY_PRESSED)
     {
         poolDumpLatched = false;
         return;
     }
     // Under the input lock a Pressed T stays Pressed: handle each press once.
-    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL_KEY)) return;
+    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL)) return;
     poolDumpLatched = true;
     Trace("pool-size dump");
     levelManager->SaveReservedCounts();

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
+#include "app/SplashScreen.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
-#include "core/SplashScreen.h"
 #include "core/Window.h"
 #include "game/C_UI.h"
 
