@@ -2,6 +2,7 @@
 
 #include "app/ComponentRegistry.h"
 #include "app/SplashScreen.h"
+#include "audio/AudioActions.h"
 #include "audio/AudioManager.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -10,6 +11,7 @@
 #include "editor/EditorGui.h"
 #include "game/C_UI.h"
 #include "game/LevelScript.h"
+#include "game/MenuActions.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "graphics/Renderer.h"
@@ -27,6 +29,31 @@
 namespace
 {
 Application* instance = nullptr;
+
+// The names whose bodies are the sound's: registered here so that every name exists, then
+// replaced by RegisterAudioActions.
+const char* const SOUND_ACTIONS[] = {
+    "ChangeBackgroundMusic", "ChangeToActionBackgroundMusic", "ChangeToEndBackgroundMusic",
+    "ChangeToLoopBackgroundMusic", "ChangeToLoseBackgroundMusic", "RaceBoost", "RaceRing", "RaceStart", "RaceEnd",
+    "ChangeToBossMusic", "ChangeToBossEndMusic", "EnemyWaveDetected",
+    "TurnOnLayer2", "TurnOnLayer3", "TurnOnLayer4", "TurnOnLayer5", "TurnOnLayer6", "TurnOnLayer7", "TurnOnLayer8",
+    "TurnOnLayer9", "TurnOffLayer2", "TurnOffLayer3", "TurnOffLayer4", "TurnOffLayer5", "TurnOffLayer6",
+    "TurnOffLayer7", "TurnOffLayer8", "TurnOffLayer9", "TurnOffAllLayers", "CoreCell1", "CoreCell3",
+    "TurnOnCityLayer1", "TurnOnCityLayer2", "TurnOnCityLayer3", "TurnOffCityLayer1", "TurnOffCityLayer2",
+    "TurnOffCityLayer3", "TurnOffAllCityLayers",
+};
+
+// Enters every named action of the game, then lets the sound replace its own.
+void RegisterActions(ActionRegistry& registry)
+{
+    const ActionRegistry::Action nothing = [] {};
+    registry.Register("", nothing);
+    registry.Register("Default", nothing);
+    registry.Register("Test", nothing);
+    for (const char* name : SOUND_ACTIONS) registry.Register(name, NotBuiltYet(name));
+    RegisterMenuActions(registry);
+    RegisterAudioActions(registry);
+}
 } // namespace
 
 // [SECTION] Construction
