@@ -17,6 +17,7 @@
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
+#include "physics/CollisionManager.h"
 
 TEST(RaySphereIntersect, AheadBehindAndInside)
 {
