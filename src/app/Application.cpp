@@ -203,12 +203,18 @@ bool Application::RunPass()
     {
         frameTimer->frameSeconds += frameTimer->MeasureStep();
         const bool capped = Window::Instance() ? Window::Instance()->frameCap : true;
-        if (capped && frameTimer->frameSeconds < FRAME_TIME) return true;
+        if (capped && frameTimer->frameSeconds < FRAME_TIME)
+        {
+            frameTimer->Rest(FRAME_TIME - frameTimer->frameSeconds);
+            return true;
+        }
         Update(frameTimer->frameSeconds);
         frameTimer->frameSeconds = 0.0f;
     }
     UpdateFadeOut();
     UpdateFadeIn();
+    // Minimised or unfocused nothing is drawn: look at the messages about once a frame.
+    if (suspended) frameTimer->Rest(FRAME_TIME);
     return true;
 }
 

@@ -2,7 +2,8 @@
 // Application: the spine of the program. It owns every engine service, runs the start-up
 // sequence, the main loop with its frame cap and state machine, and the level switch at the
 // end of the full-screen fade-out. Levels change only there, so no component ever sees a
-// level half built or half cleared.
+// level half built or half cleared. Waiting for the frame cap, the loop sleeps until about
+// a millisecond before the frame is due and polls only that last part.
 //
 // Services are created in a fixed order and deleted in exactly the reverse order; each is
 // reached through its own Instance() pointer.

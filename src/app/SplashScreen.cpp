@@ -128,7 +128,23 @@ void SplashScreen::Run()
     // Headless (no GL context) there is nothing to show and nobody to wait for it.
     Renderer* renderer = Renderer::Instance();
     if (!renderer || !renderer->IsInitialized()) return;
-    while (Step()) Draw();
+    while (RunPass())
+    {
+    }
+}
+
+bool SplashScreen::RunPass()
+{
+    FrameTimer* timer = FrameTimer::Instance();
+    const float left = timer ? Application::FRAME_TIME - timer->Elapsed() : 0.0f;
+    if (left > 0.0f)
+    {
+        timer->Rest(left);
+        return true;
+    }
+    if (!Step()) return false;
+    Draw();
+    return true;
 }
 
 void SplashScreen::Draw()
