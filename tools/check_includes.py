@@ -60,11 +60,11 @@ def folder_of(relative):
 
 
 def allowed(source, header):
-    if header == HUB:
-        return True
-    if source == "main.cpp":
-        return True
     src_folder, dst_folder = folder_of(source), folder_of(header)
+    if source == HUB:
+        return LAYERS.get(dst_folder, len(LAYERS)) <= LAYERS["core"]
+    if header == HUB or source == "main.cpp":
+        return True
     if src_folder == dst_folder:
         return True
     if src_folder not in LAYERS or dst_folder not in LAYERS:
