@@ -4,7 +4,7 @@
 // Initialization: the Application with its services, then the borderless window covering
 // the primary screen with its GL context. Main game loop: Application::Run. De-Initialization:
 // the window, then the Application.
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/Console.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
@@ -25,21 +25,18 @@ int main()
     platform.pad = &pad;
     platform.window = &native;
 
-    auto* app = new Application(platform);
-    auto* window = new Window(&native);
+    Application app(platform);
+    Window window(&native);
     int screenW = 0, screenH = 0;
-    window->ScreenSize(screenW, screenH);
-    window->renderWidth = window->windowWidth = screenW;
-    window->renderHeight = window->windowHeight = screenH;
-    window->fullscreen = 1;
-    if (!window->Create()) Console::Fatal("Caldrune could not open its window.");
-    EditorGui::Instance()->Init(window->WindowHandle());
+    window.ScreenSize(screenW, screenH);
+    window.renderWidth = window.windowWidth = screenW;
+    window.renderHeight = window.windowHeight = screenH;
+    window.fullscreen = 1;
+    if (!window.Create()) Console::Fatal("Caldrune could not open its window.");
+    EditorGui::Instance()->Init(window.WindowHandle());
 
-    app->Run();
+    app.Run();
 
-    window->Destroy();
-    Window::ClearInstance();
-    delete window;
-    delete app;
+    window.Destroy();
     return 0;
 }

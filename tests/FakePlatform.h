@@ -1,7 +1,7 @@
 #pragma once
 // Fakes of the platform services for tests that run the main loop headless: a clock the
-// test advances by hand (or that advances itself on every read) and a scripted message
-// queue.
+// test advances by hand (or that advances itself on every read, and on every sleep by the
+// time asked for) and a scripted message queue.
 #include <cstdint>
 #include <deque>
 
@@ -21,11 +21,22 @@ public:
     }
     int64_t Frequency() override { return FREQUENCY; }
 
+    // Records the sleep; it takes no time unless sleepAdvances is set.
+    void Sleep(float seconds) override
+    {
+        ++sleeps;
+        slept += seconds;
+        if (sleepAdvances) Advance(seconds);
+    }
+
     void Advance(double seconds) { counter += static_cast<int64_t>(seconds * FREQUENCY); }
     void SetAutoAdvance(double seconds) { autoAdvance = static_cast<int64_t>(seconds * FREQUENCY); }
 
-    int64_t counter = 0;     // Current count
-    int64_t autoAdvance = 0; // Added after every read
+    int64_t counter = 0;        // Current count
+    int64_t autoAdvance = 0;    // Added after every read
+    bool sleepAdvances = false; // A sleep moves the counter by the time asked for
+    int sleeps = 0;             // Sleep calls so far
+    double slept = 0.0;         // Seconds asked for by all of them
 };
 
 class FakePump final : public MessagePump

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "FakePlatform.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/MathTypes.h"
 #include "core/Window.h"
 

@@ -1,7 +1,7 @@
 #include "audio/C_Sound.h"
 
+#include "app/Application.h"
 #include "audio/AudioManager.h"
-#include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"

@@ -25,16 +25,10 @@ public:
     // Runs the action of name; false (nothing run) when no action has that name.
     bool Invoke(const std::string& name) const;
     int Count() const { return static_cast<int>(actions.size()); }
-    // The callback under name, or null; for callers that run one action from another.
-    const Action* Find(const std::string& name) const;
 
 private:
     std::map<std::string, Action> actions; // Byte order of the names
 };
 
-// Enters every named action of the game, then lets the sound replace its own.
-void RegisterActions(ActionRegistry& registry);
 // The action body for a name whose work is not built yet: says so once, does nothing else.
 ActionRegistry::Action NotBuiltYet(const std::string& name);
-// The menu, level-launch and option actions (ActionRegistry_menus.cpp).
-void RegisterMenuActions(ActionRegistry& registry);

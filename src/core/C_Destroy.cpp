@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"

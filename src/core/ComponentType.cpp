@@ -4,6 +4,23 @@
 
 namespace
 {
+constexpr int COMPONENT_IDS[] = {
+#define CALDRUNE_COMPONENT_ID(id, key, folder) id,
+    CALDRUNE_COMPONENT_LIST(CALDRUNE_COMPONENT_ID)
+#undef CALDRUNE_COMPONENT_ID
+};
+
+constexpr bool IdsFollowListOrder()
+{
+    for (int i = 0; i < COMPONENT_TYPE_COUNT; ++i)
+    {
+        if (COMPONENT_IDS[i] != i) return false;
+    }
+    return true;
+}
+// A gap or a row out of order would leave a pool slot empty and change the pass order.
+static_assert(IdsFollowListOrder(), "component ids must run 0, 1, 2, ... in list order");
+
 const char* const COMPONENT_KEYS[COMPONENT_TYPE_COUNT] = {
 #define CALDRUNE_COMPONENT_KEY(id, key, folder) #key,
     CALDRUNE_COMPONENT_LIST(CALDRUNE_COMPONENT_KEY)

@@ -5,7 +5,8 @@
 // The key of a class in data files is its name without "C_", in the same letter case.
 #include <string>
 
-// X(id, Key, folder): the one list every table is built from.
+// X(id, Key, folder): the one list every table is built from. Ids run 0, 1, 2, ... in list
+// order; folder is where C_Key.h lives (tools/check_includes.py checks both files agree).
 #define CALDRUNE_COMPONENT_LIST(X)        \
     X(0, EnvironmentLaser, enemies)       \
     X(1, EnvironmentBomb, enemies)        \
@@ -94,7 +95,9 @@ enum ComponentType : int
 #undef CALDRUNE_COMPONENT_ENUM
 };
 
-constexpr int COMPONENT_TYPE_COUNT = 79;
+#define CALDRUNE_COMPONENT_COUNT(id, key, folder) +1
+constexpr int COMPONENT_TYPE_COUNT = 0 CALDRUNE_COMPONENT_LIST(CALDRUNE_COMPONENT_COUNT);
+#undef CALDRUNE_COMPONENT_COUNT
 
 inline bool IsComponentTypeValid(int type) { return type >= 0 && type < COMPONENT_TYPE_COUNT; }
 

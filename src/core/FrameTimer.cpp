@@ -32,3 +32,14 @@ float FrameTimer::MeasureStep()
     if (step > MAX_STEP) step = STALL_STEP;
     return step;
 }
+
+float FrameTimer::Elapsed()
+{
+    if (!clock) return 0.0f;
+    return static_cast<float>(clock->Counter() - lastCount) * secondsPerCount;
+}
+
+void FrameTimer::Rest(float seconds)
+{
+    if (clock && seconds > SPIN_MARGIN) clock->Sleep(seconds - SPIN_MARGIN);
+}

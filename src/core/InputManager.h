@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "core/MathHelpers.h"
 #include "core/MathTypes.h"
 #include "platform/Gamepad.h"
 
 class NativeWindow;
-struct ShapeSphere;
 
 enum KeyState : int
 {
@@ -64,13 +64,6 @@ enum PadButton : int
     PAD_SLOT_COUNT = 23,
 };
 
-// A ray from the camera: origin, then direction.
-struct PickRay
-{
-    Vec3 origin;
-    Vec3 direction;
-};
-
 // What lies under the cursor: object -1 for none, instance -1 when not an instance.
 struct CursorPick
 {
@@ -78,15 +71,6 @@ struct CursorPick
     int instance = -1;
     Vec3 point;
 };
-
-// Distance along the ray to the sphere's surface; -1 when the ray misses it, a value <= 0
-// when the origin lies inside.
-float RaySphereIntersect(const PickRay& ray, const ShapeSphere& sphere);
-// Whether the infinite line through p and q passes through triangle a, b, c.
-bool LineTriangleIntersect(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c);
-
-// One map per collision tag, from object index to the pool index of its collider.
-using ColliderMap = std::map<int, int>;
 
 class InputManager
 {
@@ -124,9 +108,11 @@ public:
     // [Cursor]
     // The collider under the cursor, from the main camera through the cursor moved by the
     // offset (pixels); only colliders whose object lies within maxDistance of reference
-    // (less their radius) count.
-    CursorPick PickUnderCursor(const std::vector<ColliderMap>& colliders, const std::vector<ColliderMap>& instances,
-                               const Vec3& reference, float maxDistance, float offsetX, float offsetY);
+    // (less their radius) count. Each list holds one ColliderMap (physics/CollisionManager.h)
+    // per collision tag.
+    CursorPick PickUnderCursor(const std::vector<std::map<int, int>>& colliders,
+                               const std::vector<std::map<int, int>>& instances, const Vec3& reference,
+                               float maxDistance, float offsetX, float offsetY);
     // True when object is the nearest active button whose collision mesh the cursor ray crosses.
     bool IsCursorOverButton(int object);
     PickRay CursorRay(float offsetX, float offsetY) const; // Zero ray without a main camera

@@ -4,8 +4,8 @@
 // Named objects that are missing only cost their part of the work.
 #include <string>
 
+#include "app/Application.h"
 #include "audio/AudioManager.h"
-#include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"

@@ -4,6 +4,7 @@
 
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "game/C_Button.h"
@@ -12,18 +13,11 @@
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
+#include "physics/CollisionManager.h"
 
 namespace
 {
 constexpr float BUTTON_RAY_LENGTH = 999.0f;  // End point of the button test's line
-constexpr float TRIPLE_ZERO_BAND = -0.1f;    // Products in [-0.1, 0] count as on the edge
-
-int Classify(float product)
-{
-    if (product > 0.0f) return 1;
-    if (product >= TRIPLE_ZERO_BAND) return 0;
-    return -1;
-}
 
 // The pick's test of one sphere: out of range, a miss, or not nearer leave the best alone.
 bool NearerHit(const PickRay& ray, const ShapeSphere& sphere, const Vec3& position, const Vec3& reference,
@@ -36,31 +30,6 @@ bool NearerHit(const PickRay& ray, const ShapeSphere& sphere, const Vec3& positi
     return true;
 }
 } // namespace
-
-float RaySphereIntersect(const PickRay& ray, const ShapeSphere& sphere)
-{
-    Vec3 dn = ray.direction;
-    dn.Normalize();
-    const Vec3 l = sphere.center - ray.origin;
-    const float c2 = Dot(l, l);
-    const float tca = Dot(l, dn);
-    const float d2 = c2 - tca * tca;
-    const float r2 = sphere.radius * sphere.radius;
-    if (c2 > r2 && (tca < 0.0f || d2 > r2)) return -1.0f;
-    return tca - std::sqrt(r2 - d2);
-}
-
-bool LineTriangleIntersect(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c)
-{
-    const Vec3 pq = p - q;
-    const Vec3 aq = a - q;
-    const Vec3 bq = b - q;
-    const Vec3 cq = c - q;
-    const int u = Classify(Dot(pq, Cross(cq, aq)));
-    const int v = Classify(Dot(pq, Cross(bq, cq)));
-    const int w = Classify(Dot(pq, Cross(aq, bq)));
-    return u == v && v == w;
-}
 
 PickRay InputManager::CursorRay(float offsetX, float offsetY) const
 {

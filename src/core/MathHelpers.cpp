@@ -16,6 +16,9 @@ constexpr float SLERP_LINEAR_DOT = 0.9999f;
 // QuatLookRotation's stand-in for w when the trace gives none (a half turn).
 constexpr float LOOK_ROTATION_MIN_W = 0.1f;
 
+// LineTriangleIntersect: triple products in [-0.1, 0] count as on the edge.
+constexpr float TRIPLE_ZERO_BAND = -0.1f;
+
 float Element(const Mat4& a, int row, int column) { return a[4 * column + row]; }
 
 // Determinant of the 3x3 matrix left when skipRow and skipColumn are removed, expanded
@@ -41,6 +44,12 @@ Mat4 Zero()
     Mat4 m;
     for (float& v : m.m) v = 0.0f;
     return m;
+}
+int Classify(float product)
+{
+    if (product > 0.0f) return 1;
+    if (product >= TRIPLE_ZERO_BAND) return 0;
+    return -1;
 }
 } // namespace
 
@@ -336,4 +345,29 @@ Quat QuatSlerp(const Quat& q0, const Quat& q1In, float t)
         w1 = std::sin(t * theta) / sinTheta;
     }
     return {w0 * q0.x + w1 * q1.x, w0 * q0.y + w1 * q1.y, w0 * q0.z + w1 * q1.z, w0 * q0.w + w1 * q1.w};
+}
+
+float RaySphereIntersect(const PickRay& ray, const ShapeSphere& sphere)
+{
+    Vec3 dn = ray.direction;
+    dn.Normalize();
+    const Vec3 l = sphere.center - ray.origin;
+    const float c2 = Dot(l, l);
+    const float tca = Dot(l, dn);
+    const float d2 = c2 - tca * tca;
+    const float r2 = sphere.radius * sphere.radius;
+    if (c2 > r2 && (tca < 0.0f || d2 > r2)) return -1.0f;
+    return tca - std::sqrt(r2 - d2);
+}
+
+bool LineTriangleIntersect(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    const Vec3 pq = p - q;
+    const Vec3 aq = a - q;
+    const Vec3 bq = b - q;
+    const Vec3 cq = c - q;
+    const int u = Classify(Dot(pq, Cross(cq, aq)));
+    const int v = Classify(Dot(pq, Cross(bq, cq)));
+    const int w = Classify(Dot(pq, Cross(aq, bq)));
+    return u == v && v == w;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // MathHelpers: the free functions over the core/MathTypes.h types: a random point in a box,
-// easing curves, matrix builders, direction-to-angle conversion and two quaternion helpers.
+// easing curves, matrix builders, direction-to-angle conversion, two quaternion helpers and
+// the ray and line tests the cursor picking uses.
 //
 // Units: Euler angles and fields of view in degrees, AxisAngleToMatrix alone in radians;
 // conversions use pi = 3.1415927. Matrices act on column vectors (A.Multiply(B) applies B
@@ -65,3 +66,23 @@ Quat QuatLookRotation(const Vec3& forward, const Vec3& up);
 // Along the shorter arc (q1 is negated when the dot product is negative); linear blend
 // for nearly equal rotations; not renormalised.
 Quat QuatSlerp(const Quat& q0, const Quat& q1, float t);
+
+// A ray from the camera: origin, then direction.
+struct PickRay
+{
+    Vec3 origin;
+    Vec3 direction;
+};
+
+// A sphere collision shape.
+struct ShapeSphere
+{
+    Vec3 center;         // World space
+    float radius = 0.0f;
+};
+
+// Distance along the ray to the sphere's surface; -1 when the ray misses it, a value <= 0
+// when the origin lies inside. The direction need not be unit length.
+float RaySphereIntersect(const PickRay& ray, const ShapeSphere& sphere);
+// Whether the infinite line through p and q passes through triangle a, b, c.
+bool LineTriangleIntersect(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c);

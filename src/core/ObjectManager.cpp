@@ -1,12 +1,10 @@
 #include "core/ObjectManager.h"
 
+#include <cassert>
 #include <cmath>
 
-#include "core/ComponentRegistry.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
-#include "graphics/Renderer.h"
-#include "level/LevelManager.h"
 
 namespace
 {
@@ -29,11 +27,7 @@ int ReservedCount(const Json::Value& counts, const char* key, int limit)
 }
 } // namespace
 
-ObjectManager::ObjectManager()
-{
-    instance = this;
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type] = CreateComponentPool(type);
-}
+ObjectManager::ObjectManager() { instance = this; }
 
 ObjectManager::~ObjectManager()
 {
@@ -80,6 +74,7 @@ int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::
                          ComponentKey(type) + "\" component");
         return -1;
     }
+    assert(pools[type] && "no pool installed for this type: see app/ComponentRegistry.h");
     ComponentPoolBase& pool = *pools[type];
     if (pool.Size() >= MAX_COMPONENTS_PER_TYPE)
     {
@@ -88,8 +83,7 @@ int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::
         return -1;
     }
     const int index = pool.Add(object, std::move(config), std::move(prototype));
-    // Re-fetch: the object list never moves, but stay correct if that ever changes.
-    GetObject(object)->componentSlots[type] = static_cast<int16_t>(index);
+    target->componentSlots[type] = static_cast<int16_t>(index);
     return index;
 }
 
@@ -106,15 +100,9 @@ ComponentPoolBase* ObjectManager::Pool(int type)
     return IsComponentTypeValid(type) ? pools[type].get() : nullptr;
 }
 
-void ObjectManager::ReplacePool(int type, std::unique_ptr<ComponentPoolBase> pool)
+void ObjectManager::InstallPool(int type, std::unique_ptr<ComponentPoolBase> pool)
 {
     if (IsComponentTypeValid(type) && pool) pools[type] = std::move(pool);
-}
-
-void ObjectManager::ReservePools()
-{
-    LevelManager* levels = LevelManager::Instance();
-    ReservePools(levels ? levels->ReadReservedCounts() : Json::Value());
 }
 
 void ObjectManager::ReservePools(const Json::Value& counts)
@@ -143,11 +131,7 @@ void ObjectManager::InitializeAll()
 void ObjectManager::Update(float dt)
 {
     for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunUpdate(objects, dt);
-    if (Renderer* renderer = Renderer::Instance())
-    {
-        renderer->ClearTransparentList();
-        renderer->ClearUiList();
-    }
+    if (afterUpdatePass) afterUpdatePass();
     for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunLateUpdate(objects, dt);
     for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunUpdateAlways(dt);
 }

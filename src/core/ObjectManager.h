@@ -7,15 +7,27 @@
 // a component index. GetObject/GetComponent pointers may be held for one call; keep
 // indices across calls.
 //
+// The pools come from outside: app/ComponentRegistry.h installs one per class. Until then a
+// type has no pool and nothing may be added to it.
+//
 // Passes walk the 79 pools in ComponentType order and each pool in index order over the
 // count taken when the pool's turn begins.
 //
 // Bad indices from data (a type outside 0..78, an object index that names no object, a pool
 // index that does not fit the 16-bit slot) add nothing and print one line; lookups with a
 // bad index give null.
+//
+// Interface changes:
+// 2026-12-26 Before: the constructor made every pool; ReplacePool(type, pool) for tests;
+//            ReservePools() read the counts through the LevelManager; Update cleared the
+//            renderer's lists itself.
+//            After: InstallComponentPools (app/ComponentRegistry.h) installs the pools through
+//            InstallPool(type, pool); ReservePools(counts) takes the counts from its caller;
+//            afterUpdatePass runs where the renderer's lists were cleared.
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,21 +79,25 @@ public:
 
     Component* GetComponentOfType(int type, int index);
     ComponentPoolBase* Pool(int type);
-    // Tests: puts a pool of probe components in the place of a type's pool (must be empty).
-    void ReplacePool(int type, std::unique_ptr<ComponentPoolBase> pool);
+    // Puts pool in the place of type's pool, which must be empty or not there yet. The
+    // component registry installs every class's pool; tests put pools of probes in.
+    void InstallPool(int type, std::unique_ptr<ComponentPoolBase> pool);
 
     // [Reservation]
     // Reserves the object list and the pools for the level about to load from its
-    // "vecReserved" counts (read through the LevelManager). Capacities only grow.
-    void ReservePools();
-    void ReservePools(const Json::Value& counts); // The same from a given section
+    // "vecReserved" counts, which the caller reads from the level. Capacities only grow.
+    void ReservePools(const Json::Value& counts);
 
     // [Passes]
     void LoadAll();
     void InitializeAll(); // Initialize on all, then PostInitialize on all
-    void Update(float dt); // Update, renderer list clear, LateUpdate, UpdateAlways
+    void Update(float dt); // Update, afterUpdatePass, LateUpdate, UpdateAlways
     void DeinitializeAll();
     void UnloadAll();      // Unload on all, then every object and component is destroyed
+
+    // Called between the Update and the LateUpdate pass of every update; the Application
+    // empties the renderer's per-frame draw lists there.
+    std::function<void()> afterUpdatePass;
 
     static constexpr int MAX_COMPONENTS_PER_TYPE = 32768; // Indices must fit the 16-bit slot
     static constexpr int MAX_RESERVED_OBJECTS = 1000000;  // Largest "goVec" accepted

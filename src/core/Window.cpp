@@ -1,7 +1,7 @@
 #include "core/Window.h"
 
+#include "app/Application.h"
 #include "audio/AudioManager.h"
-#include "core/Application.h"
 #include "core/InputManager.h"
 #include "editor/EditorGui.h"
 #include "game/MenuManager.h"
@@ -21,7 +21,6 @@ Window::~Window()
 }
 
 Window* Window::Instance() { return instance; }
-void Window::ClearInstance() { instance = nullptr; }
 
 void Window::ScreenSize(int& width, int& height) const
 {

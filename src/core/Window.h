@@ -17,7 +17,6 @@ public:
     Window& operator=(const Window&) = delete;
 
     static Window* Instance();
-    static void ClearInstance();
 
     bool Create();   // The window and its GL context; false when it could not be made
     void Destroy();

@@ -1,9 +1,9 @@
 #pragma once
 // C_Cannon: component type 20, key "Cannon". A capturable turret. So far it holds the colour
 // its capture glow scales; aiming, firing and its states arrive with the enemies.
-#include "core/Base_Module.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+#include "enemies/Base_Module.h"
 
 class C_Cannon : public Base_Module
 {

@@ -85,6 +85,21 @@ void Renderer::RenderFrame(float dt)
     if (Window* window = Window::Instance()) window->SwapBuffers();
 }
 
+void Renderer::BeginSplashFrame()
+{
+    if (!initialized) return;
+    UseAlphaProgram();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::EndSplashFrame()
+{
+    if (initialized) glDisable(GL_BLEND);
+}
+
 void Renderer::ClearTransparentList() {}
 void Renderer::ClearUiList() {}
 void Renderer::Resize() {}

@@ -6,6 +6,10 @@
 // loads textures at once on the calling thread; the deferred pipeline, the models and the
 // loader threads arrive with the graphics.
 // Without a GL context (headless tests) every GL step is skipped; textures still decode.
+//
+// Interface changes:
+// 2026-12-26 Before: the splash screen made its own GL calls around its quad.
+//            After: BeginSplashFrame / EndSplashFrame do them.
 #include <string>
 #include <vector>
 
@@ -38,6 +42,11 @@ public:
     void FinishLoading();         // Joins the loader threads and uploads what they loaded
     void CreateDefaultObjects();  // Screen, editor camera, frame counter and cursor objects
     void RenderFrame(float dt);   // Every pass of the frame, then the buffer swap
+    // A start-up screen frame straight into the window: Begin clears it to black and binds
+    // the alpha program with blending on for the quads drawn next; End, after the swap,
+    // turns blending off again.
+    void BeginSplashFrame();
+    void EndSplashFrame();
     void ClearTransparentList();
     void ClearUiList();
     void Resize();                // After a window size or mode change

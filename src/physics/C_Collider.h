@@ -7,6 +7,7 @@
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathHelpers.h"
 #include "core/MathTypes.h"
 
 enum ShapeKind : int
@@ -14,12 +15,6 @@ enum ShapeKind : int
     SHAPE_OBB = 0,
     SHAPE_SPHERE = 1,
     SHAPE_MESH = 2,
-};
-
-struct ShapeSphere
-{
-    Vec3 center;         // World space
-    float radius = 0.0f;
 };
 
 struct ShapeMesh

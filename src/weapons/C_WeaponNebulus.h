@@ -4,7 +4,6 @@
 // saved progress when it initialises; firing arrives with its own subsystem.
 #include "core/Component.h"
 #include "core/ComponentType.h"
-#include "level/LevelManager.h"
 
 class C_WeaponNebulus : public Component
 {
@@ -12,11 +11,7 @@ public:
     using Component::Component;
     static constexpr int kType = CT_WeaponNebulus;
 
-    void Initialize() override
-    {
-        if (const LevelManager* levels = LevelManager::Instance()) unlocked = levels->progress.bNebulus;
-        initialized = true;
-    }
+    void Initialize() override;
     void Deinitialize() override { initialized = false; }
 
     bool unlocked = false;    // The weapon may be used

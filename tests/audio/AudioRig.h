@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentRegistry.h"
 #include "audio/AudioManager.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
@@ -128,6 +129,7 @@ protected:
         Console::ResetOnce();
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         levels.assetRoot = assets.Root();
+        InstallComponentPools(objects);
         audio = std::make_unique<AudioManager>(AudioOutput::Offline);
         sampleRate = audio->System().GetSampleRate();
     }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"

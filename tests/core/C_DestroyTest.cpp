@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"

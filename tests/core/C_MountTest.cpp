@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/ComponentRegistry.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -19,6 +20,7 @@ class C_MountTest : public testing::Test
 protected:
     void SetUp() override
     {
+        InstallComponentPools(om);
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
     }
     void TearDown() override { Console::SetSink({}); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "app/ComponentRegistry.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/ObjectManager.h"
@@ -19,6 +20,7 @@ protected:
     // and two placeholder components.
     void SetUp() override
     {
+        InstallComponentPools(om);
         for (int i = 0; i < 12; ++i)
         {
             const bool isSource = (i == SOURCE);

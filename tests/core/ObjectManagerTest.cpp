@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
@@ -56,9 +57,10 @@ protected:
         callLog.clear();
         onCall = nullptr;
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        om.ReplacePool(LOW, std::make_unique<ComponentPool<Probe<LOW>>>());
-        om.ReplacePool(MID, std::make_unique<ComponentPool<Probe<MID>>>());
-        om.ReplacePool(HIGH, std::make_unique<ComponentPool<Probe<HIGH>>>());
+        InstallComponentPools(om);
+        om.InstallPool(LOW, std::make_unique<ComponentPool<Probe<LOW>>>());
+        om.InstallPool(MID, std::make_unique<ComponentPool<Probe<MID>>>());
+        om.InstallPool(HIGH, std::make_unique<ComponentPool<Probe<HIGH>>>());
     }
     void TearDown() override
     {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
@@ -17,6 +17,7 @@
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
+#include "physics/CollisionManager.h"
 
 TEST(RaySphereIntersect, AheadBehindAndInside)
 {

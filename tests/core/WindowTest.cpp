@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/InputManager.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "GlWindow.h"
+#include "app/ComponentRegistry.h"
+#include "app/SplashScreen.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "core/SplashScreen.h"
 #include "game/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
@@ -33,6 +34,7 @@ TEST(SplashScreenDraw, DrawsTheLogoFadedByItsAlpha)
     LevelManager levels;
     levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     ObjectManager objects;
+    InstallComponentPools(objects);
     Renderer renderer;
     renderer.InitGraphics();
     ASSERT_TRUE(renderer.IsInitialized());

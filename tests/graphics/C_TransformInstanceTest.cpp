@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "app/Application.h"
 #include "audio/C_SoundInstance.h"
-#include "core/Application.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 

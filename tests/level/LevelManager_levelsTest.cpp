@@ -222,7 +222,7 @@ TEST_F(LevelManagerLoad, WrongTypesKeepDefaultsWithALine)
 
     // Its pool counts: the bad ones reserve nothing, the good one is used.
     lines.clear();
-    objects->ReservePools();
+    objects->ReservePools(levels->ReadReservedCounts());
     EXPECT_TRUE(HasLineStarting("vecReserved : \"goVec\""));
     EXPECT_TRUE(HasLineStarting("vecReserved : \"Mesh\""));
     EXPECT_TRUE(HasLineStarting("vecReserved : \"Transform\""));
@@ -287,10 +287,10 @@ TEST_F(LevelManagerLoad, UnreadablePrefabGivesAnEmptyObject)
 TEST_F(LevelManagerLoad, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
 {
     callLog.clear();
-    objects->ReplacePool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
-    objects->ReplacePool(CT_BodyPick, std::make_unique<ComponentPool<Probe<CT_BodyPick>>>());
-    objects->ReplacePool(CT_Mesh, std::make_unique<ComponentPool<Probe<CT_Mesh>>>());
-    objects->ReplacePool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
+    objects->InstallPool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
+    objects->InstallPool(CT_BodyPick, std::make_unique<ComponentPool<Probe<CT_BodyPick>>>());
+    objects->InstallPool(CT_Mesh, std::make_unique<ComponentPool<Probe<CT_Mesh>>>());
+    objects->InstallPool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
 
     levels->InstantiatePrefab("Rock.json", "Off", "dontsave", "");
     EXPECT_TRUE(callLog.empty());
@@ -311,8 +311,8 @@ TEST_F(LevelManagerLoad, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
 TEST_F(LevelManagerLoad, SpawnedGroupInitialisesMembersOneByOneButNotTheRoot)
 {
     callLog.clear();
-    objects->ReplacePool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
-    objects->ReplacePool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
+    objects->InstallPool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
+    objects->InstallPool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
     levels->InitOnSpawn = true;
     const int root = levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
     EXPECT_EQ(root, 0);

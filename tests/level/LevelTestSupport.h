@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "level/LevelManager.h"

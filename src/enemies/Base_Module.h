@@ -32,7 +32,7 @@ public:
 
     virtual void OnNeutralized() {}
     virtual void OnConverted() {}
-    virtual void ReservedHook() {}
+    virtual void ReservedHook() {} // Called by nothing; keeps the hooks in their fixed slot order
     virtual void OnReverted() {}
     virtual void HostileBehaviour() {}
     virtual void ConvertedBehaviour() {}

@@ -1,11 +1,10 @@
-// The named actions of the menus, the level launches and the options. A screen is the set
-// of button objects whose tag contains its name; showing or hiding it sets their active
-// flag. Objects an action names that the running level lacks are skipped.
+#include "game/MenuActions.h"
+
 #include <string>
 
+#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/ActionRegistry.h"
-#include "core/Application.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
+#include "app/SplashScreen.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
-#include "core/SplashScreen.h"
 #include "core/Window.h"
 #include "game/C_UI.h"
 
@@ -184,6 +185,28 @@ TEST_F(SplashScreenTest, SkipDuringTheTitleFadesTheTitleOut)
     engine.clock.Advance(0.25);
     splash->Step();
     EXPECT_NEAR(Quad()->alpha, before * 0.25f, 1e-4); // Ease-out at half the skip fade
+}
+
+TEST_F(SplashScreenTest, ItsLoopDrawsAtMostSixtyFramesASecondAndSleepsBetweenThem)
+{
+    engine.clock.sleepAdvances = true;
+    engine.clock.SetAutoAdvance(10e-6); // Each read of the clock takes 10 us
+    const int64_t end = engine.clock.counter + FakeClock::FREQUENCY;
+    std::vector<float> frames; // Splash time each drawn frame moved on by
+    float last = splash->clock;
+    int passes = 0;
+    while (engine.clock.counter < end && splash->RunPass())
+    {
+        ++passes;
+        if (splash->clock == last) continue;
+        frames.push_back(splash->clock - last);
+        last = splash->clock;
+    }
+    EXPECT_LE(frames.size(), 60u);
+    EXPECT_GE(frames.size(), 55u);
+    for (const float frame : frames) EXPECT_GE(frame, Application::FRAME_TIME);
+    EXPECT_LT(passes, 60 * 150); // Polling alone would take about 100,000
+    EXPECT_GE(engine.clock.sleeps, static_cast<int>(frames.size()));
 }
 
 TEST_F(SplashScreenTest, AStallCountsAsOneSixtieth)

@@ -4,9 +4,19 @@
 // out, with a message loop and a clock of its own (the FrameTimer's shared reference). A key
 // (Space, Enter, Escape), the left mouse button or any pad button cuts it short: whatever
 // shows fades out over half a second. Without a skip it lasts 5.75 s. A quit message only
-// records the request; the splash still runs to its end.
+// records the request; the splash still runs to its end. It draws at most at the main
+// loop's frame cap and sleeps between frames, so the loader threads get the processors.
 //
 // The splash object "SplashScreen_Background" (C_Transform + C_UI) stays with the level.
+
+enum SplashPhase : int
+{
+    SPLASH_OPENING = 0,  // The opening logo fades in and holds
+    SPLASH_SWITCH = 1,   // The opening logo fades out; the title replaces it
+    SPLASH_TITLE = 2,    // The title fades in and holds
+    SPLASH_SKIPPED = 3,  // Whatever showed fades out after a skip
+};
+
 class SplashScreen
 {
 public:
@@ -19,6 +29,9 @@ public:
 
     void Create(); // Builds the splash object and loads both logos
     void Run();    // Animates until done or skipped; at once headless, where nothing shows
+    // One pass of Run's loop, capped like the main loop: sleeps while the next frame is not
+    // due, else steps and draws. False once the splash has ended.
+    bool RunPass();
     // One pass of the loop: messages, clock, input, skip, animation. False once the splash
     // has ended (that pass is not drawn).
     bool Step();
@@ -26,7 +39,7 @@ public:
 
     float Alpha() const; // The logo's current alpha
 
-    int phase = 0;          // 0 first logo, 1 first logo fading out, 2 title, 3 fading out after a skip
+    SplashPhase phase = SPLASH_OPENING;
     int splashObject = -1;  // Index of "SplashScreen_Background"
     float clock = 0.0f;     // Seconds into the current phase
     float skipAlpha = 0.0f; // Alpha when the skip came

@@ -1,12 +1,13 @@
-// ComponentRegistry: the factory that makes one pool per component class, in type order.
-// This is the one file that knows every component class.
-#include "core/ComponentRegistry.h"
+#include "app/ComponentRegistry.h"
+
+#include <memory>
 
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Destroy.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/ObjectManager.h"
 #include "editor/C_BodyPick.h"
 #include "editor/C_CameraEditor.h"
 #include "enemies/C_BaseAI.h"
@@ -84,22 +85,27 @@
 
 namespace
 {
-template <typename T>
+template <typename T, int ID>
 std::unique_ptr<ComponentPoolBase> MakePool()
 {
-    static_assert(T::kType >= 0 && T::kType < COMPONENT_TYPE_COUNT, "component id out of range");
+    static_assert(T::kType == ID, "a component class's kType differs from its row in the component list");
     return std::make_unique<ComponentPool<T>>();
 }
-} // namespace
 
 std::unique_ptr<ComponentPoolBase> CreateComponentPool(int type)
 {
     switch (type)
     {
 #define CALDRUNE_COMPONENT_POOL(id, key, folder) \
-    case id: return MakePool<C_##key>();
+    case id: return MakePool<C_##key, id>();
         CALDRUNE_COMPONENT_LIST(CALDRUNE_COMPONENT_POOL)
 #undef CALDRUNE_COMPONENT_POOL
     default: return nullptr;
     }
+}
+} // namespace
+
+void InstallComponentPools(ObjectManager& objects)
+{
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) objects.InstallPool(type, CreateComponentPool(type));
 }

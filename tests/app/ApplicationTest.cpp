@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -22,6 +22,7 @@ namespace
 {
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr double RENDER_SECONDS = 0.01; // What each simulated update takes
+constexpr double POLL_SECONDS = 10e-6;  // What each read of the clock takes, where a test says so
 
 class ApplicationTest : public ::testing::Test
 {
@@ -168,6 +169,47 @@ TEST_F(ApplicationTest, FrameCapOffUpdatesOnEveryPass)
     engine.window->ToggleVsync();
     for (int i = 0; i < 20; ++i) Pass(0.002);
     EXPECT_EQ(Count("ObjectManager::Update"), 20);
+}
+
+TEST_F(ApplicationTest, CappedLoopSleepsTowardTheFrameAndPollsOnlyItsLastMillisecond)
+{
+    engine.app->StartUp();
+    renderSeconds = 0.0;
+    engine.clock.sleepAdvances = true;
+    engine.clock.SetAutoAdvance(POLL_SECONDS);
+    int passes = 0;
+    while (dts.size() < 60 && passes < 200000)
+    {
+        engine.app->RunPass();
+        ++passes;
+    }
+    ASSERT_EQ(dts.size(), 60u);
+    // Polling alone would take FRAME / POLL_SECONDS, about 1,700 passes a frame.
+    EXPECT_LT(passes, 60 * 150);
+    EXPECT_GE(engine.clock.sleeps, 60);
+    EXPECT_GE(engine.clock.slept, 60 * (FRAME - 2 * FrameTimer::SPIN_MARGIN));
+    for (const float dt : dts)
+    {
+        EXPECT_GE(dt, FRAME);
+        EXPECT_LT(dt, FRAME + 4 * POLL_SECONDS);
+    }
+}
+
+TEST_F(ApplicationTest, UncappedLoopNeverSleeps)
+{
+    engine.app->StartUp();
+    engine.window->ToggleVsync();
+    for (int i = 0; i < 20; ++i) Pass(0.002);
+    EXPECT_EQ(engine.clock.sleeps, 0);
+}
+
+TEST_F(ApplicationTest, SuspendedLoopSleepsAFrameEachPass)
+{
+    engine.app->StartUp();
+    engine.app->suspended = true;
+    for (int i = 0; i < 10; ++i) Pass(0.001);
+    EXPECT_EQ(engine.clock.sleeps, 10);
+    EXPECT_NEAR(engine.clock.slept, 10 * (FRAME - FrameTimer::SPIN_MARGIN), 1e-5);
 }
 
 TEST_F(ApplicationTest, StallCountsAsOneSixtieth)

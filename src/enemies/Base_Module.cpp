@@ -1,10 +1,9 @@
-#include "core/Base_Module.h"
-
-#include "audio/AudioManager.h"
-#include "audio/C_Sound.h"
+#include "enemies/Base_Module.h"
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
+#include "audio/C_Sound.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"

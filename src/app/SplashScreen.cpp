@@ -1,8 +1,6 @@
-#include "core/SplashScreen.h"
+#include "app/SplashScreen.h"
 
-#include <GL/glew.h>
-
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -11,7 +9,7 @@
 #include "core/Window.h"
 #include "game/C_UI.h"
 #include "graphics/Renderer.h"
-#include "platform/MessagePump.h"
+#include "platform/PlatformTypes.h"
 
 namespace
 {
@@ -63,7 +61,7 @@ void SplashScreen::Create()
         ui->texture = OPENING_LOGO;
         ui->LoadResources();
     }
-    phase = 0;
+    phase = SPLASH_OPENING;
     clock = 0.0f;
 }
 
@@ -75,39 +73,32 @@ float SplashScreen::Alpha() const
 
 bool SplashScreen::Step()
 {
-    Application* app = Application::Instance();
-    MessagePump* pump = app ? app->Pump() : nullptr;
-    WinMessage msg;
-    while (pump && pump->PeekMessage(msg))
-    {
-        if (msg.message == WM_QUIT) app->RequestQuit();
-        else if (Window* window = Window::Instance()) window->WindowProc(msg);
-    }
+    if (Application* app = Application::Instance()) app->PumpMessages();
     if (FrameTimer* timer = FrameTimer::Instance()) clock += timer->MeasureStep();
     InputManager* input = InputManager::Instance();
     if (input) input->Update();
     C_UI* ui = Quad(splashObject);
     const float alpha = ui ? ui->alpha : 0.0f;
-    if (phase != 3 && input && SkipInput(*input))
+    if (phase != SPLASH_SKIPPED && input && SkipInput(*input))
     {
         clock = 0.0f;
         skipAlpha = alpha;
-        phase = 3;
+        phase = SPLASH_SKIPPED;
     }
     const auto Set = [ui](float a) {
         if (ui) ui->alpha = a;
     };
     switch (phase)
     {
-    case 0:
+    case SPLASH_OPENING:
         Set(EaseValue(EaseType::QuadOut, 0.0f, 1.0f, clock, FADE));
         if (clock >= FIRST_HOLD)
         {
             clock = 0.0f;
-            phase = 1;
+            phase = SPLASH_SWITCH;
         }
         break;
-    case 1:
+    case SPLASH_SWITCH:
         Set(EaseValue(EaseType::QuadOut, 1.0f, 0.0f, clock, FADE));
         if (clock >= SWITCH)
         {
@@ -117,14 +108,14 @@ bool SplashScreen::Step()
                 ui->LoadResources();
             }
             clock = 0.0f;
-            phase = 2;
+            phase = SPLASH_TITLE;
         }
         break;
-    case 2:
+    case SPLASH_TITLE:
         Set(EaseValue(EaseType::QuadOut, 0.0f, 1.0f, clock, FADE));
         if (clock >= TITLE_HOLD) return false;
         break;
-    default:
+    case SPLASH_SKIPPED:
         Set(EaseValue(EaseType::QuadOut, skipAlpha, 0.0f, clock, SKIP_FADE));
         if (clock >= SKIP_FADE) return false;
         break;
@@ -137,7 +128,23 @@ void SplashScreen::Run()
     // Headless (no GL context) there is nothing to show and nobody to wait for it.
     Renderer* renderer = Renderer::Instance();
     if (!renderer || !renderer->IsInitialized()) return;
-    while (Step()) Draw();
+    while (RunPass())
+    {
+    }
+}
+
+bool SplashScreen::RunPass()
+{
+    FrameTimer* timer = FrameTimer::Instance();
+    const float left = timer ? Application::FRAME_TIME - timer->Elapsed() : 0.0f;
+    if (left > 0.0f)
+    {
+        timer->Rest(left);
+        return true;
+    }
+    if (!Step()) return false;
+    Draw();
+    return true;
 }
 
 void SplashScreen::Draw()
@@ -145,12 +152,8 @@ void SplashScreen::Draw()
     Renderer* renderer = Renderer::Instance();
     Window* window = Window::Instance();
     if (!renderer || !renderer->IsInitialized() || !window) return;
-    renderer->UseAlphaProgram();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer->BeginSplashFrame();
     if (C_UI* ui = Quad(splashObject)) ui->Draw();
     window->SwapBuffers();
-    glDisable(GL_BLEND);
+    renderer->EndSplashFrame();
 }

@@ -1,19 +1,24 @@
-#include "core/Application.h"
+#include "app/Application.h"
 
+#include "app/ComponentRegistry.h"
+#include "app/SplashScreen.h"
+#include "audio/AudioActions.h"
 #include "audio/AudioManager.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
-#include "core/SplashScreen.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "game/C_UI.h"
+#include "game/LevelScript.h"
+#include "game/MenuActions.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
 #include "platform/MessagePump.h"
+#include "platform/PlatformTypes.h"
 
 // [SECTION] Construction
 // [SECTION] Start-up and shutdown
@@ -24,8 +29,31 @@
 namespace
 {
 Application* instance = nullptr;
-constexpr int VK_CONTROL_KEY = 17;
-constexpr int VK_T_KEY = 84;
+
+// The names whose bodies are the sound's: registered here so that every name exists, then
+// replaced by RegisterAudioActions.
+const char* const SOUND_ACTIONS[] = {
+    "ChangeBackgroundMusic", "ChangeToActionBackgroundMusic", "ChangeToEndBackgroundMusic",
+    "ChangeToLoopBackgroundMusic", "ChangeToLoseBackgroundMusic", "RaceBoost", "RaceRing", "RaceStart", "RaceEnd",
+    "ChangeToBossMusic", "ChangeToBossEndMusic", "EnemyWaveDetected",
+    "TurnOnLayer2", "TurnOnLayer3", "TurnOnLayer4", "TurnOnLayer5", "TurnOnLayer6", "TurnOnLayer7", "TurnOnLayer8",
+    "TurnOnLayer9", "TurnOffLayer2", "TurnOffLayer3", "TurnOffLayer4", "TurnOffLayer5", "TurnOffLayer6",
+    "TurnOffLayer7", "TurnOffLayer8", "TurnOffLayer9", "TurnOffAllLayers", "CoreCell1", "CoreCell3",
+    "TurnOnCityLayer1", "TurnOnCityLayer2", "TurnOnCityLayer3", "TurnOffCityLayer1", "TurnOffCityLayer2",
+    "TurnOffCityLayer3", "TurnOffAllCityLayers",
+};
+
+// Enters every named action of the game, then lets the sound replace its own.
+void RegisterActions(ActionRegistry& registry)
+{
+    const ActionRegistry::Action nothing = [] {};
+    registry.Register("", nothing);
+    registry.Register("Default", nothing);
+    registry.Register("Test", nothing);
+    for (const char* name : SOUND_ACTIONS) registry.Register(name, NotBuiltYet(name));
+    RegisterMenuActions(registry);
+    RegisterAudioActions(registry);
+}
 } // namespace
 
 // [SECTION] Construction
@@ -40,8 +68,13 @@ Application::Application(const Platform& platform_, TraceFunction trace_) : trac
     editorGui = std::make_unique<EditorGui>();
     Trace("create EditorGui");
     objectManager = std::make_unique<ObjectManager>();
+    InstallComponentPools(*objectManager);
     Trace("create ObjectManager");
     renderer = std::make_unique<Renderer>();
+    objectManager->afterUpdatePass = [this] {
+        renderer->ClearTransparentList();
+        renderer->ClearUiList();
+    };
     Trace("create Renderer");
     frameTimer = std::make_unique<FrameTimer>(platform.clock);
     Trace("create FrameTimer");
@@ -141,7 +174,7 @@ void Application::Shutdown()
 
 // [SECTION] Main loop
 
-bool Application::RunPass()
+void Application::PumpMessages()
 {
     WinMessage msg;
     while (platform.pump && platform.pump->PeekMessage(msg))
@@ -149,6 +182,11 @@ bool Application::RunPass()
         if (msg.message == WM_QUIT) RequestQuit();
         else if (Window* window = Window::Instance()) window->WindowProc(msg);
     }
+}
+
+bool Application::RunPass()
+{
+    PumpMessages();
     if (inputResetRequested)
     {
         inputResetRequested = false;
@@ -165,25 +203,31 @@ bool Application::RunPass()
     {
         frameTimer->frameSeconds += frameTimer->MeasureStep();
         const bool capped = Window::Instance() ? Window::Instance()->frameCap : true;
-        if (capped && frameTimer->frameSeconds < FRAME_TIME) return true;
+        if (capped && frameTimer->frameSeconds < FRAME_TIME)
+        {
+            frameTimer->Rest(FRAME_TIME - frameTimer->frameSeconds);
+            return true;
+        }
         Update(frameTimer->frameSeconds);
         frameTimer->frameSeconds = 0.0f;
     }
     UpdateFadeOut();
     UpdateFadeIn();
+    // Minimised or unfocused nothing is drawn: look at the messages about once a frame.
+    if (suspended) frameTimer->Rest(FRAME_TIME);
     return true;
 }
 
 void Application::CheckPoolSizeChord()
 {
-    const KeyState t = inputManager->keys[VK_T_KEY];
+    const KeyState t = inputManager->keys['T'];
     if (t != KEY_PRESSED)
     {
         poolDumpLatched = false;
         return;
     }
     // Under the input lock a Pressed T stays Pressed: handle each press once.
-    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL_KEY)) return;
+    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL)) return;
     poolDumpLatched = true;
     Trace("pool-size dump");
     levelManager->SaveReservedCounts();
@@ -224,7 +268,7 @@ void Application::LoadLevel()
     Trace("load");
     audioManager->StopAndReleaseAll();
     missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->levelSelected);
-    objectManager->ReservePools();
+    objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
     renderer->CreateDefaultObjects();
     levelManager->LoadLevelFile();

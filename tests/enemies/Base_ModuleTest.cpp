@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
-#include "core/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"

@@ -1,0 +1,134 @@
+#pragma once
+// Application: the spine of the program. It owns every engine service, runs the start-up
+// sequence, the main loop with its frame cap and state machine, and the level switch at the
+// end of the full-screen fade-out. Levels change only there, so no component ever sees a
+// level half built or half cleared. Waiting for the frame cap, the loop sleeps until about
+// a millisecond before the frame is due and polls only that last part.
+//
+// Services are created in a fixed order and deleted in exactly the reverse order; each is
+// reached through its own Instance() pointer.
+//
+// This is the one header of app/ that any folder may include (for paused, levelFile,
+// RequestQuit and the services); it includes nothing above core.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/ActionRegistry.h"
+#include "platform/Platform.h"
+
+class LevelManager;
+class CollisionManager;
+class EditorGui;
+class ObjectManager;
+class Renderer;
+class FrameTimer;
+class InputManager;
+class AudioManager;
+class MissionManager;
+class SplashScreen;
+class MenuManager;
+class MessagePump;
+
+// The running level's script (game/LevelScript.h declares the same alias and the factory).
+using LevelScript = std::function<void(float dt)>;
+
+// The start-up level: loaded like a level, but not part of the campaign, never saved as
+// progress, and without a pause.
+inline constexpr const char* MAIN_MENU_LEVEL = "MainMenu.json";
+
+enum AppState : int
+{
+    APP_QUIT = 0,
+    APP_FADE_RELOAD = 1,
+    APP_RELOAD = 2, // Exists but is never requested
+    APP_RUNNING = 3,
+};
+
+class Application
+{
+public:
+    using TraceFunction = std::function<void(const std::string& step)>;
+
+    explicit Application(const Platform& platform, TraceFunction trace = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Instance();
+
+    void Run();            // Start-up, main loop, shutdown; returns once Quit is acted on
+    void Update(float dt); // One update of the whole game
+    void LoadLevel();      // Builds the level named by levelFile
+    void StartLevel();     // Starts what LoadLevel built
+    void ClearLevel();     // Every object and component of the level goes
+    void UpdateFadeOut();  // One step of the fade-out, ending in the level switch
+    void UpdateFadeIn();
+
+    // One pass of the main loop; false once Quit has been acted on. Run calls it in a loop.
+    bool RunPass();
+    void StartUp();  // Everything before the first pass
+    void Shutdown(); // Everything after the last pass
+
+    MessagePump* Pump() const { return platform.pump; }
+    // Hands every queued message to the window procedure; a quit message becomes RequestQuit.
+    // The main loop and the splash loop both call it.
+    void PumpMessages();
+
+    // Asks the main loop to quit. Used wherever a quit message is handled, so that a quit
+    // that arrives before the loop starts (the initial state is 0, which is Quit) is told
+    // apart from no request at all.
+    void RequestQuit();
+
+    // Tests: called with the name of each step of an update, a level load and service
+    // creation and deletion as it happens.
+    TraceFunction trace;
+
+    bool paused = false;                   // The pause screen is up
+    std::string levelFile = MAIN_MENU_LEVEL; // Level to load, relative to the level folder
+    std::string currentLayer;              // Layer file the layer loader started last
+    std::string nextLevel;                 // Level chosen on the main menu or by the victory
+    bool fadeInActive = true;              // The first level start fades in
+
+    std::unique_ptr<LevelManager> levelManager;
+    std::unique_ptr<CollisionManager> collisionManager;
+    std::unique_ptr<EditorGui> editorGui;
+    std::unique_ptr<ObjectManager> objectManager;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<FrameTimer> frameTimer;
+    std::unique_ptr<InputManager> inputManager;
+    std::unique_ptr<AudioManager> audioManager;
+    std::unique_ptr<MissionManager> missionManager;
+    std::unique_ptr<SplashScreen> splashScreen;
+    std::unique_ptr<MenuManager> menuManager;
+    ActionRegistry actions; // The named actions
+
+    bool inputResetRequested = false;    // Reset the input at the next idle pass
+    AppState previousState = APP_QUIT;   // State before the last change
+    AppState currentState = APP_QUIT;    // State the loop has acted on
+    AppState requestedState = APP_QUIT;  // State the game asks for
+    bool suspended = false;              // Minimised or unfocused: no updates
+    bool fadeOutActive = false;
+    bool firstStart = true;              // The next level start is the run's first
+    bool firstFadeIn = true;             // The first fade-in has not ended yet
+    int overlayObject = 0;               // The full-screen overlay's object index
+    float fadeOutClock = 0.0f;           // Seconds since the fade-out began
+    float fadeInClock = 0.0f;            // Seconds since the fade-in began
+    float fadeInDuration = 0.3f;         // 0.4 from the end of the first fade-in on
+    LevelScript levelScript;             // The running level's script, if any
+
+    static constexpr float FRAME_TIME = 1.0f / 60.0f;   // Frame cap
+    static constexpr float FADE_OUT_RAMP = 0.1f;        // Seconds to full cover
+    static constexpr float FADE_OUT_SWITCH = 0.15f;     // Seconds until the level switch
+    static constexpr float LATER_FADE_IN = 0.4f;        // Fade-ins after the first
+
+private:
+    void Trace(const char* step) const;
+    void SetOverlayAlpha(float alpha);
+    void SwitchLevel();
+    void CheckPoolSizeChord();
+
+    Platform platform;            // Clock, pump, pad and window handed in by the entry point
+    bool quitRequested = false;   // RequestQuit was called
+    bool poolDumpLatched = false; // The Ctrl+T press that was handled; cleared once T leaves Pressed
+};

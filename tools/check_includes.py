@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Fails when a file under src/ includes a header of a higher layer or of a sibling folder.
+
+Layers, lowest first: platform, core, level, {graphics, physics, audio, editor},
+{ship, weapons, enemies}, game, app; src/main.cpp sits above them all. A file may include
+headers of its own folder and of any lower layer. The hub header and the named exception
+files below are the only other arrows allowed. Also checks that every row of the component
+list in core/ComponentType.h names a header that exists in the folder the row gives.
+
+Usage: check_includes.py [SRC_DIR]   (default: the src/ beside tools/)
+"""
+import pathlib
+import re
+import sys
+
+LAYERS = {
+    "platform": 0,
+    "core": 1,
+    "level": 2,
+    "graphics": 3, "physics": 3, "audio": 3, "editor": 3,
+    "ship": 4, "weapons": 4, "enemies": 4,
+    "game": 5,
+    "app": 6,
+}
+
+# Any folder may include it for the paused flag, the level file and RequestQuit; it includes
+# nothing above core.
+HUB = "app/Application.h"
+
+# File -> folders (ending in "/") or headers it may include against the order. Each is a
+# fan-out point: one call that hands work to the services above it.
+EXCEPTIONS = {
+    # The window procedure hands each message to the service that owns it.
+    "core/Window.cpp": {"audio/", "editor/", "game/", "graphics/"},
+    # Pause, resume, the back-button table and the developer chords drive the menus, the
+    # ship, the weapons, the sound and the editor.
+    "core/InputManager_global.cpp": {"audio/", "editor/", "game/", "ship/", "weapons/"},
+    # Picking tests the colliders and the menu buttons from the main camera.
+    "core/InputManager_pick.cpp": {"game/", "graphics/", "physics/"},
+    # The burst instantiates its particle prefab and plays it on the object's instances.
+    "core/C_Destroy.cpp": {"graphics/", "level/"},
+    # A level load hands what it read to the missions, the editor and the camera; saved
+    # progress goes to the missions and the Nebulus weapon.
+    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/"},
+    "level/LevelManager_progress.cpp": {"game/", "weapons/"},
+    # A retired instance's explosion goes through the sound's explosion budget.
+    "graphics/C_TransformInstance.cpp": {"audio/"},
+}
+
+# The core files that are a library of their own: the sound runtime in platform reads its
+# banks with them.
+CORE_LIBRARY = {"core/Console.h", "core/JsonRead.h", "core/AssetName.h", "core/MathTypes.h"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+COMPONENT_ROW = re.compile(r"^\s*X\((\d+),\s*(\w+),\s*(\w+)\)", re.MULTILINE)
+
+
+def folder_of(relative):
+    return relative.split("/", 1)[0] if "/" in relative else ""
+
+
+def allowed(source, header):
+    src_folder, dst_folder = folder_of(source), folder_of(header)
+    if source == HUB:
+        return LAYERS.get(dst_folder, len(LAYERS)) <= LAYERS["core"]
+    if header == HUB or source == "main.cpp":
+        return True
+    if src_folder == dst_folder:
+        return True
+    if src_folder not in LAYERS or dst_folder not in LAYERS:
+        return False
+    if LAYERS[dst_folder] < LAYERS[src_folder]:
+        return True
+    if source.startswith("platform/sound/") and header in CORE_LIBRARY:
+        return True
+    granted = EXCEPTIONS.get(source, set())
+    return header in granted or dst_folder + "/" in granted
+
+
+def include_errors(src):
+    errors = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        source = path.relative_to(src).as_posix()
+        if source != "main.cpp" and folder_of(source) not in LAYERS:
+            errors.append(f"{source}: folder not in the layer table of tools/check_includes.py")
+            continue
+        text = path.read_text(encoding="utf-8")
+        for match in INCLUDE.finditer(text):
+            header = match.group(1)
+            if not (src / header).is_file():
+                continue  # Third-party headers found on the system path
+            if not allowed(source, header):
+                line = text.count("\n", 0, match.start()) + 1
+                errors.append(f"{source}:{line}: includes \"{header}\" against the layer order")
+    return errors
+
+
+def component_errors(src):
+    rows = COMPONENT_ROW.findall((src / "core/ComponentType.h").read_text(encoding="utf-8"))
+    if not rows:
+        return ["core/ComponentType.h: no component rows found"]
+    errors = []
+    for _, key, folder in rows:
+        if not (src / folder / f"C_{key}.h").is_file():
+            errors.append(f"core/ComponentType.h: C_{key} has no header {folder}/C_{key}.h")
+    return errors
+
+
+def main():
+    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
+    errors = include_errors(src) + component_errors(src)
+    for error in errors:
+        print(error)
+    if errors:
+        print(f"{len(errors)} include or component-list error(s)")
+        return 1
+    print("includes follow the layer order")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
