@@ -31,7 +31,7 @@ int main()
     window.ScreenSize(screenW, screenH);
     window.renderWidth = window.windowWidth = screenW;
     window.renderHeight = window.windowHeight = screenH;
-    window.fullscreen = 1;
+    window.fullscreen = WINDOW_FULLSCREEN;
     if (!window.Create()) Console::Fatal("Caldrune could not open its window.");
     EditorGui::Instance()->Init(window.WindowHandle());
 

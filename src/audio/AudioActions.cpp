@@ -28,8 +28,7 @@ int IndexOf(const char* name)
 C_Sound* SoundOf(const char* name)
 {
     ObjectManager* objects = ObjectManager::Instance();
-    const int index = IndexOf(name);
-    return objects && index != -1 ? objects->GetComponentOf<C_Sound>(index) : nullptr;
+    return objects ? objects->FindComponentOf<C_Sound>(name) : nullptr;
 }
 
 void BoundaryStop(C_Sound& sound, int period)

@@ -47,7 +47,7 @@ void C_Sound::Initialize()
 bool C_Sound::IsPlayerShipAvailable()
 {
     ObjectManager* objects = ObjectManager::Instance();
-    const GameObject* ship = objects ? objects->FindObject("Character") : nullptr;
+    const GameObject* ship = objects ? objects->FindObject(PLAYER_SHIP_OBJECT) : nullptr;
     return ship && ship->active && !ship->pendingDestroy;
 }
 

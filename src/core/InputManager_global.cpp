@@ -47,25 +47,13 @@ template <typename T>
 T* NamedComponent(const char* name)
 {
     ObjectManager* om = ObjectManager::Instance();
-    return om ? om->GetComponentOf<T>(om->FindObjectIndex(name)) : nullptr;
+    return om ? om->FindComponentOf<T>(name) : nullptr;
 }
 
 void SetActive(const char* name, bool active)
 {
     ObjectManager* om = ObjectManager::Instance();
     if (GameObject* o = om ? om->FindObject(name) : nullptr) o->active = active;
-}
-
-void ShowPauseScreen(bool show)
-{
-    ObjectManager* om = ObjectManager::Instance();
-    ComponentPoolBase* buttons = om ? om->Pool(CT_Button) : nullptr;
-    if (!buttons) return;
-    for (int i = 0; i < buttons->Size(); ++i)
-    {
-        GameObject* o = om->GetObject(buttons->At(i).owner);
-        if (o && o->tag.find(PAUSE_TAG) != std::string::npos) o->active = show;
-    }
 }
 
 bool SubScreenOpen()
@@ -106,7 +94,7 @@ void InputManager::HandleGlobalInput()
         }
         if (IsDown('G') && keys['H'] == KEY_PRESSED)
         {
-            if (C_UnitVital* vital = NamedComponent<C_UnitVital>("Character")) vital->TakeDamage(CHORD_DAMAGE, Vec3());
+            if (C_UnitVital* vital = NamedComponent<C_UnitVital>(PLAYER_SHIP_OBJECT)) vital->TakeDamage(CHORD_DAMAGE, Vec3());
         }
         PauseCamera();
     }
@@ -133,7 +121,7 @@ void InputManager::PressBackButton(bool inMainMenu)
 
 void InputManager::PauseCamera()
 {
-    C_Transform* ship = NamedComponent<C_Transform>("Character");
+    C_Transform* ship = NamedComponent<C_Transform>(PLAYER_SHIP_OBJECT);
     Application* app = Application::Instance();
     if (!ship || !app || !app->paused) return;
     const Vec3 target = ship->position + ship->axisY * PAUSE_CAMERA_UP - ship->axisZ * PAUSE_CAMERA_BACK;
@@ -150,35 +138,32 @@ void InputManager::PauseSequence()
     pauseCameraTime = 0.0f;
     if (C_Transform* camera = NamedComponent<C_Transform>("Character_Camera")) pauseCameraStart = camera->position;
     SetActive("Character_Crosshair", false);
-    if (C_Character* ship = NamedComponent<C_Character>("Character")) ship->SetHUDVisible(false);
+    if (C_Character* ship = NamedComponent<C_Character>(PLAYER_SHIP_OBJECT)) ship->SetHUDVisible(false);
     MenuManager* menus = MenuManager::Instance();
     if (menus) savedScreen = menus->currentScreen;
     if (AudioManager* audio = AudioManager::Instance()) audio->DuckVolumes();
-    ShowPauseScreen(true);
+    MenuManager::ShowScreen(PAUSE_TAG, true);
     if (!menus) return;
-    menus->currentScreen = PAUSE_TAG;
-    menus->selection = 0;
-    menus->selectionAlt = 0;
+    menus->SwitchScreen(PAUSE_TAG);
     menus->StartScreenTransition();
 }
 
 void InputManager::ResumeSequence()
 {
-    if (C_Character* ship = NamedComponent<C_Character>("Character")) ship->SetHUDVisible(true);
+    if (C_Character* ship = NamedComponent<C_Character>(PLAYER_SHIP_OBJECT)) ship->SetHUDVisible(true);
     SetActive("Character_Crosshair", true);
     pauseCameraTime = 0.0f;
     Window* window = Window::Instance();
     if (window && native)
     {
+        // In screen coordinates: the window's frame and the place the desktop gave it
+        // do not move the cursor off the centre.
         int screenW = 0, screenH = 0;
         window->ScreenSize(screenW, screenH);
-        native->WarpCursor(screenW / 2 - window->windowX, screenH / 2 - window->windowY);
+        native->WarpCursorToScreen(screenW / 2, screenH / 2);
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->RestoreVolumes();
-    ShowPauseScreen(false);
+    MenuManager::ShowScreen(PAUSE_TAG, false);
     MenuManager* menus = MenuManager::Instance();
-    if (!menus) return;
-    menus->currentScreen = savedScreen;
-    menus->selection = 0;
-    menus->selectionAlt = 0;
+    if (menus) menus->SwitchScreen(savedScreen);
 }

@@ -34,6 +34,9 @@
 #include "core/ComponentPool.h"
 #include "core/GameObject.h"
 
+// The object name of the player's ship, which menus, input, sound and enemies look up.
+inline constexpr const char* PLAYER_SHIP_OBJECT = "Character";
+
 class ObjectManager
 {
 public:
@@ -75,6 +78,13 @@ public:
     {
         GameObject* o = GetObject(object);
         return o ? GetComponent<T>(o->componentSlots[T::kType]) : nullptr;
+    }
+
+    // The component of class T on the first object with exactly that name, or null.
+    template <typename T>
+    T* FindComponentOf(const std::string& name)
+    {
+        return GetComponentOf<T>(FindObjectIndex(name));
     }
 
     Component* GetComponentOfType(int type, int index);

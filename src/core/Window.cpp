@@ -33,19 +33,19 @@ void Window::ScreenSize(int& width, int& height) const
     NativeWindow::DesktopSize(width, height);
 }
 
-void Window::ResolutionSize(int index, int& width, int& height) const
+void Window::ResolutionSize(Resolution index, int& width, int& height) const
 {
     switch (index)
     {
-    case 0: width = 640; height = 360; break;
-    case 1: width = 1280; height = 720; break;
+    case RESOLUTION_640: width = 640; height = 360; break;
+    case RESOLUTION_1280: width = 1280; height = 720; break;
     default: ScreenSize(width, height); break;
     }
 }
 
 void Window::ComputePlacement()
 {
-    const bool popup = fullscreen == 1;
+    const bool popup = fullscreen == WINDOW_FULLSCREEN;
     windowRect = native ? native->AdjustRect(windowWidth, windowHeight, popup)
                         : ScreenRect{0, 0, windowWidth, windowHeight};
     const int outerW = windowRect.right - windowRect.left;
@@ -62,7 +62,7 @@ bool Window::Create()
     if (!native) return false;
     const int outerW = windowRect.right - windowRect.left;
     const int outerH = windowRect.bottom - windowRect.top;
-    if (!native->Create("Caldrune", windowX, windowY, outerW, outerH, fullscreen == 1)) return false;
+    if (!native->Create("Caldrune", windowX, windowY, outerW, outerH, fullscreen == WINDOW_FULLSCREEN)) return false;
     native->Show();
     swapControl = native->SetSwapInterval(1);
     return true;
@@ -78,19 +78,19 @@ void Window::SwapBuffers()
     if (native) native->SwapBuffers();
 }
 
-void Window::ApplySize(int renderW, int renderH, int windowW, int windowH, int fullscreenMode)
+void Window::ApplySize(int renderW, int renderH, int windowW, int windowH, WindowMode mode)
 {
     renderWidth = renderW;
     renderHeight = renderH;
-    fullscreen = fullscreenMode;
-    if (fullscreen == 1) ScreenSize(windowWidth, windowHeight);
+    fullscreen = mode;
+    if (fullscreen == WINDOW_FULLSCREEN) ScreenSize(windowWidth, windowHeight);
     else
     {
         windowWidth = windowW;
         windowHeight = windowH;
     }
     ComputePlacement();
-    if (native) native->Place(windowX, windowY, windowWidth, windowHeight, fullscreen == 1);
+    if (native) native->Place(windowX, windowY, windowWidth, windowHeight, fullscreen == WINDOW_FULLSCREEN);
     if (Renderer* renderer = Renderer::Instance()) renderer->Resize();
     if (EditorGui* gui = EditorGui::Instance())
     {
@@ -107,42 +107,47 @@ void Window::ToggleVsync()
 
 void Window::RenderSizeFor(int baseW, int baseH, int& renderW, int& renderH) const
 {
-    const double scale = quality == 0 ? lowQualityScale : quality == 1 ? mediumQualityScale : 1.0;
+    const double scale = quality == QUALITY_LOW ? lowQualityScale : quality == QUALITY_MED ? mediumQualityScale : 1.0;
     renderW = static_cast<int>(baseW * scale);
     renderH = static_cast<int>(baseH * scale);
 }
 
+void Window::ApplyOptions(int baseW, int baseH)
+{
+    int renderW = 0, renderH = 0;
+    RenderSizeFor(baseW, baseH, renderW, renderH);
+    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
+}
+
 bool Window::ToggleFullscreen()
 {
-    fullscreen = fullscreen == 1 ? 0 : 1;
+    fullscreen = fullscreen == WINDOW_FULLSCREEN ? WINDOW_CAPTIONED : WINDOW_FULLSCREEN;
     int baseW = 0, baseH = 0;
-    ResolutionSize(resolution, baseW, baseH);
-    if (fullscreen == 1) ScreenSize(baseW, baseH);
-    int renderW = 0, renderH = 0;
-    RenderSizeFor(baseW, baseH, renderW, renderH);
-    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
-    return fullscreen == 1;
+    if (fullscreen == WINDOW_FULLSCREEN) ScreenSize(baseW, baseH);
+    else ResolutionSize(resolution, baseW, baseH);
+    ApplyOptions(baseW, baseH);
+    return fullscreen == WINDOW_FULLSCREEN;
 }
 
+// In full-screen mode the window keeps the screen's size; only the render size follows the
+// resolution and the quality.
 void Window::ToggleQuality()
 {
+    // The cycle is HIGH -> LOW -> MED -> HIGH.
+    quality = quality == QUALITY_LOW ? QUALITY_MED : quality == QUALITY_MED ? QUALITY_HIGH : QUALITY_LOW;
     int baseW = 0, baseH = 0;
     ResolutionSize(resolution, baseW, baseH);
-    // The cycle is HIGH -> LOW -> MED -> HIGH.
-    quality = quality == 0 ? 1 : quality == 1 ? 2 : 0;
-    int renderW = 0, renderH = 0;
-    RenderSizeFor(baseW, baseH, renderW, renderH);
-    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
+    ApplyOptions(baseW, baseH);
 }
 
-int Window::ToggleResolution()
+Resolution Window::ToggleResolution()
 {
-    resolution = resolution == 0 ? 1 : resolution == 1 ? 2 : 0;
+    resolution = resolution == RESOLUTION_640    ? RESOLUTION_1280
+                 : resolution == RESOLUTION_1280 ? RESOLUTION_SCREEN
+                                                 : RESOLUTION_640;
     int baseW = 0, baseH = 0;
     ResolutionSize(resolution, baseW, baseH);
-    int renderW = 0, renderH = 0;
-    RenderSizeFor(baseW, baseH, renderW, renderH);
-    ApplySize(renderW, renderH, baseW, baseH, fullscreen);
+    ApplyOptions(baseW, baseH);
     return resolution;
 }
 
@@ -186,7 +191,7 @@ void Window::WindowProc(const WinMessage& msg)
         if (menus) menus->anyKey = false;
         break;
     case WM_CHAR:
-        if (gui) gui->textInput.push_back(static_cast<char32_t>(msg.wParam));
+        if (gui) gui->AddInputCharacter(static_cast<char32_t>(msg.wParam));
         break;
     case WM_MOUSEMOVE:
         if (gui)
@@ -208,10 +213,11 @@ void Window::WindowProc(const WinMessage& msg)
     case WM_RBUTTONUP:
     {
         const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_MBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
-        // Game buttons: 0 left, 1 middle, 2 right; the editor's flags are left, right, middle.
-        const int button = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP) ? 0
-                           : (msg.message == WM_MBUTTONDOWN || msg.message == WM_MBUTTONUP) ? 1 : 2;
-        const int editorButton = button == 0 ? 0 : button == 1 ? 2 : 1;
+        // The editor's flags are left, right, middle.
+        const MouseButton button = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)   ? MOUSE_LEFT
+                                   : (msg.message == WM_MBUTTONDOWN || msg.message == WM_MBUTTONUP) ? MOUSE_MIDDLE
+                                                                                                    : MOUSE_RIGHT;
+        const int editorButton = button == MOUSE_LEFT ? 0 : button == MOUSE_MIDDLE ? 2 : 1;
         if (input)
         {
             if (down) input->OnMouseDown(button);
@@ -223,8 +229,8 @@ void Window::WindowProc(const WinMessage& msg)
     case WM_MOUSEWHEEL:
     {
         const int delta = SignedHighWord(msg.wParam);
-        if (input && delta > 0) input->OnMouseDown(3);
-        if (input && delta < 0) input->OnMouseDown(4);
+        if (input && delta > 0) input->OnMouseDown(MOUSE_WHEEL_FORWARD);
+        if (input && delta < 0) input->OnMouseDown(MOUSE_WHEEL_BACK);
         if (gui) gui->mouseWheel = static_cast<float>(delta);
         break;
     }

@@ -8,6 +8,27 @@
 #include "platform/NativeWindow.h"
 #include "platform/PlatformTypes.h"
 
+// The option values are the ones the options screen and its labels use.
+enum WindowMode : int
+{
+    WINDOW_CAPTIONED = 0,  // A captioned window of the chosen resolution
+    WINDOW_FULLSCREEN = 1, // A borderless popup over the whole screen
+};
+
+enum RenderQuality : int
+{
+    QUALITY_LOW = 0,  // "LOW": renders at 0.75 of the window
+    QUALITY_MED = 1,  // "MED": 0.8
+    QUALITY_HIGH = 2, // "HIGH": full size
+};
+
+enum Resolution : int
+{
+    RESOLUTION_640 = 0,    // 640 x 360
+    RESOLUTION_1280 = 1,   // 1280 x 720
+    RESOLUTION_SCREEN = 2, // The screen's size
+};
+
 class Window
 {
 public:
@@ -20,11 +41,11 @@ public:
 
     bool Create();   // The window and its GL context; false when it could not be made
     void Destroy();
-    void ApplySize(int renderW, int renderH, int windowW, int windowH, int fullscreenMode);
+    void ApplySize(int renderW, int renderH, int windowW, int windowH, WindowMode mode);
     void ToggleVsync();
     bool ToggleFullscreen();
     void ToggleQuality();
-    int ToggleResolution();
+    Resolution ToggleResolution();
 
     // Handles one message from the queue (the window procedure).
     void WindowProc(const WinMessage& msg);
@@ -33,8 +54,7 @@ public:
     void SwapBuffers();
     void* WindowHandle() const { return native ? native->Handle() : nullptr; }
 
-    // The size of a resolution index: 0 = 640 x 360, 1 = 1280 x 720, 2 = the screen.
-    void ResolutionSize(int index, int& width, int& height) const;
+    void ResolutionSize(Resolution index, int& width, int& height) const;
     void ScreenSize(int& width, int& height) const;
 
     bool frameCap = true;        // At most 60 updates a second; also the requested swap interval
@@ -44,9 +64,9 @@ public:
     int windowHeight = 720;
     int windowX = 0;             // Outer window position, as last centred
     int windowY = 0;
-    int fullscreen = 0;          // 1 = borderless popup over the screen, 0 = captioned window
-    int quality = 2;             // 0 "LOW" (0.75), 1 "MED" (0.8), 2 "HIGH" (1.0)
-    int resolution = 2;          // 0 = 640 x 360, 1 = 1280 x 720, 2 = the screen's size
+    WindowMode fullscreen = WINDOW_CAPTIONED;
+    RenderQuality quality = QUALITY_HIGH;
+    Resolution resolution = RESOLUTION_SCREEN;
     ScreenRect windowRect;       // Outer rectangle for the client size and style
     double lowQualityScale = 0.75;
     double mediumQualityScale = 0.8;
@@ -57,6 +77,7 @@ public:
 private:
     void ComputePlacement();
     void RenderSizeFor(int baseW, int baseH, int& renderW, int& renderH) const;
+    void ApplyOptions(int baseW, int baseH); // Render size for the quality, then ApplySize
 
     NativeWindow* native = nullptr; // Not owned
     bool swapControl = false;       // The driver takes swap-interval requests

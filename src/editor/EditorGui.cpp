@@ -29,6 +29,11 @@ void EditorGui::OnKeyUp(int virtualKey)
     RefreshModifiers();
 }
 
+void EditorGui::AddInputCharacter(char32_t character)
+{
+    if (textInput.size() < TEXT_INPUT_CAPACITY) textInput.push_back(character);
+}
+
 void EditorGui::RefreshModifiers()
 {
     keyCtrl = keysDown[17];

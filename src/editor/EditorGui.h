@@ -3,6 +3,7 @@
 // window procedure write (key table, mouse, text input, display size), the sub-screen flag
 // and the added/removed layer lists the level loader consults. The layer's frame never runs
 // in the game.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     void Init(void* windowHandle); // Once, after the window and its GL context exist
     void OnKeyDown(int virtualKey);
     void OnKeyUp(int virtualKey);
+    // Queues a typed character; beyond TEXT_INPUT_CAPACITY unread characters it is dropped,
+    // since nothing empties the queue while the layer's frame does not run.
+    void AddInputCharacter(char32_t character);
+
+    static constexpr size_t TEXT_INPUT_CAPACITY = 16;
 
     bool keysDown[512] = {};           // Per virtual-key code
     bool keyCtrl = false;              // From codes 17, 16, 18
@@ -28,7 +34,7 @@ public:
     float mouseY = 0.0f;
     bool mouseDown[3] = {};            // Left, right, middle
     float mouseWheel = 0.0f;           // Raw delta of the last wheel message (120 a notch)
-    std::u32string textInput;          // Characters typed
+    std::u32string textInput;          // Characters typed, oldest first, at most TEXT_INPUT_CAPACITY
     float displayWidth = 0.0f;         // The window's client size
     float displayHeight = 0.0f;
 

@@ -90,7 +90,7 @@ void Base_Module::NeutralBehaviour()
 {
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
-    C_Transform* ship = om->GetComponentOf<C_Transform>(om->FindObjectIndex("Character"));
+    C_Transform* ship = om->FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
     C_Transform* self = om->GetComponentOf<C_Transform>(owner);
     C_ModuleTask* task = om->GetComponentOf<C_ModuleTask>(owner);
     const float timeMax = std::max(captureTimeMax, MIN_CAPTURE_TIME);

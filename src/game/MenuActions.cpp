@@ -25,40 +25,50 @@ enum SubScreen
     SUB_CLEAR, // Back on a main screen: the back key pauses again
 };
 
-// An action that only swaps screens.
+// An action that only swaps screens. The two screens are set in row order, so a button
+// tagged with both ends as the second says.
+struct ScreenChange
+{
+    const char* screen; // Null for none
+    bool show;
+};
+
 struct ScreenAction
 {
     const char* name;
-    const char* show;    // Screen shown, null for none
-    const char* hide;    // Screen hidden, null for none
+    ScreenChange first;
+    ScreenChange second;
     const char* current; // The menu's new current screen, null to leave it
     SubScreen subScreen;
+    bool transition;     // The new screen's buttons animate in
 };
 
+constexpr ScreenChange NONE = {nullptr, false};
+
 constexpr ScreenAction SCREEN_ACTIONS[] = {
-    {"QuitGame", "UI_Confirmation", "UI_Pause", "UI_Confirmation", SUB_SET},
-    {"QuitGameNo", "UI_Pause", "UI_Confirmation", "UI_Pause", SUB_CLEAR},
-    {"HowToPlay", "UI_HowToPlay", "UI_Pause", "UI_HowToPlay", SUB_SET},
-    {"HowToPlayBack", "UI_Pause", "UI_HowToPlay", "UI_Pause", SUB_CLEAR},
-    {"TaskQuitGame", "UI_Task_Confirmation", nullptr, "UI_Task_Confirmation", SUB_SET},
-    {"TaskQuitGameNo", nullptr, "UI_Task_Confirmation", "UI_Victory", SUB_CLEAR},
-    {"MenuQuitGame", "UI_QuitMenu", "UI_Menu", "UI_QuitMenu", SUB_SET},
-    {"MenuQuitGameNo", "UI_Menu", "UI_QuitMenu", "UI_Menu", SUB_CLEAR},
-    {"LevelSelect", "UI_LevelSelect", "UI_Menu", "UI_LevelSelect", SUB_SET},
-    {"LevelSelectBack", "UI_Menu", "UI_LevelSelect", "UI_Menu", SUB_CLEAR},
-    {"Options", "UI_Options", "UI_Menu", "UI_Options", SUB_SET},
-    {"OptionsBack", "UI_Menu", "UI_Options", "UI_Menu", SUB_CLEAR},
-    {"Credits", "UI_Credits", "UI_Menu", "UI_Credits", SUB_SET},
-    {"CreditsBack", "UI_Menu", "UI_Credits", "UI_Menu", SUB_CLEAR},
-    {"PCredits", "UI_Credits", "UI_Pause", "UI_Credits", SUB_SET},
-    {"PCreditsBack", "UI_Pause", "UI_Credits", "UI_Pause", SUB_CLEAR},
-    {"Restart", nullptr, "UI_Pause", nullptr, SUB_SET},
-    {"ClearSavedData", "UI_CSD", "UI_Options", "UI_CSD", SUB_SET},
-    {"MenuHowToPlay", "UI_HTPOptions", "UI_Options", "UI_HTPOptions", SUB_KEEP},
-    {"MenuHowToPlayBack", "UI_Options", "UI_HTPOptions", "UI_Options", SUB_SET},
-    {"POptions", "UI_Options", "UI_Pause", "UI_Options", SUB_SET},
-    {"POptionsBack", "UI_Pause", "UI_Options", "UI_Pause", SUB_CLEAR},
-    {"CSDNo", "UI_Options", "UI_CSD", "UI_Options", SUB_SET},
+    {"QuitGame", {"UI_Confirmation", true}, {"UI_Pause", false}, "UI_Confirmation", SUB_SET, true},
+    {"QuitGameNo", {"UI_Confirmation", false}, {"UI_Pause", true}, "UI_Pause", SUB_CLEAR, true},
+    {"HowToPlay", {"UI_HowToPlay", true}, {"UI_Pause", false}, "UI_HowToPlay", SUB_SET, true},
+    {"HowToPlayBack", {"UI_HowToPlay", false}, {"UI_Pause", true}, "UI_Pause", SUB_CLEAR, true},
+    {"TaskQuitGame", {"UI_Task_Confirmation", true}, NONE, "UI_Task_Confirmation", SUB_SET, false},
+    {"TaskQuitGameNo", {"UI_Task_Confirmation", false}, NONE, "UI_Victory", SUB_CLEAR, false},
+    {"MenuQuitGame", {"UI_QuitMenu", true}, {"UI_Menu", false}, "UI_QuitMenu", SUB_SET, true},
+    {"MenuQuitGameNo", {"UI_QuitMenu", false}, {"UI_Menu", true}, "UI_Menu", SUB_CLEAR, true},
+    {"LevelSelect", {"UI_LevelSelect", true}, {"UI_Menu", false}, "UI_LevelSelect", SUB_SET, true},
+    {"LevelSelectBack", {"UI_Menu", true}, {"UI_LevelSelect", false}, "UI_Menu", SUB_CLEAR, true},
+    {"Options", {"UI_Menu", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true},
+    {"OptionsBack", {"UI_Menu", true}, {"UI_Options", false}, "UI_Menu", SUB_CLEAR, true},
+    {"Credits", {"UI_Menu", false}, {"UI_Credits", true}, "UI_Credits", SUB_SET, true},
+    {"CreditsBack", {"UI_Menu", true}, {"UI_Credits", false}, "UI_Menu", SUB_CLEAR, true},
+    {"PCredits", {"UI_Pause", false}, {"UI_Credits", true}, "UI_Credits", SUB_SET, true},
+    {"PCreditsBack", {"UI_Pause", true}, {"UI_Credits", false}, "UI_Pause", SUB_CLEAR, true},
+    {"Restart", {"UI_Pause", false}, NONE, nullptr, SUB_SET, false},
+    {"ClearSavedData", {"UI_CSD", true}, {"UI_Options", false}, "UI_CSD", SUB_SET, true},
+    {"MenuHowToPlay", {"UI_Options", false}, {"UI_HTPOptions", true}, "UI_HTPOptions", SUB_KEEP, true},
+    {"MenuHowToPlayBack", {"UI_Options", true}, {"UI_HTPOptions", false}, "UI_Options", SUB_SET, true},
+    {"POptions", {"UI_Pause", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true},
+    {"POptionsBack", {"UI_Pause", true}, {"UI_Options", false}, "UI_Pause", SUB_CLEAR, true},
+    {"CSDNo", {"UI_Options", true}, {"UI_CSD", false}, "UI_Options", SUB_SET, true},
 };
 
 // Work whose parts are not built yet.
@@ -66,14 +76,7 @@ const char* const NOT_BUILT[] = {"RightArrow", "LeftArrow"};
 
 void ShowScreen(const char* screen, bool show)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    ComponentPoolBase* buttons = om ? om->Pool(CT_Button) : nullptr;
-    if (!screen || !buttons) return;
-    for (int i = 0; i < buttons->Size(); ++i)
-    {
-        GameObject* o = om->GetObject(buttons->At(i).owner);
-        if (o && o->tag.find(screen) != std::string::npos) o->active = show;
-    }
+    if (screen) MenuManager::ShowScreen(screen, show);
 }
 
 void SetSubScreen(SubScreen mode)
@@ -83,20 +86,18 @@ void SetSubScreen(SubScreen mode)
     gui->subScreen = mode == SUB_SET;
 }
 
-void SetCurrentScreen(const char* screen)
+void SetCurrentScreen(const char* screen, bool transition)
 {
     MenuManager* menus = MenuManager::Instance();
     if (!menus || !screen) return;
-    menus->currentScreen = screen;
-    menus->selection = 0;
-    menus->selectionAlt = 0;
-    menus->StartScreenTransition();
+    menus->SwitchScreen(screen);
+    if (transition) menus->StartScreenTransition();
 }
 
 void SetHud(bool visible)
 {
     ObjectManager* om = ObjectManager::Instance();
-    C_Character* ship = om ? om->GetComponentOf<C_Character>(om->FindObjectIndex("Character")) : nullptr;
+    C_Character* ship = om ? om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT) : nullptr;
     if (ship) ship->SetHUDVisible(visible);
 }
 
@@ -133,9 +134,9 @@ void RegisterMenuActions(ActionRegistry& registry)
     for (const ScreenAction& a : SCREEN_ACTIONS)
     {
         registry.Register(a.name, [a] {
-            ShowScreen(a.show, true);
-            ShowScreen(a.hide, false);
-            SetCurrentScreen(a.current);
+            ShowScreen(a.first.screen, a.first.show);
+            ShowScreen(a.second.screen, a.second.show);
+            SetCurrentScreen(a.current, a.transition);
             SetSubScreen(a.subScreen);
         });
     }
@@ -169,9 +170,9 @@ void RegisterMenuActions(ActionRegistry& registry)
         RequestLevelSwitch();
         if (Application* app = Application::Instance()) app->paused = false;
     });
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < LevelList.size(); ++i)
     {
-        const std::string file = LevelList[static_cast<size_t>(i)];
+        const std::string file = LevelList[i];
         registry.Register("LevelSelect" + std::to_string(i + 1), [file] { LaunchLevel(file, true); });
     }
     registry.Register("Start", [] {
@@ -192,7 +193,7 @@ void RegisterMenuActions(ActionRegistry& registry)
         if (LevelManager* levels = LevelManager::Instance()) levels->ClearSavedGame();
         ShowScreen("UI_Options", true);
         ShowScreen("UI_CSD", false);
-        SetCurrentScreen("UI_Options");
+        SetCurrentScreen("UI_Options", true);
         SetSubScreen(SUB_SET);
     });
     registry.Register("PressAnyKey", [] {

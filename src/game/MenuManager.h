@@ -1,6 +1,7 @@
 #pragma once
 // MenuManager: the menu screens and their button selection. So far it has the calls and the
-// fields the engine core uses; the screens arrive with the game flow.
+// fields the engine core uses; the screens arrive with the game flow. A screen is the set of
+// button objects whose tag contains its name.
 #include <string>
 
 class MenuManager
@@ -17,6 +18,11 @@ public:
     void OnLevelStart();
     void Update();
     void StartScreenTransition(); // The current screen's buttons animate in
+    void SwitchScreen(const std::string& screen); // Menu input moves to that screen, selections at 0
+
+    // Sets the active flag of every button object whose tag contains the screen's name.
+    // Works without a menu manager: only the buttons of the running level are touched.
+    static void ShowScreen(const std::string& screen, bool show);
 
     std::string currentScreen = "UI_Pause"; // The screen the menu input acts on
     int selection = 0;                      // Selected button of the current screen

@@ -215,9 +215,9 @@ void NativeWindow::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL
 
 void NativeWindow::GetCursorScreenPosition(int& x, int& y) const { SDL_GetGlobalMouseState(&x, &y); }
 
-void NativeWindow::WarpCursor(int clientX, int clientY)
+void NativeWindow::WarpCursorToScreen(int screenX, int screenY)
 {
-    if (window) SDL_WarpMouseInWindow(AsWindow(window), clientX, clientY);
+    if (window) SDL_WarpMouseGlobal(screenX, screenY);
 }
 
 bool NativeWindow::PeekMessage(WinMessage& out)

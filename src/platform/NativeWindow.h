@@ -45,7 +45,7 @@ public:
     void SwapBuffers();
     void SetCursorVisible(bool visible);
     void GetCursorScreenPosition(int& x, int& y) const;
-    void WarpCursor(int clientX, int clientY);
+    void WarpCursorToScreen(int screenX, int screenY);
 
     // MessagePump
     bool PeekMessage(WinMessage& out) override;

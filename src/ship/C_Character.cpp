@@ -16,7 +16,7 @@ void C_Character::SetHUDVisible(bool visible)
 void ResetPlayerThrusters()
 {
     ObjectManager* om = ObjectManager::Instance();
-    C_Character* ship = om ? om->GetComponentOf<C_Character>(om->FindObjectIndex("Character")) : nullptr;
+    C_Character* ship = om ? om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT) : nullptr;
     if (!ship) return;
     for (const int index : ship->thrusterEmitters)
     {

@@ -140,6 +140,50 @@ TEST_F(ActionRegistryTest, PauseMenuScreensAndTheSubScreenFlag)
     EXPECT_FALSE(engine.app->editorGui->subScreen);
 }
 
+// The two screens of a row are set in row order: a button tagged with both ends as the
+// second says, whichever of the two is hidden.
+TEST_F(ActionRegistryTest, ScreenRowsSetTheirScreensInRowOrder)
+{
+    struct Row
+    {
+        const char* action;
+        const char* tags;  // Both screens of the row
+        bool endsActive;   // What the second screen sets
+    };
+    const Row rows[] = {
+        {"QuitGame", "UI_Confirmation UI_Pause", false},   {"QuitGameNo", "UI_Confirmation UI_Pause", true},
+        {"HowToPlayBack", "UI_HowToPlay UI_Pause", true},  {"MenuQuitGameNo", "UI_QuitMenu UI_Menu", true},
+        {"LevelSelectBack", "UI_Menu UI_LevelSelect", false}, {"Options", "UI_Menu UI_Options", true},
+        {"OptionsBack", "UI_Menu UI_Options", false},      {"Credits", "UI_Menu UI_Credits", true},
+        {"PCredits", "UI_Pause UI_Credits", true},         {"MenuHowToPlay", "UI_Options UI_HTPOptions", true},
+        {"POptions", "UI_Pause UI_Options", true},         {"CSDNo", "UI_Options UI_CSD", false},
+    };
+    for (const Row& row : rows)
+    {
+        const int both = Button("UI_Both", row.tags, !row.endsActive);
+        engine.app->actions.Invoke(row.action);
+        EXPECT_EQ(Active(both), row.endsActive) << row.action;
+    }
+}
+
+TEST_F(ActionRegistryTest, TaskQuitScreensSwitchWithoutATransition)
+{
+    MenuManager* menus = engine.app->menuManager.get();
+    const int task = Button("UI_TaskConfirmYes", "UI_Task_Confirmation", false);
+    engine.app->actions.Invoke("TaskQuitGame");
+    EXPECT_TRUE(Active(task));
+    EXPECT_EQ(menus->currentScreen, "UI_Task_Confirmation");
+    EXPECT_TRUE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(menus->screenTransition);
+    engine.app->actions.Invoke("TaskQuitGameNo");
+    EXPECT_FALSE(Active(task));
+    EXPECT_EQ(menus->currentScreen, "UI_Victory");
+    EXPECT_FALSE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(menus->screenTransition);
+    engine.app->actions.Invoke("QuitGame"); // Other screen rows do start one
+    EXPECT_TRUE(menus->screenTransition);
+}
+
 TEST_F(ActionRegistryTest, EscapeOnOptionsOpenedFromThePausePressesItsBackButton)
 {
     engine.app->levelFile = "Level_Test.json";

@@ -29,7 +29,7 @@ protected:
         // As the program entry starts it: a popup covering the screen.
         engine.window->renderWidth = engine.window->windowWidth = 1366;
         engine.window->renderHeight = engine.window->windowHeight = 768;
-        engine.window->fullscreen = 1;
+        engine.window->fullscreen = WINDOW_FULLSCREEN;
     }
 
     void UseScreen(int w, int h)
@@ -119,7 +119,7 @@ TEST_F(WindowTest, VsyncToggleTwiceRestoresTheFrameCap)
 
 TEST_F(WindowTest, ApplySizeGivesTheEditorTheClientSize)
 {
-    engine.window->ApplySize(800, 450, 1000, 500, 0);
+    engine.window->ApplySize(800, 450, 1000, 500, WINDOW_CAPTIONED);
     EXPECT_EQ(Render(), (Size{800, 450}));
     EXPECT_EQ(Client(), (Size{1000, 500}));
     EXPECT_FLOAT_EQ(engine.app->editorGui->displayWidth, 1000.0f);
@@ -183,4 +183,14 @@ TEST_F(WindowTest, CharactersGoToTheEditorTextInput)
     engine.window->WindowProc({WM_CHAR, 'a', 0});
     engine.window->WindowProc({WM_CHAR, 0x263A, 0});
     EXPECT_EQ(engine.app->editorGui->textInput, std::u32string(U"a\u263A"));
+}
+
+// Nothing reads the editor's queue while its frame does not run: a long session of typing
+// keeps the first characters and grows no further.
+TEST_F(WindowTest, EditorTextInputStaysBounded)
+{
+    for (int i = 0; i < 10000; ++i) engine.window->WindowProc({WM_CHAR, static_cast<uint64_t>('a' + i % 26), 0});
+    const std::u32string& text = engine.app->editorGui->textInput;
+    ASSERT_EQ(text.size(), EditorGui::TEXT_INPUT_CAPACITY);
+    EXPECT_EQ(text.substr(0, 3), std::u32string(U"abc"));
 }

@@ -21,7 +21,7 @@ public:
     {
         window.windowWidth = window.renderWidth = width;
         window.windowHeight = window.renderHeight = height;
-        window.fullscreen = 1;
+        window.fullscreen = WINDOW_FULLSCREEN;
     }
     ~GlWindow() { window.Destroy(); }
     GlWindow(const GlWindow&) = delete;
