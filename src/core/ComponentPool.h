@@ -8,8 +8,9 @@
 // at each component's turn, so an object deactivated earlier in the pass is skipped.
 // NOTE: a pool holds objects of exactly T, never of a class derived from T, so the passes
 // call T's own operations directly (qualified calls): no virtual dispatch per component.
-// A frame pass that T does not override (T inherits Component's empty body) is skipped
-// whole, decided at compile time: an empty pool pass costs one virtual call, not a walk.
+// A frame pass whose operation T does not override (T inherits Component's empty body) is
+// skipped whole, decided at compile time: it costs the one virtual call into the pool, not
+// a walk over the pool.
 #include <json/value.h>
 
 #include <type_traits>
