@@ -7,8 +7,12 @@
 // starting an object again puts it back where its data places it; keys the configuration
 // lacks keep their current values. The late update rebuilds the matrices of active objects;
 // code that moves an object and needs its matrices at once calls UpdateMatrix itself.
-// Every rebuild replaces previousModel, so it holds the matrix of the last call, not of the
-// last frame. A group root (an object with members) follows its first member's position,
+// Every UpdateMatrix call replaces previousModel, so it holds the matrix of the last call,
+// not of the last frame (after a call that changed nothing it equals model).
+// The matrices are built again only when a field they come from (position, scale, rotation,
+// rotationOffset, quaternion, useQuaternion) differs, bit for bit, from its value at the last
+// build: fields written directly are caught, and a scene at rest costs a comparison per
+// transform. A group root (an object with members) follows its first member's position,
 // scale and rotation in Update; a root whose first member has no transform keeps its own.
 // The transform never writes quaternion or useQuaternion.
 #include "core/Component.h"
@@ -28,8 +32,8 @@ public:
 
     // Reads the configured fields, then rebuilds the matrices.
     void ReadConfig();
-    // Wraps rotation one step towards (0, 360], then rebuilds model, previousModel,
-    // normalMatrix and the axes from the current fields.
+    // Wraps rotation one step towards (0, 360], copies model into previousModel, then
+    // rebuilds model, normalMatrix and the axes if their fields changed since the last build.
     void UpdateMatrix();
 
     Vec3 previousPosition;          // Position before the rigid body's last step
@@ -49,4 +53,23 @@ public:
     bool useQuaternion = false;     // Take the rotation from quaternion
     float timeFactor = 1.0f;        // Time-dilation factor, reset to 1 by projectiles
     bool slowable = false;          // May be slowed by the time-dilation weapon
+
+private:
+    // The fields the matrices are built from, but useQuaternion: floats only, no padding,
+    // so two of them compare bit for bit as a block.
+    struct MatrixSource
+    {
+        Vec3 position;
+        Vec3 scale;
+        Vec3 rotation;
+        Vec3 rotationOffset;
+        Quat quaternion;
+    };
+
+    bool SourceChanged() const; // Since the last build
+    void BuildMatrices();       // model, normalMatrix and the axes from the fields
+
+    MatrixSource builtFrom;           // The fields as they were at the last build
+    bool builtWithQuaternion = false; // useQuaternion at the last build
+    bool everBuilt = false;           // False until the first build
 };

@@ -7,9 +7,13 @@
 // components added during the walk wait for the next pass. The owner's active flag is read
 // at each component's turn, so an object deactivated earlier in the pass is skipped.
 // NOTE: a pool holds objects of exactly T, never of a class derived from T, so the passes
-// call T's own operations directly (qualified calls): no virtual dispatch per component,
-// and empty bodies cost nothing.
+// call T's own operations directly (qualified calls): no virtual dispatch per component.
+// A frame pass whose operation T does not override (T inherits Component's empty body) is
+// skipped whole, decided at compile time: it costs the one virtual call into the pool, not
+// a walk over the pool.
 #include <json/value.h>
+
+#include <type_traits>
 
 #include "core/Component.h"
 #include "core/GameObject.h"
@@ -81,29 +85,46 @@ public:
 
     void RunUpdate(const ObjectList& objects, float dt) override
     {
-        const int count = items.Size();
-        for (int i = 0; i < count; ++i)
+        if constexpr (HAS_UPDATE)
         {
-            T& c = items[i];
-            if (IsOwnerActive(objects, c.owner)) c.T::Update(dt);
+            const int count = items.Size();
+            for (int i = 0; i < count; ++i)
+            {
+                T& c = items[i];
+                if (IsOwnerActive(objects, c.owner)) c.T::Update(dt);
+            }
         }
     }
 
     void RunLateUpdate(const ObjectList& objects, float dt) override
     {
-        const int count = items.Size();
-        for (int i = 0; i < count; ++i)
+        if constexpr (HAS_LATE_UPDATE)
         {
-            T& c = items[i];
-            if (IsOwnerActive(objects, c.owner)) c.T::LateUpdate(dt);
+            const int count = items.Size();
+            for (int i = 0; i < count; ++i)
+            {
+                T& c = items[i];
+                if (IsOwnerActive(objects, c.owner)) c.T::LateUpdate(dt);
+            }
         }
     }
 
     void RunUpdateAlways(float dt) override
     {
-        const int count = items.Size();
-        for (int i = 0; i < count; ++i) items[i].T::UpdateAlways(dt);
+        if constexpr (HAS_UPDATE_ALWAYS)
+        {
+            const int count = items.Size();
+            for (int i = 0; i < count; ++i) items[i].T::UpdateAlways(dt);
+        }
     }
+
+    // Whether T, or a class between T and Component, overrides the frame operation: &T::Update
+    // names Component::Update exactly when nothing below Component declares its own.
+    static constexpr bool HAS_UPDATE = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
+    static constexpr bool HAS_LATE_UPDATE =
+        !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+    static constexpr bool HAS_UPDATE_ALWAYS =
+        !std::is_same_v<decltype(&T::UpdateAlways), decltype(&Component::UpdateAlways)>;
 
 private:
     static bool IsOwnerActive(const ObjectList& objects, int owner)

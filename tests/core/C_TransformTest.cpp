@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,46 @@ protected:
     ObjectManager om;
     std::vector<std::string> lines;
 };
+
+// The matrices from the fields by general 4x4 products, the way the transform first built
+// them: the direct build must give the same.
+void ReferenceMatrices(const C_Transform& t, Mat4& model, Mat4& normal)
+{
+    const Mat4 main = t.useQuaternion ? QuatToMatrix(t.quaternion) : EulerToMatrix(t.rotation);
+    const Mat4 rotate = main.Multiply(EulerToMatrix(t.rotationOffset));
+    model = TranslationMatrix(t.position).Multiply(rotate).Multiply(ScaleMatrix(t.scale));
+    normal = rotate.Multiply(ScaleMatrix(Vec3(1.0f / t.scale.x, 1.0f / t.scale.y, 1.0f / t.scale.z)));
+}
+
+// Equal within a relative 1e-6; infinities and NaNs (a zero scale) must match in kind.
+void ExpectSameMatrix(const Mat4& actual, const Mat4& expected)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        if (std::isnan(expected[i]) || std::isinf(expected[i]))
+        {
+            EXPECT_EQ(std::isnan(actual[i]), std::isnan(expected[i])) << "element " << i;
+            if (std::isinf(expected[i]))
+            {
+                EXPECT_EQ(actual[i], expected[i]) << "element " << i;
+            }
+            continue;
+        }
+        EXPECT_NEAR(actual[i], expected[i], 1e-6f * std::max(1.0f, std::fabs(expected[i]))) << "element " << i;
+    }
+}
+
+void ExpectReferenceMatrices(const C_Transform& t)
+{
+    Mat4 model;
+    Mat4 normal;
+    ReferenceMatrices(t, model, normal);
+    ExpectSameMatrix(t.model, model);
+    ExpectSameMatrix(t.normalMatrix, normal);
+    ExpectVec3Near(t.axisX, Vec3(model[0], model[1], model[2]), 0.0f);
+    ExpectVec3Near(t.axisY, Vec3(model[4], model[5], model[6]), 0.0f);
+    ExpectVec3Near(t.axisZ, Vec3(model[8], model[9], model[10]), 0.0f);
+}
 } // namespace
 
 TEST_F(C_TransformTest, LoadReadsTheConfiguredFields)
@@ -197,6 +239,74 @@ TEST_F(C_TransformTest, NormalMatrixIsTheInverseTransposeOfTheModel)
     t.rotationOffset = Vec3(0, 0, 0);
     t.UpdateMatrix();
     EXPECT_NEAR(t.normalMatrix[0], 0.5f, TOLERANCE);
+}
+
+TEST_F(C_TransformTest, MatricesMatchTheGeneralProducts)
+{
+    const Vec3 positions[] = {Vec3(0, 0, 0), Vec3(1, -2, 3), Vec3(-12000, 4500.5f, 0.25f)};
+    const Vec3 rotations[] = {Vec3(0, 0, 0), Vec3(30, 45, 60), Vec3(-90, 720, 13.7f), Vec3(359.9f, 0.1f, 180)};
+    const Vec3 scales[] = {Vec3(1, 1, 1), Vec3(2, 3, 4), Vec3(-1, 0.5f, 0.001f), Vec3(0, 1, 1), Vec3(0, 0, 0)};
+    const Vec3 offsets[] = {Vec3(0, 0, 0), Vec3(10, 0, -20), Vec3(0, 0, 90)};
+    const Quat quaternions[] = {Quat(0, 0, 0, 1), Quat(0.2f, -0.4f, 0.1f, 0.8f), Quat(1, 2, 3, 4)};
+    C_Transform& t = Loaded("{}");
+    for (const Vec3& position : positions)
+    {
+        for (const Vec3& rotation : rotations)
+        {
+            for (const Vec3& scale : scales)
+            {
+                for (const Vec3& offset : offsets)
+                {
+                    for (int q = -1; q < 3; ++q) // -1: Euler rotation
+                    {
+                        SCOPED_TRACE(testing::Message() << "position " << position.x << " rotation " << rotation.x
+                                                        << "," << rotation.y << " scale " << scale.x << ","
+                                                        << scale.y << "," << scale.z << " offset " << offset.x
+                                                        << "," << offset.z << " quaternion " << q);
+                        t.position = position;
+                        t.rotation = rotation;
+                        t.scale = scale;
+                        t.rotationOffset = offset;
+                        t.useQuaternion = q >= 0;
+                        if (q >= 0) t.quaternion = quaternions[q];
+                        t.UpdateMatrix();
+                        ExpectReferenceMatrices(t);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(C_TransformTest, AnyMatrixFieldWrittenDirectlyRebuilds)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(C_Transform&);
+    };
+    const Case cases[] = {
+        {"position", [](C_Transform& t) { t.position.z += 1.0f; }},
+        {"scale", [](C_Transform& t) { t.scale.y = 5.0f; }},
+        {"rotation", [](C_Transform& t) { t.rotation.x += 10.0f; }},
+        {"rotation offset", [](C_Transform& t) { t.rotationOffset.y = 15.0f; }},
+        {"quaternion in use", [](C_Transform& t) { t.useQuaternion = true; }},
+        {"quaternion", [](C_Transform& t) { t.quaternion = Quat(0, 0.6f, 0, 0.8f); }},
+        {"Euler again", [](C_Transform& t) { t.useQuaternion = false; }},
+    };
+    C_Transform& t = Loaded(R"({"position": [1, 2, 3], "rotation": [10, 20, 30], "scale": [1, 2, 1]})");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Mat4 before = t.model;
+        c.change(t);
+        t.UpdateMatrix();
+        ExpectReferenceMatrices(t);
+        ExpectMatNear(t.previousModel, before, 0.0f);
+        bool changed = false;
+        for (int i = 0; i < 16; ++i) changed = changed || t.model[i] != before[i];
+        EXPECT_TRUE(changed);
+    }
 }
 
 TEST_F(C_TransformTest, QuaternionReplacesTheEulerRotation)
