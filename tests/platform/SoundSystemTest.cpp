@@ -540,14 +540,12 @@ TEST_F(SoundSystemTest, ReloadingABankFileReplacesItsEvents)
     system.SetCallback(nullptr, 0); // The counter goes before the teardown unloads
 }
 
-TEST_F(SoundSystemTest, UnknownEventGivesOneLine)
+TEST_F(SoundSystemTest, UnknownEventIsNotFoundWithoutALine)
 {
     EventDescription description;
     EXPECT_EQ(system.GetEvent("event:/Nowhere", description), SoundResult::NotFound);
-    EXPECT_EQ(system.GetEvent("event:/Nowhere", description), SoundResult::NotFound);
     EXPECT_FALSE(description.IsValid());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "Error | Sound : event:/Nowhere not found");
+    EXPECT_TRUE(lines.empty()) << lines.front();
     EventInstance none;
     EXPECT_EQ(description.CreateInstance(none), SoundResult::InvalidHandle);
 }
