@@ -151,7 +151,7 @@ TEST(SoundFileReader, RefusesDamagedOggWithAReason)
         {"bad_255_channels.ogg", "not a valid OGG Vorbis file"},   // Count the setup header contradicts
         {"bad_12_channels.ogg", "OGG file with an unsupported channel count"},
         {"bad_huge_rate.ogg", "OGG file with an unsupported sample rate"},
-        {"bad_claims_days.ogg", "OGG file longer than 300 s"},     // 4 KB claiming 2^40 frames
+        {"bad_claims_days.ogg", "OGG file longer than 300 s at 48 kHz"},     // 4 KB claiming 2^40 frames
     };
     for (const Case& c : cases)
     {

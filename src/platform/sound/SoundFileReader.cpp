@@ -18,10 +18,12 @@ namespace
 constexpr int MAX_OGG_CHANNELS = 8;
 // Hz. The highest rate studios record at; nothing the game plays needs more.
 constexpr long MAX_OGG_RATE = 192000;
-// Longer than any music track; at the mix rate of 48 kHz one file then holds at most about
-// 110 MB of stereo floats, however long it claims to be.
+// Hz. The rate the game mixes at, by which the length bound is counted.
+constexpr long long MIX_RATE = 48000;
+// Longer than any music track. One file then holds at most about 110 MB of stereo floats,
+// however long it claims to be.
 constexpr long long MAX_OGG_SECONDS = 300;
-constexpr long long MAX_OGG_FRAMES = MAX_OGG_SECONDS * 48000;
+constexpr long long MAX_OGG_FRAMES = MAX_OGG_SECONDS * MIX_RATE;
 // Frames asked of the decoder per call.
 constexpr int OGG_BLOCK_FRAMES = 4096;
 
@@ -106,7 +108,8 @@ bool DecodeOgg(OggVorbis_File& file, SoundSamples& out, std::string& reason)
         reason = "OGG file with an unsupported sample rate";
         return false;
     }
-    const std::string tooLong = "OGG file longer than " + std::to_string(MAX_OGG_SECONDS) + " s";
+    const std::string tooLong = "OGG file longer than " + std::to_string(MAX_OGG_SECONDS) + " s at " +
+                                std::to_string(MIX_RATE / 1000) + " kHz";
     if (ov_pcm_total(&file, -1) > MAX_OGG_FRAMES)
     {
         reason = tooLong;
