@@ -51,6 +51,7 @@ constexpr int DILATION_LAYER = 9;     // Enters at once
 constexpr int PHRASE_LAYER = 8;       // Enters on phrases
 constexpr int DILATION_BASE_LAYER = 2;
 constexpr float STOPPED_MUSIC_FADE_DELAY = 1.0f; // Seconds a due delayed fade-out of stopped music waits
+constexpr float DUCK_FACTOR = 0.5f;       // Share of its class volume each sound keeps under the pause screen
 
 std::string LayerParameter(int n) { return "Layer" + std::to_string(n); }
 } // namespace
@@ -438,7 +439,7 @@ void AudioManager::ChangeMusicVolume(float delta)
     studioSystem.Update();
 }
 
-void AudioManager::PauseAll()
+void AudioManager::SetPausedAll(bool paused)
 {
     if (shutDown) return;
     for (const std::set<int>* keys : {&sfxKeys, &musicKeys})
@@ -446,21 +447,7 @@ void AudioManager::PauseAll()
         for (const int key : *keys)
         {
             const auto found = instances.find(key);
-            if (found != instances.end()) found->second.SetPaused(true);
-        }
-    }
-    studioSystem.Update();
-}
-
-void AudioManager::ResumeAll()
-{
-    if (shutDown) return;
-    for (const std::set<int>* keys : {&sfxKeys, &musicKeys})
-    {
-        for (const int key : *keys)
-        {
-            const auto found = instances.find(key);
-            if (found != instances.end()) found->second.SetPaused(false);
+            if (found != instances.end()) found->second.SetPaused(paused);
         }
     }
     studioSystem.Update();
@@ -469,8 +456,8 @@ void AudioManager::ResumeAll()
 void AudioManager::DuckVolumes()
 {
     if (shutDown) return;
-    SetClassVolume(sfxKeys, std::clamp(sfxVolume * 0.5f, 0.0f, 1.0f));
-    SetClassVolume(musicKeys, std::clamp(musicVolume * 0.5f, 0.0f, 1.0f));
+    SetClassVolume(sfxKeys, std::clamp(sfxVolume * DUCK_FACTOR, 0.0f, 1.0f));
+    SetClassVolume(musicKeys, std::clamp(musicVolume * DUCK_FACTOR, 0.0f, 1.0f));
     studioSystem.Update();
 }
 

@@ -82,8 +82,7 @@ public:
     // [Volumes, pause, bulk stops]
     void ChangeSfxVolume(float delta);   // Clamped to 0..1, applied to every effect
     void ChangeMusicVolume(float delta); // Clamped to 0..1, applied to every music instance
-    void PauseAll();                     // Focus lost
-    void ResumeAll();                    // Focus gained
+    void SetPausedAll(bool paused);      // Every instance: paused when focus is lost, resumed when gained
     void DuckVolumes();                  // Pause screen opened: every instance at half its class volume
     void RestoreVolumes();               // Game resumed
     void StopAllSounds(bool clearPlayFlags); // Music fades out (not "BackgroundEnd"), effects stop

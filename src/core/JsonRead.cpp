@@ -1,7 +1,10 @@
 #include "core/JsonRead.h"
 
+#include <json/reader.h>
+
 #include <climits>
 #include <cmath>
+#include <exception>
 
 #include "core/Console.h"
 
@@ -57,6 +60,25 @@ bool ToFloats(const Json::Value& v, float* out, int count, const std::string& wh
 JsonReadScope::JsonReadScope(const std::string& file) : previous(CurrentFile()) { CurrentFile() = file; }
 JsonReadScope::~JsonReadScope() { CurrentFile() = previous; }
 std::string JsonReadScope::Current() { return CurrentFile(); }
+
+bool ParseJson(const std::string& text, Json::Value& root, std::string& errors)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader;
+#pragma GCC diagnostic pop
+    try
+    {
+        if (reader.parse(text.data(), text.data() + text.size(), root, false)) return true;
+        errors = reader.getFormattedErrorMessages();
+    }
+    catch (const std::exception& e)
+    {
+        errors = std::string("* ") + e.what() + "\n";
+    }
+    root = Json::Value();
+    return false;
+}
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key)
 {

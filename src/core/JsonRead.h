@@ -1,9 +1,10 @@
 #pragma once
 // Checked JSON readers. jsoncpp throws on a type mismatch (asFloat of a string, operator[]
-// on a number); game data must never stop the game, so every read of a data value goes
-// through these. Each reader takes the value when jsoncpp can convert it, otherwise keeps
-// the caller's default and prints one line naming the file and key. A missing or null key
-// keeps the default silently. No exception leaves a reader.
+// on a number) and on a document nested too deep; game data must never stop the game, so
+// every document is parsed by ParseJson and every read of a data value goes through these.
+// Each reader takes the value when jsoncpp can convert it, otherwise keeps the caller's
+// default and prints one line naming the file and key. A missing or null key keeps the
+// default silently. No exception leaves a reader.
 #include <json/value.h>
 
 #include <string>
@@ -26,6 +27,11 @@ public:
 private:
     std::string previous; // Restored on destruction
 };
+
+// Parses a whole document the way the game always has: comments allowed, any top-level
+// value. False with the parser's messages in errors and root null when the text is not
+// JSON, too deep nesting included. Prints nothing: the caller names the file.
+bool ParseJson(const std::string& text, Json::Value& root, std::string& errors);
 
 // Safe member access: the member when obj is an object that has it, else null.
 const Json::Value& JsonMember(const Json::Value& obj, const char* key);

@@ -166,12 +166,12 @@ void Window::WindowProc(const WinMessage& msg)
         break;
     case WM_SETFOCUS:
         if (app) app->suspended = false;
-        if (audio) audio->ResumeAll();
+        if (audio) audio->SetPausedAll(false);
         break;
     case WM_KILLFOCUS:
         if (native) native->Minimize();
         if (app) app->suspended = true;
-        if (audio) audio->PauseAll();
+        if (audio) audio->SetPausedAll(true);
         break;
     case WM_CLOSE:
         if (app && app->Pump()) app->Pump()->PostQuit();

@@ -136,9 +136,11 @@ TEST_F(AudioManagerTest, UnknownEventPrintsOneLineAndLeavesTheKeyEmpty)
         audio->PlayMusic("NoSuchEvent", 4);
         Frame();
     }
+    // The runtime and the manager both know of the miss; the designer reads one line.
     int count = 0;
-    for (const std::string& line : lines) count += line == "AUDIO: event 'NoSuchEvent' not found";
+    for (const std::string& line : lines) count += line.find("NoSuchEvent") != std::string::npos;
     EXPECT_EQ(count, 1);
+    EXPECT_TRUE(HasLine("AUDIO: event 'NoSuchEvent' not found"));
     EXPECT_FALSE(audio->IsPlaying(4));
     EXPECT_EQ(audio->GetTimelinePosition(4), 0);
 }
@@ -325,13 +327,13 @@ TEST_F(AudioManagerTest, FocusPausesAndResumes)
 {
     audio->PlayMusic("LoopMusic", 1);
     for (int i = 0; i < 10; ++i) Frame();
-    audio->PauseAll();
+    audio->SetPausedAll(true);
     const int heldAt = audio->GetTimelinePosition(1);
     const int start = OutputFrames();
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(audio->GetTimelinePosition(1), heldAt);
     EXPECT_EQ(Rms(start, OutputFrames() - start), 0.0);
-    audio->ResumeAll();
+    audio->SetPausedAll(false);
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_GT(audio->GetTimelinePosition(1), heldAt);
     EXPECT_GT(Rms(OutputFrames() - 4800, 4800), 0.0);
@@ -445,8 +447,8 @@ TEST_F(AudioManagerTest, EveryCallAfterShutdownIsANoOp)
     audio->OnLevelStart();
     audio->ChangeMusicVolume(0.2f);
     audio->ChangeSfxVolume(-0.2f);
-    audio->PauseAll();
-    audio->ResumeAll();
+    audio->SetPausedAll(true);
+    audio->SetPausedAll(false);
     audio->DuckVolumes();
     audio->RestoreVolumes();
     audio->PlayMusic("LoopMusic", 1);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "core/Console.h"
@@ -78,6 +79,18 @@ TEST(SoundBankReader, LengthDefaultsToTracksAndLoop)
     EXPECT_EQ(lengths["Tracks"], 350);
     EXPECT_EQ(lengths["LoopLonger"], 2000);
     EXPECT_EQ(lengths["Given"], 50);
+}
+
+TEST(SoundBankReader, LateStartEndsAtTheEndOfTheTimeline)
+{
+    // A start 47 ms short of the int limit, with a 100 ms file.
+    std::vector<std::string> lines;
+    const auto events = ReadBank(SoundFixture("LateStart.bank.json"), lines, SoundFixture(""));
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0]->tracks.size(), 1u);
+    EXPECT_TRUE(events[0]->tracks[0].samples);
+    EXPECT_EQ(events[0]->lengthMs, std::numeric_limits<int>::max());
 }
 
 TEST(SoundBankReader, GeneratedMasterBankKeepsTheMusicalContract)

@@ -3,7 +3,9 @@
 // bank loading with its refusals, and handles that outlive their objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -538,14 +540,12 @@ TEST_F(SoundSystemTest, ReloadingABankFileReplacesItsEvents)
     system.SetCallback(nullptr, 0); // The counter goes before the teardown unloads
 }
 
-TEST_F(SoundSystemTest, UnknownEventGivesOneLine)
+TEST_F(SoundSystemTest, UnknownEventIsNotFoundWithoutALine)
 {
     EventDescription description;
     EXPECT_EQ(system.GetEvent("event:/Nowhere", description), SoundResult::NotFound);
-    EXPECT_EQ(system.GetEvent("event:/Nowhere", description), SoundResult::NotFound);
     EXPECT_FALSE(description.IsValid());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "Error | Sound : event:/Nowhere not found");
+    EXPECT_TRUE(lines.empty()) << lines.front();
     EventInstance none;
     EXPECT_EQ(description.CreateInstance(none), SoundResult::InvalidHandle);
 }
@@ -554,10 +554,13 @@ TEST_F(SoundSystemTest, BankFilesThatAreMissingOrBrokenGiveOneLine)
 {
     WriteFile(folder.Root() + "Broken.bank.json", "{ \"events\": { ");
     WriteFile(folder.Root() + "NoEvents.bank.json", "[1, 2]");
+    // Nested deeper than the parser goes: it throws, which must not end the game.
+    WriteFile(folder.Root() + "Deep.bank.json", ReadBytes(SoundFixture("Deep.bank.json")));
     struct Case { std::string file; SoundResult result; std::string line; };
     const Case cases[] = {
         {"Missing.bank.json", SoundResult::NotFound, "Error | File : " + folder.Root() + "Missing.bank.json not found"},
         {"Broken.bank.json", SoundResult::BadFile, "File : " + folder.Root() + "Broken.bank.json syntax error"},
+        {"Deep.bank.json", SoundResult::BadFile, "File : " + folder.Root() + "Deep.bank.json syntax error"},
         {"NoEvents.bank.json", SoundResult::BadFile,
          "Error | Sound bank : " + folder.Root() + "NoEvents.bank.json has no \"events\" object"},
     };
@@ -571,6 +574,34 @@ TEST_F(SoundSystemTest, BankFilesThatAreMissingOrBrokenGiveOneLine)
         EXPECT_EQ(lines[0], c.line);
     }
     EXPECT_TRUE(bank.IsValid()); // The good bank is untouched
+}
+
+TEST_F(SoundSystemTest, DamagedOggFilesGiveOneLineEachAndPlaySilence)
+{
+    const char* damaged[] = {"bad_truncated.ogg", "bad_blocksize.ogg", "bad_255_channels.ogg",
+                             "bad_12_channels.ogg", "bad_huge_rate.ogg", "bad_claims_days.ogg"};
+    std::string events = R"("Good": { "tracks": [ { "file": "mono_22050.ogg" } ] })";
+    WriteFile(folder.Root() + "mono_22050.ogg", ReadBytes(SoundFixture("mono_22050.ogg")));
+    for (const char* file : damaged)
+    {
+        WriteFile(folder.Root() + file, ReadBytes(SoundFixture(file)));
+        events += std::string(", \"") + file + R"(": { "length_ms": 100, "tracks": [ { "file": ")" + file + "\" } ] }";
+    }
+    WriteFile(folder.Root() + "Damaged.bank.json", "{ \"events\": { " + events + " } }");
+    lines.clear();
+    Bank loaded;
+    ASSERT_EQ(system.LoadBankFile(folder.Root() + "Damaged.bank.json", 0, loaded), SoundResult::Ok);
+    EXPECT_EQ(lines.size(), std::size(damaged));
+    for (const char* file : damaged)
+    {
+        const std::string prefix = "Error | Sound : " + folder.Root() + file + " : ";
+        const auto named = [&](const std::string& line) { return line.rfind(prefix, 0) == 0; };
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), named), 1) << file;
+        Play(file);
+        EXPECT_EQ(Rms(Render(system, 100), 0), 0.0) << file;
+    }
+    Play("Good");
+    EXPECT_GT(Rms(Render(system, 80), 0), 0.1);
 }
 
 TEST_F(SoundSystemTest, SoundFileNamesLeavingTheRootAreRefusedAsMissing)

@@ -1,11 +1,13 @@
 #pragma once
 // Small sound fixtures made on the fly: a scratch folder, WAV writers, tone generators,
-// bank files and the measurements the sound tests share.
+// bank files and the measurements the sound tests share; and the committed fixtures in
+// tests/fixtures/sound/ (remade by tools/make_sound_fixtures.py).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,14 @@ inline void WriteFile(const std::string& path, const std::string& data)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << data;
 }
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string SoundFixture(const std::string& name) { return std::string(CALDRUNE_FIXTURES) + "/sound/" + name; }
 
 inline std::vector<float> Sine(double hz, int ms, float amplitude = 0.5f)
 {

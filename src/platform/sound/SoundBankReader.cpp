@@ -1,10 +1,10 @@
 #include "platform/sound/SoundBankReader.h"
 
-#include <json/json.h>
+#include <json/value.h>
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <limits>
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
@@ -160,17 +160,18 @@ void ReadTrack(const Json::Value& obj, SoundEvent& event, const SoundBankReader:
     event.tracks.push_back(std::move(track));
 }
 
-// The end of the last non-repeating track, in ms.
+// The end of the last non-repeating track, in ms. A late start plus its file's length may
+// pass the end of the int timeline: such a track ends there.
 int TracksEndMs(const SoundEvent& event)
 {
-    int end = 0;
+    long long end = 0;
     for (const SoundTrack& track : event.tracks)
     {
         if (track.repeat || !track.samples || track.samples->sampleRate <= 0) continue;
         const double ms = 1000.0 * static_cast<double>(track.samples->FrameCount()) / track.samples->sampleRate;
-        end = std::max(end, track.startMs + static_cast<int>(std::ceil(ms)));
+        end = std::max(end, track.startMs + static_cast<long long>(std::ceil(ms)));
     }
-    return end;
+    return static_cast<int>(std::min<long long>(end, std::numeric_limits<int>::max()));
 }
 
 std::shared_ptr<const SoundEvent> ReadEvent(const std::string& name, const Json::Value& obj,
@@ -261,11 +262,9 @@ bool SoundBankReader::Read(const std::string& path, const SampleLoader& loader,
         Console::Error("Error | File : " + path + " not found");
         return false;
     }
-    std::istringstream in(text);
-    Json::CharReaderBuilder builder;
     std::string errors;
     Json::Value root;
-    if (!Json::parseFromStream(builder, in, &root, &errors))
+    if (!ParseJson(text, root, errors))
     {
         Console::Error("File : " + path + " syntax error");
         return false;

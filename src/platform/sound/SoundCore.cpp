@@ -141,7 +141,6 @@ SoundResult SoundCore::GetEvent(const std::string& path, EventDescription& descr
         description.id = found->second;
         return SoundResult::Ok;
     }
-    Console::Once("sound event " + path, "Error | Sound : " + path + " not found");
     return SoundResult::NotFound;
 }
 

@@ -1,87 +1,172 @@
 #include "platform/sound/SoundFileReader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 #include "core/AssetName.h"
 #include "platform/Files.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-variable"
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmisleading-indentation"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wtype-limits"
-#define STB_VORBIS_NO_PUSHDATA_API
-#define STB_VORBIS_NO_STDIO
-#include "stb_vorbis.h"
-#undef L
-#undef C
-#undef R
-#pragma GCC diagnostic pop
-
 namespace
 {
+// A real file carries at most 7.1; a larger count is a broken or hostile header.
+constexpr int MAX_OGG_CHANNELS = 8;
+// Hz. The highest rate studios record at; nothing the game plays needs more.
+constexpr long MAX_OGG_RATE = 192000;
+// Hz. The rate the game mixes at, by which the length bound is counted.
+constexpr long long MIX_RATE = 48000;
+// Longer than any music track. One file then holds at most about 110 MB of stereo floats,
+// however long it claims to be.
+constexpr long long MAX_OGG_SECONDS = 300;
+constexpr long long MAX_OGG_FRAMES = MAX_OGG_SECONDS * MIX_RATE;
+// Frames asked of the decoder per call.
+constexpr int OGG_BLOCK_FRAMES = 4096;
+
 std::uint32_t ReadU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Folds any channel count to one or two channels.
-void StoreFrames(const std::vector<float>& interleaved, int channels, SoundSamples& out)
+// NaN or infinity in a file must not reach the mix.
+float FiniteOrSilent(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+// Appends frames of sample(frame, channel), folding any channel count above two to stereo.
+template <typename Sample>
+void AppendFrames(size_t frames, int channels, const Sample& sample, std::vector<float>& data)
 {
-    const size_t frames = interleaved.size() / static_cast<size_t>(channels);
-    if (channels <= 2)
-    {
-        out.channels = channels;
-        out.data = interleaved;
-        return;
-    }
-    out.channels = 2;
-    out.data.assign(frames * 2, 0.0f);
+    const int outChannels = std::min(channels, 2);
+    const float fold = channels > 2 ? channels / 2.0f : 1.0f;
+    const size_t base = data.size();
+    data.resize(base + frames * static_cast<size_t>(outChannels), 0.0f);
     for (size_t f = 0; f < frames; ++f)
     {
-        for (int c = 0; c < channels; ++c)
-        {
-            out.data[f * 2 + static_cast<size_t>(c % 2)] += interleaved[f * channels + c] / (channels / 2.0f);
-        }
+        float* frame = data.data() + base + f * static_cast<size_t>(outChannels);
+        for (int c = 0; c < channels; ++c) frame[c % outChannels] += sample(f, c) / fold;
     }
 }
 
-bool ParseOgg(const std::string& bytes, SoundSamples& out, std::string& reason)
+float WavSample(const unsigned char* p, int bits, bool isFloat)
 {
-    int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &error, nullptr);
-    if (!vorbis)
+    if (isFloat)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, p, 4);
+        return FiniteOrSilent(value);
+    }
+    if (bits == 8) return (static_cast<int>(p[0]) - 128) / 128.0f;
+    if (bits == 16) return static_cast<std::int16_t>(ReadU16(p)) / 32768.0f;
+    if (bits == 24)
+    {
+        const std::int32_t v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24)) >> 8;
+        return v / 8388608.0f;
+    }
+    return static_cast<std::int32_t>(ReadU32(p)) / 2147483648.0f;
+}
+
+// The decoder reads the file image through these, as it would read a file.
+struct MemorySource
+{
+    const std::string* bytes = nullptr;
+    size_t at = 0; // Read position in bytes
+};
+
+size_t ReadMemory(void* out, size_t size, size_t count, void* source)
+{
+    MemorySource& memory = *static_cast<MemorySource*>(source);
+    if (size == 0) return 0;
+    const size_t items = std::min(count, (memory.bytes->size() - memory.at) / size);
+    std::memcpy(out, memory.bytes->data() + memory.at, items * size);
+    memory.at += items * size;
+    return items;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence)
+{
+    MemorySource& memory = *static_cast<MemorySource*>(source);
+    const auto size = static_cast<ogg_int64_t>(memory.bytes->size());
+    const ogg_int64_t origin = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(memory.at) : size;
+    if (offset < -origin || offset > size - origin) return -1;
+    memory.at = static_cast<size_t>(origin + offset);
+    return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->at); }
+
+bool DecodeOgg(OggVorbis_File& file, SoundSamples& out, std::string& reason)
+{
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels <= 0 || info->channels > MAX_OGG_CHANNELS)
+    {
+        reason = "OGG file with an unsupported channel count";
+        return false;
+    }
+    if (info->rate <= 0 || info->rate > MAX_OGG_RATE)
+    {
+        reason = "OGG file with an unsupported sample rate";
+        return false;
+    }
+    const std::string tooLong = "OGG file longer than " + std::to_string(MAX_OGG_SECONDS) + " s at " +
+                                std::to_string(MIX_RATE / 1000) + " kHz";
+    if (ov_pcm_total(&file, -1) > MAX_OGG_FRAMES)
+    {
+        reason = tooLong;
+        return false;
+    }
+    const int channels = info->channels;
+    const long rate = info->rate;
+    out.channels = std::min(channels, 2);
+    out.sampleRate = static_cast<int>(rate);
+    out.data.clear();
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int link = 0;
+        const long frames = ov_read_float(&file, &pcm, OGG_BLOCK_FRAMES, &link);
+        if (frames == 0) return true;
+        // A gap in the stream: the decoder has resynchronised on the next page.
+        if (frames == OV_HOLE) continue;
+        if (frames < 0)
+        {
+            reason = "damaged OGG Vorbis data";
+            return false;
+        }
+        const vorbis_info* current = ov_info(&file, link);
+        if (!current || current->channels != channels || current->rate != rate)
+        {
+            reason = "OGG file that changes format midway";
+            return false;
+        }
+        if (out.FrameCount() + frames > MAX_OGG_FRAMES)
+        {
+            reason = tooLong;
+            return false;
+        }
+        AppendFrames(static_cast<size_t>(frames), channels,
+                     [pcm](size_t f, int c) { return FiniteOrSilent(pcm[c][f]); }, out.data);
+    }
+}
+} // namespace
+
+bool SoundFileReader::ParseOgg(const std::string& bytes, SoundSamples& out, std::string& reason)
+{
+    MemorySource source;
+    source.bytes = &bytes;
+    const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+    OggVorbis_File file;
+    // On failure the decoder has already released what it opened.
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
     {
         reason = "not a valid OGG Vorbis file";
         return false;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    const int channels = info.channels;
-    std::vector<float> interleaved;
-    std::vector<float> block(4096 * static_cast<size_t>(channels));
-    for (;;)
-    {
-        const int frames = stb_vorbis_get_samples_float_interleaved(vorbis, channels, block.data(),
-                                                                    static_cast<int>(block.size()));
-        if (frames <= 0) break;
-        interleaved.insert(interleaved.end(), block.begin(), block.begin() + frames * channels);
-    }
-    stb_vorbis_close(vorbis);
-    if (channels <= 0 || info.sample_rate == 0)
-    {
-        reason = "OGG file without audio";
-        return false;
-    }
-    out.sampleRate = static_cast<int>(info.sample_rate);
-    StoreFrames(interleaved, channels, out);
-    return true;
+    const bool decoded = DecodeOgg(file, out, reason);
+    ov_clear(&file);
+    if (!decoded) out.data.clear();
+    return decoded;
 }
-} // namespace
 
 bool SoundFileReader::ParseWav(const std::string& bytes, SoundSamples& out, std::string& reason)
 {
@@ -128,29 +213,13 @@ bool SoundFileReader::ParseWav(const std::string& bytes, SoundSamples& out, std:
         return false;
     }
     const size_t bytesPerSample = static_cast<size_t>(bits / 8);
-    const size_t count = pcmSize / bytesPerSample / static_cast<size_t>(channels) * static_cast<size_t>(channels);
-    std::vector<float> interleaved(count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const unsigned char* p = pcm + i * bytesPerSample;
-        float value = 0.0f;
-        if (floatFormat)
-        {
-            std::memcpy(&value, p, 4);
-            if (!(value == value)) value = 0.0f; // NaN in a file must not reach the mix
-        }
-        else if (bits == 8) value = (static_cast<int>(p[0]) - 128) / 128.0f;
-        else if (bits == 16) value = static_cast<std::int16_t>(ReadU16(p)) / 32768.0f;
-        else if (bits == 24)
-        {
-            const std::int32_t v = static_cast<std::int32_t>((p[0] << 8) | (p[1] << 16) | (std::uint32_t(p[2]) << 24)) >> 8;
-            value = v / 8388608.0f;
-        }
-        else value = static_cast<std::int32_t>(ReadU32(p)) / 2147483648.0f;
-        interleaved[i] = value;
-    }
+    const size_t frameBytes = bytesPerSample * static_cast<size_t>(channels);
     out.sampleRate = sampleRate;
-    StoreFrames(interleaved, channels, out);
+    out.channels = std::min(channels, 2);
+    out.data.clear();
+    const auto sample = [&](size_t f, int c)
+    { return WavSample(pcm + f * frameBytes + static_cast<size_t>(c) * bytesPerSample, bits, floatFormat); };
+    AppendFrames(pcmSize / frameBytes, channels, sample, out.data);
     return true;
 }
 

@@ -178,6 +178,7 @@ public:
 
     // Reads a bank file synchronously. Reloading a bank file replaces its events.
     SoundResult LoadBankFile(const std::string& path, unsigned flags, Bank& bank);
+    // NotFound, silently, for a path no loaded bank has: the caller knows what asked for it.
     SoundResult GetEvent(const std::string& path, EventDescription& description) const;
     // One listener: index 0 or 1. Only forward and up are used: right = up x forward with
     // the vectors as passed, for panning. Event positions are already listener-relative,
