@@ -13,13 +13,6 @@ std::string& CurrentFile()
     return file;
 }
 
-void ReportWrongType(const std::string& what, const char* expected)
-{
-    const std::string& file = CurrentFile();
-    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what +
-                     "\" is not " + expected + ", default kept");
-}
-
 bool IsNumber(const Json::Value& v) { return v.isInt() || v.isUInt() || v.isDouble() || v.isInt64() || v.isUInt64(); }
 
 template <typename T, typename Convert>
@@ -57,6 +50,13 @@ bool ToFloats(const Json::Value& v, float* out, int count, const std::string& wh
 JsonReadScope::JsonReadScope(const std::string& file) : previous(CurrentFile()) { CurrentFile() = file; }
 JsonReadScope::~JsonReadScope() { CurrentFile() = previous; }
 std::string JsonReadScope::Current() { return CurrentFile(); }
+
+void ReportWrongType(const std::string& what, const char* expected)
+{
+    const std::string& file = CurrentFile();
+    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what +
+                     "\" is not " + expected + ", default kept");
+}
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key)
 {
