@@ -1,7 +1,9 @@
 // Loading a generated level of 10,000 objects from disk (four layers, plain prefabs with
-// per-instance overrides and group prefabs), beside the time the JSON library alone takes
-// to read and parse the same files, as many times as the loader reads them (once per
-// entry for a prefab). The ratio of the two is the figure; the goal is below 2.
+// per-instance overrides and group prefabs) beside the floor: the JSON library reading and
+// parsing each distinct file once. The load side does the level manager's and the object
+// manager's part of a level load: the level file with its layers, prefabs and groups, then
+// the components' Load, Initialize and PostInitialize passes. Clearing the level is not
+// timed. The ratio of the two is the figure; the goal is at most 2.
 #include <benchmark/benchmark.h>
 
 #include <json/reader.h>
@@ -15,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Application.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "level/LevelManager.h"
@@ -25,11 +26,12 @@ namespace
 constexpr int OBJECTS = 10000;
 constexpr int LAYERS = 4;
 constexpr int GROUP_EVERY = 10; // Every tenth entry is a group of three members
+constexpr const char* LEVEL = "Bench.json";
 
 struct Tree
 {
-    std::string root;                // Asset root with a trailing '/'
-    std::vector<std::string> reads;  // Every file the loader reads, in order, as paths
+    std::string root;               // Asset root with a trailing '/'
+    std::vector<std::string> files; // Every file the level is made of, once each, as paths
 
     ~Tree()
     {
@@ -53,19 +55,21 @@ const Tree& GeneratedTree()
             std::filesystem::create_directories(t.root + folder);
         }
         const std::string prefabs = t.root + "data/gameobjects/";
-        Write(prefabs + "Rock.json", R"({ "Collider" : { "collisiontag" : 3 }, "Mesh" : { "mesh" : "rock.obj", "diffuse" : [ 0.5, 0.5, 0.5 ] },
+        const auto prefab = [&](const std::string& name, const std::string& text) {
+            Write(prefabs + name, text);
+            t.files.push_back(prefabs + name);
+        };
+        prefab("Rock.json", R"({ "Collider" : { "collisiontag" : 3 }, "Mesh" : { "mesh" : "rock.obj", "diffuse" : [ 0.5, 0.5, 0.5 ] },
    "RigidBody" : { "mass" : 4.0 }, "Transform" : { "position" : [ 0, 0, 0 ], "rotation" : [ 0, 0, 0 ], "scale" : [ 1, 1, 1 ] } })");
-        Write(prefabs + "Light.json", R"({ "LightPoint" : { "radius" : 9.0, "color" : [ 1, 1, 1 ] }, "Transform" : { "position" : [ 0, 0, 0 ] } })");
-        Write(prefabs + "Arm.json", R"({ "Mesh" : { "mesh" : "arm.obj" }, "Mount" : { "offset" : [ 0, 0, 0 ] }, "Transform" : { "scale" : [ 1, 1, 4 ] } })");
-        Write(prefabs + "Group.json", R"({ "Transform" : { "position" : [ 0, 0, 0 ], "scale" : [ 1, 1, 1 ] },
+        prefab("Light.json", R"({ "LightPoint" : { "radius" : 9.0, "color" : [ 1, 1, 1 ] }, "Transform" : { "position" : [ 0, 0, 0 ] } })");
+        prefab("Arm.json", R"({ "Mesh" : { "mesh" : "arm.obj" }, "Mount" : { "offset" : [ 0, 0, 0 ] }, "Transform" : { "scale" : [ 1, 1, 4 ] } })");
+        prefab("Group.json", R"({ "Transform" : { "position" : [ 0, 0, 0 ], "scale" : [ 1, 1, 1 ] },
    "groups" : [ { "Filename" : "Rock.json", "Name" : "Core" }, { "Filename" : "Arm.json", "Name" : "ArmA" },
                 { "Filename" : "Arm.json", "Name" : "ArmB", "Mesh" : { "mesh" : "arm2.obj" } } ] })");
 
-        std::string level = "{ \"layers\" : [";
-        std::vector<std::string> layerReads[LAYERS];
-        int made = 0;
         std::string layers[LAYERS];
         for (int l = 0; l < LAYERS; ++l) layers[l] = "{ \"gameobjects\" : [\n";
+        int made = 0;
         for (int i = 0; made < OBJECTS; ++i)
         {
             const int l = i % LAYERS;
@@ -74,7 +78,6 @@ const Tree& GeneratedTree()
             if (i % GROUP_EVERY == 0 && made + 4 <= OBJECTS)
             {
                 entry = R"({ "Filename" : "Group.json", "Name" : "G)" + n + R"(", "Transform" : { "position" : [ )" + n + ", 0, 0 ] } }";
-                layerReads[l].insert(layerReads[l].end(), {prefabs + "Group.json", prefabs + "Rock.json", prefabs + "Arm.json", prefabs + "Arm.json"});
                 made += 4;
             }
             else
@@ -83,41 +86,43 @@ const Tree& GeneratedTree()
                 const std::string file = rock ? "Rock.json" : "Light.json";
                 entry = R"({ "Filename" : ")" + file + R"(", "Name" : "O)" + n + R"(", "Tag" : "Env", "Transform" : { "position" : [ )" + n +
                         R"(, 1.5, -2.25 ] })" + (rock ? R"(, "Mesh" : { "diffuse" : [ 0.9, 0.1, 0.1 ] })" : "") + " }";
-                layerReads[l].push_back(prefabs + file);
                 ++made;
             }
             if (layers[l].size() > 24) layers[l] += ",\n";
             layers[l] += entry;
         }
-        t.reads.push_back(t.root + "data/level/Bench.json");
+        std::string level = "{ \"layers\" : [";
         for (int l = 0; l < LAYERS; ++l)
         {
             const std::string name = "Bench_" + std::to_string(l) + ".json";
             Write(t.root + "data/layers/" + name, layers[l] + "\n] }\n");
             level += std::string(l ? ", " : " ") + "{ \"Filename\" : \"" + name + "\" }";
-            t.reads.push_back(t.root + "data/layers/" + name);
-            t.reads.insert(t.reads.end(), layerReads[l].begin(), layerReads[l].end());
+            t.files.push_back(t.root + "data/layers/" + name);
         }
-        Write(t.root + "data/level/Bench.json", level + " ] }\n");
+        Write(t.root + "data/level/" + LEVEL, level + " ] }\n");
+        t.files.push_back(t.root + "data/level/" + LEVEL);
         return t;
     }();
     return tree;
 }
 
-double LoadSeconds(Application& app, int& loaded)
+double LoadSeconds(LevelManager& levels, ObjectManager& objects, int& loaded)
 {
     const auto start = std::chrono::steady_clock::now();
-    app.levelManager->LoadLevelFile();
+    levels.LoadLevelFile(LEVEL);
+    objects.LoadAll();
+    objects.InitializeAll();
     const auto end = std::chrono::steady_clock::now();
-    loaded = app.objectManager->ObjectCount();
-    app.ClearLevel();
+    loaded = objects.ObjectCount();
+    objects.UnloadAll();
+    levels.LayerList.clear();
     return std::chrono::duration<double>(end - start).count();
 }
 
 double ParseSeconds(const Tree& tree)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& path : tree.reads)
+    for (const std::string& path : tree.files)
     {
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -136,19 +141,20 @@ void BM_LevelLoadBesideParse(benchmark::State& state)
 {
     const Tree& tree = GeneratedTree();
     Console::SetSink([](const std::string&) {});
-    Application app(Platform{});
-    app.levelManager->assetRoot = tree.root;
-    app.levelFile = "Bench.json";
+    LevelManager levels;
+    ObjectManager objects;
+    levels.assetRoot = tree.root;
     double load = 0.0;
     double parse = 0.0;
     int loaded = 0;
     for (auto _ : state)
     {
-        load += LoadSeconds(app, loaded);
+        load += LoadSeconds(levels, objects, loaded);
         parse += ParseSeconds(tree);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["objects"] = loaded;
+    state.counters["files"] = static_cast<double>(tree.files.size());
     state.counters["load_ms"] = 1000.0 * load / n;
     state.counters["parse_ms"] = 1000.0 * parse / n;
     state.counters["ratio"] = parse > 0.0 ? load / parse : 0.0;

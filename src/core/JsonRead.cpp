@@ -16,13 +16,6 @@ std::string& CurrentFile()
     return file;
 }
 
-void ReportWrongType(const std::string& what, const char* expected)
-{
-    const std::string& file = CurrentFile();
-    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what +
-                     "\" is not " + expected + ", default kept");
-}
-
 bool IsNumber(const Json::Value& v) { return v.isInt() || v.isUInt() || v.isDouble() || v.isInt64() || v.isUInt64(); }
 
 template <typename T, typename Convert>
@@ -78,6 +71,13 @@ bool ParseJson(const std::string& text, Json::Value& root, std::string& errors)
     }
     root = Json::Value();
     return false;
+}
+
+void ReportWrongType(const std::string& what, const char* expected)
+{
+    const std::string& file = CurrentFile();
+    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what +
+                     "\" is not " + expected + ", default kept");
 }
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key)

@@ -33,6 +33,10 @@ private:
 // JSON, too deep nesting included. Prints nothing: the caller names the file.
 bool ParseJson(const std::string& text, Json::Value& root, std::string& errors);
 
+// Prints the line every checked reader prints for a value of the wrong kind:
+// JSON: <file> : "<what>" is not <expected>, default kept (no file part outside every scope).
+void ReportWrongType(const std::string& what, const char* expected);
+
 // Safe member access: the member when obj is an object that has it, else null.
 const Json::Value& JsonMember(const Json::Value& obj, const char* key);
 // Safe element access: the element when arr is an array with that index, else null.

@@ -48,7 +48,7 @@ bool StyledText(const Json::Value& document, const std::string& path, std::strin
 }
 } // namespace
 
-Json::Value GetJsonMember(Json::Value value, std::string key) { return JsonMember(value, key.c_str()); }
+Json::Value GetJsonMember(const Json::Value& value, const std::string& key) { return JsonMember(value, key.c_str()); }
 
 LevelManager::LevelManager() { instance = this; }
 
@@ -95,7 +95,7 @@ bool LevelManager::OpenAsset(const std::string& folder, const std::string& name)
 
 Json::Value LevelManager::GetMember(const std::string& key) const { return JsonMember(readDocument, key.c_str()); }
 
-Json::Value LevelManager::GetRoot() const { return readDocument; }
+const Json::Value& LevelManager::GetRoot() const { return readDocument; }
 
 // [SECTION] Writing
 

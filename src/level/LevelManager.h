@@ -5,20 +5,32 @@
 //
 // Two documents. Every read goes into the single read document, which the next read
 // replaces (a failed read leaves it null), so callers copy out what they need before
-// opening another file. Every write is assembled in the write document, which keeps its
-// members from one save to the next; only the progress save empties it first.
+// opening another file. The level loaders instead take what they read out of it (leaving
+// it null). Every write is assembled in the write document, which keeps its members from
+// one save to the next; only the progress save empties it first.
+//
+// Prefabs: a level load, and each InstantiatePrefab call outside one, reads and parses each
+// prefab file it names once and keeps it until that load ends; the next load reads the
+// files afresh, so a designer's edits show. A file that fails to read is not kept: every
+// entry naming it tries again and prints its own line, as if there were no cache.
 //
 // Problems are reported as console lines; nothing is thrown and the game goes on. A file
 // name from data that fails the asset-name check is reported and handled as a missing file.
 //
 // Paths: asset files are assetRoot + folder + name; "Saved.json" lives in documentsFolder
 // (the user's Documents folder + "Caldrune/" unless a test points it elsewhere).
+//
+// Changes:
+// 2026-12-26  GetRoot returns a const reference, valid until the next read (before: a copy).
+//             LoadGroupChildren is private and is handed the group's "groups" and layer
+//             (before: public, read "groups" from the read document). LoadLevelFile(file) added.
 #include <json/value.h>
 
 #include <ctime>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "level/GameConfig.h"
@@ -33,7 +45,7 @@ inline const std::vector<std::string> LevelList = {
 };
 
 // A copy of value's member key, or null when value is no object, lacks it or holds null.
-Json::Value GetJsonMember(Json::Value value, std::string key);
+Json::Value GetJsonMember(const Json::Value& value, const std::string& key);
 // object[key] = count, as an unsigned JSON integer.
 void SetJsonInt(Json::Value& object, const std::string& key, unsigned count);
 
@@ -53,7 +65,7 @@ public:
     // asset-name check gets the same "not found" line as a missing file.
     bool OpenAsset(const std::string& folder, const std::string& name);
     Json::Value GetMember(const std::string& key) const; // Copy, null when missing or null
-    Json::Value GetRoot() const;
+    const Json::Value& GetRoot() const; // Valid until the next read
     void SetMember(const std::string& key, const Json::Value& value);
     void ClearWriteDocument();
     const Json::Value& WriteDocument() const { return writeDocument; }
@@ -72,6 +84,7 @@ public:
 
     // [Levels]
     void LoadLevelFile();        // The level file named by the Application's levelFile
+    void LoadLevelFile(const std::string& file); // The given file of the level folder
     void ReadLevelAttributes();  // attributes from attributes.raw
     void LoadLayers();           // The objects of every layer in LayerList
     Json::Value ReadReservedCounts(); // The level file's "vecReserved" (null when absent)
@@ -94,8 +107,6 @@ public:
     // file in the prefab folder; returns its index, also when the file cannot be read.
     int InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
                           const std::string& layer);
-    void LoadGroupChildren(const std::string& rootName, const std::string& rootTag,
-                           const Json::Value& groupTransform, int rootIndex);
     // Completes target from defaults: null or missing members are copied, objects are
     // completed member by member, everything else in target stays.
     void MergeJsonDefaults(Json::Value& target, const Json::Value& defaults);
@@ -116,7 +127,25 @@ public:
     std::function<bool()> beforeSavedRename;
 
 private:
+    class PrefabLoad;
+
+    // A prefab file kept for the load under way.
+    struct CachedPrefab
+    {
+        std::string path;      // Its asset path, for the readers' lines
+        Json::Value document;  // As parsed, whatever its top level
+    };
+
     std::string SavedFolder() const;
+    // OpenAsset, then the document moves to out and the read document is left null.
+    bool TakeAsset(const std::string& folder, const std::string& name, Json::Value& out);
+    // The prefab's top-level object, null when it cannot be read or is no object (with the
+    // lines a read prints). Valid until the load under way ends.
+    const Json::Value& ReadPrefab(const std::string& file);
+    // The members of a group prefab (its "groups"), created after the root rootIndex.
+    // The current read scope names the group prefab's file.
+    void LoadGroupChildren(const Json::Value& groups, const std::string& rootName, const std::string& rootTag,
+                           const Json::Value& groupTransform, int rootIndex, const std::string& layer);
     // Adds the prefab's components to object; overrides (an entry's members) are laid over
     // the prefab's values. transformConfig, when given, replaces the "Transform" config.
     void AddPrefabComponents(int object, const Json::Value& prefab, const Json::Value& overrides,
@@ -127,4 +156,6 @@ private:
 
     Json::Value readDocument;  // Content of the file read last
     Json::Value writeDocument; // Members the next save writes
+    std::unordered_map<std::string, CachedPrefab> prefabCache; // By file name, for the load under way
+    int prefabLoads = 0; // Loads under way (they nest); the cache empties when the outermost ends
 };

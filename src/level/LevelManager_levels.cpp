@@ -1,5 +1,6 @@
 // Level, layer, group and prefab loading; the pool counts of a level and their dump.
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "core/Application.h"
@@ -48,37 +49,77 @@ void SetJsonInt(Json::Value& object, const std::string& key, unsigned count)
     object[key] = Json::Value(Json::UInt(count));
 }
 
+// [SECTION] Reading
+
+// One load that reads prefabs. Loads nest (a component initialised on spawn may spawn
+// more); the cache empties when the outermost one ends.
+class LevelManager::PrefabLoad
+{
+public:
+    explicit PrefabLoad(LevelManager& owner) : levels(owner) { ++levels.prefabLoads; }
+    ~PrefabLoad()
+    {
+        if (--levels.prefabLoads == 0) levels.prefabCache.clear();
+    }
+    PrefabLoad(const PrefabLoad&) = delete;
+    PrefabLoad& operator=(const PrefabLoad&) = delete;
+
+private:
+    LevelManager& levels;
+};
+
+bool LevelManager::TakeAsset(const std::string& folder, const std::string& name, Json::Value& out)
+{
+    const bool read = OpenAsset(folder, name);
+    out = std::exchange(readDocument, Json::Value());
+    return read;
+}
+
+const Json::Value& LevelManager::ReadPrefab(const std::string& file)
+{
+    static const Json::Value null;
+    assert(prefabLoads > 0 && "prefabs are read within a load");
+    auto found = prefabCache.find(file);
+    if (found == prefabCache.end())
+    {
+        CachedPrefab prefab;
+        if (!TakeAsset(PREFAB_FOLDER, file, prefab.document)) return null;
+        prefab.path = AssetPath(PREFAB_FOLDER, file);
+        found = prefabCache.emplace(file, std::move(prefab)).first;
+    }
+    JsonReadScope scope(found->second.path);
+    return ObjectRoot(found->second.document);
+}
+
 // [SECTION] Level file
 
-void LevelManager::LoadLevelFile()
+void LevelManager::LoadLevelFile() { LoadLevelFile(CurrentLevelFile()); }
+
+void LevelManager::LoadLevelFile(const std::string& file)
 {
-    const std::string file = CurrentLevelFile();
-    if (!OpenAsset(LEVEL_FOLDER, file))
+    Json::Value document;
+    if (!TakeAsset(LEVEL_FOLDER, file, document))
     {
         Console::Info("No Level loaded");
         return;
     }
-    const std::string path = AssetPath(LEVEL_FOLDER, file);
-    Json::Value level;
+    JsonReadScope scope(AssetPath(LEVEL_FOLDER, file));
+    const Json::Value& level = ObjectRoot(document);
+    attributes.raw = GetJsonMember(level, "levelattribute");
+    if (!ExpectKind(attributes.raw, attributes.raw.isObject(), "levelattribute", "an object"))
     {
-        JsonReadScope scope(path);
-        level = ObjectRoot(GetRoot());
-        attributes.raw = GetJsonMember(level, "levelattribute");
-        if (!ExpectKind(attributes.raw, attributes.raw.isObject(), "levelattribute", "an object"))
-        {
-            attributes.raw = Json::Value();
-        }
-        ReadLevelAttributes();
+        attributes.raw = Json::Value();
+    }
+    ReadLevelAttributes();
 
-        const Json::Value& layers = JsonMember(level, "layers");
-        if (ExpectKind(layers, layers.isArray(), "layers", "an array"))
+    const Json::Value& layers = JsonMember(level, "layers");
+    if (ExpectKind(layers, layers.isArray(), "layers", "an array"))
+    {
+        for (Json::ArrayIndex i = 0; i < layers.size(); ++i)
         {
-            for (Json::ArrayIndex i = 0; i < layers.size(); ++i)
-            {
-                const Json::Value& element = layers[i];
-                ExpectKind(element, element.isObject(), "layers", "an array of objects");
-                LayerList.push_back(StringMember(element, "Filename"));
-            }
+            const Json::Value& element = layers[i];
+            ExpectKind(element, element.isObject(), "layers", "an array of objects");
+            LayerList.push_back(StringMember(element, "Filename"));
         }
     }
     if (EditorGui* editor = EditorGui::Instance())
@@ -94,7 +135,6 @@ void LevelManager::LoadLevelFile()
     LoadLayers();
     if (MissionManager* mission = MissionManager::Instance())
     {
-        JsonReadScope scope(path);
         mission->ReadTaskGlobal(JsonMember(level, "taskGlobal"));
         mission->ReadTasks(JsonMember(level, "task"));
     }
@@ -149,22 +189,17 @@ void LevelManager::ReadLevelAttributes()
 
 void LevelManager::LoadLayers()
 {
+    const PrefabLoad load(*this);
     for (size_t i = 0; i < LayerList.size(); ++i)
     {
         const std::string layer = LayerList[i];
         if (Application* app = Application::Instance()) app->currentLayer = layer;
-        if (!OpenAsset(LAYER_FOLDER, layer)) return;
-        Json::Value entries;
-        {
-            JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
-            entries = JsonMember(ObjectRoot(GetRoot()), "gameobjects");
-            if (!ExpectKind(entries, entries.isArray(), "gameobjects", "an array")) continue;
-        }
-        for (Json::ArrayIndex e = 0; e < entries.size(); ++e)
-        {
-            JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
-            LoadLayerEntry(entries[e], layer);
-        }
+        Json::Value document;
+        if (!TakeAsset(LAYER_FOLDER, layer, document)) return;
+        JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
+        const Json::Value& entries = JsonMember(ObjectRoot(document), "gameobjects");
+        if (!ExpectKind(entries, entries.isArray(), "gameobjects", "an array")) continue;
+        for (Json::ArrayIndex e = 0; e < entries.size(); ++e) LoadLayerEntry(entries[e], layer);
     }
 }
 
@@ -175,12 +210,7 @@ void LevelManager::LoadLayerEntry(const Json::Value& entry, const std::string& l
     const std::string name = StringMember(entry, "Name");
     const std::string tag = StringMember(entry, "Tag");
 
-    Json::Value prefab;
-    if (OpenAsset(PREFAB_FOLDER, filename))
-    {
-        JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));
-        prefab = ObjectRoot(GetRoot());
-    }
+    const Json::Value& prefab = ReadPrefab(filename);
     ObjectManager* om = ObjectManager::Instance();
     const Json::Value& groups = JsonMember(prefab, "groups");
     if (groups.isNull())
@@ -193,7 +223,7 @@ void LevelManager::LoadLayerEntry(const Json::Value& entry, const std::string& l
     }
 
     const int root = om->CreateObject(name, filename, tag, "", layer);
-    const Json::Value prototype = GetJsonMember(prefab, "Transform");
+    const Json::Value& prototype = JsonMember(prefab, "Transform");
     Json::Value groupTransform = GetJsonMember(entry, "Transform");
     if (!ExpectKind(groupTransform, groupTransform.isObject(), "Transform", "an object") || groupTransform.isNull())
     {
@@ -208,7 +238,7 @@ void LevelManager::LoadLayerEntry(const Json::Value& entry, const std::string& l
     GameObject* rootObject = om->GetObject(root);
     rootObject->members.clear();
     for (int k = 0; k < count; ++k) rootObject->members.push_back(first + k);
-    LoadGroupChildren(name, tag, groupTransform, root);
+    LoadGroupChildren(groups, name, tag, groupTransform, root, layer);
 }
 
 // [SECTION] Prefabs and groups
@@ -218,25 +248,24 @@ void LevelManager::AddPrefabComponents(int object, const Json::Value& prefab, co
 {
     if (!prefab.isObject()) return;
     ObjectManager* om = ObjectManager::Instance();
-    for (const std::string& key : prefab.getMemberNames())
+    for (auto member = prefab.begin(); member != prefab.end(); ++member)
     {
+        const std::string key = member.name();
         const int type = ComponentTypeFromKey(key);
         if (type < 0) continue;
-        const Json::Value& prototype = prefab[key];
-        Json::Value config = prototype;
+        const Json::Value& prototype = *member;
+        Json::Value config;
+        const Json::Value& override = JsonMember(overrides, key.c_str());
         if (transformConfig && type == CT_Transform)
         {
             config = *transformConfig;
         }
-        else
+        else if (!override.isNull() && ExpectKind(override, override.isObject(), key, "an object"))
         {
-            const Json::Value& override = JsonMember(overrides, key.c_str());
-            if (!override.isNull() && ExpectKind(override, override.isObject(), key, "an object"))
-            {
-                config = override;
-                MergeJsonDefaults(config, prototype);
-            }
+            config = override;
+            MergeJsonDefaults(config, prototype);
         }
+        else config = prototype;
         om->AddComponent(object, type, std::move(config), prototype);
     }
 }
@@ -279,13 +308,9 @@ void LevelManager::RunImmediateSteps(int object)
 int LevelManager::InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
                                     const std::string& layer)
 {
+    const PrefabLoad load(*this);
     ObjectManager* om = ObjectManager::Instance();
-    Json::Value prefab;
-    if (OpenAsset(PREFAB_FOLDER, file))
-    {
-        JsonReadScope scope(AssetPath(PREFAB_FOLDER, file));
-        prefab = ObjectRoot(GetRoot());
-    }
+    const Json::Value& prefab = ReadPrefab(file);
     const Json::Value& groups = JsonMember(prefab, "groups");
     if (groups.isNull())
     {
@@ -297,7 +322,7 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
     }
 
     const int root = om->CreateObject(name, file, tag, "", layer);
-    const Json::Value transform = GetJsonMember(prefab, "Transform");
+    const Json::Value& transform = JsonMember(prefab, "Transform");
     om->AddComponent(root, CT_Transform, transform, transform);
     JsonReadScope scope(AssetPath(PREFAB_FOLDER, file));
     ExpectKind(groups, groups.isArray(), "groups", "an array");
@@ -305,16 +330,15 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
     GameObject* rootObject = om->GetObject(root);
     rootObject->members.clear();
     for (int k = 1; k <= count; ++k) rootObject->members.push_back(root + k);
-    LoadGroupChildren(name, tag, transform, root);
+    LoadGroupChildren(groups, name, tag, transform, root, CurrentLayer());
     return root;
 }
 
-void LevelManager::LoadGroupChildren(const std::string& rootName, const std::string& rootTag,
-                                     const Json::Value& groupTransform, int rootIndex)
+void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::string& rootName,
+                                     const std::string& rootTag, const Json::Value& groupTransform, int rootIndex,
+                                     const std::string& layer)
 {
-    const Json::Value groups = GetMember("groups");
     if (!groups.isArray()) return;
-    const std::string groupFile = JsonReadScope::Current();
     ObjectManager* om = ObjectManager::Instance();
     std::vector<int> children;
     int firstIndex = -1;
@@ -322,23 +346,18 @@ void LevelManager::LoadGroupChildren(const std::string& rootName, const std::str
     for (Json::ArrayIndex i = 0; i < groups.size(); ++i)
     {
         const Json::Value& entry = groups[i];
-        std::string filename;
-        std::string name;
-        std::string tag;
-        {
-            JsonReadScope scope(groupFile);
-            ExpectKind(entry, entry.isObject(), "groups", "an array of objects");
-            filename = StringMember(entry, "Filename");
-            name = StringMember(entry, "Name");
-            tag = StringMember(entry, "Tag", rootTag);
-        }
-        const int child = om->CreateObject(name, filename, tag, rootName, CurrentLayer());
+        ExpectKind(entry, entry.isObject(), "groups", "an array of objects");
+        const std::string filename = StringMember(entry, "Filename");
+        const std::string name = StringMember(entry, "Name");
+        const std::string tag = StringMember(entry, "Tag", rootTag);
+        const int child = om->CreateObject(name, filename, tag, rootName, layer);
         om->GetObject(child)->groupRoot = rootIndex;
         children.push_back(child);
-        if (OpenAsset(PREFAB_FOLDER, filename))
+        const Json::Value& prefab = ReadPrefab(filename);
+        if (prefab.isObject())
         {
             JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));
-            AddPrefabComponents(child, ObjectRoot(GetRoot()), entry, i == 0 ? &groupTransform : nullptr);
+            AddPrefabComponents(child, prefab, entry, i == 0 ? &groupTransform : nullptr);
         }
         AddAutomaticPick(child);
         if (i == 0)
@@ -361,12 +380,13 @@ void LevelManager::LoadGroupChildren(const std::string& rootName, const std::str
 void LevelManager::MergeJsonDefaults(Json::Value& target, const Json::Value& defaults)
 {
     if (!target.isObject() || !defaults.isObject()) return;
-    for (const std::string& key : defaults.getMemberNames())
+    for (auto fallback = defaults.begin(); fallback != defaults.end(); ++fallback)
     {
-        const Json::Value& fallback = defaults[key];
-        const Json::Value* member = std::as_const(target).find(key.data(), key.data() + key.size());
-        if (member && member->isObject()) MergeJsonDefaults(target[key], fallback);
-        else if (!member || member->isNull()) target[key] = fallback;
+        const char* end = nullptr;
+        const char* key = fallback.memberName(&end);
+        const Json::Value* member = std::as_const(target).find(key, end);
+        if (member && member->isObject()) MergeJsonDefaults(*target.demand(key, end), *fallback);
+        else if (!member || member->isNull()) *target.demand(key, end) = *fallback;
     }
 }
 

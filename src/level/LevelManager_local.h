@@ -14,19 +14,18 @@ namespace level_local
 inline bool ExpectKind(const Json::Value& v, bool rightKind, const std::string& what, const char* expected)
 {
     if (v.isNull() || rightKind) return true;
-    const std::string file = JsonReadScope::Current();
-    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what + "\" is not " +
-                     expected + ", default kept");
+    ReportWrongType(what, expected);
     return false;
 }
 
-// The document's top level, or null with a line when it is not an object.
-inline Json::Value ObjectRoot(const Json::Value& root)
+// The document's top level, or null with a line when it is not an object. The result
+// refers to root (or to a null that lives forever), so it lasts as long as root does.
+inline const Json::Value& ObjectRoot(const Json::Value& root)
 {
+    static const Json::Value null;
     if (root.isNull() || root.isObject()) return root;
-    const std::string file = JsonReadScope::Current();
-    Console::Warning("JSON: " + file + " : the top level is not an object, default kept");
-    return Json::Value();
+    Console::Warning("JSON: " + JsonReadScope::Current() + " : the top level is not an object, default kept");
+    return null;
 }
 
 // A string member (missing, null or wrong type: fallback, the last with a line).

@@ -1,6 +1,9 @@
 // Level files, layers, groups and prefabs becoming objects; the pool counts and their dump.
 #include <json/reader.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -53,6 +56,42 @@ Json::Value Parse(const std::string& text)
 }
 
 using Names = std::vector<std::string>;
+
+// Counts the opens of one file through the kernel's file events, so the code under test
+// needs no hook. Closes are watched too: the kernel merges identical events that follow
+// each other unread, and an open-close pair between two opens keeps them apart.
+class OpenCounter
+{
+public:
+    explicit OpenCounter(const std::string& path) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(fd, 0);
+        EXPECT_GE(inotify_add_watch(fd, path.c_str(), IN_OPEN | IN_CLOSE), 0) << path;
+    }
+    ~OpenCounter() { close(fd); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // Opens since the last call.
+    int Take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        {
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+private:
+    int fd;
+};
 } // namespace
 
 TEST_F(LevelManagerLoad, LevelBecomesObjectsInIndexOrder)
@@ -158,6 +197,64 @@ TEST_F(LevelManagerLoad, MissingLayerEndsTheLayerWalk)
     EXPECT_EQ(engine.app->currentLayer, "Missing.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
+}
+
+TEST_F(LevelManagerLoad, PrefabIsReadOncePerLoadAndAfreshAtTheNext)
+{
+    const std::string root = UseAssetCopy();
+    const std::string rock = root + "data/gameobjects/Rock.json";
+    const std::string arm = root + "data/gameobjects/Arm.json";
+    std::string entries;
+    for (int i = 0; i < 6; ++i) entries += R"({ "Filename" : "Rock.json" }, )";
+    WriteText(root + "data/layers/Many.json", "{ \"gameobjects\" : [ " + entries + R"({ "Filename" : "Group3.json" } ] })");
+    WriteText(root + "data/level/Level_Many.json",
+              R"({ "layers" : [ { "Filename" : "Many.json" }, { "Filename" : "Many.json" } ] })");
+    OpenCounter rockOpens(rock);
+    OpenCounter armOpens(arm);
+
+    // Twelve entries and two group members name the rock, four group members the arm.
+    levels->LoadLevelFile("Level_Many.json");
+    EXPECT_EQ(objects->ObjectCount(), 2 * (6 + 5));
+    EXPECT_EQ(rockOpens.Take(), 1);
+    EXPECT_EQ(armOpens.Take(), 1);
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(0)->config["scale"][0].asFloat(), 2.0f);
+
+    engine.app->ClearLevel();
+    WriteText(rock, R"({ "Transform" : { "scale" : [ 7.0, 7.0, 7.0 ] } })");
+    rockOpens.Take();
+    levels->LoadLevelFile("Level_Many.json");
+    EXPECT_EQ(rockOpens.Take(), 1);
+    EXPECT_EQ(armOpens.Take(), 1);
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(0)->config["scale"][0].asFloat(), 7.0f);
+
+    // A prefab spawned from code is one load of its own.
+    levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
+    levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
+    EXPECT_EQ(armOpens.Take(), 2);
+}
+
+TEST_F(LevelManagerLoad, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLines)
+{
+    const std::string root = UseAssetCopy();
+    WriteText(root + "data/gameobjects/GroupOfBad.json",
+              R"({ "groups" : [ { "Filename" : "Nowhere.json" }, { "Filename" : "Broken.json" }, { "Filename" : "NotObject.json" } ] })");
+    const std::string once =
+        R"({ "Filename" : "Rock.json" }, { "Filename" : "Nowhere.json" }, { "Filename" : "Broken.json" }, { "Filename" : "NotObject.json" })";
+    WriteText(root + "data/layers/Bad.json", "{ \"gameobjects\" : [ " + once + ", " + once +
+                                                 R"(, { "Filename" : "GroupOfBad.json" } ] })");
+    WriteText(root + "data/level/Level_Bad.json", R"({ "layers" : [ { "Filename" : "Bad.json" } ] })");
+    levels->LoadLevelFile("Level_Bad.json");
+
+    const std::string prefabs = root + "data/gameobjects/";
+    for (const std::string& line : {"Error | File : " + prefabs + "Nowhere.json not found",
+                                    "File : " + prefabs + "Broken.json syntax error",
+                                    "JSON: " + prefabs + "NotObject.json : the top level is not an object, default kept"})
+    {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 3) << line;
+    }
+    // Only the rocks get components: a failed read never leaves the last good prefab behind.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Keys(objects, i).empty(), i % 4 != 0) << i;
+    for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
 }
 
 TEST_F(LevelManagerLoad, EditorLayerListsAdjustTheLayers)
