@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ComponentRegistry.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "level/LevelManager.h"
@@ -143,6 +144,7 @@ void BM_LevelLoadBesideParse(benchmark::State& state)
     Console::SetSink([](const std::string&) {});
     LevelManager levels;
     ObjectManager objects;
+    InstallComponentPools(objects);
     levels.assetRoot = tree.root;
     double load = 0.0;
     double parse = 0.0;

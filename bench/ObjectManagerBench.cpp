@@ -16,6 +16,7 @@
 #include <chrono>
 #include <vector>
 
+#include "app/ComponentRegistry.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Destroy.h"
@@ -61,6 +62,7 @@ struct EngineSide
 {
     EngineSide()
     {
+        InstallComponentPools(om);
         for (int i = 0; i < COMPONENTS / PER_OBJECT; ++i)
         {
             const int object = om.CreateObject("o", "", "", "", "");

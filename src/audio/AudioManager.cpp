@@ -4,7 +4,7 @@
 
 #include "audio/AudioActions.h"
 #include "audio/C_Sound.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"

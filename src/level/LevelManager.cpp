@@ -1,9 +1,5 @@
 #include "level/LevelManager.h"
 
-#include <json/reader.h>
-
-#include <exception>
-
 #include "core/AssetName.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
@@ -14,26 +10,6 @@ namespace
 {
 LevelManager* instance = nullptr;
 
-// The parser the game has always used: comments allowed, any top-level value.
-bool Parse(const std::string& text, Json::Value& root, std::string& errors)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::Reader reader;
-#pragma GCC diagnostic pop
-    try
-    {
-        if (reader.parse(text.data(), text.data() + text.size(), root, false)) return true;
-        errors = reader.getFormattedErrorMessages();
-    }
-    catch (const std::exception& e)
-    {
-        errors = std::string("* ") + e.what() + "\n";
-    }
-    root = Json::Value();
-    return false;
-}
-
 // The text the savers write, or false (with the syntax-error lines) when it would not read back.
 bool StyledText(const Json::Value& document, const std::string& path, std::string& text)
 {
@@ -41,7 +17,7 @@ bool StyledText(const Json::Value& document, const std::string& path, std::strin
     text = writer.Write(document);
     Json::Value check;
     std::string errors;
-    if (Parse(text, check, errors)) return true;
+    if (ParseJson(text, check, errors)) return true;
     Console::Error("File : " + path + " syntax error");
     Console::Error(errors);
     return false;
@@ -76,7 +52,7 @@ bool LevelManager::OpenFile(std::string path)
         return false;
     }
     std::string errors;
-    if (!Parse(text, readDocument, errors))
+    if (!ParseJson(text, readDocument, errors))
     {
         Console::Error("File : " + path + " syntax error");
         Console::Error(errors);

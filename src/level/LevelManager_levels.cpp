@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/C_Mount.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"

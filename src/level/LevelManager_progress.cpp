@@ -1,7 +1,7 @@
 // Saved progress, the configuration and the sprite-sheet list.
 #include <algorithm>
 
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/ObjectManager.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
