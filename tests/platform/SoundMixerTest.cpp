@@ -200,7 +200,7 @@ void Filtered(MixRun& run)
     {
         run.mixer.Apply(1, Settings({cutOffs[i]}));
         run.mixer.Apply(2, Settings({cutOffs[(i + 5) % std::size(cutOffs)]}));
-        run.Mix(SoundMixer::kBlockFrames + (i % 3 == 0 ? 40 : 0));
+        run.Mix(SoundMixer::BLOCK_FRAMES + (i % 3 == 0 ? 40 : 0));
     }
 }
 
@@ -241,7 +241,7 @@ void Ramps(MixRun& run)
     for (size_t i = 0; i < std::size(layers); ++i)
     {
         run.mixer.Apply(1, Settings({layers[i]}, volumes[i]));
-        run.Mix(SoundMixer::kBlockFrames * 2);
+        run.Mix(SoundMixer::BLOCK_FRAMES * 2);
     }
 }
 

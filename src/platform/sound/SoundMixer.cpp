@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-
 float SafeGain(float value) { return value > 0.0f && std::isfinite(value) ? value : 0.0f; }
 
 float ParameterValue(const SoundVoiceSettings& settings, int index)
@@ -58,9 +56,9 @@ bool SoundMixer::Query(std::uint32_t id, PlaybackState& state, int& timelineMs) 
 
 void SoundMixer::Render(float* out, int frames)
 {
-    for (int done = 0; done < frames; done += kBlockFrames)
+    for (int done = 0; done < frames; done += BLOCK_FRAMES)
     {
-        RenderBlock(out + static_cast<size_t>(done) * 2, std::min(kBlockFrames, frames - done));
+        RenderBlock(out + static_cast<size_t>(done) * 2, std::min(BLOCK_FRAMES, frames - done));
     }
 }
 
@@ -83,7 +81,7 @@ void SoundMixer::TargetGains(const Voice& voice, float& left, float& right) cons
     if (distance > 1e-6f) pan = Dot(position, listenerRight) / distance;
     pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f; // A NaN would poison the whole mix
     gain = SafeGain(gain);
-    const double angle = (pan + 1.0) * kPi / 4.0; // Constant power: centre gives 0.707 per side
+    const double angle = (static_cast<double>(pan) + 1.0) * MATH_PI_DOUBLE / 4.0; // Constant power: centre gives 0.707 per side
     left = gain * static_cast<float>(std::cos(angle));
     right = gain * static_cast<float>(std::sin(angle));
 }
@@ -315,7 +313,7 @@ void SoundMixer::UpdateFilter(Voice& voice, bool mono, int frames)
     if (hz != filter.hz)
     {
         // Second-order Butterworth low-pass (bilinear transform).
-        const double w0 = 2.0 * kPi * hz / sampleRate;
+        const double w0 = 2.0 * MATH_PI_DOUBLE * static_cast<double>(hz) / sampleRate;
         const double cosW = std::cos(w0);
         const double alpha = std::sin(w0) / (2.0 * 0.70710678);
         const double a0 = 1.0 + alpha;

@@ -30,7 +30,7 @@ struct SoundVoiceSettings
 class SoundMixer
 {
 public:
-    static constexpr int kBlockFrames = 256; // Settings are taken once per block, gains ramp across it
+    static constexpr int BLOCK_FRAMES = 256; // Settings are taken once per block, gains ramp across it
 
     explicit SoundMixer(int sampleRate = 48000);
 
