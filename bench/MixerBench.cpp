@@ -155,7 +155,8 @@ public:
             const int frames = std::min(BLOCK, RATE - done);
             float* block = out.data() + static_cast<size_t>(done) * 2;
             std::fill(block, block + static_cast<size_t>(frames) * 2, 0.0f);
-            for (size_t v = 0; v < sources.size(); ++v) AddPanned(block, sources[v].data() + done, frames, left[v], right[v]);
+            for (size_t v = 0; v < sources.size(); ++v)
+                AddPanned(block, sources[v].data() + done, frames, left[v], right[v]);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

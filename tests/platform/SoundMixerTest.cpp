@@ -4,6 +4,11 @@
 // Each scenario is a script of starts, setting changes and renders; its output must stay
 // within 1e-6 per sample of tests/fixtures/sound/mixer_<name>.f32 (raw float32, interleaved
 // stereo). Setting CALDRUNE_RECORD_MIXER=1 writes the fixtures from the mixer instead.
+//
+// NOTE: the fixtures were recorded when the pan gains ramped by adding the step frame after
+// frame. That sum drifts from the straight line by up to 1.5e-5 at gains near 1 (about
+// 2.6e-6 in these scripts); the mixer now works out each frame's gain on the line (within
+// 1.2e-7). Scripts whose pan gains ramp allow the recorded drift, the others stay at 1e-6.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +28,7 @@ namespace
 {
 constexpr int RATE = 48000;
 constexpr double TOLERANCE = 1e-6;
+constexpr double PAN_RAMP_TOLERANCE = 4e-6; // Recorded running-sum drift, see the top of the file
 
 // Deterministic noise in -0.5..0.5, so every sample differs from its neighbours and an
 // index off by one shows.
@@ -111,8 +117,8 @@ void SameRate(MixRun& run)
 {
     // One repeating mono file shorter than a block run, and a stereo file that starts late
     // and ends before the event does, which in turn ends inside a block.
-    run.mixer.Start(1, Event(80, {Track(Noise(1, RATE, 700, 1), true), Track(Noise(2, RATE, 1300, 2), false, 10, 0.5f)}),
-                    Settings());
+    auto event = Event(80, {Track(Noise(1, RATE, 700, 1), true), Track(Noise(2, RATE, 1300, 2), false, 10, 0.5f)});
+    run.mixer.Start(1, event, Settings());
     run.Mix(4096);
 }
 
@@ -274,7 +280,8 @@ void VoiceLimit(MixRun& run)
     // Two voices mixed out of four; the loudest change, so voices leave and come back.
     run.mixer.SetMaxVoices(2);
     auto event = Event(1000, {Track(Noise(1, RATE, 1000, 22), true), Track(Noise(1, 22050, 700, 23), true)});
-    const float volumes[][4] = {{1.0f, 0.5f, 0.25f, 0.1f}, {0.1f, 0.5f, 0.9f, 0.2f}, {0.3f, 0.2f, 0.1f, 0.8f}, {1.0f, 0.5f, 0.25f, 0.1f}};
+    const float volumes[][4] = {
+        {1.0f, 0.5f, 0.25f, 0.1f}, {0.1f, 0.5f, 0.9f, 0.2f}, {0.3f, 0.2f, 0.1f, 0.8f}, {1.0f, 0.5f, 0.25f, 0.1f}};
     for (std::uint32_t v = 0; v < 4; ++v) run.mixer.Start(v + 1, event, Settings({}, volumes[0][v]));
     for (const auto& row : volumes)
     {
@@ -287,16 +294,26 @@ struct Scenario
 {
     const char* name;
     std::function<void(MixRun&)> script;
+    double tolerance;
 };
 
 const Scenario SCENARIOS[] = {
-    {"same_rate", SameRate}, {"resampled", Resampled}, {"other_mix_rate", OtherMixRate},
-    {"looped", Looped},      {"sustain", Sustain},     {"filtered", Filtered},
-    {"spatial", Spatial},    {"ramps", Ramps},         {"start_stop", StartStop},
-    {"voice_limit", VoiceLimit},
+    {"same_rate", SameRate, TOLERANCE},
+    {"resampled", Resampled, TOLERANCE},
+    {"other_mix_rate", OtherMixRate, TOLERANCE},
+    {"looped", Looped, TOLERANCE},
+    {"sustain", Sustain, TOLERANCE},
+    {"filtered", Filtered, TOLERANCE},
+    {"spatial", Spatial, PAN_RAMP_TOLERANCE},
+    {"ramps", Ramps, PAN_RAMP_TOLERANCE},
+    {"start_stop", StartStop, TOLERANCE},
+    {"voice_limit", VoiceLimit, PAN_RAMP_TOLERANCE},
 };
 
-std::string FixturePath(const std::string& name) { return std::string(CALDRUNE_FIXTURES) + "/sound/mixer_" + name + ".f32"; }
+std::string FixturePath(const std::string& name)
+{
+    return std::string(CALDRUNE_FIXTURES) + "/sound/mixer_" + name + ".f32";
+}
 
 std::vector<float> ReadFloats(const std::string& path)
 {
@@ -309,8 +326,8 @@ std::vector<float> ReadFloats(const std::string& path)
 
 void WriteFloats(const std::string& path, const std::vector<float>& values)
 {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(float)));
+    const auto bytes = static_cast<std::streamsize>(values.size() * sizeof(float));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(values.data()), bytes);
 }
 } // namespace
 
@@ -339,6 +356,7 @@ TEST(SoundMixer, RendersMatchRecordedFixtures)
                 worstAt = i;
             }
         }
-        EXPECT_LE(worst, TOLERANCE) << scenario.name << ": frame " << worstAt / 2 << ", channel " << worstAt % 2;
+        EXPECT_LE(worst, scenario.tolerance)
+            << scenario.name << ": frame " << worstAt / 2 << ", channel " << worstAt % 2;
     }
 }
