@@ -210,6 +210,28 @@ void Filtered(MixRun& run)
     }
 }
 
+void ManyFiltered(MixRun& run)
+{
+    // More filtered channels than run side by side at once, with cut-offs of their own.
+    run.mixer.SetListener(Vec3(0, 0, 1), Vec3(0, 1, 0));
+    for (std::uint32_t v = 0; v < 7; ++v)
+    {
+        const int channels = v % 3 == 1 ? 2 : 1;
+        auto event = Event(200, {Track(Noise(channels, v == 4 ? 22050 : RATE, 900 + 50 * int(v), 30 + v), true)});
+        AddLowpass(*event);
+        event->spatial = v == 6;
+        SoundVoiceSettings settings = At(Vec3(-4, 0, 3), 1.0f, 100.0f);
+        settings.parameters = {0.02f * float(v + 1)};
+        run.mixer.Start(v + 1, event, settings);
+    }
+    for (int i = 0; i < 14; ++i)
+    {
+        SoundVoiceSettings settings = Settings({i % 4 == 3 ? 0.0f : 0.01f * float(i + 3)});
+        run.mixer.Apply(3, settings);
+        run.Mix(256);
+    }
+}
+
 void Spatial(MixRun& run)
 {
     // 3D voices from a mono and a stereo file, inside the minimum distance, beyond the
@@ -304,6 +326,7 @@ const Scenario SCENARIOS[] = {
     {"looped", Looped, TOLERANCE},
     {"sustain", Sustain, TOLERANCE},
     {"filtered", Filtered, TOLERANCE},
+    {"many_filtered", ManyFiltered, TOLERANCE},
     {"spatial", Spatial, PAN_RAMP_TOLERANCE},
     {"ramps", Ramps, PAN_RAMP_TOLERANCE},
     {"start_stop", StartStop, TOLERANCE},
