@@ -1,7 +1,8 @@
 // One second of 48 kHz stereo from the mixer with 32 voices, beside the work no mixer can
 // avoid: 32 mono sources, each times a left and a right gain, summed into a stereo block,
 // in the mixer's 256-frame blocks, by a plain loop the compiler vectorises. Each iteration
-// renders one second on both sides, one after the other, so noise on the machine falls on
+// renders one second on both sides, one after the other, each timed in this thread's CPU
+// time, so noise on the machine falls on
 // both; the medians give "mixer_pct_core" and "baseline_pct_core" (percent of one core per
 // second of audio) and their "ratio".
 //
@@ -15,11 +16,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 #include "platform/sound/SoundMixer.h"
 
@@ -169,11 +171,19 @@ private:
     std::vector<float> out = std::vector<float>(static_cast<size_t>(RATE) * 2);
 };
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// CPU time of this thread, so time spent descheduled on a busy machine counts for neither side.
 template <class Side> double SecondsFor(Side& side)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     side.RenderSecond();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 double Median(std::vector<double> values)

@@ -22,7 +22,10 @@ constexpr double BUTTERWORTH_Q = 0.70710678; // Flat pass band, no resonance pea
 constexpr int FIXED_BITS = 32;
 constexpr double FIXED_ONE = 4294967296.0;
 constexpr double MAX_RUN_STEP = 1 << 20;
-constexpr int FILTER_LANES = 4; // Biquads run side by side; the sum below is written for four
+// Filters of this many channels run side by side, one per lane of a 16-byte vector (GCC
+// and clang map the arithmetic onto SSE, or onto plain floats where there is none).
+constexpr int FILTER_LANES = 4;
+using FloatLanes = float __attribute__((vector_size(FILTER_LANES * sizeof(float))));
 
 float SafeGain(float value) { return value > 0.0f && std::isfinite(value) ? value : 0.0f; }
 
@@ -515,23 +518,21 @@ void SoundMixer::UpdateFilter(Filter& filter, float hz) const
     filter.hz = hz;
 }
 
-// Up to FILTER_LANES channels in one loop: each biquad recurrence is serial, so they run
-// side by side, and the pan rides along. Unused lanes filter silence into zero gains.
+// FILTER_LANES channels in one loop, one per lane of a vector: each biquad recurrence is
+// serial, so they run side by side, and the pan rides along. Unused lanes filter silence
+// into zero gains.
 void SoundMixer::FilterLanes(const FilterLane* lanes, int count, float* out, int frames) const
 {
+    static_assert(FILTER_LANES == 4, "the lanes' sum into the mix is written out for four");
     static const float SILENCE = 0.0f;
     const float* x[FILTER_LANES];
     int stride[FILTER_LANES];
-    float b0[FILTER_LANES], b1[FILTER_LANES], b2[FILTER_LANES], a1[FILTER_LANES], a2[FILTER_LANES];
-    float s1[FILTER_LANES], s2[FILTER_LANES];
-    Ramp left[FILTER_LANES], right[FILTER_LANES];
-    for (int n = 0; n < FILTER_LANES; ++n)
+    FloatLanes b0{}, b1{}, b2{}, a1{}, a2{}, s1{}, s2{};
+    FloatLanes leftFrom{}, leftStep{}, rightFrom{}, rightStep{};
+    for (int n = 0; n < count; ++n)
     {
-        const bool used = n < count;
-        const FilterLane lane = used ? lanes[n] : FilterLane();
-        const Filter filter = used ? *lane.filter : Filter();
-        x[n] = used ? scratch.data() + lane.offset : &SILENCE;
-        stride[n] = used ? lane.stride : 0;
+        const FilterLane& lane = lanes[n];
+        const Filter& filter = *lane.filter;
         b0[n] = filter.b0;
         b1[n] = filter.b1;
         b2[n] = filter.b2;
@@ -539,22 +540,26 @@ void SoundMixer::FilterLanes(const FilterLane* lanes, int count, float* out, int
         a2[n] = filter.a2;
         s1[n] = filter.s1[lane.channel];
         s2[n] = filter.s2[lane.channel];
-        left[n] = lane.left;
-        right[n] = lane.right;
+        leftFrom[n] = lane.left.from;
+        leftStep[n] = lane.left.step;
+        rightFrom[n] = lane.right.from;
+        rightStep[n] = lane.right.step;
+    }
+    for (int n = 0; n < FILTER_LANES; ++n)
+    {
+        x[n] = n < count ? scratch.data() + lanes[n].offset : &SILENCE;
+        stride[n] = n < count ? lanes[n].stride : 0;
     }
     for (int i = 0; i < frames; ++i)
     {
-        float l[FILTER_LANES];
-        float r[FILTER_LANES];
-        for (int n = 0; n < FILTER_LANES; ++n)
-        {
-            const float xn = x[n][i * stride[n]];
-            const float y = b0[n] * xn + s1[n];
-            s1[n] = b1[n] * xn - a1[n] * y + s2[n];
-            s2[n] = b2[n] * xn - a2[n] * y;
-            l[n] = y * left[n].At(i);
-            r[n] = y * right[n].At(i);
-        }
+        const FloatLanes in = {x[0][i * stride[0]], x[1][i * stride[1]], x[2][i * stride[2]], x[3][i * stride[3]]};
+        const FloatLanes y = b0 * in + s1;
+        s1 = b1 * in - a1 * y + s2;
+        s2 = b2 * in - a2 * y;
+        // Ramp::At, lane by lane.
+        const float at = float(i + 1);
+        const FloatLanes l = y * (leftFrom + leftStep * at);
+        const FloatLanes r = y * (rightFrom + rightStep * at);
         out[2 * i] += (l[0] + l[1]) + (l[2] + l[3]);
         out[2 * i + 1] += (r[0] + r[1]) + (r[2] + r[3]);
     }
