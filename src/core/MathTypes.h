@@ -7,6 +7,9 @@
 // and a singular matrix inverts to non-finite elements.
 #include <cmath>
 
+// Pi for code that computes in double; MATH_PI in core/MathHelpers.h is its float twin.
+constexpr double MATH_PI_DOUBLE = 3.14159265358979323846;
+
 struct Vec3
 {
     float x = 0.0f;

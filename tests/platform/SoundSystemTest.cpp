@@ -453,7 +453,7 @@ TEST_F(SoundSystemTest, UnloadKillsHandlesAndFiresCallbackFirst)
         [&](SoundSystem&, unsigned type, const Bank& unloading)
         {
             ++calls;
-            EXPECT_EQ(type, kSoundCallbackBankUnload);
+            EXPECT_EQ(type, SOUND_CALLBACK_BANK_UNLOAD);
             EXPECT_TRUE(unloading == bank);
             EXPECT_TRUE(unloading.IsValid()); // Still there while the callback runs
             void* data = reinterpret_cast<void*>(1);
@@ -461,7 +461,7 @@ TEST_F(SoundSystemTest, UnloadKillsHandlesAndFiresCallbackFirst)
             EXPECT_EQ(data, nullptr);
             return SoundResult::Ok;
         },
-        kSoundCallbackBankUnload);
+        SOUND_CALLBACK_BANK_UNLOAD);
     EXPECT_EQ(bank.Unload(), SoundResult::Ok);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Rms(Render(system, 20), 0), 0.0);
@@ -529,7 +529,7 @@ TEST_F(SoundSystemTest, ReloadingABankFileReplacesItsEvents)
     Bank again;
     int calls = 0;
     system.SetCallback([&](SoundSystem&, unsigned, const Bank&) { ++calls; return SoundResult::Ok; },
-                       kSoundCallbackBankUnload);
+                       SOUND_CALLBACK_BANK_UNLOAD);
     ASSERT_EQ(system.LoadBankFile(folder.Root() + "Test.bank.json", 0, again), SoundResult::Ok);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(bank.IsValid());

@@ -11,11 +11,11 @@
 
 #include "AssetGen.h"
 #include "core/GameRandom.h"
+#include "core/MathTypes.h"
 
 namespace
 {
 constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<float>;
 
@@ -69,7 +69,7 @@ void AddTone(Buffer& buffer, double startMs, double lengthMs, double hz, float a
         double envelope = attackMs > 0.0 ? std::min(1.0, t / attackMs) : 1.0;
         const double untilEnd = lengthMs - t;
         if (untilEnd < releaseMs) envelope *= untilEnd / releaseMs;
-        const double value = amplitude * envelope * WaveAt(wave, 2.0 * kPi * hz * double(i) / kRate);
+        const double value = amplitude * envelope * WaveAt(wave, 2.0 * MATH_PI_DOUBLE * hz * double(i) / kRate);
         buffer[static_cast<size_t>((start + i) % size)] += static_cast<float>(value);
     }
 }
@@ -83,7 +83,7 @@ void AddKick(Buffer& buffer, double startMs, float amplitude)
     {
         const double t = double(i) / kRate;
         const double hz = 45.0 + 90.0 * std::exp(-t * 30.0);
-        phase += 2.0 * kPi * hz / kRate;
+        phase += 2.0 * MATH_PI_DOUBLE * hz / kRate;
         buffer[static_cast<size_t>((start + i) % static_cast<long long>(buffer.size()))] +=
             static_cast<float>(amplitude * std::exp(-t * 14.0) * std::sin(phase));
     }

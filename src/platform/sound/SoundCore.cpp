@@ -219,11 +219,11 @@ SoundResult SoundCore::UnloadBank(std::uint32_t id)
     if (found == banks.end()) return SoundResult::InvalidHandle;
     if (found->second.unloading) return SoundResult::Ok;
     found->second.unloading = true;
-    if (callback && (callbackMask & kSoundCallbackBankUnload) != 0)
+    if (callback && (callbackMask & SOUND_CALLBACK_BANK_UNLOAD) != 0)
     {
         SoundSystem system;
         system.core = shared_from_this();
-        callback(system, kSoundCallbackBankUnload, MakeBank(id));
+        callback(system, SOUND_CALLBACK_BANK_UNLOAD, MakeBank(id));
     }
     {
         std::lock_guard<std::mutex> lock(mixLock);

@@ -19,7 +19,7 @@ bool SoundDevice::OpenDevice(int sampleRate)
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = kBlockFrames;
+    want.samples = BLOCK_FRAMES;
     SDL_AudioSpec have;
     SDL_zero(have);
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); // SDL converts to the device's format
@@ -68,8 +68,8 @@ void SoundDevice::Close()
 void SoundDevice::Run()
 {
     using Clock = std::chrono::steady_clock;
-    std::vector<float> block(static_cast<size_t>(kBlockFrames) * 2);
-    const long long leadFrames = static_cast<long long>(rate) * kLeadMs / 1000;
+    std::vector<float> block(static_cast<size_t>(BLOCK_FRAMES) * 2);
+    const long long leadFrames = static_cast<long long>(rate) * LEAD_MS / 1000;
     const Clock::time_point start = Clock::now();
     long long renderedFrames = 0;
     while (running)
@@ -80,8 +80,8 @@ void SoundDevice::Run()
             device != 0 ? static_cast<long long>(SDL_GetQueuedAudioSize(device)) / (2 * sizeof(float)) : 0;
         if (renderedFrames < dueFrames && queuedFrames < leadFrames)
         {
-            render(block.data(), kBlockFrames);
-            renderedFrames += kBlockFrames;
+            render(block.data(), BLOCK_FRAMES);
+            renderedFrames += BLOCK_FRAMES;
             if (device != 0)
             {
                 SDL_QueueAudio(device, block.data(), static_cast<Uint32>(block.size() * sizeof(float)));

@@ -30,8 +30,8 @@ private:
     void Run();
     bool OpenDevice(int sampleRate);
 
-    static constexpr int kBlockFrames = 512;
-    static constexpr int kLeadMs = 40; // Queued audio kept ahead of the device
+    static constexpr int BLOCK_FRAMES = 512;
+    static constexpr int LEAD_MS = 40; // Queued audio kept ahead of the device
 
     RenderFunction render;
     std::thread thread;

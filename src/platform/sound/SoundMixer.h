@@ -4,6 +4,12 @@
 // their parameter-driven gains, runs the low-pass, applies volume, distance attenuation and
 // pan, and adds the result to an interleaved stereo float buffer.
 //
+// A voice whose files are all mono (and every 3D voice) stays one channel until the pan.
+// Tracks at the mix rate and on whole frames are read without interpolation. Unfiltered
+// voices add straight into the mix with track gain and pan in one pass; filtered ones are
+// summed into scratch and, once every voice is in, filtered once per channel (several
+// channels side by side, as each recurrence alone is serial) and panned in that loop.
+//
 // Not thread-safe: the owner serialises every call (SoundCore holds its lock around them).
 // At most maxVoices voices are mixed per block, the loudest first; the others are virtual:
 // their timelines keep running silently.
@@ -30,7 +36,7 @@ struct SoundVoiceSettings
 class SoundMixer
 {
 public:
-    static constexpr int kBlockFrames = 256; // Settings are taken once per block, gains ramp across it
+    static constexpr int BLOCK_FRAMES = 256; // Settings are taken once per block, gains ramp across it
 
     explicit SoundMixer(int sampleRate = 48000);
 
@@ -75,21 +81,66 @@ private:
         float gainLeft = 0.0f;
         float gainRight = 0.0f;
         bool fresh = true;              // No ramp yet: start at the target gains
+        bool mono = true;               // 3D, or every file mono: one channel until the pan
         Filter filter;
+    };
+
+    // A gain moving linearly across a block: frame i gets from + step * (i + 1), worked out
+    // per frame so that no loop carries a running sum and the loops vectorise.
+    struct Ramp
+    {
+        float from = 0.0f;
+        float step = 0.0f;
+
+        float At(int i) const { return from + step * float(i + 1); }
+    };
+
+    // Where a voice's tracks go this block.
+    struct Output
+    {
+        float* data = nullptr; // The mix, or scratch when the voice is filtered first
+        bool mono = true;      // Scratch of one channel (data is the mix: always two)
+        bool panned = false;   // data is the mix: the pan ramps apply with the track gain
+        Ramp left;
+        Ramp right;
+    };
+
+    // One channel of a filtered voice, waiting for the block's filter pass.
+    struct FilterLane
+    {
+        size_t offset = 0;         // Of the channel's first sample in scratch
+        int stride = 1;            // Samples between frames: the voice's channel count
+        Filter* filter = nullptr;  // The voice's; valid for the block (no voice comes or goes)
+        int channel = 0;
+        Ramp left;                 // Gains into the mix; a stereo voice's other side is zero
+        Ramp right;
     };
 
     void RenderBlock(float* out, int frames);
     void AdvanceVoice(Voice& voice, float* out, int frames, bool audible);
+    bool AdvanceTimeline(Voice& voice, int frames, double rate, bool audible, const Output& output);
     void RenderTracks(Voice& voice, const std::vector<float>& targets, int first, int count, int blockFrames,
-                      double cursor, double rate, bool mono);
+                      double cursor, double rate, const Output& output);
+    void ResampleTrack(const SoundTrack& track, double at, double step, int first, int end, Ramp gain,
+                       const Output& output);
     void TargetGains(const Voice& voice, float& left, float& right) const;
-    void UpdateFilter(Voice& voice, bool mono, int frames);
+    float CutOffHz(const Voice& voice) const;
+    void UpdateFilter(Filter& filter, float hz) const;
+    void FilterLanes(const FilterLane* lanes, int count, float* out, int frames) const;
+    static void AddTrackRun(const Output& output, const float* source, int channels, int first, int count, Ramp gain);
+    template <int SOURCE_CHANNELS, bool MONO, bool PANNED>
+    static void AddRun(const float* source, float* target, int first, int count, Ramp gain, Ramp left, Ramp right);
+    template <int SOURCE_CHANNELS, bool MONO, bool PANNED, bool RAMPED>
+    static void AddFrames(const float* source, float* target, int first, int count, Ramp gain, Ramp left, Ramp right);
 
     int sampleRate = 48000;
     int maxVoices = 32;
     Vec3 listenerRight;
     std::unordered_map<std::uint32_t, Voice> voices;
     std::vector<Voice*> active;      // Scratch: voices playing this block
-    std::vector<float> scratch;      // Scratch: one voice's tracks, before gain and pan
+    std::vector<float> scratch;      // Scratch: filtered voices' tracks, before filter and pan
+    std::vector<FilterLane> filterLanes; // Scratch: this block's filtered channels
+    int filteredVoices = 0;          // Voices with their slice of scratch this block
+    std::vector<float> resampled;    // Scratch: one track run after interpolation
     std::vector<float> targetGains;  // Scratch: per-track gains for this block
 };

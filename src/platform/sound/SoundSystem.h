@@ -63,7 +63,7 @@ struct Sound3DAttributes
 };
 
 // Callback types for SoundSystem::SetCallback, as a bit mask.
-constexpr unsigned kSoundCallbackBankUnload = 4;
+constexpr unsigned SOUND_CALLBACK_BANK_UNLOAD = 4;
 
 class SoundSystem;
 class Bank;
@@ -149,7 +149,7 @@ private:
 class SoundSystem
 {
 public:
-    // Called with (system, kSoundCallbackBankUnload, bank) before a bank is freed.
+    // Called with (system, SOUND_CALLBACK_BANK_UNLOAD, bank) before a bank is freed.
     using Callback = std::function<SoundResult(SoundSystem& system, unsigned type, const Bank& bank)>;
 
     SoundSystem() = default;
