@@ -12,19 +12,33 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <utility>
 
 namespace
 {
 constexpr const char* USER_DIRS_FILE = "user-dirs.dirs"; // The desktop's list of the user's folders
 constexpr const char* DOCUMENTS_KEY = "XDG_DOCUMENTS_DIR";
-constexpr size_t READ_CHUNK = 64 * 1024; // Bytes per read call once the stated size is exceeded
+constexpr size_t READ_CHUNK = 64 * 1024; // Bytes the buffer grows by for a file longer than it said
 
-// The asset root's source; loader threads read it, only start-up and shutdown change it.
-std::mutex assetRootMutex;
-std::function<std::string()> assetRootSource;
+// The asset root's source and the resolved form of the root it gave last. Loader threads
+// read files too, so every use holds the mutex.
+struct AssetRootState
+{
+    std::mutex mutex;
+    std::function<std::string()> source; // Installed by the root's owner; empty = no tree
+    std::string root;                    // The root last given, with a trailing '/'
+    std::string realRoot;                // Its resolved form with a trailing '/'
+};
+
+AssetRootState& RootState()
+{
+    static AssetRootState state;
+    return state;
+}
 
 bool WriteAll(int fd, const std::string& text)
 {
@@ -129,32 +143,50 @@ std::string UserDirsDocuments(const std::string& home)
     return folder;
 }
 
-std::string AssetRoot()
+std::string WithSlash(std::string folder)
 {
-    std::lock_guard<std::mutex> lock(assetRootMutex);
-    return assetRootSource ? assetRootSource() : std::string();
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    return folder;
 }
 
-// Where the file really is: the path itself, or its resolved form for a path inside the
-// asset root, which must stay inside the root's resolved folder. Empty when refused.
-std::string CheckedLocation(const std::string& path)
+// The asset root and its resolved form, both with a trailing '/'. The root is empty without
+// an asset tree; the resolved form is empty while the root does not exist.
+std::pair<std::string, std::string> AssetRoot()
 {
-    std::string root = AssetRoot();
-    if (root.empty()) return path;
-    if (root.back() != '/') root.push_back('/');
-    if (path.compare(0, root.size(), root) != 0) return path;
-    char* realRoot = ::realpath(root.c_str(), nullptr);
-    char* realPath = ::realpath(path.c_str(), nullptr);
-    std::string location;
-    if (realRoot && realPath)
-    {
-        std::string inside = realRoot;
-        if (inside.back() != '/') inside.push_back('/');
-        if (std::string(realPath).compare(0, inside.size(), inside) == 0) location = realPath;
-    }
-    ::free(realRoot);
-    ::free(realPath);
+    AssetRootState& state = RootState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.source) return {};
+    const std::string given = state.source();
+    if (given.empty()) return {};
+    const std::string root = WithSlash(given);
+    if (root == state.root) return {root, state.realRoot};
+    char* resolved = ::realpath(root.c_str(), nullptr);
+    if (!resolved) return {root, std::string()};
+    state.root = root;
+    state.realRoot = WithSlash(resolved);
+    ::free(resolved);
+    return {root, state.realRoot};
+}
+
+// Where the open file really is: the kernel's name for it, or the resolved path where /proc
+// is missing.
+std::string RealLocation(int fd, const std::string& path)
+{
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+    if (n > 0 && static_cast<size_t>(n) < sizeof target) return std::string(target, static_cast<size_t>(n));
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    const std::string location = resolved ? resolved : "";
+    ::free(resolved);
     return location;
+}
+
+// False for a path inside the asset root whose file lies outside the root's real folder.
+bool StaysInAssetTree(int fd, const std::string& path)
+{
+    const auto [root, realRoot] = AssetRoot();
+    if (root.empty() || path.compare(0, root.size(), root) != 0) return true;
+    return !realRoot.empty() && RealLocation(fd, path).compare(0, realRoot.size(), realRoot) == 0;
 }
 
 // Reads the open file up to maxBytes; one byte more means too large.
@@ -233,21 +265,23 @@ bool Files::CreateFolders(const std::string& path)
 
 void Files::SetAssetRoot(std::function<std::string()> root)
 {
-    std::lock_guard<std::mutex> lock(assetRootMutex);
-    assetRootSource = std::move(root);
+    AssetRootState& state = RootState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.source = std::move(root);
+    state.root.clear();
+    state.realRoot.clear();
 }
 
 Files::ReadResult Files::ReadFile(const std::string& path, std::string& out, size_t maxBytes)
 {
-    const std::string location = CheckedLocation(path);
-    if (location.empty()) return {ReadProblem::NotFound};
-    // Non-blocking, so a named pipe cannot hang the open; a folder opens on Linux and reads as
-    // empty: only regular files count.
-    const int fd = ::open(location.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only regular files count: a folder opens on Linux and reads as empty, and a device is
+    // not opened at all. Non-blocking, so a pipe swapped in meanwhile cannot hang the open.
+    if (!IsRegularFile(path)) return {ReadProblem::NotFound};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {ReadProblem::NotFound};
     struct stat info = {};
     ReadProblem problem = ReadProblem::NotFound;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    if (StaysInAssetTree(fd, path) && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
     {
         const size_t size = static_cast<size_t>(info.st_size);
         problem = size > maxBytes ? ReadProblem::TooLarge : ReadBounded(fd, size, maxBytes, out);
