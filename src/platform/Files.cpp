@@ -93,12 +93,15 @@ std::string PasswdHome()
     return (user && user->pw_dir && user->pw_dir[0]) ? std::string(user->pw_dir) : std::string();
 }
 
-// $HOME when set, else the password database's home, else the working directory.
+// $HOME when set, else the password database's home, else the working directory; without a
+// trailing '/', so the home "/" is "" and the names built on it ("/Documents") stay plain.
 std::string HomeFolder()
 {
     std::string home = Environment("HOME");
     if (home.empty()) home = PasswdHome();
-    return home.empty() ? std::string(".") : WithoutTrailingSlashes(home);
+    if (home.empty()) return ".";
+    while (!home.empty() && home.back() == '/') home.pop_back();
+    return home;
 }
 
 // The folder of one user-dirs.dirs line 'XDG_DOCUMENTS_DIR="$HOME/yyy"' or '="/yyy"', with

@@ -244,6 +244,7 @@ TEST_F(FilesTest, DocumentsFolderFollowsTheDesktopsUserFolders)
          home + "/Documents/"},
         {"HOME without a file", home, std::nullopt, std::nullopt, "", "", home + "/Documents/"},
         {"HOME with a trailing slash", home + "/", std::nullopt, std::nullopt, "", "", home + "/Documents/"},
+        {"HOME at the root", Env("/"), std::nullopt, config, "", "", "/Documents/"},
         // An empty XDG_CONFIG_HOME keeps the real account's user-dirs.dirs out of these.
         {"no HOME: the password database", std::nullopt, std::nullopt, config, "", "", passwdDocuments},
         {"empty HOME: the password database", Env(""), std::nullopt, config, "", "", passwdDocuments},
