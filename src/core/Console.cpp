@@ -36,6 +36,7 @@ void Emit(const std::string& line)
 void Console::Info(const std::string& line) { Emit(line); }
 void Console::Warning(const std::string& line) { Emit(line); }
 void Console::Error(const std::string& line) { Emit(line); }
+void Console::FileNotFound(const std::string& path) { Emit("Error | File : " + path + " not found"); }
 
 void Console::Developer(const std::string& line)
 {

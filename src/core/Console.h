@@ -15,6 +15,8 @@ public:
     static void Warning(const std::string& line); // Bad data, kept default: still printed as is
     static void Error(const std::string& line);   // Failed file or call; the game goes on
     static void Developer(const std::string& line); // Printed only while developer output is on
+    // "Error | File : " + path + " not found": a file that cannot be read, and a refused name.
+    static void FileNotFound(const std::string& path);
 
     // Fatal is only for start-up failures (no window, no GL context).
     [[noreturn]] static void Fatal(const std::string& line);

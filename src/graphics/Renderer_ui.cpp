@@ -36,7 +36,7 @@ GLuint CompileShader(GLenum kind, const std::string& path)
     std::string source;
     if (!Files::ReadFile(path, source))
     {
-        Console::Error("Error | File : " + path + " not found");
+        Console::FileNotFound(path);
         return 0;
     }
     const GLuint shader = glCreateShader(kind);
@@ -115,7 +115,7 @@ int Renderer::LoadTextureNow(const std::string& name)
     if (!data || w <= 0 || h <= 0)
     {
         if (data) stbi_image_free(data);
-        Console::Error("Error | File : " + path + " not found");
+        Console::FileNotFound(path);
         return -1;
     }
     if (static_cast<int>(textures.size()) >= MAX_TEXTURES)

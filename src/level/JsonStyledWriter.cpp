@@ -14,28 +14,32 @@ void AppendHex4(std::string& out, unsigned code)
     for (int shift = 12; shift >= 0; shift -= 4) out += digits[(code >> shift) & 0xF];
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i. A broken sequence gives U+FFFD.
+constexpr unsigned REPLACEMENT = 0xFFFD; // What a broken UTF-8 sequence is written as
+
+// Decodes one UTF-8 sequence at s[i] and advances i past it. Only well-formed sequences count
+// (no overlong forms, no surrogates, nothing above U+10FFFF); anything else gives U+FFFD for
+// its longest valid start, so the bytes after it are decoded afresh.
 unsigned DecodeUtf8(const std::string& s, size_t& i)
 {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned first = byte(i);
+    const auto byte = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])); };
+    const unsigned first = byte(i++);
     size_t length = 0;
-    unsigned code = 0;
-    if ((first & 0xE0) == 0xC0) { length = 2; code = first & 0x1F; }
-    else if ((first & 0xF0) == 0xE0) { length = 3; code = first & 0x0F; }
-    else if ((first & 0xF8) == 0xF0) { length = 4; code = first & 0x07; }
-    else
+    unsigned low = 0x80; // The range of the second byte, narrowed where the lead byte needs it
+    unsigned high = 0xBF;
+    if (first >= 0xC2 && first <= 0xDF) length = 2;
+    else if (first >= 0xE0 && first <= 0xEF) length = 3;
+    else if (first >= 0xF0 && first <= 0xF4) length = 4;
+    else return REPLACEMENT;
+    if (first == 0xE0) low = 0xA0;      // Overlong below U+0800
+    else if (first == 0xED) high = 0x9F; // Surrogates U+D800..U+DFFF
+    else if (first == 0xF0) low = 0x90;  // Overlong below U+10000
+    else if (first == 0xF4) high = 0x8F; // Above U+10FFFF
+    unsigned code = first & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k, low = 0x80, high = 0xBF)
     {
-        ++i;
-        return 0xFFFD;
+        if (i >= s.size() || byte(i) < low || byte(i) > high) return REPLACEMENT;
+        code = (code << 6) | (byte(i++) & 0x3F);
     }
-    if (i + length > s.size())
-    {
-        i = s.size();
-        return 0xFFFD;
-    }
-    for (size_t k = 1; k < length; ++k) code = (code << 6) | (byte(i + k) & 0x3F);
-    i += length;
     return code;
 }
 } // namespace

@@ -5,7 +5,9 @@
 // scalars on one line ("[ 1, 2 ]") unless they reach the right margin of 74 characters.
 // Every real is written "%.4f" (2.0 as 2.0000, never an exponent), with a ',' from the
 // locale turned into '.'. Non-finite reals come out as text that does not parse back, which
-// the savers check before they touch a file.
+// the savers check before they touch a file. Strings are written as ASCII with every other
+// character escaped; a byte sequence that is no valid UTF-8 becomes U+FFFD, so what is
+// written always reads back.
 #include <json/value.h>
 
 #include <string>

@@ -10,6 +10,22 @@ namespace
 {
 LevelManager* instance = nullptr;
 
+// Keeps the file at path as backupPath before a save replaces it. An empty or missing file
+// holds nothing to keep. A file that cannot be kept (its backup name already taken by a save
+// in the same second) stays as it is, and the save is refused rather than losing it.
+bool BackUp(const std::string& path, const std::string& backupPath)
+{
+    if (Files::FileSize(path) <= 0)
+    {
+        Console::Info("Backup Failed");
+        return true;
+    }
+    if (Files::ArchiveNoReplace(path, backupPath)) return true;
+    Console::Info("Backup Failed");
+    Console::Error("Error | File : " + path + " kept, " + backupPath + " could not be made");
+    return false;
+}
+
 // The text the savers write, or false (with the syntax-error lines) when it would not read back.
 bool StyledText(const Json::Value& document, const std::string& path, std::string& text)
 {
@@ -26,11 +42,17 @@ bool StyledText(const Json::Value& document, const std::string& path, std::strin
 
 Json::Value GetJsonMember(const Json::Value& value, const std::string& key) { return JsonMember(value, key.c_str()); }
 
-LevelManager::LevelManager() { instance = this; }
+LevelManager::LevelManager()
+{
+    instance = this;
+    Files::SetAssetRoot([this] { return assetRoot; });
+}
 
 LevelManager::~LevelManager()
 {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    Files::SetAssetRoot({});
+    instance = nullptr;
 }
 
 LevelManager* LevelManager::Instance() { return instance; }
@@ -46,9 +68,16 @@ bool LevelManager::OpenFile(std::string path)
 {
     readDocument = Json::Value();
     std::string text;
-    if (!Files::ReadFile(path, text))
+    const Files::ReadResult read = Files::ReadFile(path, text, Files::MAX_DOCUMENT_BYTES);
+    if (read.problem == Files::ReadProblem::TooLarge)
     {
-        Console::Error("Error | File : " + path + " not found");
+        Console::Error("Error | File : " + path + " is larger than " + std::to_string(Files::MAX_DOCUMENT_BYTES) +
+                       " bytes, not read");
+        return false;
+    }
+    if (!read)
+    {
+        Console::FileNotFound(path);
         return false;
     }
     std::string errors;
@@ -65,7 +94,7 @@ bool LevelManager::OpenAsset(const std::string& folder, const std::string& name)
 {
     if (IsAssetNameValid(name, ".json")) return OpenFile(AssetPath(folder, name));
     readDocument = Json::Value();
-    Console::Error("Error | File : " + AssetPath(folder, name) + " not found");
+    Console::FileNotFound(AssetPath(folder, name));
     return false;
 }
 
@@ -106,7 +135,13 @@ std::string LevelManager::BackupName(const std::string& fileName, const std::str
 
 bool LevelManager::SaveFile(const std::string& fileName, const std::string& folder, bool backupOff)
 {
-    const std::string path = folder + (fileName.empty() ? std::string("Default.json") : fileName);
+    // Without a name the backup would be the "Archive/" folder itself.
+    if (fileName.empty())
+    {
+        Console::Error("Error | File : no file name to save in " + folder);
+        return false;
+    }
+    const std::string path = folder + fileName;
     const std::time_t now = clock ? clock() : std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
@@ -115,8 +150,8 @@ bool LevelManager::SaveFile(const std::string& fileName, const std::string& fold
     std::string text;
     if (!StyledText(writeDocument, path, text)) return false;
     Files::CreateFolder(folder + "Archive");
-    if (!backupOff && !Files::MoveNoReplace(path, backupPath)) Console::Info("Backup Failed");
-    if (!Files::WriteFile(path, text))
+    if (!backupOff && !BackUp(path, backupPath)) return false;
+    if (!Files::ReplaceAtomically(path, text))
     {
         Console::Error("Error in creating the file.");
         return false;

@@ -18,7 +18,9 @@
 // name from data that fails the asset-name check is reported and handled as a missing file.
 //
 // Paths: asset files are assetRoot + folder + name; "Saved.json" lives in documentsFolder
-// (the user's Documents folder + "Caldrune/" unless a test points it elsewhere).
+// (the user's Documents folder + "Caldrune/" unless a test points it elsewhere). Every file
+// read refuses a link leading out of assetRoot as a missing file, and a JSON document larger
+// than Files::MAX_DOCUMENT_BYTES with a line of its own.
 //
 // Changes:
 // 2026-12-26  GetRoot returns a const reference, valid until the next read (before: a copy).
@@ -69,8 +71,9 @@ public:
     void SetMember(const std::string& key, const Json::Value& value);
     void ClearWriteDocument();
     const Json::Value& WriteDocument() const { return writeDocument; }
-    // Writes the write document to folder + fileName ("Default.json" when empty), first
-    // moving an existing file to folder + "Archive/" under a time-stamped name.
+    // Writes the write document to folder + fileName through a temporary file, first keeping
+    // an existing file as folder + "Archive/" + its time-stamped name. Refused with a line for
+    // an empty name, and when the existing file cannot be kept (its backup name is taken).
     bool SaveFile(const std::string& fileName, const std::string& folder, bool backupOff);
     // Writes the write document to documentsFolder + fileName through a temporary file.
     bool SaveToDocuments(const std::string& fileName);

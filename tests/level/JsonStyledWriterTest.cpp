@@ -1,12 +1,19 @@
-// The writer's layout against the JSON library's own styled writer, and its real numbers.
+// The writer's layout against the JSON library's own styled writer, its real numbers, and
+// strings that are no valid UTF-8.
 #include <gtest/gtest.h>
 
 #include <json/writer.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "core/GameRandom.h"
 #include "level/JsonStyledWriter.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -98,4 +105,47 @@ TEST(JsonStyledWriter, MixedDocumentIsWrittenExactly)
                                  "   \"real\" : 2.0000,\n"
                                  "   \"small\" : 0.1250\n"
                                  "}\n");
+}
+
+TEST(JsonStyledWriter, BrokenUtf8BecomesReplacementCharactersAndReadsBack)
+{
+    std::string pattern = ::testing::TempDir() + "caldrune_writer_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string path = pattern + "/Written.json";
+    const std::string R = "\xEF\xBF\xBD"; // U+FFFD
+    struct Case
+    {
+        const char* what;
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"valid text stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80"},
+        {"highest code point stays", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"lone continuation", "a\x80" "b\xBF", "a" + R + "b" + R},
+        {"truncated at the end", "x\xE2\x82", "x" + R},
+        {"truncated before text", "\xF0\x9F\x9A" "A\xC3", R + "A" + R},
+        {"invalid lead bytes", "\xF8\xFF\xFE", R + R + R},
+        {"overlong two bytes", "\xC0\xAF\xC1\xBF", R + R + R + R},
+        {"overlong three bytes", "\xE0\x80\xAF", R + R + R},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", R + R + R + R},
+        {"surrogate", "\xED\xA0\x80", R + R + R},
+        {"surrogate pair as two sequences", "\xED\xA0\xBD\xED\xB8\x80", R + R + R + R + R + R},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"lead beyond F4", "\xF5\x80\x80\x80", R + R + R + R},
+    };
+    LevelManager levels;
+    JsonStyledWriter writer;
+    for (const Case& c : cases)
+    {
+        Json::Value doc(Json::objectValue);
+        doc["text"] = c.text;
+        doc[c.text] = 1; // Keys go through the same escaping
+        const std::string written = writer.Write(doc);
+        EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char ch) { return (ch & 0x80) == 0; })) << c.what;
+        std::ofstream(path, std::ios::binary) << written;
+        ASSERT_TRUE(levels.OpenFile(path)) << c.what << "\n" << written;
+        EXPECT_EQ(levels.GetMember("text").asString(), c.expected) << c.what;
+        EXPECT_EQ(levels.GetMember(c.expected).asInt(), 1) << c.what;
+    }
+    std::filesystem::remove_all(pattern);
 }

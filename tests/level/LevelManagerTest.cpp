@@ -1,10 +1,12 @@
 // JSON file access: reading with its console lines, the write document, saving with backups
 // into "Archive/" and into the Documents folder.
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "LevelTestSupport.h"
 #include "platform/Files.h"
+#include "platform/FilesTestSupport.h"
 
 namespace
 {
@@ -41,6 +43,34 @@ TEST_F(LevelManagerFiles, FolderIsNotFound)
     const std::string path = Fixtures() + "data/gameobjects/";
     EXPECT_FALSE(levels->OpenFile(path));
     EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + path + " not found"});
+}
+
+TEST_F(LevelManagerFiles, OversizedDocumentIsRefusedWithALine)
+{
+    // An array of zeros: each one a value, which is how a 10 MB file once took a gigabyte.
+    const std::string root = UseAssetCopy();
+    std::string zeros = "[";
+    while (zeros.size() <= Files::MAX_DOCUMENT_BYTES) zeros += "0,";
+    WriteText(root + "data/Config.json", zeros + "0]");
+    levels->LoadConfig();
+    EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + root + "data/Config.json is larger than " +
+                                              std::to_string(Files::MAX_DOCUMENT_BYTES) + " bytes, not read"});
+    EXPECT_TRUE(levels->GetRoot().isNull());
+}
+
+TEST_F(LevelManagerFiles, LinkLeadingOutOfTheAssetTreeReadsAsMissing)
+{
+    const std::string root = UseAssetCopy();
+    const std::string prefabs = root + "data/gameobjects/";
+    WriteText(scratch + "outside.json", "{ \"Mesh\" : 1 }");
+    std::filesystem::create_symlink(scratch + "outside.json", prefabs + "Out.json");
+    std::filesystem::create_symlink("Rock.json", prefabs + "In.json");
+    EXPECT_FALSE(levels->OpenAsset("data/gameobjects/", "Out.json"));
+    EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + prefabs + "Out.json not found"});
+    lines.clear();
+    EXPECT_TRUE(levels->OpenAsset("data/gameobjects/", "In.json"));
+    EXPECT_FALSE(levels->GetMember("Mesh").isNull());
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(LevelManagerFiles, SyntaxErrorPrintsPathThenParserMessages)
@@ -132,23 +162,60 @@ TEST_F(LevelManagerFiles, SaveMovesTheOldFileToArchiveAndNeverReplacesABackup)
     EXPECT_EQ(ReadText(backup), "{\n   \"n\" : 1\n}\n");
     EXPECT_EQ(ReadText(folder + "TEST.json"), "{\n   \"n\" : 2\n}\n");
 
-    // Same second again: the first backup stays, the file is still written.
+    // Same second again: the backup name is taken, so both earlier files stay as they are.
     levels->SetMember("n", 3);
     lines.clear();
+    EXPECT_FALSE(levels->SaveFile("TEST.json", folder, false));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Backup Failed", "Error | File : " + folder + "TEST.json kept, " +
+                                                                    backup + " could not be made"}));
+    EXPECT_EQ(ReadText(backup), "{\n   \"n\" : 1\n}\n");
+    EXPECT_EQ(ReadText(folder + "TEST.json"), "{\n   \"n\" : 2\n}\n");
+    EXPECT_EQ(Files::ListFolder(folder, "*"), std::vector<std::string>{"TEST.json"});
+}
+
+TEST_F(LevelManagerFiles, AnEmptyFileIsNeverArchivedAsABackup)
+{
+    const std::string folder = scratch + "level/";
+    WriteText(folder + "TEST.json", "");
+    levels->SetMember("n", 1);
     EXPECT_TRUE(levels->SaveFile("TEST.json", folder, false));
     EXPECT_EQ(lines, (std::vector<std::string>{"Backup Failed", "File created"}));
-    EXPECT_EQ(ReadText(backup), "{\n   \"n\" : 1\n}\n");
-    EXPECT_EQ(ReadText(folder + "TEST.json"), "{\n   \"n\" : 3\n}\n");
+    EXPECT_TRUE(Files::ListFolder(folder + "Archive", "*").empty());
+    EXPECT_EQ(ReadText(folder + "TEST.json"), "{\n   \"n\" : 1\n}\n");
+}
+
+TEST_F(LevelManagerFiles, SaveIsFlushedThroughATemporaryFileAfterItsBackup)
+{
+    const std::string folder = std::filesystem::canonical(scratch).string() + "/level";
+    WriteText(folder + "/TEST.json", "{ \"n\" : 0 }");
+    levels->SetMember("n", 1);
+    SyncLog log;
+    ASSERT_TRUE(levels->SaveFile("TEST.json", folder + "/", false));
+    EXPECT_EQ(log.paths, (std::vector<std::string>{folder + "/Archive", folder + "/TEST.json.tmp", folder}));
+    EXPECT_FALSE(Files::IsRegularFile(folder + "/TEST.json.tmp"));
+}
+
+TEST_F(LevelManagerFiles, SaveWithoutAFileNameIsRefused)
+{
+    levels->SetMember("n", 1);
+    for (const bool backupOff : {false, true})
+    {
+        lines.clear();
+        EXPECT_FALSE(levels->SaveFile("", scratch, backupOff));
+        EXPECT_EQ(lines, std::vector<std::string>{"Error | File : no file name to save in " + scratch});
+        EXPECT_TRUE(Files::ListFolder(scratch, "*").empty());
+        EXPECT_FALSE(Files::IsFolder(scratch + "Archive"));
+    }
 }
 
 TEST_F(LevelManagerFiles, SaveWithBackupOffStillCreatesArchive)
 {
     const std::string folder = scratch;
     levels->SetMember("n", 1);
-    EXPECT_TRUE(levels->SaveFile("", folder, true));
+    EXPECT_TRUE(levels->SaveFile("Off.json", folder, true));
     EXPECT_EQ(lines, std::vector<std::string>{"File created"});
     EXPECT_TRUE(Files::IsFolder(folder + "Archive"));
-    EXPECT_TRUE(Files::IsRegularFile(folder + "Default.json"));
+    EXPECT_TRUE(Files::IsRegularFile(folder + "Off.json"));
     EXPECT_TRUE(Files::ListFolder(folder + "Archive", "*").empty());
 }
 
@@ -180,6 +247,18 @@ TEST_F(LevelManagerFiles, SaveToDocumentsCreatesTheFolders)
     EXPECT_EQ(ReadText(levels->documentsFolder + "Saved.json"), "{\n   \"CurrentLevel\" : 1\n}\n");
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(Files::IsRegularFile(levels->documentsFolder + "Saved.json.tmp"));
+}
+
+TEST_F(LevelManagerFiles, SavedFileGoesToTheDocumentsFolderOfHome)
+{
+    EnvironmentScope environment;
+    environment.Set("HOME", scratch + "home");
+    environment.Set("XDG_DOCUMENTS_DIR", std::nullopt);
+    environment.Set("XDG_CONFIG_HOME", std::nullopt);
+    levels->documentsFolder.clear();
+    levels->SetMember("CurrentLevel", 1);
+    EXPECT_TRUE(levels->SaveToDocuments("Saved.json"));
+    EXPECT_EQ(ReadText(scratch + "home/Documents/Caldrune/Saved.json"), "{\n   \"CurrentLevel\" : 1\n}\n");
 }
 
 TEST_F(LevelManagerFiles, FolderThatCannotBeCreatedIsReported)

@@ -259,7 +259,7 @@ bool SoundBankReader::Read(const std::string& path, const SampleLoader& loader,
     std::string text;
     if (!Files::ReadFile(path, text))
     {
-        Console::Error("Error | File : " + path + " not found");
+        Console::FileNotFound(path);
         return false;
     }
     std::string errors;

@@ -67,7 +67,7 @@ std::shared_ptr<const SoundSamples> SoundCore::LoadSamples(const std::string& fi
     // A refused name is reported exactly like a missing file.
     if (!IsAssetNameValid(file, "", AssetNameKind::SubPath) || !(HasExtension(file, ".wav") || HasExtension(file, ".ogg")))
     {
-        Console::Error("Error | File : " + path + " not found");
+        Console::FileNotFound(path);
         return nullptr;
     }
     auto cached = sampleCache.find(path);
@@ -79,7 +79,7 @@ std::shared_ptr<const SoundSamples> SoundCore::LoadSamples(const std::string& fi
     std::string reason;
     if (!SoundFileReader::Read(path, *samples, reason))
     {
-        if (reason == "not found") Console::Error("Error | File : " + path + " not found");
+        if (reason == "not found") Console::FileNotFound(path);
         else Console::Error("Error | Sound : " + path + " : " + reason);
         return nullptr;
     }
