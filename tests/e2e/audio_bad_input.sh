@@ -15,7 +15,7 @@ e2e_start_x
 # A fresh copy of the asset tree (files linked, folders real), run from two levels below it.
 fresh_tree() {
     rm -rf "$work/assets" "$work/run"
-    cp -rs "$repo/assets" "$work/assets"
+    cp -r "$repo/assets" "$work/assets"
     mkdir -p "$work/run/bin"
 }
 
