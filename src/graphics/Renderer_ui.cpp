@@ -5,7 +5,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-
 #include "core/AssetName.h"
 #include "core/Console.h"
 #include "core/Window.h"
@@ -17,12 +16,29 @@ namespace
 {
 constexpr float REFERENCE_WIDTH = 1280.0f; // The interface's reference screen
 constexpr float REFERENCE_HEIGHT = 720.0f;
+// Largest texture side accepted: a small damaged file may claim any size, and its pixels
+// would be allocated before decoding fails. GL drivers guarantee at least this much.
+constexpr int MAX_TEXTURE_SIDE = 8192;
 
 // x, y of a unit quad centred at the origin, then u, v; two triangles.
 constexpr float QUAD[] = {
     -0.5f, -0.5f, 0.0f, 1.0f, 0.5f, -0.5f, 1.0f, 1.0f, 0.5f,  0.5f, 1.0f, 0.0f,
     -0.5f, -0.5f, 0.0f, 1.0f, 0.5f, 0.5f,  1.0f, 0.0f, -0.5f, 0.5f, 0.0f, 0.0f,
 };
+
+// RGBA pixels of a PNG read through the platform's file read (so the asset tree's bounds
+// hold), or null when the file is missing, damaged or larger than a texture may be.
+unsigned char* DecodeTexture(const std::string& path, int& w, int& h)
+{
+    std::string bytes;
+    if (!Files::ReadFile(path, bytes)) return nullptr;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int channels = 0;
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) return nullptr;
+    if (w <= 0 || h <= 0 || w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE) return nullptr;
+    return stbi_load_from_memory(data, size, &w, &h, &channels, 4);
+}
 
 // The asset tree the level data comes from; the shaders and textures sit in it too.
 std::string AssetRoot()
@@ -110,8 +126,8 @@ int Renderer::LoadTextureNow(const std::string& name)
         if (textures[i].name == name) return static_cast<int>(i);
     }
     const std::string path = AssetRoot() + "textures/" + name;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = IsTextureName(name) ? stbi_load(path.c_str(), &w, &h, &channels, 4) : nullptr;
+    int w = 0, h = 0;
+    unsigned char* data = IsTextureName(name) ? DecodeTexture(path, w, h) : nullptr;
     if (!data || w <= 0 || h <= 0)
     {
         if (data) stbi_image_free(data);
