@@ -15,10 +15,12 @@ export XDG_DOCUMENTS_DIR="$E2E_HOME/Documents"
 
 # Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup.
 # Xvfb picks the display itself (-displayfd), so scripts running side by side never share one.
+# Without -noreset the server resets when its last client leaves (the xdpyinfo probe below),
+# and a client connecting meanwhile is refused.
 e2e_start_x() {
     local fdfile
     fdfile="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for _ in $(seq 100); do
         if [ -s "$fdfile" ]; then
@@ -53,6 +55,7 @@ e2e_poll() {
     return 1
 }
 
+# Prints the id of the window titled "Caldrune"; fails while there is none.
 e2e_window_id() {
     local id
     id="$(xdotool search --name '^Caldrune$' 2>/dev/null | head -n 1)"
@@ -72,12 +75,14 @@ e2e_pixel() {
     python3 "$E2E_DIR/input_pixel.py" "$1" "${2:-640}" "${3:-360}"
 }
 
-# True while the centre of the window is light (a logo shows) or black.
+# True while the centre of the window is light: a logo shows.
 e2e_centre_light() {
     local r g b
     read -r r g b <<<"$(e2e_pixel "$1")"
     [ "${r:-0}" -gt 150 ]
 }
+
+# True while the centre of the window is black.
 e2e_centre_black() {
     local r g b
     read -r r g b <<<"$(e2e_pixel "$1")"
