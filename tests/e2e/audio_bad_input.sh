@@ -24,6 +24,11 @@ replace() {
     printf '%s\n' "$2" >"$work/assets/$1"
 }
 
+# The disk driver writes float32 stereo at 48 kHz in real time.
+BYTES_PER_SECOND=$((48000 * 2 * 4))
+size_of_played() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+played_beyond() { [ "$(size_of_played)" -ge "$1" ]; }
+
 # Largest sample magnitude of a float32 file.
 peak_of() {
     python3 - "$1" <<'EOF'
@@ -43,20 +48,15 @@ check() {
     e2e_start_game "$game"
     cd - >/dev/null || exit 1
     e2e_wait_window >/dev/null || { echo "FAIL ($what): no window"; exit 1; }
-    local waited=0
-    while ! grep -qF -- "$line" "$E2E_LOG" && [ $waited -lt 300 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    grep -qF -- "$line" "$E2E_LOG" || { echo "FAIL ($what): no line '$line'"; cat "$E2E_LOG"; exit 1; }
-    # The level runs on for a while with the fault in place.
-    sleep 1.5
+    e2e_poll 300 0.1 grep -qF -- "$line" "$E2E_LOG" || { echo "FAIL ($what): no line '$line'"; cat "$E2E_LOG"; exit 1; }
+    # The level runs on with the fault in place while a second and a half of sound is played.
+    e2e_poll 300 0.05 played_beyond $(($(size_of_played) + BYTES_PER_SECOND * 3 / 2)) ||
+        { echo "FAIL ($what): the game stopped or its sound output did"; cat "$E2E_LOG"; exit 1; }
     kill -0 "$E2E_GAME_PID" 2>/dev/null || { echo "FAIL ($what): the game stopped"; cat "$E2E_LOG"; exit 1; }
     local peak
     peak="$(peak_of "$SDL_DISKAUDIOFILE")"
     awk -v p="$peak" 'BEGIN { exit !(p == 0) }' || { echo "FAIL ($what): not silent (peak $peak)"; exit 1; }
-    kill -TERM "$E2E_GAME_PID"
-    wait "$E2E_GAME_PID"
+    e2e_stop_and_wait
     local status=$?
     [ "$status" = 0 ] || { echo "FAIL ($what): exit status $status"; cat "$E2E_LOG"; exit 1; }
     rm -f "$E2E_LOG"

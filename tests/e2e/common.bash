@@ -4,12 +4,23 @@
 E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 E2E_SCREEN="${E2E_SCREEN:-1280x720x24}"
 
+# A scratch home for everything started from here, so that no run reads or writes the real
+# account's saved game, settings or caches. Removed by e2e_cleanup.
+E2E_HOME="$(mktemp -d)"
+export HOME="$E2E_HOME"
+export XDG_CONFIG_HOME="$E2E_HOME/.config"
+export XDG_CACHE_HOME="$E2E_HOME/.cache"
+export XDG_DATA_HOME="$E2E_HOME/.local/share"
+export XDG_DOCUMENTS_DIR="$E2E_HOME/Documents"
+
 # Starts Xvfb on a free display and exports DISPLAY. Stopped by e2e_cleanup.
 # Xvfb picks the display itself (-displayfd), so scripts running side by side never share one.
+# Without -noreset the server resets when its last client leaves (the xdpyinfo probe below),
+# and a client connecting meanwhile is refused.
 e2e_start_x() {
     local fdfile
     fdfile="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for _ in $(seq 100); do
         if [ -s "$fdfile" ]; then
@@ -31,29 +42,125 @@ e2e_start_game() {
     E2E_GAME_PID=$!
 }
 
+# Runs the command every interval seconds until it succeeds, at most the given number of
+# times; fails when they run out or the game has ended.
+e2e_poll() {
+    local polls="$1" interval="$2"
+    shift 2
+    for _ in $(seq "$polls"); do
+        "$@" && return 0
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || return 1
+        sleep "$interval"
+    done
+    return 1
+}
+
+# Prints the id of the window titled "Caldrune"; fails while there is none.
+e2e_window_id() {
+    local id
+    id="$(xdotool search --name '^Caldrune$' 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && echo "$id"
+}
+
 # Waits for the window titled "Caldrune" and prints its id.
 e2e_wait_window() {
-    local id=""
-    for _ in $(seq 200); do
-        id="$(xdotool search --name '^Caldrune$' 2>/dev/null | head -n 1)"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$E2E_GAME_PID" 2>/dev/null || break
-        sleep 0.1
-    done
+    e2e_poll 200 0.1 e2e_window_id && return 0
     echo "FAIL: no window titled Caldrune" >&2
     cat "$E2E_LOG" >&2
     return 1
 }
 
+# Prints "R G B" of a pixel of the window (default: the screen centre, the splash logo's bar).
+e2e_pixel() {
+    python3 "$E2E_DIR/input_pixel.py" "$1" "${2:-640}" "${3:-360}"
+}
+
+# True while the centre of the window is light: a logo shows.
+e2e_centre_light() {
+    local r g b
+    read -r r g b <<<"$(e2e_pixel "$1")"
+    [ "${r:-0}" -gt 150 ]
+}
+
+# True while the centre of the window is black.
+e2e_centre_black() {
+    local r g b
+    read -r r g b <<<"$(e2e_pixel "$1")"
+    [ "${r:-255}" -lt 10 ] && [ "${g:-255}" -lt 10 ] && [ "${b:-255}" -lt 10 ]
+}
+
+# Waits until the splash's opening logo shows, or fails.
+e2e_wait_logo() {
+    e2e_poll 400 0.05 e2e_centre_light "$1" && return 0
+    echo "FAIL: the opening logo never showed" >&2
+    cat "$E2E_LOG" >&2
+    return 1
+}
+
+# Skips the start-up splash: waits for its logo, then holds space until the screen is black,
+# so that any frame rate sees the key.
+e2e_skip_splash() {
+    local id="$1" black=0
+    e2e_wait_logo "$id" || return 1
+    xdotool keydown --window "$id" space
+    e2e_poll 400 0.05 e2e_centre_black "$id" || black=1
+    xdotool keyup --window "$id" space
+    [ "$black" = 0 ] && return 0
+    echo "FAIL: the splash did not end while space was held (centre $(e2e_pixel "$id"))" >&2
+    return 1
+}
+
+# Number of lines of the game's log matching the pattern (grep -E).
+e2e_count_lines() {
+    grep -cE "$1" "$E2E_LOG"
+}
+
 # Waits until the game's log holds a line matching the pattern (grep -E), or fails.
 e2e_wait_line() {
-    for _ in $(seq 300); do
-        grep -qE "$1" "$E2E_LOG" && return 0
-        sleep 0.1
-    done
+    e2e_poll 300 0.1 grep -qE "$1" "$E2E_LOG" && return 0
     echo "FAIL: the game never printed a line matching: $1" >&2
     cat "$E2E_LOG" >&2
     return 1
+}
+
+# True once the log holds more "File created" lines, the pool dump's, than the count given.
+e2e_more_dumps() {
+    [ "$(e2e_count_lines '^File created$')" -gt "$1" ]
+}
+
+# Ctrl+T, the pool-size dump, on the game's window: both keys held until the game prints
+# one more "File created", then for the given extra seconds. The level start clears the
+# input, so a chord sent just before it is lost: after 15 s without the line both keys are
+# let go and pressed again, three times at most.
+e2e_ctrl_t() {
+    local id="$1" extra="${2:-0}" before
+    before="$(e2e_count_lines '^File created$')"
+    timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
+    for _ in 1 2 3; do
+        xdotool keydown --window "$id" ctrl
+        xdotool keydown --window "$id" t
+        if e2e_poll 150 0.1 e2e_more_dumps "$before"; then
+            sleep "$extra"
+            xdotool keyup --window "$id" t
+            xdotool keyup --window "$id" ctrl
+            return 0
+        fi
+        xdotool keyup --window "$id" t
+        xdotool keyup --window "$id" ctrl
+        echo "note: the game did not take Ctrl+T, pressing it again" >&2
+    done
+    echo "FAIL: Ctrl+T made the game print no 'File created'" >&2
+    cat "$E2E_LOG" >&2
+    return 1
+}
+
+# Processor time (user + system, all threads) a process has used so far, in clock ticks.
+e2e_cpu_ticks() {
+    local stat fields
+    stat="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+    # The command name may hold blanks and brackets: the fields start after its last ')'.
+    read -r -a fields <<<"${stat##*) }"
+    echo $((fields[11] + fields[12]))
 }
 
 # Waits up to 20 s for the game to end and returns its exit status (1 if it had to be killed).
@@ -97,6 +204,7 @@ e2e_cleanup() {
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     [ -n "${E2E_LOG:-}" ] && rm -f "$E2E_LOG"
     [ -n "${E2E_TREE:-}" ] && rm -rf "$E2E_TREE"
+    [ -n "${E2E_HOME:-}" ] && rm -rf "$E2E_HOME"
     return 0
 }
 trap e2e_cleanup EXIT

@@ -6,48 +6,24 @@ set -u
 source "$(dirname "$0")/common.bash"
 game="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 repo="$2"
-pixel="$(dirname "$0")/input_pixel.py"
 
 e2e_start_x
 e2e_private_tree "$repo"
 level="$E2E_TREE/assets/data/level"
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
-
-# Skip the splash as soon as its logo shows, then wait for the black main menu.
-centre() { python3 "$pixel" "$id" 640 360; }
-for _ in $(seq 100); do
-    read -r r g b <<<"$(centre)"
-    [ "${r:-0}" -gt 150 ] && break
-    sleep 0.05
-done
-xdotool keydown --window "$id" space; sleep 0.2; xdotool keyup --window "$id" space
-for _ in $(seq 40); do
-    read -r r g b <<<"$(centre)"
-    [ "$r" -lt 10 ] && break
-    sleep 0.05
-done
-sleep 0.5
+e2e_skip_splash "$id" || exit 1
 [ -e "$level/TEST.json" ] && { echo "FAIL: TEST.json written before any chord"; exit 1; }
 
-press_ctrl_t() {
-    xdotool keydown --window "$id" ctrl
-    xdotool keydown --window "$id" t
-    sleep "$1"
-    xdotool keyup --window "$id" t
-    xdotool keyup --window "$id" ctrl
-}
-
-press_ctrl_t 1.5
-for _ in $(seq 50); do [ -e "$level/TEST.json" ] && break; sleep 0.1; done
+# Held on for a while after the write: a held chord must not write again.
+e2e_ctrl_t "$id" 1.5 || exit 1
 [ -e "$level/TEST.json" ] || { echo "FAIL: Ctrl+T wrote no TEST.json"; cat "$E2E_LOG"; exit 1; }
 grep -q '"vecReserved"' "$level/TEST.json" || { echo "FAIL: TEST.json holds no vecReserved"; exit 1; }
 archived() { ls "$level/Archive" 2>/dev/null | grep -c '^TEST'; }
 [ "$(archived)" = 0 ] || { echo "FAIL: a held Ctrl+T wrote more than once ($(archived) backups)"; exit 1; }
+[ "$(e2e_count_lines '^File created$')" = 1 ] || { echo "FAIL: a held Ctrl+T wrote more than once"; cat "$E2E_LOG"; exit 1; }
 
-sleep 1.1 # Backups are named by the second
-press_ctrl_t 0.3
-for _ in $(seq 50); do [ "$(archived)" = 1 ] && break; sleep 0.1; done
+e2e_ctrl_t "$id" || exit 1
 [ "$(archived)" = 1 ] || { echo "FAIL: the second press made $(archived) backups, want 1"; exit 1; }
 
 e2e_stop_and_wait

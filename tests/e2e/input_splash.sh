@@ -5,40 +5,35 @@
 set -u
 source "$(dirname "$0")/common.bash"
 game="$1"
-pixel="$(dirname "$0")/input_pixel.py"
+
+# Unskipped, the logo stays up for about three more seconds, then the title follows: black
+# sooner than this after the key can only be the skip.
+SKIP_LIMIT_MS=2500
+
+now_ms() { local t="${EPOCHREALTIME/./}"; echo $((t / 1000)); }
 
 e2e_start_x
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
+e2e_wait_logo "$id" || exit 1
 
-# The centre of the screen is the logo's bar: light while the opening logo shows.
-centre() { python3 "$pixel" "$id" 640 360; }
-shown=""
-for _ in $(seq 100); do
-    read -r r g b <<<"$(centre)"
-    if [ "${r:-0}" -gt 150 ]; then shown=yes; break; fi
-    sleep 0.05
-done
-[ -n "$shown" ] || { echo "FAIL: the opening logo never showed"; cat "$E2E_LOG"; exit 1; }
-
-# Unskipped, the logo stays up for about three more seconds and the title follows.
+# Space held until the screen is black, so that a slow frame still sees it.
 xdotool keydown --window "$id" space
-sleep 0.2
-xdotool keyup --window "$id" space
+pressed="$(now_ms)"
 black=""
-for i in $(seq 30); do
-    read -r r g b <<<"$(centre)"
-    if [ "$r" -lt 10 ] && [ "$g" -lt 10 ] && [ "$b" -lt 10 ]; then black=$i; break; fi
+while [ $(($(now_ms) - pressed)) -lt $SKIP_LIMIT_MS ]; do
+    if e2e_centre_black "$id"; then black=$(($(now_ms) - pressed)); break; fi
     sleep 0.05
 done
-[ -n "$black" ] || { echo "FAIL: the splash did not end after the key (centre $r $g $b)"; exit 1; }
+xdotool keyup --window "$id" space
+[ -n "$black" ] || { echo "FAIL: the splash did not end after the key (centre $(e2e_pixel "$id"))"; exit 1; }
 for _ in $(seq 20); do
-    read -r r g b <<<"$(centre)"
-    if [ "$r" -gt 60 ]; then echo "FAIL: something showed after the skip (centre $r $g $b)"; exit 1; fi
+    read -r r g b <<<"$(e2e_pixel "$id")"
+    if [ "${r:-0}" -gt 60 ]; then echo "FAIL: something showed after the skip (centre $r $g $b)"; exit 1; fi
     sleep 0.1
 done
 
 e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
-echo "PASS: logo shown, skipped by a key, black and nothing else after it, exit status 0 on SIGTERM"
+echo "PASS: logo shown, black ${black} ms after the key and nothing else after it, exit status 0 on SIGTERM"

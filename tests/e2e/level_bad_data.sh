@@ -3,7 +3,6 @@
 # wrong type each print their line, and the game keeps running and exits cleanly.
 set -u
 source "$(dirname "$0")/common.bash"
-source "$(dirname "$0")/level_common.bash"
 game="$(readlink -f "$1")"
 e2e_start_x
 e2e_private_tree "$2"
@@ -33,11 +32,9 @@ e2e_wait_line '^File : \.\./\.\./assets/data/gameobjects/Broken\.json syntax err
 e2e_wait_line '^JSON: \.\./\.\./assets/data/level/MainMenu\.json : "fogFar" is not a number, default kept$' || exit 1
 grep -qE '^\* Line 1, Column' "$E2E_LOG" || { echo "FAIL: no parser message"; cat "$E2E_LOG"; exit 1; }
 
-sleep 1
 kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game stopped on bad data"; cat "$E2E_LOG"; exit 1; }
 # Still responsive: the developer chord works after the bad load.
-level_ctrl_t "$id"
-e2e_wait_line '^File created$' || exit 1
+e2e_ctrl_t "$id" || exit 1
 e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }

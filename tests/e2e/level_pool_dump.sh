@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # Ctrl+T in the real game writes the pool sizes to "TEST.json" in the level folder of the
-# asset tree it runs on; a second press moves the first file into "Archive/".
+# asset tree it runs on; a second press moves the first file into "Archive/". The repo's own
+# level folder stays as it was.
 set -u
 source "$(dirname "$0")/common.bash"
-source "$(dirname "$0")/level_common.bash"
 game="$(readlink -f "$1")"
+repo_level="$2/assets/data/level"
+# Names, sizes and times of everything in the repo's level folder.
+snapshot() { find "$repo_level" -printf '%P %s %T@\n' | sort; }
+before="$(snapshot)"
+[ -n "$before" ] || { echo "FAIL: no level folder at $repo_level"; exit 1; }
+
 e2e_start_x
 e2e_private_tree "$2"
 LEVEL_ASSETS="$E2E_TREE/assets"
 
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
-# The start-up splash takes the keys while it runs: skip it with a held key first.
-xdotool keydown --window "$id" space
-sleep 1
-xdotool keyup --window "$id" space
-sleep 1
-level_ctrl_t "$id"
-e2e_wait_line '^File created$' || exit 1
+# The start-up splash takes the keys while it runs.
+e2e_skip_splash "$id" || exit 1
+e2e_ctrl_t "$id" || exit 1
 dump="$LEVEL_ASSETS/data/level/TEST.json"
 [ -f "$dump" ] || { echo "FAIL: no $dump"; cat "$E2E_LOG"; exit 1; }
 python3 - "$dump" <<'PY' || exit 1
@@ -28,14 +30,9 @@ assert len(counts) == 80, "%d counts" % len(counts)
 assert counts["goVec"] >= 4, counts["goVec"]
 assert all(isinstance(v, int) and v >= 0 for v in counts.values())
 PY
-[ "$(grep -c '^File created$' "$E2E_LOG")" = 1 ] || { echo "FAIL: one chord wrote more than once"; exit 1; }
+[ "$(e2e_count_lines '^File created$')" = 1 ] || { echo "FAIL: one chord wrote more than once"; exit 1; }
 
-sleep 1.1
-level_ctrl_t "$id"
-for _ in $(seq 50); do
-    [ "$(grep -c '^File created$' "$E2E_LOG")" = 2 ] && break
-    sleep 0.1
-done
+e2e_ctrl_t "$id" || exit 1
 backups="$(ls "$LEVEL_ASSETS/data/level/Archive/" | grep -cE '^TEST \([A-Z][a-z]{2}[A-Z][a-z]{2}[0-9]{8}[0-9]{4}\)\.json$')"
 [ "$backups" = 1 ] || { echo "FAIL: $backups backups"; ls "$LEVEL_ASSETS/data/level/Archive/"; cat "$E2E_LOG"; exit 1; }
 
@@ -43,5 +40,5 @@ kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game exited"; cat "$E2E_LOG"; exit 
 e2e_stop_and_wait
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
-[ -z "$(git -C "$2" status --porcelain -- assets/data/level)" ] || { echo "FAIL: the repo's level folder changed"; exit 1; }
+[ "$(snapshot)" = "$before" ] || { echo "FAIL: the repo's level folder changed"; diff <(echo "$before") <(snapshot); exit 1; }
 echo "PASS: TEST.json with goVec and 79 component counts, second press archived the first, exit status 0"

@@ -21,11 +21,18 @@ name="$(xdotool getwindowname "$id")"
 border="$(awk '/Border width:/ {print $3}' <<<"$geometry")"
 [ "$border" = 0 ] || { echo "FAIL: border width $border"; exit 1; }
 
-# The loop runs: the process stays alive and keeps using the processor.
-sleep 1
-kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game exited early"; cat "$E2E_LOG"; exit 1; }
+# The loop runs: the process stays alive and its processor time keeps growing, by a tenth
+# of a second, which drawing with software GL uses up within a second or two.
+start="$(e2e_cpu_ticks "$E2E_GAME_PID")" || { echo "FAIL: the game exited early"; cat "$E2E_LOG"; exit 1; }
+wanted=$((start + $(getconf CLK_TCK) / 10))
+for _ in $(seq 300); do
+    ticks="$(e2e_cpu_ticks "$E2E_GAME_PID")" || { echo "FAIL: the game exited early"; cat "$E2E_LOG"; exit 1; }
+    [ "$ticks" -ge "$wanted" ] && break
+    sleep 0.1
+done
+[ "$ticks" -ge "$wanted" ] || { echo "FAIL: the game used no processor time for 30 s"; exit 1; }
 
 e2e_close_and_wait "$id"
 status=$?
 [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
-echo "PASS: window 1280x720 at 0,0 titled Caldrune, exit status 0"
+echo "PASS: window 1280x720 at 0,0 titled Caldrune, its loop running, exit status 0"

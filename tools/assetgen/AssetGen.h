@@ -1,5 +1,5 @@
 #pragma once
-// The asset generator: makes every model, texture, font and sound the game reads,
+// The asset generator: makes every texture and sound the game reads,
 // deterministically and from nothing but code, into the asset tree given as root.
 // Each family is one function in its own file; a file that is already up to date is
 // left alone so the build stays quick.
