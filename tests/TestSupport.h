@@ -4,6 +4,8 @@
 
 #include <json/reader.h>
 
+#include <stdlib.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +24,16 @@ inline Json::Value ParseJson(const std::string& text)
     std::string errors;
     EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << text;
     return value;
+}
+
+// A new folder of this test run's own under the test temp folder, so that checkouts tested at
+// the same time never share one. Empty (and the test failed) when it cannot be made.
+inline std::string MakeTempFolder(const std::string& prefix)
+{
+    std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
+    if (mkdtemp(pattern.data())) return pattern;
+    ADD_FAILURE() << "no temp folder " << pattern;
+    return std::string();
 }
 
 inline void ExpectVec3Near(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f)

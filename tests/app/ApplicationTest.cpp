@@ -32,9 +32,7 @@ protected:
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         engine.Start([this](const std::string& step) { OnStep(step); });
         // A private copy of the asset tree: the game writes files into it (Ctrl+T).
-        assetRoot = std::filesystem::temp_directory_path() /
-                    ("caldrune-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(assetRoot);
+        assetRoot = std::filesystem::path(MakeTempFolder("caldrune-app-")) / "assets";
         std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot, std::filesystem::copy_options::recursive);
         engine.app->levelManager->assetRoot = assetRoot.string() + "/";
         // Saved progress goes into the copy too, never into the real Documents folder.
@@ -45,7 +43,7 @@ protected:
     {
         engine.Stop();
         Console::SetSink({});
-        std::filesystem::remove_all(assetRoot);
+        std::filesystem::remove_all(assetRoot.parent_path());
     }
 
     void OnStep(const std::string& step)
@@ -104,7 +102,7 @@ protected:
 };
 } // namespace
 
-TEST(ApplicationServices, CreatedInOrderAndDeletedInReverse)
+TEST(Application, CreatedInOrderAndDeletedInReverse)
 {
     std::vector<std::string> steps;
     HeadlessEngine engine;

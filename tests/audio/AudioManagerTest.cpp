@@ -474,7 +474,7 @@ TEST_F(AudioManagerTest, EveryCallAfterShutdownIsANoOp)
 
 // [Layered music]
 
-class LayeredMusicTest : public AudioManagerTest
+class AudioManager_layersTest : public AudioManagerTest
 {
 protected:
     void SetUp() override
@@ -542,7 +542,7 @@ protected:
     std::vector<std::pair<int, int>> timeline; // (output frame, timeline ms) at each step
 };
 
-TEST_F(LayeredMusicTest, LayersOneToSevenEnterOnTheBar)
+TEST_F(AudioManager_layersTest, LayersOneToSevenEnterOnTheBar)
 {
     StepUntil(3700);
     const int requested = OutputFrames();
@@ -557,7 +557,7 @@ TEST_F(LayeredMusicTest, LayersOneToSevenEnterOnTheBar)
     EXPECT_EQ(Onset(4, requested), -1);
 }
 
-TEST_F(LayeredMusicTest, LayerEightWaitsForTheFifteenSecondPhrase)
+TEST_F(AudioManager_layersTest, LayerEightWaitsForTheFifteenSecondPhrase)
 {
     StepUntil(3700);
     const int requested = OutputFrames();
@@ -570,7 +570,7 @@ TEST_F(LayeredMusicTest, LayerEightWaitsForTheFifteenSecondPhrase)
     ExpectOnsetInWindow(onset, 15000);
 }
 
-TEST_F(LayeredMusicTest, LayerNineEntersAtOnce)
+TEST_F(AudioManager_layersTest, LayerNineEntersAtOnce)
 {
     StepUntil(3700);
     const int requested = OutputFrames();
@@ -585,7 +585,7 @@ TEST_F(LayeredMusicTest, LayerNineEntersAtOnce)
     EXPECT_TRUE(audio->layerFading[9]);
 }
 
-TEST_F(LayeredMusicTest, LayerTurnedOffFadesOverFourSeconds)
+TEST_F(AudioManager_layersTest, LayerTurnedOffFadesOverFourSeconds)
 {
     audio->layerStates[5] = LAYER_TURN_ON_REQUESTED;
     StepUntil(1000);
@@ -604,7 +604,7 @@ TEST_F(LayeredMusicTest, LayerTurnedOffFadesOverFourSeconds)
     EXPECT_LT(LayerPower(5), 1e-6);
 }
 
-TEST_F(LayeredMusicTest, LevelStartFadesLayerOneFromTheFirstBar)
+TEST_F(AudioManager_layersTest, LevelStartFadesLayerOneFromTheFirstBar)
 {
     StepUntil(100); // Past the bar the music starts on
     audio->OnLevelStart();
@@ -617,7 +617,7 @@ TEST_F(LayeredMusicTest, LevelStartFadesLayerOneFromTheFirstBar)
     EXPECT_LT(audio->layerGains[1], 1.0f);
 }
 
-TEST_F(LayeredMusicTest, DilationMutesBusyLayersAndBringsInNine)
+TEST_F(AudioManager_layersTest, DilationMutesBusyLayersAndBringsInNine)
 {
     audio->layerStates[3] = LAYER_TURN_ON_REQUESTED;
     audio->layerStates[5] = LAYER_TURN_ON_REQUESTED;

@@ -48,10 +48,7 @@ protected:
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         engine.Start();
         // Saved progress stays out of the real Documents folder.
-        documents = std::filesystem::temp_directory_path() /
-                    ("caldrune-actions-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(documents);
-        std::filesystem::create_directories(documents);
+        documents = MakeTempFolder("caldrune-actions-");
         engine.app->levelManager->documentsFolder = documents.string() + "/";
         om = engine.app->objectManager.get();
     }

@@ -244,7 +244,7 @@ TEST_F(C_DestroyTest, RecolourAndScaleEveryEmitter)
     EXPECT_EQ(p->maxColorEnd, Vec3(1, 0, 0));
 }
 
-TEST(C_DestroyLevel, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
+TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
 {
     Console::SetSink([](const std::string&) {});
     HeadlessEngine engine;

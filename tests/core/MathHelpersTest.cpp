@@ -332,3 +332,31 @@ TEST(MathHelpers, RandomPointInBoxStaysInsideAndDrawsXYZ)
     GameSrand(77);
     ExpectVec3Near(RandomPointInBox(Vec3(0, 0, 0), Vec3(10, 20, 30)), Vec3(rx * 10, ry * 20, rz * 30), 1e-4f);
 }
+
+TEST(MathHelpers, RaySphereIntersectAheadBehindAndInside)
+{
+    const PickRay ray{Vec3(0, 0, 0), Vec3(0, 0, -2)}; // Not unit: normalised inside
+    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, -10), 1.0f}), 9.0f);
+    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, 10), 1.0f}), -1.0f);
+    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(5, 0, -10), 1.0f}), -1.0f); // Passes beside it
+    EXPECT_LE(RaySphereIntersect(ray, {Vec3(0, 0, -0.5f), 2.0f}), 0.0f);     // Origin inside
+}
+
+TEST(MathHelpers, LineTriangleIntersectByClassesOfTheTripleProducts)
+{
+    // With P - Q = (0, 0, 1) and Q at the origin, the products are the z of the corner
+    // cross products; these corners give the wanted products u, v, w directly.
+    const auto Test = [](float u, float v, float w) {
+        // p . (c x a) = u, p . (b x c) = v, p . (a x b) = w for p = (0, 0, 1).
+        // Take a = (1, 0, 0); b = (x, y, 0) and c = (s, t, 0) solved from the three values.
+        // With a x b = (0, 0, y): y = w. c x a = (0, 0, -t): t = -u. b x c = x t - y s = v.
+        const float y = w, t = -u;
+        const float x = 1.0f, s = (x * t - v) / y;
+        return LineTriangleIntersect(Vec3(0, 0, 1), Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(x, y, 0), Vec3(s, t, 0));
+    };
+    EXPECT_TRUE(Test(1, 2, 3));
+    EXPECT_TRUE(Test(-1, -2, -3));
+    EXPECT_FALSE(Test(-0.05f, -2, -3));
+    EXPECT_FALSE(Test(0.5f, 1, -2)); // Mixed signs
+    EXPECT_TRUE(Test(-0.05f, -0.02f, -0.01f));
+}

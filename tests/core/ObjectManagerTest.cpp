@@ -309,7 +309,7 @@ TEST_F(ObjectManagerTest, ObjectLevelLoadAndInitializeGoInTypeOrder)
 }
 
 // Group instances: a root and three members, as the group loader builds them.
-class GameObjectGroupTest : public ObjectManagerTest
+class ObjectManager_groupsTest : public ObjectManagerTest
 {
 protected:
     void SetUp() override
@@ -327,28 +327,28 @@ protected:
     int root = -1;
 };
 
-TEST_F(GameObjectGroupTest, DestroyWithoutBurstDeactivatesAtOnceAndOnlyOnce)
+TEST_F(ObjectManager_groupsTest, DestroyWithoutBurstDeactivatesAtOnceAndOnlyOnce)
 {
     Get(1).Destroy();
     EXPECT_FALSE(Get(1).active);
     EXPECT_FALSE(Get(1).pendingDestroy);
 }
 
-TEST_F(GameObjectGroupTest, DestroyingOneMemberDestroysTheWholeInstanceButNotTheRoot)
+TEST_F(ObjectManager_groupsTest, DestroyingOneMemberDestroysTheWholeInstanceButNotTheRoot)
 {
     Get(2).Destroy();
     for (int m = 1; m <= 3; ++m) EXPECT_FALSE(Get(m).active) << m;
     EXPECT_TRUE(Get(root).active);
 }
 
-TEST_F(GameObjectGroupTest, DestroyingTheRootLeavesItsMembers)
+TEST_F(ObjectManager_groupsTest, DestroyingTheRootLeavesItsMembers)
 {
     Get(root).Destroy();
     EXPECT_FALSE(Get(root).active);
     for (int m = 1; m <= 3; ++m) EXPECT_TRUE(Get(m).active) << m;
 }
 
-TEST_F(GameObjectGroupTest, ActivateAndDeactivateTouchDirectMembersOnly)
+TEST_F(ObjectManager_groupsTest, ActivateAndDeactivateTouchDirectMembersOnly)
 {
     const int grandchild = Object("G");
     Get(1).members.push_back(grandchild);

@@ -10,7 +10,7 @@
 
 namespace
 {
-using LevelManagerFiles = LevelTest;
+using LevelManagerTest = LevelTest;
 
 // 14:03:05 on Friday 8 April 2016, local time.
 std::time_t FridayApril8()
@@ -27,7 +27,7 @@ std::time_t FridayApril8()
 }
 } // namespace
 
-TEST_F(LevelManagerFiles, MissingFileIsReportedAndLeavesNoDocument)
+TEST_F(LevelManagerTest, MissingFileIsReportedAndLeavesNoDocument)
 {
     ASSERT_TRUE(levels->OpenFile(Fixtures() + "data/gameobjects/Rock.json"));
     const std::string path = Fixtures() + "data/gameobjects/Nope.json";
@@ -38,14 +38,14 @@ TEST_F(LevelManagerFiles, MissingFileIsReportedAndLeavesNoDocument)
     EXPECT_TRUE(levels->GetRoot().isNull());
 }
 
-TEST_F(LevelManagerFiles, FolderIsNotFound)
+TEST_F(LevelManagerTest, FolderIsNotFound)
 {
     const std::string path = Fixtures() + "data/gameobjects/";
     EXPECT_FALSE(levels->OpenFile(path));
     EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + path + " not found"});
 }
 
-TEST_F(LevelManagerFiles, OversizedDocumentIsRefusedWithALine)
+TEST_F(LevelManagerTest, OversizedDocumentIsRefusedWithALine)
 {
     // An array of zeros: each one a value, which is how a 10 MB file once took a gigabyte.
     const std::string root = UseAssetCopy();
@@ -58,7 +58,7 @@ TEST_F(LevelManagerFiles, OversizedDocumentIsRefusedWithALine)
     EXPECT_TRUE(levels->GetRoot().isNull());
 }
 
-TEST_F(LevelManagerFiles, LinkLeadingOutOfTheAssetTreeReadsAsMissing)
+TEST_F(LevelManagerTest, LinkLeadingOutOfTheAssetTreeReadsAsMissing)
 {
     const std::string root = UseAssetCopy();
     const std::string prefabs = root + "data/gameobjects/";
@@ -73,7 +73,7 @@ TEST_F(LevelManagerFiles, LinkLeadingOutOfTheAssetTreeReadsAsMissing)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(LevelManagerFiles, SyntaxErrorPrintsPathThenParserMessages)
+TEST_F(LevelManagerTest, SyntaxErrorPrintsPathThenParserMessages)
 {
     const std::string path = Fixtures() + "data/gameobjects/Broken.json";
     EXPECT_FALSE(levels->OpenFile(path));
@@ -84,7 +84,7 @@ TEST_F(LevelManagerFiles, SyntaxErrorPrintsPathThenParserMessages)
     EXPECT_TRUE(levels->GetRoot().isNull());
 }
 
-TEST_F(LevelManagerFiles, CommentsOfBothKindsAreDropped)
+TEST_F(LevelManagerTest, CommentsOfBothKindsAreDropped)
 {
     ASSERT_TRUE(levels->OpenFile(Fixtures() + "data/gameobjects/Commented.json"));
     EXPECT_EQ(levels->GetMember("Transform")["position"][2].asFloat(), 3.0f);
@@ -92,7 +92,7 @@ TEST_F(LevelManagerFiles, CommentsOfBothKindsAreDropped)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(LevelManagerFiles, GetMemberKeepsFalsyValuesAndNullsMissingOnes)
+TEST_F(LevelManagerTest, GetMemberKeepsFalsyValuesAndNullsMissingOnes)
 {
     ASSERT_TRUE(levels->OpenFile(Fixtures() + "data/gameobjects/Falsy.json"));
     EXPECT_TRUE(levels->GetMember("zero").isInt());
@@ -108,7 +108,7 @@ TEST_F(LevelManagerFiles, GetMemberKeepsFalsyValuesAndNullsMissingOnes)
     EXPECT_TRUE(GetJsonMember(Json::Value(5), "x").isNull());
 }
 
-TEST_F(LevelManagerFiles, RejectedAssetNameReadsAsMissing)
+TEST_F(LevelManagerTest, RejectedAssetNameReadsAsMissing)
 {
     for (const std::string name : {"../level/Level_Full.json", "/etc/passwd", "", "a\x01.json", "dir/Rock.json"})
     {
@@ -118,7 +118,7 @@ TEST_F(LevelManagerFiles, RejectedAssetNameReadsAsMissing)
     }
 }
 
-TEST_F(LevelManagerFiles, SetMemberReplacesAndKeepsOthers)
+TEST_F(LevelManagerTest, SetMemberReplacesAndKeepsOthers)
 {
     levels->SetMember("a", 1);
     levels->SetMember("b", 2);
@@ -127,7 +127,7 @@ TEST_F(LevelManagerFiles, SetMemberReplacesAndKeepsOthers)
     EXPECT_EQ(levels->WriteDocument()["a"].asString(), "second");
 }
 
-TEST_F(LevelManagerFiles, TimeStampHasATwoDigitDay)
+TEST_F(LevelManagerTest, TimeStampHasATwoDigitDay)
 {
     std::tm t = {};
     t.tm_wday = 5;
@@ -143,7 +143,7 @@ TEST_F(LevelManagerFiles, TimeStampHasATwoDigitDay)
     EXPECT_EQ(LevelManager::BackupName("plain", "(X)"), "plain");
 }
 
-TEST_F(LevelManagerFiles, SaveMovesTheOldFileToArchiveAndNeverReplacesABackup)
+TEST_F(LevelManagerTest, SaveMovesTheOldFileToArchiveAndNeverReplacesABackup)
 {
     const std::string folder = scratch + "level/";
     Files::CreateFolders(scratch + "level");
@@ -173,7 +173,7 @@ TEST_F(LevelManagerFiles, SaveMovesTheOldFileToArchiveAndNeverReplacesABackup)
     EXPECT_EQ(Files::ListFolder(folder, "*"), std::vector<std::string>{"TEST.json"});
 }
 
-TEST_F(LevelManagerFiles, AnEmptyFileIsNeverArchivedAsABackup)
+TEST_F(LevelManagerTest, AnEmptyFileIsNeverArchivedAsABackup)
 {
     const std::string folder = scratch + "level/";
     WriteText(folder + "TEST.json", "");
@@ -184,7 +184,7 @@ TEST_F(LevelManagerFiles, AnEmptyFileIsNeverArchivedAsABackup)
     EXPECT_EQ(ReadText(folder + "TEST.json"), "{\n   \"n\" : 1\n}\n");
 }
 
-TEST_F(LevelManagerFiles, SaveIsFlushedThroughATemporaryFileAfterItsBackup)
+TEST_F(LevelManagerTest, SaveIsFlushedThroughATemporaryFileAfterItsBackup)
 {
     const std::string folder = std::filesystem::canonical(scratch).string() + "/level";
     WriteText(folder + "/TEST.json", "{ \"n\" : 0 }");
@@ -195,7 +195,7 @@ TEST_F(LevelManagerFiles, SaveIsFlushedThroughATemporaryFileAfterItsBackup)
     EXPECT_FALSE(Files::IsRegularFile(folder + "/TEST.json.tmp"));
 }
 
-TEST_F(LevelManagerFiles, SaveWithoutAFileNameIsRefused)
+TEST_F(LevelManagerTest, SaveWithoutAFileNameIsRefused)
 {
     levels->SetMember("n", 1);
     for (const bool backupOff : {false, true})
@@ -208,7 +208,7 @@ TEST_F(LevelManagerFiles, SaveWithoutAFileNameIsRefused)
     }
 }
 
-TEST_F(LevelManagerFiles, SaveWithBackupOffStillCreatesArchive)
+TEST_F(LevelManagerTest, SaveWithBackupOffStillCreatesArchive)
 {
     const std::string folder = scratch;
     levels->SetMember("n", 1);
@@ -219,7 +219,7 @@ TEST_F(LevelManagerFiles, SaveWithBackupOffStillCreatesArchive)
     EXPECT_TRUE(Files::ListFolder(folder + "Archive", "*").empty());
 }
 
-TEST_F(LevelManagerFiles, TextThatWouldNotReadBackTouchesNothing)
+TEST_F(LevelManagerTest, TextThatWouldNotReadBackTouchesNothing)
 {
     levels->SetMember("bad", std::numeric_limits<double>::infinity());
     EXPECT_FALSE(levels->SaveFile("TEST.json", scratch + "out/", false));
@@ -232,7 +232,7 @@ TEST_F(LevelManagerFiles, TextThatWouldNotReadBackTouchesNothing)
     EXPECT_FALSE(Files::IsRegularFile(levels->documentsFolder + "Saved.json"));
 }
 
-TEST_F(LevelManagerFiles, UnwritableTargetIsReportedNotCreated)
+TEST_F(LevelManagerTest, UnwritableTargetIsReportedNotCreated)
 {
     levels->SetMember("n", 1);
     EXPECT_FALSE(levels->SaveFile("TEST.json", scratch + "no/such/", false));
@@ -240,7 +240,7 @@ TEST_F(LevelManagerFiles, UnwritableTargetIsReportedNotCreated)
     EXPECT_FALSE(HasLine("File created"));
 }
 
-TEST_F(LevelManagerFiles, SaveToDocumentsCreatesTheFolders)
+TEST_F(LevelManagerTest, SaveToDocumentsCreatesTheFolders)
 {
     levels->SetMember("CurrentLevel", 1);
     EXPECT_TRUE(levels->SaveToDocuments("Saved.json"));
@@ -249,7 +249,7 @@ TEST_F(LevelManagerFiles, SaveToDocumentsCreatesTheFolders)
     EXPECT_FALSE(Files::IsRegularFile(levels->documentsFolder + "Saved.json.tmp"));
 }
 
-TEST_F(LevelManagerFiles, SavedFileGoesToTheDocumentsFolderOfHome)
+TEST_F(LevelManagerTest, SavedFileGoesToTheDocumentsFolderOfHome)
 {
     EnvironmentScope environment;
     environment.Set("HOME", scratch + "home");
@@ -261,7 +261,7 @@ TEST_F(LevelManagerFiles, SavedFileGoesToTheDocumentsFolderOfHome)
     EXPECT_EQ(ReadText(scratch + "home/Documents/Caldrune/Saved.json"), "{\n   \"CurrentLevel\" : 1\n}\n");
 }
 
-TEST_F(LevelManagerFiles, FolderThatCannotBeCreatedIsReported)
+TEST_F(LevelManagerTest, FolderThatCannotBeCreatedIsReported)
 {
     WriteText(scratch + "blocker", "a file where a folder should be");
     levels->documentsFolder = scratch + "blocker/Caldrune/";
@@ -270,7 +270,7 @@ TEST_F(LevelManagerFiles, FolderThatCannotBeCreatedIsReported)
     EXPECT_EQ(lines, std::vector<std::string>{"Error | Folder not created properly"});
 }
 
-TEST_F(LevelManagerFiles, CrashBeforeRenameKeepsTheOldSavedFile)
+TEST_F(LevelManagerTest, CrashBeforeRenameKeepsTheOldSavedFile)
 {
     levels->SetMember("CurrentLevel", 1);
     ASSERT_TRUE(levels->SaveToDocuments("Saved.json"));

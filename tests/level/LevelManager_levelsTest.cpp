@@ -16,7 +16,7 @@
 
 namespace
 {
-using LevelManagerLoad = LevelTest;
+using LevelManager_levelsTest = LevelTest;
 
 std::vector<std::string> callLog; // "type:pool:operation" of every probe call
 
@@ -94,7 +94,7 @@ private:
 };
 } // namespace
 
-TEST_F(LevelManagerLoad, LevelBecomesObjectsInIndexOrder)
+TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
 {
     engine.app->levelFile = "Level_Full.json";
     engine.app->LoadLevel();
@@ -121,7 +121,7 @@ TEST_F(LevelManagerLoad, LevelBecomesObjectsInIndexOrder)
     EXPECT_EQ(t->prototype, Parse(R"({"position":[0.0,0.0,0.0],"scale":[2.0,2.0,2.0],"rotation":[0.0,90.0,0.0]})"));
 }
 
-TEST_F(LevelManagerLoad, GroupRootIsFollowedByItsMembers)
+TEST_F(LevelManager_levelsTest, GroupRootIsFollowedByItsMembers)
 {
     engine.app->levelFile = "Level_Full.json";
     engine.app->LoadLevel();
@@ -163,7 +163,7 @@ TEST_F(LevelManagerLoad, GroupRootIsFollowedByItsMembers)
     EXPECT_TRUE(objects->GetComponentOf<C_Transform>(16)->config.isNull());
 }
 
-TEST_F(LevelManagerLoad, AttributesAndTasksReachTheirUsers)
+TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 {
     engine.app->levelFile = "Level_Full.json";
     engine.app->LoadLevel();
@@ -189,7 +189,7 @@ TEST_F(LevelManagerLoad, AttributesAndTasksReachTheirUsers)
     EXPECT_EQ(engine.app->missionManager->countdownStart, -1);
 }
 
-TEST_F(LevelManagerLoad, MissingLayerEndsTheLayerWalk)
+TEST_F(LevelManager_levelsTest, MissingLayerEndsTheLayerWalk)
 {
     engine.app->levelFile = "Level_MissingLayer.json";
     engine.app->LoadLevel();
@@ -199,7 +199,7 @@ TEST_F(LevelManagerLoad, MissingLayerEndsTheLayerWalk)
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
 }
 
-TEST_F(LevelManagerLoad, PrefabIsReadOncePerLoadAndAfreshAtTheNext)
+TEST_F(LevelManager_levelsTest, PrefabIsReadOncePerLoadAndAfreshAtTheNext)
 {
     const std::string root = UseAssetCopy();
     const std::string rock = root + "data/gameobjects/Rock.json";
@@ -233,7 +233,7 @@ TEST_F(LevelManagerLoad, PrefabIsReadOncePerLoadAndAfreshAtTheNext)
     EXPECT_EQ(armOpens.Take(), 2);
 }
 
-TEST_F(LevelManagerLoad, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLines)
+TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLines)
 {
     const std::string root = UseAssetCopy();
     WriteText(root + "data/gameobjects/GroupOfBad.json",
@@ -257,7 +257,7 @@ TEST_F(LevelManagerLoad, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLines)
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
 }
 
-TEST_F(LevelManagerLoad, EditorLayerListsAdjustTheLayers)
+TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
 {
     engine.app->editorGui->removedLayers = {"Full_A.json", "Other.json"};
     engine.app->editorGui->addedLayers = {"Extra.json"};
@@ -268,7 +268,7 @@ TEST_F(LevelManagerLoad, EditorLayerListsAdjustTheLayers)
     EXPECT_EQ(engine.app->editorGui->addedLayers, Names{"Extra.json"});
 }
 
-TEST_F(LevelManagerLoad, BadLevelFilesReportAndLoadNothing)
+TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
 {
     const struct
     {
@@ -294,7 +294,7 @@ TEST_F(LevelManagerLoad, BadLevelFilesReportAndLoadNothing)
     }
 }
 
-TEST_F(LevelManagerLoad, LayerNamesLeavingTheAssetTreeAreNotFound)
+TEST_F(LevelManager_levelsTest, LayerNamesLeavingTheAssetTreeAreNotFound)
 {
     engine.app->levelFile = "Level_Escape.json";
     levels->LoadLevelFile();
@@ -302,7 +302,7 @@ TEST_F(LevelManagerLoad, LayerNamesLeavingTheAssetTreeAreNotFound)
     EXPECT_EQ(objects->ObjectCount(), 0);
 }
 
-TEST_F(LevelManagerLoad, WrongTypesKeepDefaultsWithALine)
+TEST_F(LevelManager_levelsTest, WrongTypesKeepDefaultsWithALine)
 {
     engine.app->levelFile = "Level_WrongTypes.json";
     levels->LoadLevelFile();
@@ -326,7 +326,7 @@ TEST_F(LevelManagerLoad, WrongTypesKeepDefaultsWithALine)
     EXPECT_FALSE(HasLineStarting("vecReserved : \"Collider\""));
 }
 
-TEST_F(LevelManagerLoad, ReservedCountsComeFromTheLevelFile)
+TEST_F(LevelManager_levelsTest, ReservedCountsComeFromTheLevelFile)
 {
     engine.app->levelFile = "Level_Full.json";
     const Json::Value counts = levels->ReadReservedCounts();
@@ -338,7 +338,7 @@ TEST_F(LevelManagerLoad, ReservedCountsComeFromTheLevelFile)
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
 }
 
-TEST_F(LevelManagerLoad, PrefabKeysAreExactAndNullGivesDefaults)
+TEST_F(LevelManager_levelsTest, PrefabKeysAreExactAndNullGivesDefaults)
 {
     const int index = levels->InstantiatePrefab("NullMesh.json", "N", "dontsave", "L");
     EXPECT_EQ(Keys(objects, index), (Names{"Mesh", "Transform"}));
@@ -355,7 +355,7 @@ TEST_F(LevelManagerLoad, PrefabKeysAreExactAndNullGivesDefaults)
     EXPECT_EQ(Keys(objects, lamp), (Names{"LightPoint", "Transform"}));
 }
 
-TEST_F(LevelManagerLoad, UnreadablePrefabGivesAnEmptyObject)
+TEST_F(LevelManager_levelsTest, UnreadablePrefabGivesAnEmptyObject)
 {
     const struct
     {
@@ -381,7 +381,7 @@ TEST_F(LevelManagerLoad, UnreadablePrefabGivesAnEmptyObject)
     }
 }
 
-TEST_F(LevelManagerLoad, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
+TEST_F(LevelManager_levelsTest, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
 {
     callLog.clear();
     objects->InstallPool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
@@ -405,7 +405,7 @@ TEST_F(LevelManagerLoad, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
     EXPECT_EQ(callLog, expected);
 }
 
-TEST_F(LevelManagerLoad, SpawnedGroupInitialisesMembersOneByOneButNotTheRoot)
+TEST_F(LevelManager_levelsTest, SpawnedGroupInitialisesMembersOneByOneButNotTheRoot)
 {
     callLog.clear();
     objects->InstallPool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
@@ -427,7 +427,7 @@ TEST_F(LevelManagerLoad, SpawnedGroupInitialisesMembersOneByOneButNotTheRoot)
     EXPECT_EQ(objects->GetObject(3)->tag, "dontsave");
 }
 
-TEST_F(LevelManagerLoad, MergeCompletesObjectsAndKeepsEverythingElse)
+TEST_F(LevelManager_levelsTest, MergeCompletesObjectsAndKeepsEverythingElse)
 {
     const struct
     {
@@ -454,7 +454,7 @@ TEST_F(LevelManagerLoad, MergeCompletesObjectsAndKeepsEverythingElse)
     }
 }
 
-TEST_F(LevelManagerLoad, PoolSizeDumpIsWrittenExactly)
+TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
 {
     const std::string root = UseAssetCopy();
     engine.app->levelFile = "Level_Full.json";
@@ -484,7 +484,7 @@ TEST_F(LevelManagerLoad, PoolSizeDumpIsWrittenExactly)
     EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
 }
 
-TEST_F(LevelManagerLoad, ShippedDataLoadsWithoutALine)
+TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
 {
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->LoadConfig();
@@ -512,7 +512,7 @@ TEST_F(LevelManagerLoad, ShippedDataLoadsWithoutALine)
     EXPECT_FALSE(objects->FindObject("Beacon_A")->HasComponent(CT_Collider));
 }
 
-TEST_F(LevelManagerLoad, SavedCheckpointBeyondTheTaskListIsDropped)
+TEST_F(LevelManager_levelsTest, SavedCheckpointBeyondTheTaskListIsDropped)
 {
     engine.app->missionManager->checkpoint = 5;
     engine.app->levelFile = "Level_Full.json";

@@ -97,7 +97,7 @@ private:
     std::string outsidePath;
 };
 
-class LevelManagerMutation : public LevelTest
+class LevelManager_mutationTest : public LevelTest
 {
 protected:
     // Every line a reader may print, by its start.
@@ -149,7 +149,7 @@ protected:
 constexpr int ROUNDS = 150;
 } // namespace
 
-TEST_F(LevelManagerMutation, CorruptedFilesNeverStopTheGame)
+TEST_F(LevelManager_mutationTest, CorruptedFilesNeverStopTheGame)
 {
     GameSrand(2024);
     UseAssetCopy();
@@ -193,7 +193,7 @@ TEST_F(LevelManagerMutation, CorruptedFilesNeverStopTheGame)
     Run("data/Config.json", [this] { levels->LoadConfig(); }, ROUNDS);
 }
 
-TEST_F(LevelManagerMutation, LevelNamesThatLeaveTheTreeReadNothing)
+TEST_F(LevelManager_mutationTest, LevelNamesThatLeaveTheTreeReadNothing)
 {
     UseAssetCopy();
     WriteText(scratch + "outside.json", OutsideFile());
@@ -209,7 +209,7 @@ TEST_F(LevelManagerMutation, LevelNamesThatLeaveTheTreeReadNothing)
     }
 }
 
-TEST_F(LevelManagerMutation, DeepNestingIsASyntaxError)
+TEST_F(LevelManager_mutationTest, DeepNestingIsASyntaxError)
 {
     UseAssetCopy();
     WriteText(levels->assetRoot + "data/gameobjects/Deep.json", std::string(100000, '['));

@@ -7,7 +7,7 @@
 
 namespace
 {
-class LevelManagerProgress : public LevelTest
+class LevelManager_progressTest : public LevelTest
 {
 protected:
     std::string SavedPath() const { return levels->documentsFolder + "Saved.json"; }
@@ -38,7 +38,7 @@ protected:
 using Bits = std::vector<bool>;
 } // namespace
 
-TEST_F(LevelManagerProgress, FirstStartWithoutSavedFile)
+TEST_F(LevelManager_progressTest, FirstStartWithoutSavedFile)
 {
     levels->LoadSavedGame();
     EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + SavedPath() + " not found"});
@@ -48,7 +48,7 @@ TEST_F(LevelManagerProgress, FirstStartWithoutSavedFile)
     EXPECT_FALSE(levels->progress.bNebulus);
 }
 
-TEST_F(LevelManagerProgress, SavedFileIsReadWithItsDefaults)
+TEST_F(LevelManager_progressTest, SavedFileIsReadWithItsDefaults)
 {
     const struct
     {
@@ -73,7 +73,7 @@ TEST_F(LevelManagerProgress, SavedFileIsReadWithItsDefaults)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(LevelManagerProgress, UserEditedValuesAreNeverUsedAsIndices)
+TEST_F(LevelManager_progressTest, UserEditedValuesAreNeverUsedAsIndices)
 {
     const struct
     {
@@ -101,7 +101,7 @@ TEST_F(LevelManagerProgress, UserEditedValuesAreNeverUsedAsIndices)
     }
 }
 
-TEST_F(LevelManagerProgress, LevelNebulusForcesTheSavedFlag)
+TEST_F(LevelManager_progressTest, LevelNebulusForcesTheSavedFlag)
 {
     WriteSaved(R"({ "bNebulus" : false })");
     levels->attributes.bNebulus = true;
@@ -113,7 +113,7 @@ TEST_F(LevelManagerProgress, LevelNebulusForcesTheSavedFlag)
     EXPECT_TRUE(levels->progress.bNebulus); // Absent: kept
 }
 
-TEST_F(LevelManagerProgress, CheckpointRule)
+TEST_F(LevelManager_progressTest, CheckpointRule)
 {
     // The saved level again: the larger checkpoint.
     EXPECT_EQ(Written("Level_Rift.json", 1, 3, 1)["CurrentCP"].asInt(), 3);
@@ -129,7 +129,7 @@ TEST_F(LevelManagerProgress, CheckpointRule)
     EXPECT_EQ(Written("Level_Tutorial.json", -1, -1, 2)["CurrentCP"].asInt(), 2);
 }
 
-TEST_F(LevelManagerProgress, WeaponBitsRule)
+TEST_F(LevelManager_progressTest, WeaponBitsRule)
 {
     const struct
     {
@@ -154,7 +154,7 @@ TEST_F(LevelManagerProgress, WeaponBitsRule)
     }
 }
 
-TEST_F(LevelManagerProgress, NebulusRuleIgnoresAnUninitialisedWeapon)
+TEST_F(LevelManager_progressTest, NebulusRuleIgnoresAnUninitialisedWeapon)
 {
     EXPECT_FALSE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool()); // No weapon object at all
     C_WeaponNebulus* weapon = AddNebulusWeapon();
@@ -170,7 +170,7 @@ TEST_F(LevelManagerProgress, NebulusRuleIgnoresAnUninitialisedWeapon)
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
 }
 
-TEST_F(LevelManagerProgress, SavedFileIsWrittenExactlyAndNeverInTheMainMenu)
+TEST_F(LevelManager_progressTest, SavedFileIsWrittenExactlyAndNeverInTheMainMenu)
 {
     engine.app->levelFile = "MainMenu.json";
     levels->SaveProgress();
@@ -196,7 +196,7 @@ TEST_F(LevelManagerProgress, SavedFileIsWrittenExactlyAndNeverInTheMainMenu)
     EXPECT_NE(dump.find("   \"vecReserved\" : {\n"), std::string::npos);
 }
 
-TEST_F(LevelManagerProgress, ClearSavedGameResetsEverything)
+TEST_F(LevelManager_progressTest, ClearSavedGameResetsEverything)
 {
     C_WeaponNebulus* weapon = AddNebulusWeapon();
     weapon->unlocked = true;
@@ -215,7 +215,7 @@ TEST_F(LevelManagerProgress, ClearSavedGameResetsEverything)
     EXPECT_EQ(levels->progress.CurrentLevel, -1);
 }
 
-TEST_F(LevelManagerProgress, SavedCheckpointOnlyForTheSavedLevel)
+TEST_F(LevelManager_progressTest, SavedCheckpointOnlyForTheSavedLevel)
 {
     levels->progress.CurrentLevel = 1;
     levels->progress.CurrentCP = 3;
@@ -226,7 +226,7 @@ TEST_F(LevelManagerProgress, SavedCheckpointOnlyForTheSavedLevel)
     EXPECT_EQ(levels->SavedCheckpointFor("Level_Tutorial.json", false), -1);
 }
 
-TEST_F(LevelManagerProgress, LevelSwitchSavesAndReadsBack)
+TEST_F(LevelManager_progressTest, LevelSwitchSavesAndReadsBack)
 {
     Window window(nullptr);
     engine.app->StartUp();
@@ -249,7 +249,7 @@ TEST_F(LevelManagerProgress, LevelSwitchSavesAndReadsBack)
     engine.app->Shutdown();
 }
 
-TEST_F(LevelManagerProgress, ConfigIsReadWithCheckedTypes)
+TEST_F(LevelManager_progressTest, ConfigIsReadWithCheckedTypes)
 {
     levels->LoadConfig();
     EXPECT_TRUE(levels->configuration.bFullscreen);
@@ -267,7 +267,7 @@ TEST_F(LevelManagerProgress, ConfigIsReadWithCheckedTypes)
     EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + scratch + "data/Config.json not found"});
 }
 
-TEST_F(LevelManagerProgress, SpriteSheetsAreReadAndBrokenAnimationsLeftOut)
+TEST_F(LevelManager_progressTest, SpriteSheetsAreReadAndBrokenAnimationsLeftOut)
 {
     levels->LoadAnimationList();
     const auto& sheets = levels->spriteSheets;
@@ -291,7 +291,7 @@ TEST_F(LevelManagerProgress, SpriteSheetsAreReadAndBrokenAnimationsLeftOut)
     }
 }
 
-TEST_F(LevelManagerProgress, SpriteSheetFileMissingOrWithoutList)
+TEST_F(LevelManager_progressTest, SpriteSheetFileMissingOrWithoutList)
 {
     levels->assetRoot = scratch;
     levels->LoadAnimationList();

@@ -1,6 +1,6 @@
-// Cursor picking and the two ray tests: the ray from the main camera through the cursor,
-// the nearest sphere collider or instance under it, the nearest button mesh, and buttons
-// whose colliders carry no mesh.
+// Cursor picking: the ray from the main camera through the cursor, the nearest sphere
+// collider or instance under it, the nearest button mesh, and buttons whose colliders carry
+// no mesh.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,37 +19,9 @@
 #include "physics/C_ColliderInstance.h"
 #include "physics/CollisionManager.h"
 
-TEST(RaySphereIntersect, AheadBehindAndInside)
-{
-    const PickRay ray{Vec3(0, 0, 0), Vec3(0, 0, -2)}; // Not unit: normalised inside
-    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, -10), 1.0f}), 9.0f);
-    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, 10), 1.0f}), -1.0f);
-    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(5, 0, -10), 1.0f}), -1.0f); // Passes beside it
-    EXPECT_LE(RaySphereIntersect(ray, {Vec3(0, 0, -0.5f), 2.0f}), 0.0f);     // Origin inside
-}
-
-TEST(LineTriangleIntersect, ClassesOfTheTripleProducts)
-{
-    // With P - Q = (0, 0, 1) and Q at the origin, the products are the z of the corner
-    // cross products; these corners give the wanted products u, v, w directly.
-    const auto Test = [](float u, float v, float w) {
-        // p . (c x a) = u, p . (b x c) = v, p . (a x b) = w for p = (0, 0, 1).
-        // Take a = (1, 0, 0); b = (x, y, 0) and c = (s, t, 0) solved from the three values.
-        // With a x b = (0, 0, y): y = w. c x a = (0, 0, -t): t = -u. b x c = x t - y s = v.
-        const float y = w, t = -u;
-        const float x = 1.0f, s = (x * t - v) / y;
-        return LineTriangleIntersect(Vec3(0, 0, 1), Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(x, y, 0), Vec3(s, t, 0));
-    };
-    EXPECT_TRUE(Test(1, 2, 3));
-    EXPECT_TRUE(Test(-1, -2, -3));
-    EXPECT_FALSE(Test(-0.05f, -2, -3));
-    EXPECT_FALSE(Test(0.5f, 1, -2)); // Mixed signs
-    EXPECT_TRUE(Test(-0.05f, -0.02f, -0.01f));
-}
-
 namespace
 {
-class PickingTest : public ::testing::Test
+class InputManager_pickTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -107,7 +79,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PickingTest, CursorRayLeavesTheCameraThroughTheCursor)
+TEST_F(InputManager_pickTest, CursorRayLeavesTheCameraThroughTheCursor)
 {
     PickRay ray = input->CursorRay(0, 0);
     EXPECT_NEAR(ray.origin.z, 10.0f, 1e-4);
@@ -118,7 +90,7 @@ TEST_F(PickingTest, CursorRayLeavesTheCameraThroughTheCursor)
     EXPECT_NEAR(ray.direction.y, -ray.direction.z, 1e-4);
 }
 
-TEST_F(PickingTest, NearestSphereWinsAndTiesKeepTheFirst)
+TEST_F(InputManager_pickTest, NearestSphereWinsAndTiesKeepTheFirst)
 {
     const CursorPick none = input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 1000.0f, 0, 0);
     EXPECT_EQ(none.object, -1);
@@ -136,7 +108,7 @@ TEST_F(PickingTest, NearestSphereWinsAndTiesKeepTheFirst)
     EXPECT_NE(input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 1000.0f, 0, 0).object, near);
 }
 
-TEST_F(PickingTest, RangeCountsFromTheObjectLessItsRadius)
+TEST_F(InputManager_pickTest, RangeCountsFromTheObjectLessItsRadius)
 {
     const int big = Sphere(Vec3(0, 0, -100), 20.0f);
     // Its centre is 110 away, its surface 90: inside a range of 95.
@@ -144,7 +116,7 @@ TEST_F(PickingTest, RangeCountsFromTheObjectLessItsRadius)
     EXPECT_EQ(input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 85.0f, 0, 0).object, -1);
 }
 
-TEST_F(PickingTest, InstancesAreHitByIndex)
+TEST_F(InputManager_pickTest, InstancesAreHitByIndex)
 {
     const int o = om->CreateObject("Swarm", "", "", "", "");
     om->AddComponent(o, CT_TransformInstance, Json::Value(), Json::Value());
@@ -166,7 +138,7 @@ TEST_F(PickingTest, InstancesAreHitByIndex)
     EXPECT_EQ(pick.instance, 1);
 }
 
-TEST_F(PickingTest, TheOffsetMovesTheRay)
+TEST_F(InputManager_pickTest, TheOffsetMovesTheRay)
 {
     const int side = Sphere(Vec3(5, 0, 0), 1.0f);
     EXPECT_EQ(input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 1000.0f, 0, 0).object, -1);
@@ -175,7 +147,7 @@ TEST_F(PickingTest, TheOffsetMovesTheRay)
     EXPECT_EQ(input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 1000.0f, offset, 0).object, side);
 }
 
-TEST_F(PickingTest, OnlyTheNearestButtonIsUnderTheCursor)
+TEST_F(InputManager_pickTest, OnlyTheNearestButtonIsUnderTheCursor)
 {
     const int back = Button(-5.0f);
     const int front = Button(0.0f);
@@ -187,7 +159,7 @@ TEST_F(PickingTest, OnlyTheNearestButtonIsUnderTheCursor)
     EXPECT_FALSE(input->IsCursorOverButton(back));
 }
 
-TEST_F(PickingTest, ButtonsWithoutACollisionMeshAreSkipped)
+TEST_F(InputManager_pickTest, ButtonsWithoutACollisionMeshAreSkipped)
 {
     const int plain = Button(0.0f, false);
     EXPECT_FALSE(input->IsCursorOverButton(plain));

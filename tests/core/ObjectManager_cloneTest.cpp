@@ -13,7 +13,7 @@ namespace
 constexpr const char* TRANSFORM = R"({"position": [1, 2, 3], "scale": [2, 2, 2]})";
 constexpr const char* MOUNT = R"({"target": "Character", "positionOffset": [0, 0, 4], "bNoRotation": true})";
 
-class ObjectManagerCloneTest : public testing::Test
+class ObjectManager_cloneTest : public testing::Test
 {
 protected:
     // Twelve objects; object 5 is a group member named "Shield" with a transform, a mount
@@ -58,7 +58,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ObjectManagerCloneTest, CopyIsAFreshObjectWithTheSourcesNames)
+TEST_F(ObjectManager_cloneTest, CopyIsAFreshObjectWithTheSourcesNames)
 {
     const int copy = om.CloneObject(SOURCE, "dontsave", "");
     ASSERT_EQ(copy, 12);
@@ -82,7 +82,7 @@ TEST_F(ObjectManagerCloneTest, CopyIsAFreshObjectWithTheSourcesNames)
     EXPECT_EQ(om.GetObject(tagged)->layer, "Layer_Other.json");
 }
 
-TEST_F(ObjectManagerCloneTest, CopyHasExactlyTheSourcesComponentClasses)
+TEST_F(ObjectManager_cloneTest, CopyHasExactlyTheSourcesComponentClasses)
 {
     const int copy = om.CloneObject(SOURCE, "dontsave", "");
     const GameObject& source = *om.GetObject(SOURCE);
@@ -101,7 +101,7 @@ TEST_F(ObjectManagerCloneTest, CopyHasExactlyTheSourcesComponentClasses)
     }
 }
 
-TEST_F(ObjectManagerCloneTest, CopyIsBuiltFromConfigurationNotState)
+TEST_F(ObjectManager_cloneTest, CopyIsBuiltFromConfigurationNotState)
 {
     Start(SOURCE);
     C_Transform& sourceTransform = *om.GetComponentOf<C_Transform>(SOURCE);
@@ -128,20 +128,20 @@ TEST_F(ObjectManagerCloneTest, CopyIsBuiltFromConfigurationNotState)
     EXPECT_EQ(m->targetIndex, -1); // No "Character" exists; the source's bound index is not copied
 }
 
-TEST_F(ObjectManagerCloneTest, ConfigurationsAreIndependentCopies)
+TEST_F(ObjectManager_cloneTest, ConfigurationsAreIndependentCopies)
 {
     const int copy = om.CloneObject(SOURCE, "dontsave", "");
     om.GetComponentOf<C_Transform>(copy)->config["position"] = ParseJson("[9, 9, 9]");
     EXPECT_EQ(om.GetComponentOf<C_Transform>(SOURCE)->config, ParseJson(TRANSFORM));
 }
 
-TEST_F(ObjectManagerCloneTest, FindObjectStillReturnsTheSource)
+TEST_F(ObjectManager_cloneTest, FindObjectStillReturnsTheSource)
 {
     om.CloneObject(SOURCE, "dontsave", "");
     EXPECT_EQ(om.FindObjectIndex("Shield"), SOURCE);
 }
 
-TEST_F(ObjectManagerCloneTest, InvalidSourceCreatesNothing)
+TEST_F(ObjectManager_cloneTest, InvalidSourceCreatesNothing)
 {
     for (const int source : {-1, 12, 1000, -7})
     {

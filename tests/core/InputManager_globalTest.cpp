@@ -40,7 +40,7 @@ public:
     int rightMotor = -1;
 };
 
-class InputManagerGlobal : public ::testing::Test
+class InputManager_globalTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -108,7 +108,7 @@ protected:
 };
 } // namespace
 
-TEST_F(InputManagerGlobal, EscapePausesAndASecondEscapeResumes)
+TEST_F(InputManager_globalTest, EscapePausesAndASecondEscapeResumes)
 {
     BuildScene();
     Tap(VK_ESCAPE);
@@ -128,7 +128,7 @@ TEST_F(InputManagerGlobal, EscapePausesAndASecondEscapeResumes)
     EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Menu");
 }
 
-TEST_F(InputManagerGlobal, EscapeHeldTogglesOnce)
+TEST_F(InputManager_globalTest, EscapeHeldTogglesOnce)
 {
     BuildScene();
     input->OnKeyDown(VK_ESCAPE);
@@ -140,7 +140,7 @@ TEST_F(InputManagerGlobal, EscapeHeldTogglesOnce)
     EXPECT_TRUE(engine.app->paused);
 }
 
-TEST_F(InputManagerGlobal, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
+TEST_F(InputManager_globalTest, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
 {
     BuildScene();
     const auto HoldPad = [&](uint16_t bits) {
@@ -161,7 +161,7 @@ TEST_F(InputManagerGlobal, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
     EXPECT_TRUE(engine.app->paused);
 }
 
-TEST_F(InputManagerGlobal, BackButtonsBySubScreenInALevelAndInTheMainMenu)
+TEST_F(InputManager_globalTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
 {
     const struct
     {
@@ -197,7 +197,7 @@ TEST_F(InputManagerGlobal, BackButtonsBySubScreenInALevelAndInTheMainMenu)
     }
 }
 
-TEST_F(InputManagerGlobal, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
+TEST_F(InputManager_globalTest, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
 {
     BuildScene();
     engine.app->levelFile = "MainMenu.json";
@@ -208,7 +208,7 @@ TEST_F(InputManagerGlobal, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
     EXPECT_TRUE(engine.app->paused);
 }
 
-TEST_F(InputManagerGlobal, MainMenuRestartsTheThrustersEveryFrame)
+TEST_F(InputManager_globalTest, MainMenuRestartsTheThrustersEveryFrame)
 {
     BuildScene();
     const int thruster = Make("Thruster");
@@ -222,7 +222,7 @@ TEST_F(InputManagerGlobal, MainMenuRestartsTheThrustersEveryFrame)
     EXPECT_EQ(emitter->wavesLeft, 3);
 }
 
-TEST_F(InputManagerGlobal, PauseCameraMovesOverAFifthOfASecondThenFollows)
+TEST_F(InputManager_globalTest, PauseCameraMovesOverAFifthOfASecondThenFollows)
 {
     BuildScene();
     Tap(VK_ESCAPE);
@@ -249,7 +249,7 @@ TEST_F(InputManagerGlobal, PauseCameraMovesOverAFifthOfASecondThenFollows)
     EXPECT_EQ(cam->position, Vec3(1, 2, 3));
 }
 
-TEST_F(InputManagerGlobal, DamageChordHitsTheShipOncePerPressOfH)
+TEST_F(InputManager_globalTest, DamageChordHitsTheShipOncePerPressOfH)
 {
     BuildScene();
     C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(ship);
@@ -279,7 +279,7 @@ TEST_F(InputManagerGlobal, DamageChordHitsTheShipOncePerPressOfH)
     EXPECT_FLOAT_EQ(vital->health, 50.0f);
 }
 
-TEST_F(InputManagerGlobal, FrameCapChordInBothBranchesButNotUnderTheLock)
+TEST_F(InputManager_globalTest, FrameCapChordInBothBranchesButNotUnderTheLock)
 {
     input->OnKeyDown(VK_CONTROL);
     input->OnKeyDown(VK_SHIFT);
@@ -303,7 +303,7 @@ TEST_F(InputManagerGlobal, FrameCapChordInBothBranchesButNotUnderTheLock)
     EXPECT_TRUE(engine.window->frameCap);
 }
 
-TEST_F(InputManagerGlobal, MissingNamedObjectsCostOnlyTheirPart)
+TEST_F(InputManager_globalTest, MissingNamedObjectsCostOnlyTheirPart)
 {
     // Nothing but the level: no ship, camera, crosshair or buttons.
     Tap(VK_ESCAPE);
