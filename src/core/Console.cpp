@@ -38,6 +38,11 @@ void Console::Warning(const std::string& line) { Emit(line); }
 void Console::Error(const std::string& line) { Emit(line); }
 void Console::FileNotFound(const std::string& path) { Emit("Error | File : " + path + " not found"); }
 
+void Console::FileTooLarge(const std::string& path, size_t limit)
+{
+    Emit("Error | File : " + path + " is larger than " + std::to_string(limit) + " bytes, not read");
+}
+
 void Console::Developer(const std::string& line)
 {
     if (State().developer) Emit(line);

@@ -3,6 +3,7 @@
 // report ("Error | File : ... not found" and the like) are printed verbatim, one per call,
 // so designers and tests can match them exactly. Developer lines sit behind a flag.
 // A test can capture the output with a sink; without one everything goes to stdout.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     static void Developer(const std::string& line); // Printed only while developer output is on
     // "Error | File : " + path + " not found": a file that cannot be read, and a refused name.
     static void FileNotFound(const std::string& path);
+    // "Error | File : " + path + " is larger than <limit> bytes, not read".
+    static void FileTooLarge(const std::string& path, size_t limit);
 
     // Fatal is only for start-up failures (no window, no GL context).
     [[noreturn]] static void Fatal(const std::string& line);

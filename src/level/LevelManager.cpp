@@ -71,8 +71,7 @@ bool LevelManager::OpenFile(std::string path)
     const Files::ReadResult read = Files::ReadFile(path, text, Files::MAX_DOCUMENT_BYTES);
     if (read.problem == Files::ReadProblem::TooLarge)
     {
-        Console::Error("Error | File : " + path + " is larger than " + std::to_string(Files::MAX_DOCUMENT_BYTES) +
-                       " bytes, not read");
+        Console::FileTooLarge(path, Files::MAX_DOCUMENT_BYTES);
         return false;
     }
     if (!read)

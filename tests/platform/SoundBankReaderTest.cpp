@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/Console.h"
+#include "platform/Files.h"
 #include "platform/sound/SoundBankReader.h"
 #include "platform/sound/SoundFileReader.h"
 #include "SoundTestFiles.h"
@@ -142,4 +143,17 @@ TEST(SoundBankReader, GeneratedMasterBankKeepsTheMusicalContract)
     const SoundEvent& action = *events["BackgroundAction"];
     EXPECT_EQ(action.loopEndMs % 1160, 0);
     EXPECT_LE(action.loopEndMs, 29000);
+}
+
+// A bank is a JSON document: one larger than a document may be is refused unread, with a
+// line that says why.
+TEST(SoundBankReader, OversizedBankIsRefusedWithItsOwnLine)
+{
+    ScratchFolder folder("bankreader");
+    const std::string path = folder.Root() + "Huge.bank.json";
+    WriteFile(path, "{ \"events\": {} }" + std::string(Files::MAX_DOCUMENT_BYTES, ' '));
+    std::vector<std::string> lines;
+    EXPECT_TRUE(ReadBank(path, lines, folder.Root()).empty());
+    EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + path + " is larger than " +
+                                              std::to_string(Files::MAX_DOCUMENT_BYTES) + " bytes, not read"});
 }

@@ -257,7 +257,13 @@ bool SoundBankReader::Read(const std::string& path, const SampleLoader& loader,
                            std::vector<std::shared_ptr<const SoundEvent>>& events)
 {
     std::string text;
-    if (!Files::ReadFile(path, text))
+    const Files::ReadResult read = Files::ReadFile(path, text, Files::MAX_DOCUMENT_BYTES);
+    if (read.problem == Files::ReadProblem::TooLarge)
+    {
+        Console::FileTooLarge(path, Files::MAX_DOCUMENT_BYTES);
+        return false;
+    }
+    if (!read)
     {
         Console::FileNotFound(path);
         return false;

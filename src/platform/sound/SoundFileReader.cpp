@@ -226,7 +226,13 @@ bool SoundFileReader::ParseWav(const std::string& bytes, SoundSamples& out, std:
 bool SoundFileReader::Read(const std::string& path, SoundSamples& out, std::string& reason)
 {
     std::string bytes;
-    if (!Files::ReadFile(path, bytes))
+    const Files::ReadResult read = Files::ReadFile(path, bytes);
+    if (read.problem == Files::ReadProblem::TooLarge)
+    {
+        reason = "larger than " + std::to_string(Files::MAX_READ_BYTES) + " bytes, not read";
+        return false;
+    }
+    if (!read)
     {
         reason = "not found";
         return false;
