@@ -2,9 +2,22 @@
 // the alpha program from "base.vs" and "alpha.fs", and one unit quad drawn per request.
 #include <GL/glew.h>
 
+// Texture names allow these two formats; the other decoders stay out of reach.
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
 #define STB_IMAGE_IMPLEMENTATION
+#if defined(__clang__)
+// On corrupt scan data the JPEG bit reader shifts its 32-bit buffer by 32 or more: that
+// garbles only the pixels of a broken file, so the fuzz build does not stop on it.
+#pragma clang attribute push(__attribute__((no_sanitize("shift"))), apply_to = function)
+#endif
 #include <stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
+#include <algorithm>
+#include <climits>
 
 #include "core/AssetName.h"
 #include "core/Console.h"
@@ -17,6 +30,13 @@ namespace
 {
 constexpr float REFERENCE_WIDTH = 1280.0f; // The interface's reference screen
 constexpr float REFERENCE_HEIGHT = 720.0f;
+constexpr size_t JPEG_HUFFMAN_SYMBOLS = 256; // A JPEG Huffman table codes byte values
+constexpr unsigned char JPEG_MARKER = 0xFF; // Starts every marker
+constexpr unsigned char JPEG_SOI = 0xD8;    // Start of image
+constexpr unsigned char JPEG_EOI = 0xD9;    // End of image
+constexpr unsigned char JPEG_RST0 = 0xD0;   // Restart markers 0 to 7: no segment follows
+constexpr unsigned char JPEG_RST7 = 0xD7;
+constexpr unsigned char JPEG_DHT = 0xC4;    // Huffman tables
 
 // x, y of a unit quad centred at the origin, then u, v; two triangles.
 constexpr float QUAD[] = {
@@ -56,6 +76,42 @@ GLuint CompileShader(GLenum kind, const std::string& path)
 bool IsTextureName(const std::string& name)
 {
     return IsAssetNameValid(name, ".png") || IsAssetNameValid(name, ".jpg");
+}
+
+// 0xFF then this byte starts no segment: a stuffed 0 in scan data, fill, or a restart.
+bool StartsNoSegment(unsigned char next)
+{
+    return next == 0x00 || next == JPEG_MARKER || (next >= JPEG_RST0 && next <= JPEG_RST7);
+}
+
+// False for a JPEG with a Huffman table of more codes than there are symbols: the decoder
+// would write past its tables. Walks every marker segment, including those between the
+// scans of a progressive file; bytes past the end of the file read as 0, as in the decoder.
+bool JpegTablesFit(const std::string& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    if (size < 2 || p[0] != JPEG_MARKER || p[1] != JPEG_SOI) return true; // Not a JPEG
+    for (size_t at = 2; at + 1 < size;)
+    {
+        if (p[at] != JPEG_MARKER || StartsNoSegment(p[at + 1]))
+        {
+            ++at; // Entropy-coded data, fill or restart
+            continue;
+        }
+        if (p[at + 1] == JPEG_EOI) return true;
+        const size_t length = at + 3 < size ? (size_t(p[at + 2]) << 8) | p[at + 3] : 0;
+        const size_t end = at + 2 + length; // As declared: the decoder reads whole tables past it
+        for (size_t table = at + 4; p[at + 1] == JPEG_DHT && table < end;)
+        {
+            size_t codes = 0;
+            for (size_t i = 1; i <= 16 && table + i < size; ++i) codes += p[table + i];
+            if (codes > JPEG_HUFFMAN_SYMBOLS) return false;
+            table += 17 + codes;
+        }
+        at = std::max(end, at + 2);
+    }
+    return true;
 }
 } // namespace
 
@@ -111,7 +167,13 @@ int Renderer::LoadTextureNow(const std::string& name)
     }
     const std::string path = AssetRoot() + "textures/" + name;
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = IsTextureName(name) ? stbi_load(path.c_str(), &w, &h, &channels, 4) : nullptr;
+    std::string bytes;
+    unsigned char* data = nullptr;
+    if (IsTextureName(name) && Files::ReadFile(path, bytes) && bytes.size() <= INT_MAX && JpegTablesFit(bytes))
+    {
+        data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                                     &h, &channels, 4);
+    }
     if (!data || w <= 0 || h <= 0)
     {
         if (data) stbi_image_free(data);

@@ -1,0 +1,116 @@
+// Texture decoding without GL: PNG and JPEG files decode into RGBA records, and a JPEG
+// whose Huffman table holds more codes than symbols (before or after the scan data) is
+// refused as unreadable before the decoder can write past its tables.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+// The library's own code trips -Wextra; it is not ours to change.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+
+namespace
+{
+constexpr int SIDE = 8;
+
+void Append(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+// An 8 x 8 image in mid grey, as a PNG or a JPEG.
+std::string GreyImage(bool jpeg)
+{
+    const std::vector<unsigned char> pixels(SIDE * SIDE * 3, 128);
+    std::string out;
+    if (jpeg) stbi_write_jpg_to_func(Append, &out, SIDE, SIDE, 3, pixels.data(), 90);
+    else stbi_write_png_to_func(Append, &out, SIDE, SIDE, 3, pixels.data(), SIDE * 3);
+    return out;
+}
+
+// A well-formed Huffman-table segment of one table with 2 x 255 codes (at most 256 fit).
+std::string OverfullHuffmanSegment()
+{
+    std::string counts(16, '\0');
+    counts[14] = counts[15] = '\xFF';
+    const std::string length = "\x02\x11"; // 2 + 1 + 16 + 510 bytes
+    return "\xFF\xC4" + length + std::string(1, '\0') + counts + std::string(510, '\x01');
+}
+
+class RendererTexture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        std::string pattern = ::testing::TempDir() + "caldrune_texture_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        levels.assetRoot = pattern + "/";
+        std::filesystem::create_directories(levels.assetRoot + "textures");
+    }
+
+    void TearDown() override
+    {
+        Console::SetSink({});
+        std::error_code ignored;
+        std::filesystem::remove_all(levels.assetRoot, ignored);
+    }
+
+    void Write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(levels.assetRoot + "textures/" + name, std::ios::binary) << bytes;
+    }
+
+    LevelManager levels;
+    Renderer renderer;
+    std::vector<std::string> lines;
+};
+} // namespace
+
+TEST_F(RendererTexture, PngAndJpegDecodeToRgba)
+{
+    for (const bool jpeg : {false, true})
+    {
+        const std::string name = jpeg ? "Grey.jpg" : "Grey.png";
+        Write(name, GreyImage(jpeg));
+        const TextureRecord* record = renderer.Texture(renderer.LoadTextureNow(name));
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->width, SIDE);
+        EXPECT_EQ(record->height, SIDE);
+        ASSERT_EQ(record->pixels.size(), size_t(SIDE * SIDE * 4));
+        EXPECT_NEAR(record->pixels[0], 128, 3);
+        EXPECT_EQ(record->pixels[3], 255);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(RendererTexture, JpegWithAnOverfullHuffmanTableIsUnreadable)
+{
+    const std::string good = GreyImage(true);
+    ASSERT_EQ(good.substr(0, 2), "\xFF\xD8");
+    ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xD9");
+    const std::vector<std::string> bad = {
+        good.substr(0, 2) + OverfullHuffmanSegment() + good.substr(2),                // Before the frame
+        good.substr(0, good.size() - 2) + OverfullHuffmanSegment() + good.substr(good.size() - 2), // After the scan
+    };
+    for (size_t i = 0; i < bad.size(); ++i)
+    {
+        const std::string name = "Bad" + std::to_string(i) + ".jpg";
+        Write(name, bad[i]);
+        lines.clear();
+        EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
+        EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/" + name + " not found"});
+    }
+}
