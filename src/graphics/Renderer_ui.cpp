@@ -30,6 +30,9 @@ namespace
 {
 constexpr float REFERENCE_WIDTH = 1280.0f; // The interface's reference screen
 constexpr float REFERENCE_HEIGHT = 720.0f;
+// Pixels a side. Our textures are far smaller; a file claiming more is broken, and its
+// decode would take gigabytes and seconds even when the file is a few bytes long.
+constexpr int MAX_TEXTURE_SIDE = 8192;
 constexpr size_t JPEG_HUFFMAN_SYMBOLS = 256; // A JPEG Huffman table codes byte values
 constexpr unsigned char JPEG_MARKER = 0xFF; // Starts every marker
 constexpr unsigned char JPEG_SOI = 0xD8;    // Start of image
@@ -166,14 +169,22 @@ int Renderer::LoadTextureNow(const std::string& name)
         if (textures[i].name == name) return static_cast<int>(i);
     }
     const std::string path = AssetRoot() + "textures/" + name;
-    int w = 0, h = 0, channels = 0;
     std::string bytes;
-    unsigned char* data = nullptr;
-    if (IsTextureName(name) && Files::ReadFile(path, bytes) && bytes.size() <= INT_MAX && JpegTablesFit(bytes))
+    if (!IsTextureName(name) || !Files::ReadFile(path, bytes) || bytes.size() > INT_MAX || !JpegTablesFit(bytes))
     {
-        data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
-                                     &h, &channels, 4);
+        Console::Error("Error | File : " + path + " not found");
+        return -1;
     }
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
+    if (stbi_info_from_memory(encoded, length, &w, &h, &channels) && (w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE))
+    {
+        Console::Error("Renderer : " + path + " is over " + std::to_string(MAX_TEXTURE_SIDE) +
+                       " pixels a side, not loaded");
+        return -1;
+    }
+    unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
     if (!data || w <= 0 || h <= 0)
     {
         if (data) stbi_image_free(data);

@@ -1,6 +1,7 @@
-// Texture decoding without GL: PNG and JPEG files decode into RGBA records, and a JPEG
-// whose Huffman table holds more codes than symbols (before or after the scan data) is
-// refused as unreadable before the decoder can write past its tables.
+// Texture decoding without GL: PNG and JPEG files decode into RGBA records; a JPEG whose
+// Huffman table holds more codes than symbols (before or after the scan data) is refused as
+// unreadable before the decoder can write past its tables, and a file claiming a side over
+// 8192 pixels is refused before the decoder allocates for it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -47,6 +48,29 @@ std::string OverfullHuffmanSegment()
     counts[14] = counts[15] = '\xFF';
     const std::string length = "\x02\x11"; // 2 + 1 + 16 + 510 bytes
     return "\xFF\xC4" + length + std::string(1, '\0') + counts + std::string(510, '\x01');
+}
+
+// The image with the width and height of its frame header replaced.
+std::string WithSize(std::string image, bool jpeg, int width, int height)
+{
+    const auto put16 = [&image](size_t at, int v) {
+        image[at] = static_cast<char>(v >> 8);
+        image[at + 1] = static_cast<char>(v);
+    };
+    if (jpeg)
+    {
+        const size_t frame = image.find("\xFF\xC0"); // Height, then width, after length and precision
+        put16(frame + 5, height);
+        put16(frame + 7, width);
+    }
+    else
+    {
+        put16(16, 0); // The header's 32-bit width and height (its checksum is not checked)
+        put16(18, width);
+        put16(20, 0);
+        put16(22, height);
+    }
+    return image;
 }
 
 class RendererTexture : public ::testing::Test
@@ -112,5 +136,18 @@ TEST_F(RendererTexture, JpegWithAnOverfullHuffmanTableIsUnreadable)
         lines.clear();
         EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
         EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/" + name + " not found"});
+    }
+}
+
+TEST_F(RendererTexture, SidesOver8192PixelsAreRefusedBeforeDecoding)
+{
+    for (const bool jpeg : {false, true})
+    {
+        const std::string name = jpeg ? "Huge.jpg" : "Huge.png";
+        Write(name, WithSize(GreyImage(jpeg), jpeg, 8193, 8));
+        lines.clear();
+        EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
+        EXPECT_EQ(lines, std::vector<std::string>{"Renderer : " + levels.assetRoot + "textures/" + name +
+                                                  " is over 8192 pixels a side, not loaded"});
     }
 }
