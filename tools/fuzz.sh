@@ -103,7 +103,7 @@ for name in "${targets[@]}"; do
     if [ -e "$scratch/$name.failed" ]; then
         failed=1
         echo "=== fuzz $name: FAILED"
-        grep -E "^(REGRESSION|FINDING|no fuzz target)|ERROR: |SUMMARY: |runtime error" "$scratch/$name.log" | head -20
+        grep -E "^(REGRESSION|FINDING|no fuzz target)|ERROR: |SUMMARY: |runtime error|what\(\)" "$scratch/$name.log" | head -20
     else
         echo "=== fuzz $name: ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$name.log" | grep -o '[0-9]*$') runs)"
     fi
