@@ -7,9 +7,10 @@
 #define STBI_ONLY_PNG
 #define STB_IMAGE_IMPLEMENTATION
 #if defined(__clang__)
-// On corrupt scan data the JPEG bit reader shifts its 32-bit buffer by 32 or more: that
-// garbles only the pixels of a broken file, so the fuzz build does not stop on it.
-#pragma clang attribute push(__attribute__((no_sanitize("shift"))), apply_to = function)
+// Two harmless slips of the decoder, so the fuzz build does not stop on them: on corrupt
+// scan data the JPEG bit reader shifts its 32-bit buffer by 32 or more (only the pixels
+// of a broken file are garbled), and an empty first PNG data chunk copies 0 bytes to null.
+#pragma clang attribute push(__attribute__((no_sanitize("shift", "nonnull-attribute"))), apply_to = function)
 #endif
 #include <stb_image.h>
 #if defined(__clang__)
@@ -40,6 +41,10 @@ constexpr unsigned char JPEG_EOI = 0xD9;    // End of image
 constexpr unsigned char JPEG_RST0 = 0xD0;   // Restart markers 0 to 7: no segment follows
 constexpr unsigned char JPEG_RST7 = 0xD7;
 constexpr unsigned char JPEG_DHT = 0xC4;    // Huffman tables
+constexpr char PNG_SIGNATURE[] = "\x89PNG\r\n\x1A\n";
+constexpr size_t PNG_SIGNATURE_SIZE = 8;
+constexpr size_t PNG_CHUNK_HEAD = 8;  // Length and type
+constexpr size_t PNG_CHUNK_EXTRA = 12; // Length, type and checksum
 
 // x, y of a unit quad centred at the origin, then u, v; two triangles.
 constexpr float QUAD[] = {
@@ -94,8 +99,10 @@ bool JpegTablesFit(const std::string& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
-    if (size < 2 || p[0] != JPEG_MARKER || p[1] != JPEG_SOI) return true; // Not a JPEG
-    for (size_t at = 2; at + 1 < size;)
+    size_t start = 0;
+    while (start < size && p[start] == JPEG_MARKER) ++start; // The decoder skips fill before the start too
+    if (start == 0 || start == size || p[start] != JPEG_SOI) return true; // Not a JPEG
+    for (size_t at = start + 1; at + 1 < size;)
     {
         if (p[at] != JPEG_MARKER || StartsNoSegment(p[at + 1]))
         {
@@ -113,6 +120,23 @@ bool JpegTablesFit(const std::string& bytes)
             table += 17 + codes;
         }
         at = std::max(end, at + 2);
+    }
+    return true;
+}
+
+// False for a PNG with a chunk longer than the rest of the file: the decoder would first
+// reserve what the chunk claims, up to gigabytes, for data that is not there.
+bool PngChunksFit(const std::string& bytes)
+{
+    if (bytes.compare(0, PNG_SIGNATURE_SIZE, PNG_SIGNATURE, PNG_SIGNATURE_SIZE) != 0) return true; // Not a PNG
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    for (size_t at = PNG_SIGNATURE_SIZE; at + PNG_CHUNK_HEAD <= size;)
+    {
+        const size_t length = (size_t(p[at]) << 24) | (size_t(p[at + 1]) << 16) | (size_t(p[at + 2]) << 8) | p[at + 3];
+        if (length > size - at - PNG_CHUNK_HEAD) return false;
+        if (bytes.compare(at + 4, 4, "IEND") == 0) return true; // The decoder reads no further
+        at += PNG_CHUNK_EXTRA + length;
     }
     return true;
 }
@@ -170,7 +194,8 @@ int Renderer::LoadTextureNow(const std::string& name)
     }
     const std::string path = AssetRoot() + "textures/" + name;
     std::string bytes;
-    if (!IsTextureName(name) || !Files::ReadFile(path, bytes) || bytes.size() > INT_MAX || !JpegTablesFit(bytes))
+    if (!IsTextureName(name) || !Files::ReadFile(path, bytes) || bytes.size() > INT_MAX || !JpegTablesFit(bytes) ||
+        !PngChunksFit(bytes))
     {
         Console::Error("Error | File : " + path + " not found");
         return -1;

@@ -1,7 +1,7 @@
-// Texture decoding without GL: PNG and JPEG files decode into RGBA records; a JPEG whose
-// Huffman table holds more codes than symbols (before or after the scan data) is refused as
-// unreadable before the decoder can write past its tables, and a file claiming a side over
-// 8192 pixels is refused before the decoder allocates for it.
+// Texture decoding without GL: PNG and JPEG files decode into RGBA records. Files the
+// decoder would overrun are unreadable: a JPEG Huffman table with more codes than symbols
+// (before the frame, after the scan, after fill bytes) and a PNG chunk longer than the
+// file; a file claiming a side over 8192 pixels is refused before anything is decoded.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Console.h"
@@ -120,19 +121,23 @@ TEST_F(RendererTexture, PngAndJpegDecodeToRgba)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(RendererTexture, JpegWithAnOverfullHuffmanTableIsUnreadable)
+TEST_F(RendererTexture, FilesTheDecoderWouldOverrunAreUnreadable)
 {
-    const std::string good = GreyImage(true);
-    ASSERT_EQ(good.substr(0, 2), "\xFF\xD8");
-    ASSERT_EQ(good.substr(good.size() - 2), "\xFF\xD9");
-    const std::vector<std::string> bad = {
-        good.substr(0, 2) + OverfullHuffmanSegment() + good.substr(2),                // Before the frame
-        good.substr(0, good.size() - 2) + OverfullHuffmanSegment() + good.substr(good.size() - 2), // After the scan
+    const std::string jpeg = GreyImage(true);
+    const std::string png = GreyImage(false);
+    ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+    const size_t data = png.find("IDAT") - 4;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"BeforeTheFrame.jpg", jpeg.substr(0, 2) + OverfullHuffmanSegment() + jpeg.substr(2)},
+        {"AfterTheScan.jpg", jpeg.substr(0, jpeg.size() - 2) + OverfullHuffmanSegment() + jpeg.substr(jpeg.size() - 2)},
+        {"AfterFill.jpg", "\xFF" + jpeg.substr(0, 2) + OverfullHuffmanSegment() + jpeg.substr(2)},
+        // A data chunk that claims 2 GB: the decoder would reserve it before reading.
+        {"LongChunk.png", png.substr(0, data) + std::string("\x7F\xFF\xFF\xF0", 4) + png.substr(data + 4)},
     };
-    for (size_t i = 0; i < bad.size(); ++i)
+    for (const auto& [name, bytes] : cases)
     {
-        const std::string name = "Bad" + std::to_string(i) + ".jpg";
-        Write(name, bad[i]);
+        Write(name, bytes);
         lines.clear();
         EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
         EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/" + name + " not found"});
