@@ -12,3 +12,4 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALDRUNE_SANITI
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
+[ "$sanitize" = "ON" ] || bash "$root/tools/fuzz.sh" # The fuzz build has the sanitizers anyway

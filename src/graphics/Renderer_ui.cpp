@@ -1,14 +1,12 @@
-// The renderer's texture table and its interface quads: textures decoded with stb_image,
+// The renderer's texture table and its interface quads: textures decoded by TextureDecoder,
 // the alpha program from "base.vs" and "alpha.fs", and one unit quad drawn per request.
 #include <GL/glew.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 
 #include "core/AssetName.h"
 #include "core/Console.h"
 #include "core/Window.h"
 #include "graphics/Renderer.h"
+#include "graphics/TextureDecoder.h"
 #include "level/LevelManager.h"
 #include "platform/Files.h"
 
@@ -16,29 +14,11 @@ namespace
 {
 constexpr float REFERENCE_WIDTH = 1280.0f; // The interface's reference screen
 constexpr float REFERENCE_HEIGHT = 720.0f;
-// Largest texture side accepted: a small damaged file may claim any size, and its pixels
-// would be allocated before decoding fails. GL drivers guarantee at least this much.
-constexpr int MAX_TEXTURE_SIDE = 8192;
-
 // x, y of a unit quad centred at the origin, then u, v; two triangles.
 constexpr float QUAD[] = {
     -0.5f, -0.5f, 0.0f, 1.0f, 0.5f, -0.5f, 1.0f, 1.0f, 0.5f,  0.5f, 1.0f, 0.0f,
     -0.5f, -0.5f, 0.0f, 1.0f, 0.5f, 0.5f,  1.0f, 0.0f, -0.5f, 0.5f, 0.0f, 0.0f,
 };
-
-// RGBA pixels of a PNG read through the platform's file read (so the asset tree's bounds
-// hold), or null when the file is missing, damaged or larger than a texture may be.
-unsigned char* DecodeTexture(const std::string& path, int& w, int& h)
-{
-    std::string bytes;
-    if (!Files::ReadFile(path, bytes)) return nullptr;
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int size = static_cast<int>(bytes.size());
-    int channels = 0;
-    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) return nullptr;
-    if (w <= 0 || h <= 0 || w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE) return nullptr;
-    return stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-}
 
 // The asset tree the level data comes from; the shaders and textures sit in it too.
 std::string AssetRoot()
@@ -73,6 +53,7 @@ bool IsTextureName(const std::string& name)
 {
     return IsAssetNameValid(name, ".png") || IsAssetNameValid(name, ".jpg");
 }
+
 } // namespace
 
 void Renderer::BuildAlphaProgram()
@@ -126,26 +107,20 @@ int Renderer::LoadTextureNow(const std::string& name)
         if (textures[i].name == name) return static_cast<int>(i);
     }
     const std::string path = AssetRoot() + "textures/" + name;
-    int w = 0, h = 0;
-    unsigned char* data = IsTextureName(name) ? DecodeTexture(path, w, h) : nullptr;
-    if (!data || w <= 0 || h <= 0)
+    // A refused name reads like a missing file.
+    if (!IsTextureName(name))
     {
-        if (data) stbi_image_free(data);
         Console::FileNotFound(path);
         return -1;
     }
+    TextureRecord record;
+    if (!DecodeTexture(path, record)) return -1;
     if (static_cast<int>(textures.size()) >= MAX_TEXTURES)
     {
-        stbi_image_free(data);
         Console::Error("Renderer : texture table full, " + name + " not loaded");
         return -1;
     }
-    TextureRecord record;
     record.name = name;
-    record.width = w;
-    record.height = h;
-    record.pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
     textures.push_back(std::move(record));
     Upload(textures.back());
     return static_cast<int>(textures.size()) - 1;
