@@ -59,6 +59,7 @@ mkdir -p "$scratch"
 export TMPDIR="$scratch/tmp" # The targets' private asset trees
 mkdir -p "$TMPDIR"
 export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 
 # Writes $scratch/<target>.log; leaves $scratch/<target>.failed on a finding.
 run_target() {

@@ -17,7 +17,7 @@
 
 #include "FakePlatform.h"
 #include "audio/AudioManager.h"
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/Console.h"
 #include "level/LevelManager.h"
 #include "platform/SoundTestFiles.h"
