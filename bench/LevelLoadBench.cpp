@@ -60,10 +60,16 @@ const Tree& GeneratedTree()
             Write(prefabs + name, text);
             t.files.push_back(prefabs + name);
         };
-        prefab("Rock.json", R"({ "Collider" : { "collisiontag" : 3 }, "Mesh" : { "mesh" : "rock.obj", "diffuse" : [ 0.5, 0.5, 0.5 ] },
+        prefab(
+            "Rock.json",
+            R"({ "Collider" : { "collisiontag" : 3 }, "Mesh" : { "mesh" : "rock.obj", "diffuse" : [ 0.5, 0.5, 0.5 ] },
    "RigidBody" : { "mass" : 4.0 }, "Transform" : { "position" : [ 0, 0, 0 ], "rotation" : [ 0, 0, 0 ], "scale" : [ 1, 1, 1 ] } })");
-        prefab("Light.json", R"({ "LightPoint" : { "radius" : 9.0, "color" : [ 1, 1, 1 ] }, "Transform" : { "position" : [ 0, 0, 0 ] } })");
-        prefab("Arm.json", R"({ "Mesh" : { "mesh" : "arm.obj" }, "Mount" : { "offset" : [ 0, 0, 0 ] }, "Transform" : { "scale" : [ 1, 1, 4 ] } })");
+        prefab(
+            "Light.json",
+            R"({ "LightPoint" : { "radius" : 9.0, "color" : [ 1, 1, 1 ] }, "Transform" : { "position" : [ 0, 0, 0 ] } })");
+        prefab(
+            "Arm.json",
+            R"({ "Mesh" : { "mesh" : "arm.obj" }, "Mount" : { "offset" : [ 0, 0, 0 ] }, "Transform" : { "scale" : [ 1, 1, 4 ] } })");
         prefab("Group.json", R"({ "Transform" : { "position" : [ 0, 0, 0 ], "scale" : [ 1, 1, 1 ] },
    "groups" : [ { "Filename" : "Rock.json", "Name" : "Core" }, { "Filename" : "Arm.json", "Name" : "ArmA" },
                 { "Filename" : "Arm.json", "Name" : "ArmB", "Mesh" : { "mesh" : "arm2.obj" } } ] })");
@@ -78,15 +84,17 @@ const Tree& GeneratedTree()
             const std::string n = std::to_string(i);
             if (i % GROUP_EVERY == 0 && made + 4 <= OBJECTS)
             {
-                entry = R"({ "Filename" : "Group.json", "Name" : "G)" + n + R"(", "Transform" : { "position" : [ )" + n + ", 0, 0 ] } }";
+                entry = R"({ "Filename" : "Group.json", "Name" : "G)" + n + R"(", "Transform" : { "position" : [ )" +
+                        n + ", 0, 0 ] } }";
                 made += 4;
             }
             else
             {
                 const bool rock = i % 3 != 0;
                 const std::string file = rock ? "Rock.json" : "Light.json";
-                entry = R"({ "Filename" : ")" + file + R"(", "Name" : "O)" + n + R"(", "Tag" : "Env", "Transform" : { "position" : [ )" + n +
-                        R"(, 1.5, -2.25 ] })" + (rock ? R"(, "Mesh" : { "diffuse" : [ 0.9, 0.1, 0.1 ] })" : "") + " }";
+                entry = R"({ "Filename" : ")" + file + R"(", "Name" : "O)" + n +
+                        R"(", "Tag" : "Env", "Transform" : { "position" : [ )" + n + R"(, 1.5, -2.25 ] })" +
+                        (rock ? R"(, "Mesh" : { "diffuse" : [ 0.9, 0.1, 0.1 ] })" : "") + " }";
                 ++made;
             }
             if (layers[l].size() > 24) layers[l] += ",\n";

@@ -30,9 +30,9 @@ namespace
 constexpr int RATE = 48000;
 constexpr int VOICES = 32;
 constexpr int BLOCK = SoundMixer::BLOCK_FRAMES;
-constexpr int DEVICE_CHUNK = 512;       // Frames the device asks for at a time
-constexpr int GAME_FRAME = RATE / 60;   // Audio frames between two game updates
-constexpr float PITCH = 1.25f;          // Timeline speed of the rate-driven voices
+constexpr int DEVICE_CHUNK = 512;     // Frames the device asks for at a time
+constexpr int GAME_FRAME = RATE / 60; // Audio frames between two game updates
+constexpr float PITCH = 1.25f;        // Timeline speed of the rate-driven voices
 
 bool IsSpatial(int v) { return v % 2 == 0; }
 bool IsFiltered(int v) { return v % 8 == 1 || v % 8 == 4; }
@@ -179,7 +179,8 @@ double ThreadSeconds()
 }
 
 // CPU time of this thread, so time spent descheduled on a busy machine counts for neither side.
-template <class Side> double SecondsFor(Side& side)
+template <class Side>
+double SecondsFor(Side& side)
 {
     const double start = ThreadSeconds();
     side.RenderSecond();

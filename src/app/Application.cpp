@@ -33,14 +33,44 @@ Application* instance = nullptr;
 // The names whose bodies are the sound's: registered here so that every name exists, then
 // replaced by RegisterAudioActions.
 const char* const SOUND_ACTIONS[] = {
-    "ChangeBackgroundMusic", "ChangeToActionBackgroundMusic", "ChangeToEndBackgroundMusic",
-    "ChangeToLoopBackgroundMusic", "ChangeToLoseBackgroundMusic", "RaceBoost", "RaceRing", "RaceStart", "RaceEnd",
-    "ChangeToBossMusic", "ChangeToBossEndMusic", "EnemyWaveDetected",
-    "TurnOnLayer2", "TurnOnLayer3", "TurnOnLayer4", "TurnOnLayer5", "TurnOnLayer6", "TurnOnLayer7", "TurnOnLayer8",
-    "TurnOnLayer9", "TurnOffLayer2", "TurnOffLayer3", "TurnOffLayer4", "TurnOffLayer5", "TurnOffLayer6",
-    "TurnOffLayer7", "TurnOffLayer8", "TurnOffLayer9", "TurnOffAllLayers", "CoreCell1", "CoreCell3",
-    "TurnOnCityLayer1", "TurnOnCityLayer2", "TurnOnCityLayer3", "TurnOffCityLayer1", "TurnOffCityLayer2",
-    "TurnOffCityLayer3", "TurnOffAllCityLayers",
+    "ChangeBackgroundMusic",
+    "ChangeToActionBackgroundMusic",
+    "ChangeToEndBackgroundMusic",
+    "ChangeToLoopBackgroundMusic",
+    "ChangeToLoseBackgroundMusic",
+    "RaceBoost",
+    "RaceRing",
+    "RaceStart",
+    "RaceEnd",
+    "ChangeToBossMusic",
+    "ChangeToBossEndMusic",
+    "EnemyWaveDetected",
+    "TurnOnLayer2",
+    "TurnOnLayer3",
+    "TurnOnLayer4",
+    "TurnOnLayer5",
+    "TurnOnLayer6",
+    "TurnOnLayer7",
+    "TurnOnLayer8",
+    "TurnOnLayer9",
+    "TurnOffLayer2",
+    "TurnOffLayer3",
+    "TurnOffLayer4",
+    "TurnOffLayer5",
+    "TurnOffLayer6",
+    "TurnOffLayer7",
+    "TurnOffLayer8",
+    "TurnOffLayer9",
+    "TurnOffAllLayers",
+    "CoreCell1",
+    "CoreCell3",
+    "TurnOnCityLayer1",
+    "TurnOnCityLayer2",
+    "TurnOnCityLayer3",
+    "TurnOffCityLayer1",
+    "TurnOffCityLayer2",
+    "TurnOffCityLayer3",
+    "TurnOffAllCityLayers",
 };
 
 // Enters every named action of the game, then lets the sound replace its own.
@@ -58,7 +88,8 @@ void RegisterActions(ActionRegistry& registry)
 
 // [SECTION] Construction
 
-Application::Application(const Platform& platform_, TraceFunction trace_) : trace(std::move(trace_)), platform(platform_)
+Application::Application(const Platform& platform_, TraceFunction trace_)
+    : trace(std::move(trace_)), platform(platform_)
 {
     instance = this;
     levelManager = std::make_unique<LevelManager>();
@@ -350,7 +381,9 @@ void Application::SwitchLevel()
 void Application::UpdateFadeIn()
 {
     if (!fadeInActive) return;
-    const float a = fadeInClock <= 0.0f ? 1.0f : fadeInClock >= fadeInDuration ? 0.0f : 1.0f - fadeInClock / fadeInDuration;
+    const float a = fadeInClock <= 0.0f             ? 1.0f
+                    : fadeInClock >= fadeInDuration ? 0.0f
+                                                    : 1.0f - fadeInClock / fadeInDuration;
     SetOverlayAlpha(a);
     fadeInClock += frameTimer->MeasureStep();
     if (fadeInClock < fadeInDuration) return;

@@ -84,11 +84,11 @@ public:
     // creation and deletion as it happens.
     TraceFunction trace;
 
-    bool paused = false;                   // The pause screen is up
+    bool paused = false;                     // The pause screen is up
     std::string levelFile = MAIN_MENU_LEVEL; // Level to load, relative to the level folder
-    std::string currentLayer;              // Layer file the layer loader started last
-    std::string nextLevel;                 // Level chosen on the main menu or by the victory
-    bool fadeInActive = true;              // The first level start fades in
+    std::string currentLayer;                // Layer file the layer loader started last
+    std::string nextLevel;                   // Level chosen on the main menu or by the victory
+    bool fadeInActive = true;                // The first level start fades in
 
     std::unique_ptr<LevelManager> levelManager;
     std::unique_ptr<CollisionManager> collisionManager;
@@ -103,24 +103,24 @@ public:
     std::unique_ptr<MenuManager> menuManager;
     ActionRegistry actions; // The named actions
 
-    bool inputResetRequested = false;    // Reset the input at the next idle pass
-    AppState previousState = APP_QUIT;   // State before the last change
-    AppState currentState = APP_QUIT;    // State the loop has acted on
-    AppState requestedState = APP_QUIT;  // State the game asks for
-    bool suspended = false;              // Minimised or unfocused: no updates
+    bool inputResetRequested = false;   // Reset the input at the next idle pass
+    AppState previousState = APP_QUIT;  // State before the last change
+    AppState currentState = APP_QUIT;   // State the loop has acted on
+    AppState requestedState = APP_QUIT; // State the game asks for
+    bool suspended = false;             // Minimised or unfocused: no updates
     bool fadeOutActive = false;
-    bool firstStart = true;              // The next level start is the run's first
-    bool firstFadeIn = true;             // The first fade-in has not ended yet
-    int overlayObject = 0;               // The full-screen overlay's object index
-    float fadeOutClock = 0.0f;           // Seconds since the fade-out began
-    float fadeInClock = 0.0f;            // Seconds since the fade-in began
-    float fadeInDuration = 0.3f;         // 0.4 from the end of the first fade-in on
-    LevelScript levelScript;             // The running level's script, if any
+    bool firstStart = true;      // The next level start is the run's first
+    bool firstFadeIn = true;     // The first fade-in has not ended yet
+    int overlayObject = 0;       // The full-screen overlay's object index
+    float fadeOutClock = 0.0f;   // Seconds since the fade-out began
+    float fadeInClock = 0.0f;    // Seconds since the fade-in began
+    float fadeInDuration = 0.3f; // 0.4 from the end of the first fade-in on
+    LevelScript levelScript;     // The running level's script, if any
 
-    static constexpr float FRAME_TIME = 1.0f / 60.0f;   // Frame cap
-    static constexpr float FADE_OUT_RAMP = 0.1f;        // Seconds to full cover
-    static constexpr float FADE_OUT_SWITCH = 0.15f;     // Seconds until the level switch
-    static constexpr float LATER_FADE_IN = 0.4f;        // Fade-ins after the first
+    static constexpr float FRAME_TIME = 1.0f / 60.0f; // Frame cap
+    static constexpr float FADE_OUT_RAMP = 0.1f;      // Seconds to full cover
+    static constexpr float FADE_OUT_SWITCH = 0.15f;   // Seconds until the level switch
+    static constexpr float LATER_FADE_IN = 0.4f;      // Fade-ins after the first
 
 private:
     void Trace(const char* step) const;

@@ -11,10 +11,10 @@
 
 enum SplashPhase : int
 {
-    SPLASH_OPENING = 0,  // The opening logo fades in and holds
-    SPLASH_SWITCH = 1,   // The opening logo fades out; the title replaces it
-    SPLASH_TITLE = 2,    // The title fades in and holds
-    SPLASH_SKIPPED = 3,  // Whatever showed fades out after a skip
+    SPLASH_OPENING = 0, // The opening logo fades in and holds
+    SPLASH_SWITCH = 1,  // The opening logo fades out; the title replaces it
+    SPLASH_TITLE = 2,   // The title fades in and holds
+    SPLASH_SKIPPED = 3, // Whatever showed fades out after a skip
 };
 
 class SplashScreen
@@ -35,7 +35,7 @@ public:
     // One pass of the loop: messages, clock, input, skip, animation. False once the splash
     // has ended (that pass is not drawn).
     bool Step();
-    void Draw();   // One frame: black, the logo, the buffer swap
+    void Draw(); // One frame: black, the logo, the buffer swap
 
     float Alpha() const; // The logo's current alpha
 
@@ -44,9 +44,9 @@ public:
     float clock = 0.0f;     // Seconds into the current phase
     float skipAlpha = 0.0f; // Alpha when the skip came
 
-    static constexpr float FADE = 0.75f;        // Seconds of each logo's fade in and out
-    static constexpr float FIRST_HOLD = 3.25f;  // The opening logo's phase
-    static constexpr float SWITCH = 1.25f;      // Into the fade-out: the title replaces it
-    static constexpr float TITLE_HOLD = 1.25f;  // The title's phase
-    static constexpr float SKIP_FADE = 0.5f;    // Fade-out after a skip
+    static constexpr float FADE = 0.75f;       // Seconds of each logo's fade in and out
+    static constexpr float FIRST_HOLD = 3.25f; // The opening logo's phase
+    static constexpr float SWITCH = 1.25f;     // Into the fade-out: the title replaces it
+    static constexpr float TITLE_HOLD = 1.25f; // The title's phase
+    static constexpr float SKIP_FADE = 0.5f;   // Fade-out after a skip
 };

@@ -105,8 +105,8 @@ void ChangeToEndBackgroundMusic()
 {
     C_Sound* ending = SoundOf("BackgroundMusicEnd");
     if (!ending) return;
-    for (const char* name : {"BackgroundMusicAction", "BackgroundMusicLoop", "BackgroundMusicBoss",
-                             "BackgroundMusic9Layers"})
+    for (const char* name :
+         {"BackgroundMusicAction", "BackgroundMusicLoop", "BackgroundMusicBoss", "BackgroundMusic9Layers"})
     {
         const C_Sound* base = SoundOf(name);
         if (!base || !base->IsPlaying()) continue;
@@ -240,7 +240,8 @@ void RegisterAudioActions(ActionRegistry& registry)
     for (int n = 1; n <= 3; ++n)
     {
         registry.Register("TurnOnCityLayer" + std::to_string(n), [n] { RequestLayers({n}, LAYER_TURN_ON_REQUESTED); });
-        registry.Register("TurnOffCityLayer" + std::to_string(n), [n] { RequestLayers({n}, LAYER_TURN_OFF_REQUESTED); });
+        registry.Register("TurnOffCityLayer" + std::to_string(n),
+                          [n] { RequestLayers({n}, LAYER_TURN_OFF_REQUESTED); });
     }
     registry.Register("TurnOffAllCityLayers", [] { RequestLayers({1, 2, 3}, LAYER_TURN_OFF_REQUESTED); });
 }

@@ -39,19 +39,19 @@ constexpr int VK_9_KEY = '9';
 constexpr const char* BANK_LIST = "banks.json";
 constexpr const char* EVENT_PREFIX = "event:/";
 
-constexpr int BAR_PERIOD_MS = 1875;       // Layers 1-7 enter on these bars
-constexpr int PHRASE_PERIOD_MS = 15000;   // Layer 8 enters on these phrases
-constexpr int BOUNDARY_WINDOW_MS = 50;    // A boundary counts this long after it passes
-constexpr float LAYER_FADE_RATE = 0.25f;  // Gain per second: a layer fades out in 4 s
-constexpr float CUTOFF_RATE = 0.5f;       // "CutOff" per second
+constexpr int BAR_PERIOD_MS = 1875;      // Layers 1-7 enter on these bars
+constexpr int PHRASE_PERIOD_MS = 15000;  // Layer 8 enters on these phrases
+constexpr int BOUNDARY_WINDOW_MS = 50;   // A boundary counts this long after it passes
+constexpr float LAYER_FADE_RATE = 0.25f; // Gain per second: a layer fades out in 4 s
+constexpr float CUTOFF_RATE = 0.5f;      // "CutOff" per second
 constexpr float ACTION_MUSIC_SECONDS = 29.0f;
-constexpr int FIRST_MUTED_LAYER = 3;      // Layers 3-8 go quiet in the dilation mode
+constexpr int FIRST_MUTED_LAYER = 3; // Layers 3-8 go quiet in the dilation mode
 constexpr int LAST_MUTED_LAYER = 8;
-constexpr int DILATION_LAYER = 9;     // Enters at once
-constexpr int PHRASE_LAYER = 8;       // Enters on phrases
+constexpr int DILATION_LAYER = 9; // Enters at once
+constexpr int PHRASE_LAYER = 8;   // Enters on phrases
 constexpr int DILATION_BASE_LAYER = 2;
 constexpr float STOPPED_MUSIC_FADE_DELAY = 1.0f; // Seconds a due delayed fade-out of stopped music waits
-constexpr float DUCK_FACTOR = 0.5f;       // Share of its class volume each sound keeps under the pause screen
+constexpr float DUCK_FACTOR = 0.5f;              // Share of its class volume each sound keeps under the pause screen
 
 std::string LayerParameter(int n) { return "Layer" + std::to_string(n); }
 } // namespace

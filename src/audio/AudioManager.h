@@ -72,19 +72,25 @@ public:
     PlaybackState GetPlaybackState(const int& key) const;
     int GetTimelinePosition(const int& key) const; // Milliseconds; 0 without an instance
     void SetParameter(const int& key, const std::string& parameter, float value);
-    float GetVolume(const int& key) const;         // 0 without an instance
-    void StopSound(const int& key);                // Immediate stop, release
-    void ReleaseKey(const int& key);               // StopSound, and the key is forgotten
-    void QueueFadeOut(const int& key) { if (!shutDown) fadeOutKeys.insert(key); }
-    void QueueFadeIn(const int& key) { if (!shutDown) fadeInKeys.insert(key); }
-    void EndFadeOut(const int& key);               // A fading key stops at once and leaves the fade
+    float GetVolume(const int& key) const; // 0 without an instance
+    void StopSound(const int& key);        // Immediate stop, release
+    void ReleaseKey(const int& key);       // StopSound, and the key is forgotten
+    void QueueFadeOut(const int& key)
+    {
+        if (!shutDown) fadeOutKeys.insert(key);
+    }
+    void QueueFadeIn(const int& key)
+    {
+        if (!shutDown) fadeInKeys.insert(key);
+    }
+    void EndFadeOut(const int& key); // A fading key stops at once and leaves the fade
 
     // [Volumes, pause, bulk stops]
-    void ChangeSfxVolume(float delta);   // Clamped to 0..1, applied to every effect
-    void ChangeMusicVolume(float delta); // Clamped to 0..1, applied to every music instance
-    void SetPausedAll(bool paused);      // Every instance: paused when focus is lost, resumed when gained
-    void DuckVolumes();                  // Pause screen opened: every instance at half its class volume
-    void RestoreVolumes();               // Game resumed
+    void ChangeSfxVolume(float delta);       // Clamped to 0..1, applied to every effect
+    void ChangeMusicVolume(float delta);     // Clamped to 0..1, applied to every music instance
+    void SetPausedAll(bool paused);          // Every instance: paused when focus is lost, resumed when gained
+    void DuckVolumes();                      // Pause screen opened: every instance at half its class volume
+    void RestoreVolumes();                   // Game resumed
     void StopAllSounds(bool clearPlayFlags); // Music fades out (not "BackgroundEnd"), effects stop
     void StopAllSfx();
     void FadeOutStep();
@@ -101,41 +107,42 @@ public:
     const std::set<int>& FadeInKeys() const { return fadeInKeys; }
     bool HasBank(const std::string& name) const { return banksByName.count(name) != 0; }
 
-    static constexpr float FADE_STEP = 0.007f;         // Volume per frame of a fade
-    static constexpr float VOLUME_KEY_STEP = 0.01f;    // Volume per frame a volume key is held
-    static constexpr int EXPLOSION_LIMIT = 10;         // Explosions sound while the count is below
-    static constexpr float EXPLOSION_WINDOW = 2.0f;    // Seconds of one explosion window
-    static constexpr float LIMIT_WINDOW = 20.0f;       // Seconds of one 3D-limit window
-    static constexpr int LIMIT_COUNT = 3;              // Starts per name and window
-    static constexpr float LIMIT_DISTANCE = 9000.0f;   // Sound units (world units / 5)
+    static constexpr float FADE_STEP = 0.007f;       // Volume per frame of a fade
+    static constexpr float VOLUME_KEY_STEP = 0.01f;  // Volume per frame a volume key is held
+    static constexpr int EXPLOSION_LIMIT = 10;       // Explosions sound while the count is below
+    static constexpr float EXPLOSION_WINDOW = 2.0f;  // Seconds of one explosion window
+    static constexpr float LIMIT_WINDOW = 20.0f;     // Seconds of one 3D-limit window
+    static constexpr int LIMIT_COUNT = 3;            // Starts per name and window
+    static constexpr float LIMIT_DISTANCE = 9000.0f; // Sound units (world units / 5)
     static constexpr float WORLD_PER_SOUND_UNIT = 5.0f;
-    static constexpr float MAX_DISTANCE = 100000.0f;   // Attenuation range of every start
-    static constexpr float DILATION_CUTOFF = 0.16f;    // "CutOff" of the time-dilation mode
-    static constexpr int LAYER_COUNT = 10;             // Slot 0 ("CutOff") and "Layer1".."Layer9"
+    static constexpr float MAX_DISTANCE = 100000.0f; // Attenuation range of every start
+    static constexpr float DILATION_CUTOFF = 0.16f;  // "CutOff" of the time-dilation mode
+    static constexpr int LAYER_COUNT = 10;           // Slot 0 ("CutOff") and "Layer1".."Layer9"
 
-    float sfxVolume = 0.75f;   // Volume of every effect instance, 0..1
-    float musicVolume = 0.75f; // Volume of every music instance, 0..1; target of fade-ins
-    Vec3 listenerPosition;     // World position of the listener
-    int burstCount = 0;        // Explosion requests in the current window
-    float burstTimer = 0.0f;   // Seconds of the current explosion window
+    float sfxVolume = 0.75f;           // Volume of every effect instance, 0..1
+    float musicVolume = 0.75f;         // Volume of every music instance, 0..1; target of fade-ins
+    Vec3 listenerPosition;             // World position of the listener
+    int burstCount = 0;                // Explosion requests in the current window
+    float burstTimer = 0.0f;           // Seconds of the current explosion window
     std::vector<int> rememberedLayers; // Layers 3-8 the dilation mode muted
-    std::array<MusicLayerState, LAYER_COUNT> layerStates{LAYER_OFF, LAYER_OFF, LAYER_OFF, LAYER_OFF, LAYER_OFF,
-                                                         LAYER_OFF, LAYER_OFF, LAYER_OFF, LAYER_OFF, LAYER_OFF}; // Slot 0 = "CutOff" ramp
-    bool dilationMode = false; // "CutOff" low-pass on music and effects
-    bool muteVoices = false;   // Positional voices do not start
-    bool noNewSounds = false;  // No sound of any kind starts
-    int layeredKey = -1;       // Key of this frame's layered music instance, -1 = none
-    int currentMusicKey = -1;  // Base music object the music actions chose last
-    bool actionTimerOn = false; // The action music runs and is timed
-    float actionTimer = 0.0f;  // Seconds of action music
-    std::array<float, LAYER_COUNT> layerGains{};  // Value sent to "Layer" + n while it fades
-    std::array<bool, LAYER_COUNT> layerFading{};  // The layer fades out
-    float cutoff = 0.0f;          // Current "CutOff", 0..0.16
-    bool cutoffRampActive = false; // Slot 0 ramps
-    int rayCount = 0;          // "Ray" starts in the current 20 s window
-    int suicideCount = 0;      // "Suicide" starts in the current window
-    int vanguardCount = 0;     // "Vanguard" starts in the current window
-    float limitTimer = 0.0f;   // Seconds of the current 20 s window
+    std::array<MusicLayerState, LAYER_COUNT> layerStates{LAYER_OFF, LAYER_OFF, LAYER_OFF, LAYER_OFF,
+                                                         LAYER_OFF, LAYER_OFF, LAYER_OFF, LAYER_OFF,
+                                                         LAYER_OFF, LAYER_OFF}; // Slot 0 = "CutOff" ramp
+    bool dilationMode = false;                   // "CutOff" low-pass on music and effects
+    bool muteVoices = false;                     // Positional voices do not start
+    bool noNewSounds = false;                    // No sound of any kind starts
+    int layeredKey = -1;                         // Key of this frame's layered music instance, -1 = none
+    int currentMusicKey = -1;                    // Base music object the music actions chose last
+    bool actionTimerOn = false;                  // The action music runs and is timed
+    float actionTimer = 0.0f;                    // Seconds of action music
+    std::array<float, LAYER_COUNT> layerGains{}; // Value sent to "Layer" + n while it fades
+    std::array<bool, LAYER_COUNT> layerFading{}; // The layer fades out
+    float cutoff = 0.0f;                         // Current "CutOff", 0..0.16
+    bool cutoffRampActive = false;               // Slot 0 ramps
+    int rayCount = 0;                            // "Ray" starts in the current 20 s window
+    int suicideCount = 0;                        // "Suicide" starts in the current window
+    int vanguardCount = 0;                       // "Vanguard" starts in the current window
+    float limitTimer = 0.0f;                     // Seconds of the current 20 s window
 
 private:
     enum class StartKind
@@ -165,14 +172,14 @@ private:
     int FindObjectIndex(const std::string& name) const;
     bool KeyObjectIsNamed(int key, const char* name) const;
 
-    SoundSystem studioSystem;                          // The runtime
-    std::set<int> musicKeys;                           // Keys last started as music
-    std::set<int> sfxKeys;                             // Keys last started as effects
-    std::map<int, EventInstance> instances;            // The instance of each key
-    std::map<std::string, Bank> banksByName;           // Loaded banks by their "banks.json" name
-    std::map<int, EventDescription> descriptions;      // The description of each key
-    int nextVoiceKey = -1;                             // Next positional voice key
-    std::set<int> fadeOutKeys;                         // Volume falls each frame
-    std::set<int> fadeInKeys;                          // Volume rises each frame
-    bool shutDown = false;                             // Shutdown has run
+    SoundSystem studioSystem;                     // The runtime
+    std::set<int> musicKeys;                      // Keys last started as music
+    std::set<int> sfxKeys;                        // Keys last started as effects
+    std::map<int, EventInstance> instances;       // The instance of each key
+    std::map<std::string, Bank> banksByName;      // Loaded banks by their "banks.json" name
+    std::map<int, EventDescription> descriptions; // The description of each key
+    int nextVoiceKey = -1;                        // Next positional voice key
+    std::set<int> fadeOutKeys;                    // Volume falls each frame
+    std::set<int> fadeInKeys;                     // Volume rises each frame
+    bool shutDown = false;                        // Shutdown has run
 };

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr int BOUNDARY_WINDOW_MS = 100;   // A boundary counts this long after it passes
-constexpr int BOSS_SUSTAIN_MS = 6000;     // After this the boss music may leave its sustain
+constexpr int BOUNDARY_WINDOW_MS = 100; // A boundary counts this long after it passes
+constexpr int BOSS_SUSTAIN_MS = 6000;   // After this the boss music may leave its sustain
 
 // The timeline of a reference key; the key -1 names no music (it is also the first
 // positional voice's key), so it reads as a timeline at its start.

@@ -24,40 +24,40 @@ public:
     void Update(float dt) override;
 
     void Play(const std::string& name = std::string()); // Starts at the next update
-    void Stop();    // Silent at once
-    void FadeOut(); // Volume falls 0.007 per frame until the instance stops
-    void FadeIn();  // The next start begins silent and rises to the music volume
-    bool IsPlaying() const; // Playing or Stopping
+    void Stop();                                        // Silent at once
+    void FadeOut();                                     // Volume falls 0.007 per frame until the instance stops
+    void FadeIn();                                      // The next start begins silent and rises to the music volume
+    bool IsPlaying() const;                             // Playing or Stopping
 
     // An object named "Character" exists, is active, not being destroyed.
     static bool IsPlayerShipAvailable();
 
-    std::string audioName;      // Event name without "event:/"; "audioName"
-    bool mute = false;          // "mute": read and kept
-    bool loop = false;          // Start again whenever it is not playing; "loop"
-    bool modeSFX = false;       // 3D effect at the transform, else music; "modeSFX"
-    bool play = true;           // While set, the update starts the event; "play"
-    bool forceStop = false;     // A one-shot start restarts a playing instance; "forceStop"
-    bool delayedFadeOut = false; // A fade-out is due after fadeOutDelay
-    float fadeOutDelay = 0.0f;  // Seconds
-    bool delayedFadeIn = false; // A fade-in is due after fadeInDelay
-    float fadeInDelay = 0.0f;   // Seconds
-    float startDelay = 0.0f;    // Seconds a new one-shot request waits; 0 = none
-    bool forceOnce = false;     // For one update, ignore the ship and ending gates
+    std::string audioName;        // Event name without "event:/"; "audioName"
+    bool mute = false;            // "mute": read and kept
+    bool loop = false;            // Start again whenever it is not playing; "loop"
+    bool modeSFX = false;         // 3D effect at the transform, else music; "modeSFX"
+    bool play = true;             // While set, the update starts the event; "play"
+    bool forceStop = false;       // A one-shot start restarts a playing instance; "forceStop"
+    bool delayedFadeOut = false;  // A fade-out is due after fadeOutDelay
+    float fadeOutDelay = 0.0f;    // Seconds
+    bool delayedFadeIn = false;   // A fade-in is due after fadeInDelay
+    float fadeInDelay = 0.0f;     // Seconds
+    float startDelay = 0.0f;      // Seconds a new one-shot request waits; 0 = none
+    bool forceOnce = false;       // For one update, ignore the ship and ending gates
     bool startOnBoundary = false; // Set play at the next boundary of startReferenceKey's timeline
-    int startPeriod = 0;        // Milliseconds
-    int startReferenceKey = -1; // Sound key whose timeline is watched; -1 = none
-    bool stopOnBoundary = false; // Fade out at the next boundary of stopReferenceKey's timeline
-    int stopPeriod = 0;         // Milliseconds
-    int stopReferenceKey = -1;  // Sound key whose timeline is watched; -1 = none
-    bool diffVari = false;      // Play a random numbered variation; "diffVari"
-    int numOfVari = 0;          // Variations, the base name being number 0; "numOfVari"
+    int startPeriod = 0;          // Milliseconds
+    int startReferenceKey = -1;   // Sound key whose timeline is watched; -1 = none
+    bool stopOnBoundary = false;  // Fade out at the next boundary of stopReferenceKey's timeline
+    int stopPeriod = 0;           // Milliseconds
+    int stopReferenceKey = -1;    // Sound key whose timeline is watched; -1 = none
+    bool diffVari = false;        // Play a random numbered variation; "diffVari"
+    int numOfVari = 0;            // Variations, the base name being number 0; "numOfVari"
     float startDelayTimer = 0.0f; // Seconds waited by pending requests
     bool endMusicStarted = false; // On "BackgroundMusicEnd": its music has started
-    bool playedOnce = false;    // A one-shot start was made since the flag was cleared
-    float fadeOutTimer = 0.0f;  // Seconds waited for the due fade-out
-    float fadeInTimer = 0.0f;   // Seconds waited for the due fade-in
-    std::string savedName;      // audioName while a variation plays
+    bool playedOnce = false;      // A one-shot start was made since the flag was cleared
+    float fadeOutTimer = 0.0f;    // Seconds waited for the due fade-out
+    float fadeInTimer = 0.0f;     // Seconds waited for the due fade-in
+    std::string savedName;        // audioName while a variation plays
 
 private:
     bool OwnerIsNamed(const char* name) const;

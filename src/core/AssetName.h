@@ -14,8 +14,7 @@ enum class AssetNameKind
 // True when name is non-empty, relative, has no "..", '\\', ':', NUL or control character,
 // (for Plain) no '/', and ends with extension (for example ".json"; "" = any).
 // Extensions compare case-insensitively.
-bool IsAssetNameValid(const std::string& name, const std::string& extension,
-                      AssetNameKind kind = AssetNameKind::Plain);
+bool IsAssetNameValid(const std::string& name, const std::string& extension, AssetNameKind kind = AssetNameKind::Plain);
 
 // True when name ends with extension, ignoring case.
 bool HasExtension(const std::string& name, const std::string& extension);

@@ -31,19 +31,19 @@ public:
     void Initialize() override;
     void Update(float dt) override;
 
-    void Play();                     // Burst at the owner, in slot 0
+    void Play();                       // Burst at the owner, in slot 0
     void PlayAtInstance(int instance); // Burst at one instance, in the ring's next slot
     void SetParticleColors(const Vec3& first, const Vec3& second);
     void ScaleParticles(float factor);
 
-    int slotCount = 1;                              // Ring size; others may set it before Load
+    int slotCount = 1;                                   // Ring size; others may set it before Load
     std::string particleJson = "Destroy_Particles.json"; // Group prefab of one emitter set
-    float burstDuration = 0.0f;                     // Seconds a slot stays busy
-    std::vector<float> slotTimers;                  // Remaining seconds per slot
-    std::vector<bool> slotBusy;                     // Slot playing
-    std::vector<int> slotInstance;                  // Instance each slot holds, -1 for none
-    std::vector<std::vector<int>> slotEmitters;     // Emitter object indices per slot
-    int nextSlot = 0;                               // Slot PlayAtInstance takes next
+    float burstDuration = 0.0f;                          // Seconds a slot stays busy
+    std::vector<float> slotTimers;                       // Remaining seconds per slot
+    std::vector<bool> slotBusy;                          // Slot playing
+    std::vector<int> slotInstance;                       // Instance each slot holds, -1 for none
+    std::vector<std::vector<int>> slotEmitters;          // Emitter object indices per slot
+    int nextSlot = 0;                                    // Slot PlayAtInstance takes next
 
 private:
     bool HasSlots() const;

@@ -23,16 +23,20 @@ public:
 
     void Load() override;
     void PostInitialize() override { BindTarget(); }
-    void Update(float dt) override { (void)dt; Follow(); }
+    void Update(float dt) override
+    {
+        (void)dt;
+        Follow();
+    }
 
     // targetIndex = the first object named target, when unbound and target is not empty.
     void BindTarget();
     // Places the own object on the target; see the banner.
     void Follow();
 
-    std::string target;     // "target": name of the target object
-    int targetIndex = -1;   // Target's object index; -1 while unbound
-    Vec3 positionOffset;    // "positionOffset": point in the target's local space
-    Vec3 rotationOffset;    // "rotationOffset": degrees, applied after the target's rotation
+    std::string target;       // "target": name of the target object
+    int targetIndex = -1;     // Target's object index; -1 while unbound
+    Vec3 positionOffset;      // "positionOffset": point in the target's local space
+    Vec3 rotationOffset;      // "rotationOffset": degrees, applied after the target's rotation
     bool bNoRotation = false; // "bNoRotation": leave the object's rotation alone
 };

@@ -36,23 +36,23 @@ public:
     // rebuilds model, normalMatrix and the axes if their fields changed since the last build.
     void UpdateMatrix();
 
-    Vec3 previousPosition;          // Position before the rigid body's last step
-    Vec3 position;                  // World position; "position"
-    Vec3 scale{1.0f, 1.0f, 1.0f};   // Scale per axis; "scale"
-    Vec3 rotation;                  // Euler angles in degrees; "rotation"
-    Vec3 rotationOffset;            // Second rotation after the main one (mounts)
+    Vec3 previousPosition;                   // Position before the rigid body's last step
+    Vec3 position;                           // World position; "position"
+    Vec3 scale{1.0f, 1.0f, 1.0f};            // Scale per axis; "scale"
+    Vec3 rotation;                           // Euler angles in degrees; "rotation"
+    Vec3 rotationOffset;                     // Second rotation after the main one (mounts)
     Quat quaternion{0.0f, 0.0f, 1.0f, 0.0f}; // Main rotation while useQuaternion is set
-    Mat4 previousModel;             // model before the last rebuild
-    Mat4 model;                     // Model matrix
-    Mat4 normalMatrix;              // Rotation with inverse scale
-    int cullPlane = 0;              // Frustum plane that last rejected the object
-    Vec3 axisZ;                     // Local Z in world space with scale (forward)
-    Vec3 axisY;                     // Local Y in world space with scale (up)
-    Vec3 axisX;                     // Local X in world space with scale
-    float shaderOffset = 0.0f;      // Geometry shader "offset" uniform
-    bool useQuaternion = false;     // Take the rotation from quaternion
-    float timeFactor = 1.0f;        // Time-dilation factor, reset to 1 by projectiles
-    bool slowable = false;          // May be slowed by the time-dilation weapon
+    Mat4 previousModel;                      // model before the last rebuild
+    Mat4 model;                              // Model matrix
+    Mat4 normalMatrix;                       // Rotation with inverse scale
+    int cullPlane = 0;                       // Frustum plane that last rejected the object
+    Vec3 axisZ;                              // Local Z in world space with scale (forward)
+    Vec3 axisY;                              // Local Y in world space with scale (up)
+    Vec3 axisX;                              // Local X in world space with scale
+    float shaderOffset = 0.0f;               // Geometry shader "offset" uniform
+    bool useQuaternion = false;              // Take the rotation from quaternion
+    float timeFactor = 1.0f;                 // Time-dilation factor, reset to 1 by projectiles
+    bool slowable = false;                   // May be slowed by the time-dilation weapon
 
 private:
     // The fields the matrices are built from, but useQuaternion: floats only, no padding,

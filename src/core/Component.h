@@ -26,7 +26,7 @@ public:
     virtual void Load() {}
     virtual void LoadImmediate() { Load(); } // Classes that load assets override it to load at once
     virtual void Initialize() {}
-    virtual void PostInitialize() {}          // After Initialize has run on every component concerned
+    virtual void PostInitialize() {}                  // After Initialize has run on every component concerned
     virtual void Update(float dt) { (void)dt; }       // dt in seconds, owner active only
     virtual void LateUpdate(float dt) { (void)dt; }   // Owner active only; draw requests go here
     virtual void UpdateAlways(float dt) { (void)dt; } // Whatever the owner's flags

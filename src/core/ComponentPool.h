@@ -121,8 +121,7 @@ public:
     // Whether T, or a class between T and Component, overrides the frame operation: &T::Update
     // names Component::Update exactly when nothing below Component declares its own.
     static constexpr bool HAS_UPDATE = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
-    static constexpr bool HAS_LATE_UPDATE =
-        !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+    static constexpr bool HAS_LATE_UPDATE = !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
     static constexpr bool HAS_UPDATE_ALWAYS =
         !std::is_same_v<decltype(&T::UpdateAlways), decltype(&Component::UpdateAlways)>;
 

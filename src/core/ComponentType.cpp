@@ -28,10 +28,7 @@ const char* const COMPONENT_KEYS[COMPONENT_TYPE_COUNT] = {
 };
 } // namespace
 
-const char* ComponentKey(int type)
-{
-    return IsComponentTypeValid(type) ? COMPONENT_KEYS[type] : "";
-}
+const char* ComponentKey(int type) { return IsComponentTypeValid(type) ? COMPONENT_KEYS[type] : ""; }
 
 int ComponentTypeFromKey(const std::string& key)
 {

@@ -12,9 +12,9 @@ class Console
 public:
     using Sink = std::function<void(const std::string& line)>;
 
-    static void Info(const std::string& line);    // Normal output
-    static void Warning(const std::string& line); // Bad data, kept default: still printed as is
-    static void Error(const std::string& line);   // Failed file or call; the game goes on
+    static void Info(const std::string& line);      // Normal output
+    static void Warning(const std::string& line);   // Bad data, kept default: still printed as is
+    static void Error(const std::string& line);     // Failed file or call; the game goes on
     static void Developer(const std::string& line); // Printed only while developer output is on
     // "Error | File : " + path + " not found": a file that cannot be read, and a refused name.
     static void FileNotFound(const std::string& path);
@@ -27,7 +27,7 @@ public:
     // Prints a line once per process for a given key (for example "not built yet" notices).
     static void Once(const std::string& key, const std::string& line);
 
-    static void SetSink(Sink sink);  // Empty sink = stdout
+    static void SetSink(Sink sink); // Empty sink = stdout
     static void SetDeveloper(bool on);
-    static void ResetOnce();         // Tests: forget which once-lines were printed
+    static void ResetOnce(); // Tests: forget which once-lines were printed
 };

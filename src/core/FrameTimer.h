@@ -25,12 +25,12 @@ public:
     // that the frame starts on time; nothing when no more than that is left.
     void Rest(float seconds);
 
-    float timeScale = 1.0f;      // Global time scale gameplay multiplies into its speeds
-    float frameSeconds = 0.0f;   // Seconds accumulated for the update in progress
-    int64_t lastCount = 0;       // Counter at the last measurement
+    float timeScale = 1.0f;       // Global time scale gameplay multiplies into its speeds
+    float frameSeconds = 0.0f;    // Seconds accumulated for the update in progress
+    int64_t lastCount = 0;        // Counter at the last measurement
     float secondsPerCount = 0.0f; // 1 / counter frequency, in float arithmetic
 
-    static constexpr float MAX_STEP = 0.5f;         // Longer steps are stalls
+    static constexpr float MAX_STEP = 0.5f;           // Longer steps are stalls
     static constexpr float STALL_STEP = 1.0f / 60.0f; // What a stall counts as
     static constexpr float SPIN_MARGIN = 0.001f;      // Seconds; a sleeper may wake about this late
 

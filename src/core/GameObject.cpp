@@ -3,8 +3,8 @@
 #include "core/C_Destroy.h"
 #include "core/ObjectManager.h"
 
-GameObject::GameObject(std::string name_, int index_, std::string filename_, std::string tag_,
-                       std::string groupName_, std::string layer_)
+GameObject::GameObject(std::string name_, int index_, std::string filename_, std::string tag_, std::string groupName_,
+                       std::string layer_)
     : index(index_), name(std::move(name_)), filename(std::move(filename_)), tag(std::move(tag_)),
       groupName(std::move(groupName_)), layer(std::move(layer_))
 {

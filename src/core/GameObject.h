@@ -13,8 +13,8 @@
 class GameObject
 {
 public:
-    GameObject(std::string name, int index, std::string filename, std::string tag,
-               std::string groupName, std::string layer);
+    GameObject(std::string name, int index, std::string filename, std::string tag, std::string groupName,
+               std::string layer);
 
     // Deactivates the object, or starts its C_Destroy burst; a group member takes every
     // member of its group instance with it. Does nothing when pending or inactive.
@@ -28,15 +28,15 @@ public:
     bool HasComponent(int type) const { return IsComponentTypeValid(type) && componentSlots[type] != -1; }
     int Slot(int type) const { return IsComponentTypeValid(type) ? componentSlots[type] : -1; }
 
-    bool pendingDestroy = false;  // A destruction burst is running for this object
-    bool active = true;           // Takes part in the Update and LateUpdate passes
-    int index = 0;                // Own index in the object list
-    std::string name;             // "Name"; the key of ObjectManager::FindObject
-    std::string filename;         // The prefab file the object was made from
-    std::string tag;              // "Tag"; tested by substring ("dontsave", "NPC", ...)
-    std::string groupName;        // For a group member, its root's name
-    std::string layer;            // The layer file it came from ("" for objects made by code)
-    int groupRoot = -1;           // For a group member, the root's object index
-    std::vector<int> members;     // For a group root, its members' indices in creation order
+    bool pendingDestroy = false;                  // A destruction burst is running for this object
+    bool active = true;                           // Takes part in the Update and LateUpdate passes
+    int index = 0;                                // Own index in the object list
+    std::string name;                             // "Name"; the key of ObjectManager::FindObject
+    std::string filename;                         // The prefab file the object was made from
+    std::string tag;                              // "Tag"; tested by substring ("dontsave", "NPC", ...)
+    std::string groupName;                        // For a group member, its root's name
+    std::string layer;                            // The layer file it came from ("" for objects made by code)
+    int groupRoot = -1;                           // For a group member, the root's object index
+    std::vector<int> members;                     // For a group root, its members' indices in creation order
     int16_t componentSlots[COMPONENT_TYPE_COUNT]; // Pool index per ComponentType, -1 = none
 };

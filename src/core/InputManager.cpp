@@ -50,7 +50,10 @@ bool Contains(const std::vector<uint8_t>& list, uint8_t value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-void Remove(std::vector<uint8_t>& list, uint8_t value) { list.erase(std::remove(list.begin(), list.end(), value), list.end()); }
+void Remove(std::vector<uint8_t>& list, uint8_t value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
 
 bool InDeadZone(int16_t x, int16_t y)
 {

@@ -83,11 +83,11 @@ public:
     static InputManager* Instance();
 
     // [Queueing] (window procedure and pad poll)
-    void OnKeyDown(int virtualKey);  // Low byte kept; queued at most once
-    void OnKeyUp(int virtualKey);    // Also drops a queued down of the same key
-    void OnMouseDown(int button);    // MouseButton; any other value means left
+    void OnKeyDown(int virtualKey); // Low byte kept; queued at most once
+    void OnKeyUp(int virtualKey);   // Also drops a queued down of the same key
+    void OnMouseDown(int button);   // MouseButton; any other value means left
     void OnMouseUp(int button);
-    void QueuePadButton(int slot);   // Queued at most once
+    void QueuePadButton(int slot); // Queued at most once
 
     // [Per frame]
     void Update(); // The input step
@@ -119,34 +119,34 @@ public:
 
     Gamepad* Pad() const { return gamepad; }
 
-    int screenCursorX = 0;             // Cursor in screen pixels, read by every step and Reset
+    int screenCursorX = 0; // Cursor in screen pixels, read by every step and Reset
     int screenCursorY = 0;
-    bool padConnected = false;         // Pad 0 answered the last poll
-    int cursorX = 0;                   // Client pixels, from the window procedure
+    bool padConnected = false; // Pad 0 answered the last poll
+    int cursorX = 0;           // Client pixels, from the window procedure
     int cursorY = 0;
-    bool inputLocked = false;          // While set the main loop skips the input step
-    bool levelLaunching = false;       // A level launch from the main menu is under way
-    std::string savedScreen;           // Menu screen to return to on resume
-    KeyState keys[256];                // By virtual-key code
-    KeyState mouseButtons[5];          // By MouseButton
-    KeyState padButtons[PAD_SLOT_COUNT]; // By PadButton
+    bool inputLocked = false;               // While set the main loop skips the input step
+    bool levelLaunching = false;            // A level launch from the main menu is under way
+    std::string savedScreen;                // Menu screen to return to on resume
+    KeyState keys[256];                     // By virtual-key code
+    KeyState mouseButtons[5];               // By MouseButton
+    KeyState padButtons[PAD_SLOT_COUNT];    // By PadButton
     std::vector<uint8_t> pendingKeyDowns;   // Each code at most once
     std::vector<uint8_t> pendingKeyUps;     // Repeats allowed
     std::vector<uint8_t> pendingMouseDowns; // Repeats allowed
     std::vector<uint8_t> pendingMouseUps;   // Repeats allowed
     std::vector<uint8_t> pendingPadDowns;   // Slots seen down at the last poll, each once
-    float pickDistance = 0.0f;         // Nearest hit of the last pick (working value)
-    float leftStickY = 0.0f;           // -1..1 after the dead zone, up positive
+    float pickDistance = 0.0f;              // Nearest hit of the last pick (working value)
+    float leftStickY = 0.0f;                // -1..1 after the dead zone, up positive
     float leftStickX = 0.0f;
     float rightStickX = 0.0f;
     float rightStickY = 0.0f;
-    float leftTrigger = 0.0f;          // 0..1 after the threshold
+    float leftTrigger = 0.0f; // 0..1 after the threshold
     float rightTrigger = 0.0f;
-    float pauseCameraTime = 0.0f;      // Seconds since the last pause or resume
-    Vec3 pauseCameraStart;             // The player's camera position when the game paused
+    float pauseCameraTime = 0.0f; // Seconds since the last pause or resume
+    Vec3 pauseCameraStart;        // The player's camera position when the game paused
 
-    static constexpr int STICK_DEAD_ZONE = 7848;  // Both axes within +-this read as centred
-    static constexpr int TRIGGER_THRESHOLD = 30;  // Trigger bytes below this read as 0
+    static constexpr int STICK_DEAD_ZONE = 7848; // Both axes within +-this read as centred
+    static constexpr int TRIGGER_THRESHOLD = 30; // Trigger bytes below this read as 0
 
 private:
     bool Poll(); // Asks the pad afresh into padState; false when it does not answer
@@ -155,9 +155,9 @@ private:
     void PressBackButton(bool inMainMenu);
     void PauseCamera();
 
-    Gamepad* gamepad = nullptr;          // Pad 0, not owned
-    NativeWindow* native = nullptr;      // Screen cursor and warp, not owned
-    GamepadState padState;               // The record the last poll filled
-    bool mouseUpQueued[5] = {};          // A release arrived after the queued press, before any step saw it
-    bool mouseReleaseNext[5] = {};       // The press shown now was released already: Released next step
+    Gamepad* gamepad = nullptr;     // Pad 0, not owned
+    NativeWindow* native = nullptr; // Screen cursor and warp, not owned
+    GamepadState padState;          // The record the last poll filled
+    bool mouseUpQueued[5] = {};     // A release arrived after the queued press, before any step saw it
+    bool mouseReleaseNext[5] = {};  // The press shown now was released already: Released next step
 };

@@ -29,9 +29,9 @@ constexpr const char* PAUSE_TAG = "UI_Pause";
 
 struct BackButton
 {
-    const char* screen;     // MenuManager screen
-    const char* mainMenu;   // Button pressed there in the main menu, null for none
-    const char* inLevel;    // Button pressed there in a level, null for none
+    const char* screen;   // MenuManager screen
+    const char* mainMenu; // Button pressed there in the main menu, null for none
+    const char* inLevel;  // Button pressed there in a level, null for none
 };
 
 constexpr BackButton BACK_BUTTONS[] = {
@@ -94,7 +94,8 @@ void InputManager::HandleGlobalInput()
         }
         if (IsDown('G') && keys['H'] == KEY_PRESSED)
         {
-            if (C_UnitVital* vital = NamedComponent<C_UnitVital>(PLAYER_SHIP_OBJECT)) vital->TakeDamage(CHORD_DAMAGE, Vec3());
+            if (C_UnitVital* vital = NamedComponent<C_UnitVital>(PLAYER_SHIP_OBJECT))
+                vital->TakeDamage(CHORD_DAMAGE, Vec3());
         }
         PauseCamera();
     }
@@ -127,9 +128,10 @@ void InputManager::PauseCamera()
     const Vec3 target = ship->position + ship->axisY * PAUSE_CAMERA_UP - ship->axisZ * PAUSE_CAMERA_BACK;
     if (FrameTimer* timer = FrameTimer::Instance()) pauseCameraTime += timer->frameSeconds;
     const float t = pauseCameraTime;
-    const Vec3 position = t <= 0.0f                   ? pauseCameraStart
-                          : t >= PAUSE_CAMERA_SECONDS ? target
-                                                      : pauseCameraStart + (target - pauseCameraStart) * (t / PAUSE_CAMERA_SECONDS);
+    const Vec3 position = t <= 0.0f ? pauseCameraStart
+                          : t >= PAUSE_CAMERA_SECONDS
+                              ? target
+                              : pauseCameraStart + (target - pauseCameraStart) * (t / PAUSE_CAMERA_SECONDS);
     if (C_Transform* camera = NamedComponent<C_Transform>("Character_Camera")) camera->position = position;
 }
 

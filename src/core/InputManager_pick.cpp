@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float BUTTON_RAY_LENGTH = 999.0f;  // End point of the button test's line
+constexpr float BUTTON_RAY_LENGTH = 999.0f; // End point of the button test's line
 
 // The pick's test of one sphere: out of range, a miss, or not nearer leave the best alone.
 bool NearerHit(const PickRay& ray, const ShapeSphere& sphere, const Vec3& position, const Vec3& reference,

@@ -76,8 +76,8 @@ bool ParseJson(const std::string& text, Json::Value& root, std::string& errors)
 void ReportWrongType(const std::string& what, const char* expected)
 {
     const std::string& file = CurrentFile();
-    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what +
-                     "\" is not " + expected + ", default kept");
+    Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what + "\" is not " + expected +
+                     ", default kept");
 }
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key)
@@ -172,7 +172,10 @@ bool JsonToQuat(const Json::Value& v, Quat& out, const std::string& what)
 bool ReadFloat(const Json::Value& obj, const char* key, float& out) { return ReadMember(obj, key, out, JsonToFloat); }
 bool ReadInt(const Json::Value& obj, const char* key, int& out) { return ReadMember(obj, key, out, JsonToInt); }
 bool ReadBool(const Json::Value& obj, const char* key, bool& out) { return ReadMember(obj, key, out, JsonToBool); }
-bool ReadString(const Json::Value& obj, const char* key, std::string& out) { return ReadMember(obj, key, out, JsonToString); }
+bool ReadString(const Json::Value& obj, const char* key, std::string& out)
+{
+    return ReadMember(obj, key, out, JsonToString);
+}
 bool ReadVec3(const Json::Value& obj, const char* key, Vec3& out) { return ReadMember(obj, key, out, JsonToVec3); }
 bool ReadVec3Padded(const Json::Value& obj, const char* key, Vec3& out)
 {

@@ -77,7 +77,7 @@ struct PickRay
 // A sphere collision shape.
 struct ShapeSphere
 {
-    Vec3 center;         // World space
+    Vec3 center; // World space
     float radius = 0.0f;
 };
 

@@ -27,9 +27,27 @@ struct Vec3
     Vec3 operator-() const { return {-x, -y, -z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vec3& o) const { return !(*this == o); }
     float& operator[](int i) { return (&x)[i]; }
@@ -89,9 +107,9 @@ struct Mat4
     float& operator[](int i) { return m[i]; }
     float operator[](int i) const { return m[i]; }
 
-    Mat4 Multiply(const Mat4& b) const; // this * b: b acts first
-    Mat4 Adjugate() const;              // Transposed cofactors
-    Mat4 Inverse() const;               // Adjugate / determinant; singular gives inf or NaN
+    Mat4 Multiply(const Mat4& b) const;           // this * b: b acts first
+    Mat4 Adjugate() const;                        // Transposed cofactors
+    Mat4 Inverse() const;                         // Adjugate / determinant; singular gives inf or NaN
     Vec3 TransformPoint(const Vec3& p) const;     // With the translation column
     Vec3 TransformDirection(const Vec3& d) const; // Without it
 };

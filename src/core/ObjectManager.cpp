@@ -38,8 +38,8 @@ ObjectManager::~ObjectManager()
 
 ObjectManager* ObjectManager::Instance() { return instance; }
 
-int ObjectManager::CreateObject(const std::string& name, std::string filename, std::string tag,
-                                std::string groupName, std::string layer)
+int ObjectManager::CreateObject(const std::string& name, std::string filename, std::string tag, std::string groupName,
+                                std::string layer)
 {
     const int index = objects.Size();
     objects.EmplaceBack(name, index, std::move(filename), std::move(tag), std::move(groupName), std::move(layer));
@@ -70,8 +70,8 @@ int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::
     GameObject* target = GetObject(object);
     if (!target)
     {
-        Console::Warning("ObjectManager : no object " + std::to_string(object) + " for a \"" +
-                         ComponentKey(type) + "\" component");
+        Console::Warning("ObjectManager : no object " + std::to_string(object) + " for a \"" + ComponentKey(type) +
+                         "\" component");
         return -1;
     }
     assert(pools[type] && "no pool installed for this type: see app/ComponentRegistry.h");
@@ -95,10 +95,7 @@ Component* ObjectManager::GetComponentOfType(int type, int index)
     return &pool.At(index);
 }
 
-ComponentPoolBase* ObjectManager::Pool(int type)
-{
-    return IsComponentTypeValid(type) ? pools[type].get() : nullptr;
-}
+ComponentPoolBase* ObjectManager::Pool(int type) { return IsComponentTypeValid(type) ? pools[type].get() : nullptr; }
 
 void ObjectManager::InstallPool(int type, std::unique_ptr<ComponentPoolBase> pool)
 {

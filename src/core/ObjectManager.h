@@ -48,8 +48,8 @@ public:
     static ObjectManager* Instance();
 
     // [Objects]
-    int CreateObject(const std::string& name, std::string filename, std::string tag,
-                     std::string groupName, std::string layer);
+    int CreateObject(const std::string& name, std::string filename, std::string tag, std::string groupName,
+                     std::string layer);
     GameObject* GetObject(int index);
     GameObject* FindObject(const std::string& name); // First with exactly that name, any flags
     int FindObjectIndex(const std::string& name);    // Its index, -1 when none
@@ -100,10 +100,10 @@ public:
 
     // [Passes]
     void LoadAll();
-    void InitializeAll(); // Initialize on all, then PostInitialize on all
+    void InitializeAll();  // Initialize on all, then PostInitialize on all
     void Update(float dt); // Update, afterUpdatePass, LateUpdate, UpdateAlways
     void DeinitializeAll();
-    void UnloadAll();      // Unload on all, then every object and component is destroyed
+    void UnloadAll(); // Unload on all, then every object and component is destroyed
 
     // Called between the Update and the LateUpdate pass of every update; the Application
     // empties the renderer's per-frame draw lists there.

@@ -37,8 +37,14 @@ void Window::ResolutionSize(Resolution index, int& width, int& height) const
 {
     switch (index)
     {
-    case RESOLUTION_640: width = 640; height = 360; break;
-    case RESOLUTION_1280: width = 1280; height = 720; break;
+    case RESOLUTION_640:
+        width = 640;
+        height = 360;
+        break;
+    case RESOLUTION_1280:
+        width = 1280;
+        height = 720;
+        break;
     default: ScreenSize(width, height); break;
     }
 }
@@ -46,8 +52,8 @@ void Window::ResolutionSize(Resolution index, int& width, int& height) const
 void Window::ComputePlacement()
 {
     const bool popup = fullscreen == WINDOW_FULLSCREEN;
-    windowRect = native ? native->AdjustRect(windowWidth, windowHeight, popup)
-                        : ScreenRect{0, 0, windowWidth, windowHeight};
+    windowRect =
+        native ? native->AdjustRect(windowWidth, windowHeight, popup) : ScreenRect{0, 0, windowWidth, windowHeight};
     const int outerW = windowRect.right - windowRect.left;
     const int outerH = windowRect.bottom - windowRect.top;
     int screenW = 0, screenH = 0;
@@ -212,7 +218,8 @@ void Window::WindowProc(const WinMessage& msg)
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     {
-        const bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_MBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
+        const bool down =
+            msg.message == WM_LBUTTONDOWN || msg.message == WM_MBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
         // The editor's flags are left, right, middle.
         const MouseButton button = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)   ? MOUSE_LEFT
                                    : (msg.message == WM_MBUTTONDOWN || msg.message == WM_MBUTTONUP) ? MOUSE_MIDDLE

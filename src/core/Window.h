@@ -39,7 +39,7 @@ public:
 
     static Window* Instance();
 
-    bool Create();   // The window and its GL context; false when it could not be made
+    bool Create(); // The window and its GL context; false when it could not be made
     void Destroy();
     void ApplySize(int renderW, int renderH, int windowW, int windowH, WindowMode mode);
     void ToggleVsync();
@@ -57,21 +57,21 @@ public:
     void ResolutionSize(Resolution index, int& width, int& height) const;
     void ScreenSize(int& width, int& height) const;
 
-    bool frameCap = true;        // At most 60 updates a second; also the requested swap interval
-    int renderWidth = 1280;      // Renderer target size in pixels
+    bool frameCap = true;   // At most 60 updates a second; also the requested swap interval
+    int renderWidth = 1280; // Renderer target size in pixels
     int renderHeight = 720;
-    int windowWidth = 1280;      // Client area in pixels
+    int windowWidth = 1280; // Client area in pixels
     int windowHeight = 720;
-    int windowX = 0;             // Outer window position, as last centred
+    int windowX = 0; // Outer window position, as last centred
     int windowY = 0;
     WindowMode fullscreen = WINDOW_CAPTIONED;
     RenderQuality quality = QUALITY_HIGH;
     Resolution resolution = RESOLUTION_SCREEN;
-    ScreenRect windowRect;       // Outer rectangle for the client size and style
+    ScreenRect windowRect; // Outer rectangle for the client size and style
     double lowQualityScale = 0.75;
     double mediumQualityScale = 0.8;
 
-    int screenWidthOverride = 0;  // Tests: a screen size instead of the display's (0 = none)
+    int screenWidthOverride = 0; // Tests: a screen size instead of the display's (0 = none)
     int screenHeightOverride = 0;
 
 private:

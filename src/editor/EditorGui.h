@@ -26,21 +26,21 @@ public:
 
     static constexpr size_t TEXT_INPUT_CAPACITY = 16;
 
-    bool keysDown[512] = {};           // Per virtual-key code
-    bool keyCtrl = false;              // From codes 17, 16, 18
+    bool keysDown[512] = {}; // Per virtual-key code
+    bool keyCtrl = false;    // From codes 17, 16, 18
     bool keyShift = false;
     bool keyAlt = false;
-    float mouseX = 0.0f;               // Client pixels
+    float mouseX = 0.0f; // Client pixels
     float mouseY = 0.0f;
-    bool mouseDown[3] = {};            // Left, right, middle
-    float mouseWheel = 0.0f;           // Raw delta of the last wheel message (120 a notch)
-    std::u32string textInput;          // Characters typed, oldest first, at most TEXT_INPUT_CAPACITY
-    float displayWidth = 0.0f;         // The window's client size
+    bool mouseDown[3] = {};    // Left, right, middle
+    float mouseWheel = 0.0f;   // Raw delta of the last wheel message (120 a notch)
+    std::u32string textInput;  // Characters typed, oldest first, at most TEXT_INPUT_CAPACITY
+    float displayWidth = 0.0f; // The window's client size
     float displayHeight = 0.0f;
 
-    bool subScreen = false;                  // A menu sub-screen is open (Escape presses its back button)
-    std::vector<std::string> addedLayers;    // Appended to the level's layers at load
-    std::vector<std::string> removedLayers;  // Removed from the level's layers at load
+    bool subScreen = false;                 // A menu sub-screen is open (Escape presses its back button)
+    std::vector<std::string> addedLayers;   // Appended to the level's layers at load
+    std::vector<std::string> removedLayers; // Removed from the level's layers at load
 
 private:
     void RefreshModifiers();

@@ -116,8 +116,8 @@ void Base_Module::NeutralBehaviour()
                 if (!convertEffectsShown) SetEffects(true, &position);
                 const float h = captureTime / timeMax;
                 const Vec3 colour = captureTime <= 0.0f ? EFFECT_START
-                                    : h >= 1.0f          ? EFFECT_END
-                                                         : Vec3(0.0f, 1.0f - h * h, h * h);
+                                    : h >= 1.0f         ? EFFECT_END
+                                                        : Vec3(0.0f, 1.0f - h * h, h * h);
                 for (const std::vector<int>& group : convertEffectGroups)
                 {
                     for (const int e : group)

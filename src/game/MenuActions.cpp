@@ -40,7 +40,7 @@ struct ScreenAction
     ScreenChange second;
     const char* current; // The menu's new current screen, null to leave it
     SubScreen subScreen;
-    bool transition;     // The new screen's buttons animate in
+    bool transition; // The new screen's buttons animate in
 };
 
 constexpr ScreenChange NONE = {nullptr, false};

@@ -17,7 +17,7 @@ public:
     void OnLevelLoad();
     void OnLevelStart();
     void Update();
-    void StartScreenTransition(); // The current screen's buttons animate in
+    void StartScreenTransition();                 // The current screen's buttons animate in
     void SwitchScreen(const std::string& screen); // Menu input moves to that screen, selections at 0
 
     // Sets the active flag of every button object whose tag contains the screen's name.

@@ -19,18 +19,18 @@ public:
     void CreateTaskUi(); // During every level load, after the level file was read
     void StartLevel();   // At every level start
     void Update(float dt);
-    void ClearTasks();   // At level clear
+    void ClearTasks(); // At level clear
 
     // The level file's "taskGlobal" (the countdown) and "task" sections; null adds nothing.
     void ReadTaskGlobal(const Json::Value& taskGlobal);
     void ReadTasks(const Json::Value& tasks);
 
-    int checkpoint = -1;        // Task index the mission resumes at, -1 none
-    bool levelSelected = false; // A level was chosen on the level-select screen this run
-    bool nebulusUnlocked = false; // A passed task unlocked the Nebulus weapon
-    float missionTimer = 0.0f;  // Seconds
-    float countdownTime = 0.0f; // Seconds the countdown runs
-    int countdownStart = -1;    // First task index the countdown shows in, -1 never
-    int countdownEnd = -1;      // Last task index the countdown shows in, -1 never
+    int checkpoint = -1;            // Task index the mission resumes at, -1 none
+    bool levelSelected = false;     // A level was chosen on the level-select screen this run
+    bool nebulusUnlocked = false;   // A passed task unlocked the Nebulus weapon
+    float missionTimer = 0.0f;      // Seconds
+    float countdownTime = 0.0f;     // Seconds the countdown runs
+    int countdownStart = -1;        // First task index the countdown shows in, -1 never
+    int countdownEnd = -1;          // Last task index the countdown shows in, -1 never
     std::vector<Json::Value> tasks; // One entry per task of the level, in order
 };

@@ -19,12 +19,12 @@ public:
     // particle inactive.
     void Initialize() override;
 
-    int spawnCount = 0;          // Particles per wave
-    int spawnRepeat = 0;         // Waves per cycle
-    float spawnDelay = 0.0f;     // Seconds before the first wave
-    float maxDuration = 0.0f;    // Seconds a particle lives at most
-    bool bSpawning = false;      // Waves are being spawned
-    Vec3 positionOffset;         // Spawn box around the emitter
+    int spawnCount = 0;       // Particles per wave
+    int spawnRepeat = 0;      // Waves per cycle
+    float spawnDelay = 0.0f;  // Seconds before the first wave
+    float maxDuration = 0.0f; // Seconds a particle lives at most
+    bool bSpawning = false;   // Waves are being spawned
+    Vec3 positionOffset;      // Spawn box around the emitter
     Vec3 sizeOffset;
     float minVelocityStart = 0.0f;
     float maxVelocityStart = 0.0f;

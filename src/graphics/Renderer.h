@@ -20,11 +20,11 @@ class C_Camera;
 // One entry of the texture table.
 struct TextureRecord
 {
-    std::string name;                 // File name in the texture folder
-    int width = 0;                    // Pixels
+    std::string name; // File name in the texture folder
+    int width = 0;    // Pixels
     int height = 0;
     std::vector<unsigned char> pixels; // RGBA rows, top row first; freed once uploaded
-    unsigned glTexture = 0;           // 0 until uploaded
+    unsigned glTexture = 0;            // 0 until uploaded
 };
 
 class Renderer
@@ -37,11 +37,11 @@ public:
 
     static Renderer* Instance();
 
-    void InitGraphics();          // Once, after the window and its context exist
-    void LoadAllAssets();         // Starts the loader threads over the model and texture folders
-    void FinishLoading();         // Joins the loader threads and uploads what they loaded
-    void CreateDefaultObjects();  // Screen, editor camera, frame counter and cursor objects
-    void RenderFrame(float dt);   // Every pass of the frame, then the buffer swap
+    void InitGraphics();         // Once, after the window and its context exist
+    void LoadAllAssets();        // Starts the loader threads over the model and texture folders
+    void FinishLoading();        // Joins the loader threads and uploads what they loaded
+    void CreateDefaultObjects(); // Screen, editor camera, frame counter and cursor objects
+    void RenderFrame(float dt);  // Every pass of the frame, then the buffer swap
     // A start-up screen frame straight into the window: Begin clears it to black and binds
     // the alpha program with blending on for the quads drawn next; End, after the swap,
     // turns blending off again.
@@ -49,8 +49,8 @@ public:
     void EndSplashFrame();
     void ClearTransparentList();
     void ClearUiList();
-    void Resize();                // After a window size or mode change
-    void ReleaseGraphics();       // GL objects go while the context is still current
+    void Resize();          // After a window size or mode change
+    void ReleaseGraphics(); // GL objects go while the context is still current
 
     C_Camera* GetMainCamera();
 

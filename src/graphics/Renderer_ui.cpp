@@ -49,10 +49,7 @@ GLuint CompileShader(GLenum kind, const std::string& path)
     return 0;
 }
 
-bool IsTextureName(const std::string& name)
-{
-    return IsAssetNameValid(name, ".png") || IsAssetNameValid(name, ".jpg");
-}
+bool IsTextureName(const std::string& name) { return IsAssetNameValid(name, ".png") || IsAssetNameValid(name, ".jpg"); }
 
 } // namespace
 

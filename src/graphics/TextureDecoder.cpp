@@ -28,15 +28,15 @@ namespace
 // decode would take gigabytes and seconds even when the file is a few bytes long.
 constexpr int MAX_TEXTURE_SIDE = 8192;
 constexpr size_t JPEG_HUFFMAN_SYMBOLS = 256; // A JPEG Huffman table codes byte values
-constexpr unsigned char JPEG_MARKER = 0xFF; // Starts every marker
-constexpr unsigned char JPEG_SOI = 0xD8;    // Start of image
-constexpr unsigned char JPEG_EOI = 0xD9;    // End of image
-constexpr unsigned char JPEG_RST0 = 0xD0;   // Restart markers 0 to 7: no segment follows
+constexpr unsigned char JPEG_MARKER = 0xFF;  // Starts every marker
+constexpr unsigned char JPEG_SOI = 0xD8;     // Start of image
+constexpr unsigned char JPEG_EOI = 0xD9;     // End of image
+constexpr unsigned char JPEG_RST0 = 0xD0;    // Restart markers 0 to 7: no segment follows
 constexpr unsigned char JPEG_RST7 = 0xD7;
-constexpr unsigned char JPEG_DHT = 0xC4;    // Huffman tables
+constexpr unsigned char JPEG_DHT = 0xC4; // Huffman tables
 constexpr char PNG_SIGNATURE[] = "\x89PNG\r\n\x1A\n";
 constexpr size_t PNG_SIGNATURE_SIZE = 8;
-constexpr size_t PNG_CHUNK_HEAD = 8;  // Length and type
+constexpr size_t PNG_CHUNK_HEAD = 8;   // Length and type
 constexpr size_t PNG_CHUNK_EXTRA = 12; // Length, type and checksum
 
 // 0xFF then this byte starts no segment: a stuffed 0 in scan data, fill, or a restart.
@@ -53,7 +53,7 @@ bool JpegTablesFit(const std::string& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t start = 0;
-    while (start < size && p[start] == JPEG_MARKER) ++start; // The decoder skips fill before the start too
+    while (start < size && p[start] == JPEG_MARKER) ++start;              // The decoder skips fill before the start too
     if (start == 0 || start == size || p[start] != JPEG_SOI) return true; // Not a JPEG
     for (size_t at = start + 1; at + 1 < size;)
     {

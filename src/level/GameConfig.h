@@ -4,10 +4,10 @@
 class GameConfig
 {
 public:
-    int wRes[2] = {0, 0};     // Window resolution, pixels
-    int gRes[2] = {0, 0};     // Render resolution, pixels
+    int wRes[2] = {0, 0}; // Window resolution, pixels
+    int gRes[2] = {0, 0}; // Render resolution, pixels
     float scaling = 0.0f;
-    float bgmVol = 0.0f;      // Music volume
-    float sfxVol = 0.0f;      // Effect volume
+    float bgmVol = 0.0f; // Music volume
+    float sfxVol = 0.0f; // Effect volume
     bool bFullscreen = false;
 };

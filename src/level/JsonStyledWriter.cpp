@@ -30,7 +30,7 @@ unsigned DecodeUtf8(const std::string& s, size_t& i)
     else if (first >= 0xE0 && first <= 0xEF) length = 3;
     else if (first >= 0xF0 && first <= 0xF4) length = 4;
     else return REPLACEMENT;
-    if (first == 0xE0) low = 0xA0;      // Overlong below U+0800
+    if (first == 0xE0) low = 0xA0;       // Overlong below U+0800
     else if (first == 0xED) high = 0x9F; // Surrogates U+D800..U+DFFF
     else if (first == 0xF0) low = 0x90;  // Overlong below U+10000
     else if (first == 0xF4) high = 0x8F; // Above U+10FFFF

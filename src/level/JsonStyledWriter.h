@@ -18,7 +18,7 @@ class JsonStyledWriter
 public:
     std::string Write(const Json::Value& root); // The whole text, ending in a line end
 
-    static std::string RealText(double value);          // "%.4f" with '.' as separator
+    static std::string RealText(double value);           // "%.4f" with '.' as separator
     static std::string QuotedText(const std::string& s); // A JSON string literal
 
 private:

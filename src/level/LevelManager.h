@@ -67,7 +67,7 @@ public:
     // asset-name check gets the same "not found" line as a missing file.
     bool OpenAsset(const std::string& folder, const std::string& name);
     Json::Value GetMember(const std::string& key) const; // Copy, null when missing or null
-    const Json::Value& GetRoot() const; // Valid until the next read
+    const Json::Value& GetRoot() const;                  // Valid until the next read
     void SetMember(const std::string& key, const Json::Value& value);
     void ClearWriteDocument();
     const Json::Value& WriteDocument() const { return writeDocument; }
@@ -86,12 +86,12 @@ public:
     std::string AssetPath(const std::string& folder, const std::string& file) const;
 
     // [Levels]
-    void LoadLevelFile();        // The level file named by the Application's levelFile
+    void LoadLevelFile();                        // The level file named by the Application's levelFile
     void LoadLevelFile(const std::string& file); // The given file of the level folder
-    void ReadLevelAttributes();  // attributes from attributes.raw
-    void LoadLayers();           // The objects of every layer in LayerList
-    Json::Value ReadReservedCounts(); // The level file's "vecReserved" (null when absent)
-    void SaveReservedCounts();   // The developer pool-size file "TEST.json"
+    void ReadLevelAttributes();                  // attributes from attributes.raw
+    void LoadLayers();                           // The objects of every layer in LayerList
+    Json::Value ReadReservedCounts();            // The level file's "vecReserved" (null when absent)
+    void SaveReservedCounts();                   // The developer pool-size file "TEST.json"
 
     // [Progress and configuration]
     void LoadConfig();
@@ -119,9 +119,9 @@ public:
     bool InitOnSpawn = false;                // New prefab objects initialise at once while set
     std::vector<std::string> LayerList;      // Layer files of the current level, in load order
 
-    GameConfig configuration;   // "Config.json"
-    SaveData progress;          // "Saved.json"
-    LevelAttributes attributes; // The current level's "levelattribute"
+    GameConfig configuration;                        // "Config.json"
+    SaveData progress;                               // "Saved.json"
+    LevelAttributes attributes;                      // The current level's "levelattribute"
     std::map<std::string, SpriteSheet> spriteSheets; // By texture file name; read-only after start-up
 
     // Tests: the clock backups are stamped with, and a step between writing the temporary
@@ -135,8 +135,8 @@ private:
     // A prefab file kept for the load under way.
     struct CachedPrefab
     {
-        std::string path;      // Its asset path, for the readers' lines
-        Json::Value document;  // As parsed, whatever its top level
+        std::string path;     // Its asset path, for the readers' lines
+        Json::Value document; // As parsed, whatever its top level
     };
 
     std::string SavedFolder() const;
@@ -157,8 +157,8 @@ private:
     void RunImmediateSteps(int object);
     void LoadLayerEntry(const Json::Value& entry, const std::string& layer);
 
-    Json::Value readDocument;  // Content of the file read last
-    Json::Value writeDocument; // Members the next save writes
+    Json::Value readDocument;                                  // Content of the file read last
+    Json::Value writeDocument;                                 // Members the next save writes
     std::unordered_map<std::string, CachedPrefab> prefabCache; // By file name, for the load under way
     int prefabLoads = 0; // Loads under way (they nest); the cache empties when the outermost ends
 };

@@ -166,7 +166,8 @@ void LevelManager::ReadLevelAttributes()
     attributes.fogNear = DEFAULT_NEAR_PLANE;
     if (Renderer* renderer = Renderer::Instance())
     {
-        if (const C_Camera* camera = renderer->GetMainCamera()) ReadFloat(camera->config, "nearPlane", attributes.fogNear);
+        if (const C_Camera* camera = renderer->GetMainCamera())
+            ReadFloat(camera->config, "nearPlane", attributes.fogNear);
     }
 
     const Json::Value& unlock = JsonMember(a, "WeaponUnlock");
@@ -334,9 +335,8 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
     return root;
 }
 
-void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::string& rootName,
-                                     const std::string& rootTag, const Json::Value& groupTransform, int rootIndex,
-                                     const std::string& layer)
+void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::string& rootName, const std::string& rootTag,
+                                     const Json::Value& groupTransform, int rootIndex, const std::string& layer)
 {
     if (!groups.isArray()) return;
     ObjectManager* om = ObjectManager::Instance();

@@ -165,8 +165,8 @@ void LevelManager::WriteProgress()
     const MissionManager* mission = MissionManager::Instance();
     const int missionCheckpoint = mission ? mission->checkpoint : -1;
     // Another level than the saved one: its own checkpoint, never one reached in a later level.
-    const int checkpoint = index == progress.CurrentLevel ? std::max(missionCheckpoint, progress.CurrentCP)
-                                                          : missionCheckpoint;
+    const int checkpoint =
+        index == progress.CurrentLevel ? std::max(missionCheckpoint, progress.CurrentCP) : missionCheckpoint;
     SetMember("CurrentCP", checkpoint);
 
     // At a level switch the weapon has not initialised yet and its flag means nothing.
@@ -227,8 +227,8 @@ void LevelManager::LoadAnimationList()
                 ReadInt(n, "frames", animation.frames);
                 // The texture loader divides by the frame size and by the frames a row.
                 const float perRow = frame[0] > 0.0f ? (animation.btmright[0] - animation.topleft[0]) / frame[0] : 0.0f;
-                if (!(frame[0] > 0.0f) || !(frame[1] > 0.0f) || !(perRow >= 1.0f) || perRow > MAX_FRAMES || animation.frames < 0 ||
-                    animation.frames > MAX_FRAMES)
+                if (!(frame[0] > 0.0f) || !(frame[1] > 0.0f) || !(perRow >= 1.0f) || perRow > MAX_FRAMES ||
+                    animation.frames < 0 || animation.frames > MAX_FRAMES)
                 {
                     Console::Warning("JSON: " + path + " : animation \"" + animation.name + "\" of \"" + texture +
                                      "\" has no whole frame in a row or a bad frame count, left out");

@@ -17,7 +17,7 @@ public:
 class SpriteSheet
 {
 public:
-    float frameWidth = 0.0f;  // Pixels
-    float frameHeight = 0.0f; // Pixels
+    float frameWidth = 0.0f;                 // Pixels
+    float frameHeight = 0.0f;                // Pixels
     std::vector<SpriteAnimation> animations; // In file order
 };

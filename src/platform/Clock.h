@@ -11,8 +11,8 @@ class Clock
 {
 public:
     virtual ~Clock() = default;
-    virtual int64_t Counter() = 0;   // Counts since an arbitrary start
-    virtual int64_t Frequency() = 0; // Counts per second
+    virtual int64_t Counter() = 0;         // Counts since an arbitrary start
+    virtual int64_t Frequency() = 0;       // Counts per second
     virtual void Sleep(float seconds) = 0; // Gives the processor away for about that long
 };
 

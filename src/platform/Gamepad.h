@@ -11,8 +11,8 @@ struct GamepadState
     uint16_t buttons = 0;      // GAMEPAD_* bits below
     uint8_t leftTrigger = 0;   // 0..255
     uint8_t rightTrigger = 0;
-    int16_t thumbLX = 0;       // -32768..32767, right positive
-    int16_t thumbLY = 0;       // Up positive
+    int16_t thumbLX = 0; // -32768..32767, right positive
+    int16_t thumbLY = 0; // Up positive
     int16_t thumbRX = 0;
     int16_t thumbRY = 0;
 };
@@ -56,8 +56,8 @@ public:
 private:
     bool Attach(); // Keeps or finds an attached controller
 
-    void* controller = nullptr;  // SDL_GameController
-    bool started = false;        // SDL's controller subsystem is up
-    uint32_t packetNumber = 0;   // Counts the states that differed from the one before
-    GamepadState last;           // For the packet number only
+    void* controller = nullptr; // SDL_GameController
+    bool started = false;       // SDL's controller subsystem is up
+    uint32_t packetNumber = 0;  // Counts the states that differed from the one before
+    GamepadState last;          // For the packet number only
 };

@@ -21,9 +21,12 @@ int VirtualKey(const SDL_Keysym& key)
     case SDLK_KP_0: return VK_NUMPAD0;
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
     case SDLK_PAUSE: return VK_PAUSE;
     case SDLK_CAPSLOCK: return VK_CAPITAL;
     case SDLK_ESCAPE: return VK_ESCAPE;
@@ -39,7 +42,8 @@ int VirtualKey(const SDL_Keysym& key)
     case SDLK_INSERT: return VK_INSERT;
     case SDLK_DELETE: return VK_DELETE;
     case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: case SDLK_PLUS: return VK_OEM_PLUS;
+    case SDLK_EQUALS:
+    case SDLK_PLUS: return VK_OEM_PLUS;
     case SDLK_COMMA: return VK_OEM_COMMA;
     case SDLK_MINUS: return VK_OEM_MINUS;
     case SDLK_PERIOD: return VK_OEM_PERIOD;
@@ -201,10 +205,7 @@ void NativeWindow::Minimize()
     if (window) SDL_MinimizeWindow(AsWindow(window));
 }
 
-bool NativeWindow::SetSwapInterval(int interval)
-{
-    return context != nullptr && SDL_GL_SetSwapInterval(interval) == 0;
-}
+bool NativeWindow::SetSwapInterval(int interval) { return context != nullptr && SDL_GL_SetSwapInterval(interval) == 0; }
 
 void NativeWindow::SwapBuffers()
 {
@@ -270,9 +271,7 @@ void NativeWindow::TranslatePending()
             for (size_t i = 0; text[i] != '\0';) queue.push_back({WM_CHAR, NextCodePoint(text, i), 0});
             break;
         }
-        case SDL_MOUSEMOTION:
-            queue.push_back({WM_MOUSEMOVE, 0, PackMousePosition(e.motion.x, e.motion.y)});
-            break;
+        case SDL_MOUSEMOTION: queue.push_back({WM_MOUSEMOVE, 0, PackMousePosition(e.motion.x, e.motion.y)}); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         {

@@ -51,14 +51,14 @@ public:
     bool PeekMessage(WinMessage& out) override;
     void PostQuit() override;
 
-    void* Handle() const { return window; }    // The SDL window
+    void* Handle() const { return window; }     // The SDL window
     void* GlContext() const { return context; } // The GL context
 
 private:
     void TranslatePending();
 
-    void* window = nullptr;              // SDL_Window
-    void* context = nullptr;             // SDL_GLContext
-    bool videoStarted = false;           // SDL video subsystem up
-    std::deque<WinMessage> queue;        // Translated messages not yet taken
+    void* window = nullptr;       // SDL_Window
+    void* context = nullptr;      // SDL_GLContext
+    bool videoStarted = false;    // SDL video subsystem up
+    std::deque<WinMessage> queue; // Translated messages not yet taken
 };

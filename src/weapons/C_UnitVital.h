@@ -21,7 +21,7 @@ public:
     // Applies amount of damage hit at point (world space).
     void TakeDamage(float amount, const Vec3& point);
 
-    float maxHealth = 100.0f;  // "health"
-    float health = 100.0f;     // Current health
-    DeathCallback onDeath;     // Empty = destroy the owner
+    float maxHealth = 100.0f; // "health"
+    float health = 100.0f;    // Current health
+    DeathCallback onDeath;    // Empty = destroy the owner
 };

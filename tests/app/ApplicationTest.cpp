@@ -33,7 +33,8 @@ protected:
         engine.Start([this](const std::string& step) { OnStep(step); });
         // A private copy of the asset tree: the game writes files into it (Ctrl+T).
         assetRoot = std::filesystem::path(MakeTempFolder("caldrune-app-")) / "assets";
-        std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(std::string(CALDRUNE_FIXTURES) + "/app", assetRoot,
+                              std::filesystem::copy_options::recursive);
         engine.app->levelManager->assetRoot = assetRoot.string() + "/";
         // Saved progress goes into the copy too, never into the real Documents folder.
         engine.app->levelManager->documentsFolder = assetRoot.string() + "/Documents/Caldrune/";
@@ -108,9 +109,9 @@ TEST(Application, CreatedInOrderAndDeletedInReverse)
     HeadlessEngine engine;
     engine.StartApplication([&](const std::string& s) { steps.push_back(s); });
     engine.app.reset();
-    const std::vector<std::string> services = {"LevelManager", "CollisionManager", "EditorGui", "ObjectManager",
-                                               "Renderer", "FrameTimer", "InputManager", "AudioManager",
-                                               "MissionManager", "SplashScreen", "MenuManager"};
+    const std::vector<std::string> services = {"LevelManager",   "CollisionManager", "EditorGui",    "ObjectManager",
+                                               "Renderer",       "FrameTimer",       "InputManager", "AudioManager",
+                                               "MissionManager", "SplashScreen",     "MenuManager"};
     std::vector<std::string> expected;
     for (const auto& s : services) expected.push_back("create " + s);
     for (auto it = services.rbegin(); it != services.rend(); ++it) expected.push_back("delete " + *it);
@@ -226,10 +227,10 @@ TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
     engine.app->StartUp();
     steps.clear();
     Pass();
-    const std::vector<std::string> expected = {
-        "pool-size chord",        "InputManager::HandleGlobalInput", "CollisionManager::Update",
-        "ObjectManager::Update",  "MissionManager::Update",          "MenuManager::Update",
-        "Renderer::RenderFrame",  "AudioManager::Update"};
+    const std::vector<std::string> expected = {"pool-size chord",          "InputManager::HandleGlobalInput",
+                                               "CollisionManager::Update", "ObjectManager::Update",
+                                               "MissionManager::Update",   "MenuManager::Update",
+                                               "Renderer::RenderFrame",    "AudioManager::Update"};
     EXPECT_EQ(steps, expected);
 }
 
@@ -356,7 +357,7 @@ TEST_F(ApplicationTest, CtrlTDumpsOncePerPressEvenUnderTheInputLock)
     Pass(); // The level start's input reset
     engine.pump.Key(17, true);
     engine.pump.Key(84, true);
-    Pass(); // The input step sees both keys down
+    Pass();                                       // The input step sees both keys down
     engine.app->inputManager->inputLocked = true; // T now stays Pressed
     for (int i = 0; i < 10; ++i) Pass();
     EXPECT_EQ(Count("pool-size dump"), 1);

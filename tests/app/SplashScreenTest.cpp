@@ -104,10 +104,7 @@ TEST_F(SplashScreenTest, WithoutASkipItLastsFiveAndThreeQuarterSeconds)
     EXPECT_FLOAT_EQ(Quad()->alpha, 1.0f); // The last frame drawn shows the title in full
 }
 
-TEST_F(SplashScreenTest, TotalWithoutASkip)
-{
-    EXPECT_NEAR(RunFor(20.0), 5.75, 4 * STEP);
-}
+TEST_F(SplashScreenTest, TotalWithoutASkip) { EXPECT_NEAR(RunFor(20.0), 5.75, 4 * STEP); }
 
 TEST_F(SplashScreenTest, AKeyFadesOutWhateverShowsOverHalfASecond)
 {

@@ -10,11 +10,31 @@ namespace audiotest
 namespace
 {
 const char* const ACTION_NAMES[] = {
-    "ChangeBackgroundMusic", "ChangeToLoopBackgroundMusic", "ChangeToActionBackgroundMusic",
-    "ChangeToEndBackgroundMusic", "ChangeToLoseBackgroundMusic", "ChangeToBossMusic", "ChangeToBossEndMusic",
-    "RaceRing", "RaceStart", "RaceEnd", "EnemyWaveDetected", "TurnOnLayer2", "TurnOnLayer9", "TurnOffLayer2",
-    "TurnOffLayer9", "TurnOffAllLayers", "CoreCell1", "CoreCell3", "TurnOnCityLayer1", "TurnOnCityLayer2",
-    "TurnOnCityLayer3", "TurnOffCityLayer1", "TurnOffCityLayer2", "TurnOffCityLayer3", "TurnOffAllCityLayers",
+    "ChangeBackgroundMusic",
+    "ChangeToLoopBackgroundMusic",
+    "ChangeToActionBackgroundMusic",
+    "ChangeToEndBackgroundMusic",
+    "ChangeToLoseBackgroundMusic",
+    "ChangeToBossMusic",
+    "ChangeToBossEndMusic",
+    "RaceRing",
+    "RaceStart",
+    "RaceEnd",
+    "EnemyWaveDetected",
+    "TurnOnLayer2",
+    "TurnOnLayer9",
+    "TurnOffLayer2",
+    "TurnOffLayer9",
+    "TurnOffAllLayers",
+    "CoreCell1",
+    "CoreCell3",
+    "TurnOnCityLayer1",
+    "TurnOnCityLayer2",
+    "TurnOnCityLayer3",
+    "TurnOffCityLayer1",
+    "TurnOffCityLayer2",
+    "TurnOffCityLayer3",
+    "TurnOffAllCityLayers",
 };
 
 class AudioActionsTest : public SoundTestBase
@@ -124,7 +144,8 @@ TEST_F(AudioActionsTest, LoseMusicWithoutLayeredMusicFadesTheBaseAndPlaysTheStin
 TEST_F(AudioActionsTest, LoopAndActionMusicHandOver)
 {
     const int loop = MakeSound("BackgroundMusicLoop", R"({ "audioName": "BackgroundLoop", "loop": true })");
-    const int action = MakeSound("BackgroundMusicAction", R"({ "audioName": "BackgroundAction", "loop": true, "play": false })");
+    const int action =
+        MakeSound("BackgroundMusicAction", R"({ "audioName": "BackgroundAction", "loop": true, "play": false })");
     audio->OnLevelStart();
     EXPECT_EQ(audio->currentMusicKey, loop);
     Frame();

@@ -20,10 +20,7 @@ namespace
 class AudioManagerTest : public AudioRig
 {
 protected:
-    int MakeObject(const std::string& name)
-    {
-        return objects.CreateObject(name, "", "", "", "");
-    }
+    int MakeObject(const std::string& name) { return objects.CreateObject(name, "", "", "", ""); }
 
     // An object with a C_Sound read from config (Initialize run).
     int MakeSound(const std::string& name, const Json::Value& config)
@@ -69,7 +66,7 @@ TEST_F(AudioManagerTest, BadBankInputPrintsALineAndStaysSilent)
         std::string list;     // banks.json content; empty = no file
         const char* bankFile; // Extra file written into sounds/
         const char* bankText;
-        std::string line;     // Part of the expected console line
+        std::string line; // Part of the expected console line
     };
     const std::string absolute = assets.Root() + "sounds/Test.bank.json";
     const std::vector<Case> cases = {
@@ -116,8 +113,9 @@ TEST_F(AudioManagerTest, MemberWithoutPathEndsTheListKeepingEarlierBanks)
 
 TEST_F(AudioManagerTest, MissingSoundFilePlaysSilenceAndTheGameGoesOn)
 {
-    WriteText(assets.root / "sounds/Holes.bank.json",
-              R"({ "events": { "Empty": { "tracks": [] }, "Hole": { "tracks": [ { "file": "nope.wav", "repeat": true } ],
+    WriteText(
+        assets.root / "sounds/Holes.bank.json",
+        R"({ "events": { "Empty": { "tracks": [] }, "Hole": { "tracks": [ { "file": "nope.wav", "repeat": true } ],
                   "loop": { "start_ms": 0, "end_ms": 1000 } } } })");
     WriteText(assets.root / "data/sound/banks.json", R"({ "Holes": { "Path": "Holes.bank.json" } })");
     lines.clear();

@@ -84,17 +84,24 @@ inline std::string TestBank()
     const std::string tone = R"({ "tracks": [ { "file": "tone.wav" } ], "spatial": true })";
     return std::string(R"({ "events": {
         "Empty": { "tracks": [], "length_ms": 0 },
-        "Tone": )") + tone + R"(,
-        "Suicide": )" + tone + R"(,
-        "Ray": )" + tone + R"(,
-        "Vanguard": )" + tone + R"(,
-        "RaySuicide": )" + tone + R"(,
-        "Explosion": )" + tone + R"(,
+        "Tone": )") +
+           tone + R"(,
+        "Suicide": )" +
+           tone + R"(,
+        "Ray": )" +
+           tone + R"(,
+        "Vanguard": )" +
+           tone + R"(,
+        "RaySuicide": )" +
+           tone + R"(,
+        "Explosion": )" +
+           tone + R"(,
         "LoopMusic": { "tracks": [ { "file": "tone.wav", "repeat": true } ], "loop": { "start_ms": 0, "end_ms": 1000 } },
         "BackgroundLoop": { "tracks": [ { "file": "tone.wav", "repeat": true } ], "loop": { "start_ms": 0, "end_ms": 1000 } },
         "BackgroundAction": { "tracks": [ { "file": "tone.wav", "repeat": true } ], "loop": { "start_ms": 0, "end_ms": 1000 } },
         "BackgroundEnd": { "tracks": [ { "file": "tone.wav" } ] },
-        )" + layered + R"(
+        )" +
+           layered + R"(
     } })";
 }
 

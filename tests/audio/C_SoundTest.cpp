@@ -62,8 +62,8 @@ TEST_F(C_SoundTest, VariationsAppendANumberAndKeepTheBaseName)
 {
     MakeObject("Character");
     GameSrand(1);
-    const int object =
-        MakeSound("Bang", R"({ "audioName": "Tone", "modeSFX": true, "forceStop": true, "diffVari": true, "numOfVari": 3 })");
+    const int object = MakeSound(
+        "Bang", R"({ "audioName": "Tone", "modeSFX": true, "forceStop": true, "diffVari": true, "numOfVari": 3 })");
     for (int i = 0; i < 30; ++i)
     {
         Sound(object)->Play();

@@ -23,20 +23,93 @@
 namespace
 {
 const std::vector<std::string> ALL_NAMES = {
-    "", "Default", "ChangeBackgroundMusic", "ChangeToActionBackgroundMusic", "ChangeToEndBackgroundMusic",
-    "ChangeToLoopBackgroundMusic", "ChangeToLoseBackgroundMusic", "RaceBoost", "RaceRing", "RaceStart", "RaceEnd",
-    "ChangeToBossMusic", "ChangeToBossEndMusic", "Resume", "QuitGame", "QuitGameNo", "QuitGameYes",
-    "QuitToMainMenu", "HowToPlay", "HowToPlayBack", "Test", "PlayAgain", "TaskQuitGame", "TaskQuitGameNo",
-    "LevelSelect1", "LevelSelect2", "LevelSelect3", "LevelSelect4", "LevelSelect5", "LevelSelect6",
-    "MenuQuitGame", "MenuQuitGameNo", "PressAnyKey", "LevelSelect", "LevelSelectBack", "Start", "NewGame",
-    "Options", "OptionsBack", "Credits", "CreditsBack", "PCredits", "PCreditsBack", "RightArrow", "LeftArrow",
-    "EnemyWaveDetected", "Restart", "ToggleFullscreen", "ToggleReso", "ToggleQuality", "ClearSavedData",
-    "MenuHowToPlay", "MenuHowToPlayBack", "POptions", "POptionsBack", "VolumeUpBGM", "VolumeDownBGM",
-    "VolumeUpSFX", "VolumeDownSFX", "CSDYes", "CSDNo", "TurnOnLayer2", "TurnOnLayer3", "TurnOnLayer4",
-    "TurnOnLayer5", "TurnOnLayer6", "TurnOnLayer7", "TurnOnLayer8", "TurnOnLayer9", "TurnOffLayer2",
-    "TurnOffLayer3", "TurnOffLayer4", "TurnOffLayer5", "TurnOffLayer6", "TurnOffLayer7", "TurnOffLayer8",
-    "TurnOffLayer9", "TurnOffAllLayers", "CoreCell1", "CoreCell3", "TurnOnCityLayer1", "TurnOnCityLayer2",
-    "TurnOnCityLayer3", "TurnOffCityLayer1", "TurnOffCityLayer2", "TurnOffCityLayer3", "TurnOffAllCityLayers",
+    "",
+    "Default",
+    "ChangeBackgroundMusic",
+    "ChangeToActionBackgroundMusic",
+    "ChangeToEndBackgroundMusic",
+    "ChangeToLoopBackgroundMusic",
+    "ChangeToLoseBackgroundMusic",
+    "RaceBoost",
+    "RaceRing",
+    "RaceStart",
+    "RaceEnd",
+    "ChangeToBossMusic",
+    "ChangeToBossEndMusic",
+    "Resume",
+    "QuitGame",
+    "QuitGameNo",
+    "QuitGameYes",
+    "QuitToMainMenu",
+    "HowToPlay",
+    "HowToPlayBack",
+    "Test",
+    "PlayAgain",
+    "TaskQuitGame",
+    "TaskQuitGameNo",
+    "LevelSelect1",
+    "LevelSelect2",
+    "LevelSelect3",
+    "LevelSelect4",
+    "LevelSelect5",
+    "LevelSelect6",
+    "MenuQuitGame",
+    "MenuQuitGameNo",
+    "PressAnyKey",
+    "LevelSelect",
+    "LevelSelectBack",
+    "Start",
+    "NewGame",
+    "Options",
+    "OptionsBack",
+    "Credits",
+    "CreditsBack",
+    "PCredits",
+    "PCreditsBack",
+    "RightArrow",
+    "LeftArrow",
+    "EnemyWaveDetected",
+    "Restart",
+    "ToggleFullscreen",
+    "ToggleReso",
+    "ToggleQuality",
+    "ClearSavedData",
+    "MenuHowToPlay",
+    "MenuHowToPlayBack",
+    "POptions",
+    "POptionsBack",
+    "VolumeUpBGM",
+    "VolumeDownBGM",
+    "VolumeUpSFX",
+    "VolumeDownSFX",
+    "CSDYes",
+    "CSDNo",
+    "TurnOnLayer2",
+    "TurnOnLayer3",
+    "TurnOnLayer4",
+    "TurnOnLayer5",
+    "TurnOnLayer6",
+    "TurnOnLayer7",
+    "TurnOnLayer8",
+    "TurnOnLayer9",
+    "TurnOffLayer2",
+    "TurnOffLayer3",
+    "TurnOffLayer4",
+    "TurnOffLayer5",
+    "TurnOffLayer6",
+    "TurnOffLayer7",
+    "TurnOffLayer8",
+    "TurnOffLayer9",
+    "TurnOffAllLayers",
+    "CoreCell1",
+    "CoreCell3",
+    "TurnOnCityLayer1",
+    "TurnOnCityLayer2",
+    "TurnOnCityLayer3",
+    "TurnOffCityLayer1",
+    "TurnOffCityLayer2",
+    "TurnOffCityLayer3",
+    "TurnOffAllCityLayers",
 };
 
 class ActionRegistryTest : public ::testing::Test
@@ -144,16 +217,22 @@ TEST_F(ActionRegistryTest, ScreenRowsSetTheirScreensInRowOrder)
     struct Row
     {
         const char* action;
-        const char* tags;  // Both screens of the row
-        bool endsActive;   // What the second screen sets
+        const char* tags; // Both screens of the row
+        bool endsActive;  // What the second screen sets
     };
     const Row rows[] = {
-        {"QuitGame", "UI_Confirmation UI_Pause", false},   {"QuitGameNo", "UI_Confirmation UI_Pause", true},
-        {"HowToPlayBack", "UI_HowToPlay UI_Pause", true},  {"MenuQuitGameNo", "UI_QuitMenu UI_Menu", true},
-        {"LevelSelectBack", "UI_Menu UI_LevelSelect", false}, {"Options", "UI_Menu UI_Options", true},
-        {"OptionsBack", "UI_Menu UI_Options", false},      {"Credits", "UI_Menu UI_Credits", true},
-        {"PCredits", "UI_Pause UI_Credits", true},         {"MenuHowToPlay", "UI_Options UI_HTPOptions", true},
-        {"POptions", "UI_Pause UI_Options", true},         {"CSDNo", "UI_Options UI_CSD", false},
+        {"QuitGame", "UI_Confirmation UI_Pause", false},
+        {"QuitGameNo", "UI_Confirmation UI_Pause", true},
+        {"HowToPlayBack", "UI_HowToPlay UI_Pause", true},
+        {"MenuQuitGameNo", "UI_QuitMenu UI_Menu", true},
+        {"LevelSelectBack", "UI_Menu UI_LevelSelect", false},
+        {"Options", "UI_Menu UI_Options", true},
+        {"OptionsBack", "UI_Menu UI_Options", false},
+        {"Credits", "UI_Menu UI_Credits", true},
+        {"PCredits", "UI_Pause UI_Credits", true},
+        {"MenuHowToPlay", "UI_Options UI_HTPOptions", true},
+        {"POptions", "UI_Pause UI_Options", true},
+        {"CSDNo", "UI_Options UI_CSD", false},
     };
     for (const Row& row : rows)
     {
@@ -263,7 +342,8 @@ TEST_F(ActionRegistryTest, StartContinuesTheSavedLevelWithoutMarkingALevelSelect
 
 TEST_F(ActionRegistryTest, StartWithoutSavedProgressOrWithABadLevelBeginsTheCampaign)
 {
-    for (const char* saved : {"", R"({ "CurrentLevel" : -1 })", R"({ "CurrentLevel" : 6 })", R"({ "CurrentLevel" : "x" })"})
+    for (const char* saved :
+         {"", R"({ "CurrentLevel" : -1 })", R"({ "CurrentLevel" : 6 })", R"({ "CurrentLevel" : "x" })"})
     {
         if (*saved) WriteSaved(saved);
         engine.app->nextLevel.clear();

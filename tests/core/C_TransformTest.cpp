@@ -98,8 +98,7 @@ TEST_F(C_TransformTest, LoadReadsTheConfiguredFields)
     const Case cases[] = {
         {R"({"position": [1, 2, 3]})", Vec3(1, 2, 3), Vec3(1, 1, 1), Vec3(360, 360, 360)},
         {R"({"scale": [2]})", Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(360, 360, 360)},
-        {R"({"rotation": [10, -30, 400], "scale": [1, 2, 3, 4]})", Vec3(0, 0, 0), Vec3(1, 2, 3),
-         Vec3(10, 330, 40)},
+        {R"({"rotation": [10, -30, 400], "scale": [1, 2, 3, 4]})", Vec3(0, 0, 0), Vec3(1, 2, 3), Vec3(10, 330, 40)},
         {R"({"position": [1, null, 3], "scale": null})", Vec3(1, 0, 3), Vec3(1, 1, 1), Vec3(360, 360, 360)},
         {R"({"position": []})", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(360, 360, 360)},
         {R"(null)", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(360, 360, 360)},
@@ -125,11 +124,8 @@ TEST_F(C_TransformTest, FirstRebuildGivesTheTranslation)
 TEST_F(C_TransformTest, MalformedFieldsKeepDefaultsWithOneLine)
 {
     const char* configs[] = {
-        R"({"position": 5})",
-        R"({"scale": "big"})",
-        R"({"rotation": {"x": 1}})",
-        R"({"position": [1, "a", 3]})",
-        R"({"scale": [[1], 2, 3]})",
+        R"({"position": 5})",           R"({"scale": "big"})",       R"({"rotation": {"x": 1}})",
+        R"({"position": [1, "a", 3]})", R"({"scale": [[1], 2, 3]})",
     };
     for (const char* config : configs)
     {
@@ -170,7 +166,7 @@ TEST_F(C_TransformTest, AnglesWrapOneStepTowardsAFullTurn)
     {
         float in, out;
     };
-    const Case cases[] = {{0, 360}, {360, 360}, {-30, 330}, {400, 40}, {800, 440},
+    const Case cases[] = {{0, 360},    {360, 360},       {-30, 330}, {400, 40}, {800, 440},
                           {-400, -40}, {359.5f, 359.5f}, {720, 360}, {-360, 0}};
     C_Transform& t = Loaded("{}");
     for (const Case& c : cases)
@@ -198,8 +194,8 @@ TEST_F(C_TransformTest, MatricesAndAxesFollowTheFields)
          Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(-1, 0, 0)},
         {"stretched", Vec3(0, 0, 0), Vec3(2, 1, 1), Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(0, 1, 0),
          Vec3(0, 0, 1), Vec3(1, 1, 1), Vec3(2, 1, 1)},
-        {"offset roll", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0), Vec3(0, 0, 90), Vec3(0, -1, 0),
-         Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0)},
+        {"offset roll", Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(0, 0, 0), Vec3(0, 0, 90), Vec3(0, -1, 0), Vec3(1, 0, 0),
+         Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, -1, 0)},
         // Scale first, then the offset, then the main rotation, then the translation.
         {"all", Vec3(1, 2, 3), Vec3(2, 1, 1), Vec3(0, 90, 0), Vec3(0, 0, 90), Vec3(0, -2, 0), Vec3(0, 0, 1),
          Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(1, 0, 3)},
@@ -259,10 +255,10 @@ TEST_F(C_TransformTest, MatricesMatchTheGeneralProducts)
                 {
                     for (int q = -1; q < 3; ++q) // -1: Euler rotation
                     {
-                        SCOPED_TRACE(testing::Message() << "position " << position.x << " rotation " << rotation.x
-                                                        << "," << rotation.y << " scale " << scale.x << ","
-                                                        << scale.y << "," << scale.z << " offset " << offset.x
-                                                        << "," << offset.z << " quaternion " << q);
+                        SCOPED_TRACE(testing::Message()
+                                     << "position " << position.x << " rotation " << rotation.x << "," << rotation.y
+                                     << " scale " << scale.x << "," << scale.y << "," << scale.z << " offset "
+                                     << offset.x << "," << offset.z << " quaternion " << q);
                         t.position = position;
                         t.rotation = rotation;
                         t.scale = scale;

@@ -157,7 +157,7 @@ TEST(InputManager, PadButtonIsPressedOneStepAfterThePollThatSawIt)
     EXPECT_EQ(Step(GAMEPAD_A), U); // Seen and queued
     EXPECT_EQ(Step(GAMEPAD_A), P);
     EXPECT_EQ(Step(GAMEPAD_A), H);
-    EXPECT_EQ(Step(0), R);         // Released in the step whose poll sees it up
+    EXPECT_EQ(Step(0), R); // Released in the step whose poll sees it up
     EXPECT_EQ(Step(0), U);
     EXPECT_TRUE(input.padConnected);
 
@@ -179,12 +179,20 @@ TEST(InputManager, EveryPadBitDrivesItsSlot)
         uint16_t bit;
         int slot;
     } table[] = {
-        {GAMEPAD_DPAD_UP, PAD_DPAD_UP},     {GAMEPAD_DPAD_DOWN, PAD_DPAD_DOWN},
-        {GAMEPAD_DPAD_LEFT, PAD_DPAD_LEFT}, {GAMEPAD_DPAD_RIGHT, PAD_DPAD_RIGHT},
-        {GAMEPAD_START, PAD_START},         {GAMEPAD_BACK, PAD_BACK},
-        {GAMEPAD_LEFT_THUMB, PAD_LEFT_THUMB}, {GAMEPAD_RIGHT_THUMB, PAD_RIGHT_THUMB},
-        {GAMEPAD_LEFT_SHOULDER, PAD_LEFT_SHOULDER}, {GAMEPAD_RIGHT_SHOULDER, PAD_RIGHT_SHOULDER},
-        {GAMEPAD_A, PAD_A}, {GAMEPAD_B, PAD_B}, {GAMEPAD_X, PAD_X}, {GAMEPAD_Y, PAD_Y},
+        {GAMEPAD_DPAD_UP, PAD_DPAD_UP},
+        {GAMEPAD_DPAD_DOWN, PAD_DPAD_DOWN},
+        {GAMEPAD_DPAD_LEFT, PAD_DPAD_LEFT},
+        {GAMEPAD_DPAD_RIGHT, PAD_DPAD_RIGHT},
+        {GAMEPAD_START, PAD_START},
+        {GAMEPAD_BACK, PAD_BACK},
+        {GAMEPAD_LEFT_THUMB, PAD_LEFT_THUMB},
+        {GAMEPAD_RIGHT_THUMB, PAD_RIGHT_THUMB},
+        {GAMEPAD_LEFT_SHOULDER, PAD_LEFT_SHOULDER},
+        {GAMEPAD_RIGHT_SHOULDER, PAD_RIGHT_SHOULDER},
+        {GAMEPAD_A, PAD_A},
+        {GAMEPAD_B, PAD_B},
+        {GAMEPAD_X, PAD_X},
+        {GAMEPAD_Y, PAD_Y},
     };
     for (const auto& row : table)
     {
@@ -218,8 +226,8 @@ TEST(InputManager, SquareStickDeadZone)
         int16_t x, y;
         float wantX, wantY;
     } table[] = {
-        {7848, -7848, 0.0f, 0.0f},            // Both inside: centred
-        {7849, 0, 7849 / 32767.0f, 0.0f},     // One outside: both keep their values
+        {7848, -7848, 0.0f, 0.0f},        // Both inside: centred
+        {7849, 0, 7849 / 32767.0f, 0.0f}, // One outside: both keep their values
         {-7849, 7000, -7849 / 32767.0f, 7000 / 32767.0f},
         {0, 32767, 0.0f, 1.0f},               // Up positive
         {-32768, 0, -32768 / 32767.0f, 0.0f}, // Slightly below -1
@@ -342,8 +350,8 @@ TEST(InputManager, InputLockFreezesStatesAndQueues)
     EXPECT_EQ(input.keys['A'], P);
     EXPECT_FALSE(input.IsPressed('A'));
     EXPECT_TRUE(input.IsDown('A'));
-    input.OnKeyDown('S');             // Only pressed
-    input.OnKeyDown('D');             // Pressed and released
+    input.OnKeyDown('S'); // Only pressed
+    input.OnKeyDown('D'); // Pressed and released
     input.OnKeyUp('D');
     input.inputLocked = false;
     input.Update();

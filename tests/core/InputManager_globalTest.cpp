@@ -53,15 +53,9 @@ protected:
         engine.app->actions.Register("CountBack", [this] { ++backClicks; });
     }
 
-    void TearDown() override
-    {
-        engine.Stop();
-    }
+    void TearDown() override { engine.Stop(); }
 
-    int Make(const std::string& name, const std::string& tag = "")
-    {
-        return om->CreateObject(name, "", tag, "", "");
-    }
+    int Make(const std::string& name, const std::string& tag = "") { return om->CreateObject(name, "", tag, "", ""); }
 
     int Add(int object, int type) { return om->AddComponent(object, type, Json::Value(), Json::Value()); }
 
@@ -192,7 +186,8 @@ TEST_F(InputManager_globalTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
         engine.app->editorGui->subScreen = true;
         engine.app->menuManager->currentScreen = row.screen;
         Tap(VK_ESCAPE);
-        EXPECT_EQ(backClicks, row.pressed ? 1 : 0) << row.screen << (row.mainMenu ? " in the main menu" : " in a level");
+        EXPECT_EQ(backClicks, row.pressed ? 1 : 0)
+            << row.screen << (row.mainMenu ? " in the main menu" : " in a level");
         EXPECT_FALSE(engine.app->paused) << row.screen;
     }
 }

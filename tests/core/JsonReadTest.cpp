@@ -90,7 +90,9 @@ TEST_F(JsonReadTest, ReadStringListSkipsElementsThatAreNotStrings)
     const Case cases[] = {
         {R"({"names": ["a", "b", ""]})", true, {"a", "b", ""}, {}},
         {R"({"names": []})", true, {}, {}},
-        {R"({"names": ["a", 5, null, "c", ["d"]]})", true, {"a", "c"},
+        {R"({"names": ["a", 5, null, "c", ["d"]]})",
+         true,
+         {"a", "c"},
          {"JSON: \"names[1]\" is not a string, default kept", "JSON: \"names[4]\" is not a string, default kept"}},
         {R"({"names": "a"})", false, {"old"}, {"JSON: \"names\" is not an array of strings, default kept"}},
         {R"({"names": {"0": "a"}})", false, {"old"}, {"JSON: \"names\" is not an array of strings, default kept"}},
@@ -120,7 +122,9 @@ TEST_F(JsonReadTest, ReadBoolListTakesBoolsAndNumbers)
     const Case cases[] = {
         {R"({"flags": [true, false, true]})", true, {true, false, true}, {}},
         {R"({"flags": [0, 1, 2.5, -1]})", true, {false, true, true, true}, {}},
-        {R"({"flags": [true, "yes", null, false]})", true, {true, false},
+        {R"({"flags": [true, "yes", null, false]})",
+         true,
+         {true, false},
          {"JSON: \"flags[1]\" is not a bool, default kept"}},
         {R"({"flags": false})", false, {true, true}, {"JSON: \"flags\" is not an array of bools, default kept"}},
         {R"({"flags": null})", false, {true, true}, {}},
@@ -141,7 +145,12 @@ TEST(JsonRead, ParseJsonAcceptsGameDataAndRefusesTheRestWithoutThrowing)
 {
     // The parser stops at 1000 levels by throwing; a file must not end the game with that.
     const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-    struct Case { const char* what; std::string text; bool parses; };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool parses;
+    };
     const Case cases[] = {
         {"object", R"({ "a": 1 })", true},
         {"comments", "// note\n{ \"a\": /* inline */ 1 }", true},

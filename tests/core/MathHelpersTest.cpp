@@ -28,9 +28,9 @@ Mat4 FromElements(const std::vector<float>& elements)
 
 float QuatLength(const Quat& q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
 
-const EaseType ALL_TYPES[] = {EaseType::Linear,    EaseType::QuadIn,  EaseType::QuadOut,
-                              EaseType::ElasticOut, EaseType::BounceOut, EaseType::SineInOut,
-                              EaseType::CubicIn,   static_cast<EaseType>(9), static_cast<EaseType>(-2)};
+const EaseType ALL_TYPES[] = {EaseType::Linear,     EaseType::QuadIn,         EaseType::QuadOut,
+                              EaseType::ElasticOut, EaseType::BounceOut,      EaseType::SineInOut,
+                              EaseType::CubicIn,    static_cast<EaseType>(9), static_cast<EaseType>(-2)};
 } // namespace
 
 TEST(MathHelpers, EaseValueEndsAreExactForEveryType)
@@ -58,7 +58,7 @@ TEST(MathHelpers, EaseValueCurvesBetweenTheEnds)
     };
     const Case cases[] = {
         {0, 0, 10, 0.25f, 1, 2.5f},
-        {9, 0, 10, 0.25f, 1, 2.5f},  // Unknown types run as Linear
+        {9, 0, 10, 0.25f, 1, 2.5f}, // Unknown types run as Linear
         {-2, 0, 10, 0.25f, 1, 2.5f},
         {1, 0, 10, 0.5f, 1, 2.5f},
         {2, 0, 10, 0.5f, 1, 7.5f},
@@ -72,9 +72,9 @@ TEST(MathHelpers, EaseValueCurvesBetweenTheEnds)
         {4, 0, 1, 0.9999f, 1, 1.0f},
         {3, 0, 1, 0.1f, 1, 1.25f},
         {3, 0, 1, 0.5f, 1, 65.0f / 64.0f},
-        {3, 0, 1, 0.2f, 2, 1.25f},    // Depends only on t / duration
+        {3, 0, 1, 0.2f, 2, 1.25f}, // Depends only on t / duration
         {3, 0, 1, 1.0f, 2, 65.0f / 64.0f},
-        {3, 5, 3, 0.1f, 1, 2.5f},     // Scaled by end - start
+        {3, 5, 3, 0.1f, 1, 2.5f}, // Scaled by end - start
         {1, 10, 0, 0.5f, 2, 9.375f},
     };
     for (const Case& c : cases)
@@ -116,8 +116,7 @@ TEST(MathHelpers, NormalizeWorksInPlaceAndLeavesZeroAlone)
 
 TEST(MathHelpers, BuildersPlaceTheirElements)
 {
-    ExpectMatNear(TranslationMatrix(Vec3(1, 2, 3)),
-                  FromElements({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
+    ExpectMatNear(TranslationMatrix(Vec3(1, 2, 3)), FromElements({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
     ExpectMatNear(ScaleMatrix(Vec3(2, 3, 4)), FromElements({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1}));
     ExpectMatNear(MatrixFromAxes(Vec4(1, 2, 3, 4), Vec4(5, 6, 7, 8), Vec4(9, 10, 11, 12), Vec3(13, 14, 15)),
                   FromElements({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1}));
@@ -244,9 +243,8 @@ TEST(MathHelpers, DirectionToEulerGivesTheStatedAngles)
         Vec3 direction, angles;
     };
     const Case cases[] = {
-        {Vec3(1, 0, 0), Vec3(0, -90, 0)},  {Vec3(0, 1, 0), Vec3(90, -90, 0)},
-        {Vec3(0, 0, 1), Vec3(0, 0, 0)},    {Vec3(0, 0, -1), Vec3(0, -180, 0)},
-        {Vec3(-1, 0, 0), Vec3(0, 90, 0)},  {Vec3(0, 0, 0), Vec3(0, 0, 0)},
+        {Vec3(1, 0, 0), Vec3(0, -90, 0)},    {Vec3(0, 1, 0), Vec3(90, -90, 0)}, {Vec3(0, 0, 1), Vec3(0, 0, 0)},
+        {Vec3(0, 0, -1), Vec3(0, -180, 0)},  {Vec3(-1, 0, 0), Vec3(0, 90, 0)},  {Vec3(0, 0, 0), Vec3(0, 0, 0)},
         {Vec3(0, -7, 0), Vec3(-90, -90, 0)}, {Vec3(0, 0, 5), Vec3(0, 0, 0)},
     };
     for (const Case& c : cases)
@@ -339,7 +337,7 @@ TEST(MathHelpers, RaySphereIntersectAheadBehindAndInside)
     EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, -10), 1.0f}), 9.0f);
     EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, 10), 1.0f}), -1.0f);
     EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(5, 0, -10), 1.0f}), -1.0f); // Passes beside it
-    EXPECT_LE(RaySphereIntersect(ray, {Vec3(0, 0, -0.5f), 2.0f}), 0.0f);     // Origin inside
+    EXPECT_LE(RaySphereIntersect(ray, {Vec3(0, 0, -0.5f), 2.0f}), 0.0f);      // Origin inside
 }
 
 TEST(MathHelpers, LineTriangleIntersectByClassesOfTheTripleProducts)

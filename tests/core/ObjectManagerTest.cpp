@@ -179,8 +179,9 @@ TEST_F(ObjectManagerTest, ReservationOnlyGrows)
 
 TEST_F(ObjectManagerTest, BadReservationCountsReserveNothingAndSaySo)
 {
-    const std::vector<Json::Value> bad = {Json::Value(-1), Json::Value(1e12), Json::Value("100"), Json::Value(2.5),
-                                          Json::Value(Json::arrayValue), Json::Value(40000)};
+    const std::vector<Json::Value> bad = {
+        Json::Value(-1),   Json::Value(1e12), Json::Value("100"), Json::Value(2.5), Json::Value(Json::arrayValue),
+        Json::Value(40000)};
     for (const Json::Value& v : bad)
     {
         Json::Value counts;
@@ -218,8 +219,8 @@ TEST_F(ObjectManagerTest, PassesWalkTypesInOrderAndInitializeCompletesBeforePost
     om.AddComponent(a, MID, Json::Value(), Json::Value());
     om.AddComponent(b, HIGH, Json::Value(), Json::Value());
     om.InitializeAll();
-    const std::vector<std::string> expected = {"4:0:Initialize",     "40:0:Initialize",     "70:0:Initialize",
-                                               "70:1:Initialize",     "4:0:PostInitialize",  "40:0:PostInitialize",
+    const std::vector<std::string> expected = {"4:0:Initialize",      "40:0:Initialize",    "70:0:Initialize",
+                                               "70:1:Initialize",     "4:0:PostInitialize", "40:0:PostInitialize",
                                                "70:0:PostInitialize", "70:1:PostInitialize"};
     EXPECT_EQ(callLog, expected);
 }
@@ -303,7 +304,7 @@ TEST_F(ObjectManagerTest, ObjectLevelLoadAndInitializeGoInTypeOrder)
     om.AddComponent(a, LOW, Json::Value(), Json::Value());
     om.GetObject(a)->LoadComponents();
     om.GetObject(a)->InitializeComponents();
-    const std::vector<std::string> expected = {"4:0:Load",       "70:0:Load",           "4:0:Initialize",
+    const std::vector<std::string> expected = {"4:0:Load",        "70:0:Load",          "4:0:Initialize",
                                                "70:0:Initialize", "4:0:PostInitialize", "70:0:PostInitialize"};
     EXPECT_EQ(callLog, expected);
 }

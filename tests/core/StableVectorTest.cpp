@@ -16,13 +16,27 @@ struct alignas(32) Wide
     bool operator==(const Wide& o) const { return value == o.value; }
 };
 
-template <typename T> T Make(int i);
-template <> int Make<int>(int i) { return i; }
-template <> std::string Make<std::string>(int i) { return "element number " + std::to_string(i); }
-template <> Wide Make<Wide>(int i) { return Wide{i}; }
+template <typename T>
+T Make(int i);
+template <>
+int Make<int>(int i)
+{
+    return i;
+}
+template <>
+std::string Make<std::string>(int i)
+{
+    return "element number " + std::to_string(i);
+}
+template <>
+Wide Make<Wide>(int i)
+{
+    return Wide{i};
+}
 
 // Small chunks, so a thousand appends cross many chunk boundaries.
-template <typename T> using SmallChunks = StableVector<T, 4>;
+template <typename T>
+using SmallChunks = StableVector<T, 4>;
 
 template <typename T>
 class StableVectorTyped : public testing::Test

@@ -154,7 +154,8 @@ TEST_F(WindowTest, MouseMovesAndButtonsReachInputAndEditor)
 TEST_F(WindowTest, TwoWheelNotchesInOneMessageGiveOnePress)
 {
     const auto Wheel = [](int delta) {
-        return WinMessage{WM_MOUSEWHEEL, static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16, 0};
+        return WinMessage{WM_MOUSEWHEEL,
+                          static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16, 0};
     };
     engine.window->WindowProc(Wheel(240));
     EXPECT_FLOAT_EQ(engine.app->editorGui->mouseWheel, 240.0f);

@@ -116,7 +116,8 @@ TEST_F(Base_ModuleTest, BadStatesOnlyPrintALine)
     lines.clear();
     m.ChangeState(MODULE_HOSTILE);
     m.ChangeState(7);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Base Module Error : Change State", "Base Module Error : Change State"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Base Module Error : Change State", "Base Module Error : Change State"}));
     EXPECT_EQ(m.state, MODULE_NEUTRAL);
 }
 

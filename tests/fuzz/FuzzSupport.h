@@ -23,7 +23,10 @@
 #include "platform/SoundTestFiles.h"
 #include "platform/sound/SoundFileReader.h"
 
-inline std::string FuzzBytes(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string FuzzBytes(const uint8_t* data, size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 inline void QuietConsole()
 {
@@ -61,7 +64,8 @@ public:
     {
         const std::filesystem::path path = root + relative;
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
 private:

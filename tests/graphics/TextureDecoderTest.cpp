@@ -140,7 +140,8 @@ TEST_F(TextureDecoderTest, FilesTheDecoderWouldOverrunAreUnreadable)
         Write(name, bytes);
         lines.clear();
         EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
-        EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/" + name + " not found"});
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/" + name + " not found"});
     }
 }
 

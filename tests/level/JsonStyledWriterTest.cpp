@@ -30,8 +30,15 @@ Json::Value RandomValue(int depth)
     case 3: return Json::Value(Json::UInt(GameRand()) * 100000u);
     case 4:
     {
-        static const char* const texts[] = {"", "plain", "quote\"back\\slash", "tab\tline\nend", "\x01\x1f",
-                                            "caf\xc3\xa9", "\xf0\x9f\x9a\x80 ship", "a/b", "long long long long text"};
+        static const char* const texts[] = {"",
+                                            "plain",
+                                            "quote\"back\\slash",
+                                            "tab\tline\nend",
+                                            "\x01\x1f",
+                                            "caf\xc3\xa9",
+                                            "\xf0\x9f\x9a\x80 ship",
+                                            "a/b",
+                                            "long long long long text"};
         return Json::Value(texts[GameRand() % 9]);
     }
     case 5:
@@ -76,8 +83,13 @@ TEST(JsonStyledWriter, RealsHaveFourDecimalsAndNoExponent)
         double value;
         const char* text;
     } cases[] = {
-        {2.0, "2.0000"}, {0.5, "0.5000"}, {-0.25, "-0.2500"}, {200000.0, "200000.0000"}, {0.125, "0.1250"},
-        {0.00004, "0.0000"}, {1e26, "100000000000000004764729344.0000"},
+        {2.0, "2.0000"},
+        {0.5, "0.5000"},
+        {-0.25, "-0.2500"},
+        {200000.0, "200000.0000"},
+        {0.125, "0.1250"},
+        {0.00004, "0.0000"},
+        {1e26, "100000000000000004764729344.0000"},
     };
     for (const auto& c : cases) EXPECT_EQ(JsonStyledWriter::RealText(c.value), c.text);
     // The largest double is written whole, not cut at some buffer size.
@@ -121,9 +133,15 @@ TEST(JsonStyledWriter, BrokenUtf8BecomesReplacementCharactersAndReadsBack)
     const Case cases[] = {
         {"valid text stays", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x9A\x80"},
         {"highest code point stays", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-        {"lone continuation", "a\x80" "b\xBF", "a" + R + "b" + R},
+        {"lone continuation",
+         "a\x80"
+         "b\xBF",
+         "a" + R + "b" + R},
         {"truncated at the end", "x\xE2\x82", "x" + R},
-        {"truncated before text", "\xF0\x9F\x9A" "A\xC3", R + "A" + R},
+        {"truncated before text",
+         "\xF0\x9F\x9A"
+         "A\xC3",
+         R + "A" + R},
         {"invalid lead bytes", "\xF8\xFF\xFE", R + R + R},
         {"overlong two bytes", "\xC0\xAF\xC1\xBF", R + R + R + R},
         {"overlong three bytes", "\xE0\x80\xAF", R + R + R},

@@ -114,7 +114,8 @@ TEST_F(LevelManagerTest, RejectedAssetNameReadsAsMissing)
     {
         lines.clear();
         EXPECT_FALSE(levels->OpenAsset("data/gameobjects/", name)) << name;
-        EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + Fixtures() + "data/gameobjects/" + name + " not found"});
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{"Error | File : " + Fixtures() + "data/gameobjects/" + name + " not found"});
     }
 }
 

@@ -32,7 +32,10 @@ public:
     void PostInitialize() override { Record("PostInitialize"); }
 
 private:
-    void Record(const char* op) { callLog.push_back(std::to_string(TYPE) + ":" + std::to_string(poolIndex) + ":" + op); }
+    void Record(const char* op)
+    {
+        callLog.push_back(std::to_string(TYPE) + ":" + std::to_string(poolIndex) + ":" + op);
+    }
 };
 
 // The component keys an object holds, in type order.
@@ -206,7 +209,8 @@ TEST_F(LevelManager_levelsTest, PrefabIsReadOncePerLoadAndAfreshAtTheNext)
     const std::string arm = root + "data/gameobjects/Arm.json";
     std::string entries;
     for (int i = 0; i < 6; ++i) entries += R"({ "Filename" : "Rock.json" }, )";
-    WriteText(root + "data/layers/Many.json", "{ \"gameobjects\" : [ " + entries + R"({ "Filename" : "Group3.json" } ] })");
+    WriteText(root + "data/layers/Many.json",
+              "{ \"gameobjects\" : [ " + entries + R"({ "Filename" : "Group3.json" } ] })");
     WriteText(root + "data/level/Level_Many.json",
               R"({ "layers" : [ { "Filename" : "Many.json" }, { "Filename" : "Many.json" } ] })");
     OpenCounter rockOpens(rock);
@@ -236,19 +240,20 @@ TEST_F(LevelManager_levelsTest, PrefabIsReadOncePerLoadAndAfreshAtTheNext)
 TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLines)
 {
     const std::string root = UseAssetCopy();
-    WriteText(root + "data/gameobjects/GroupOfBad.json",
-              R"({ "groups" : [ { "Filename" : "Nowhere.json" }, { "Filename" : "Broken.json" }, { "Filename" : "NotObject.json" } ] })");
+    WriteText(
+        root + "data/gameobjects/GroupOfBad.json",
+        R"({ "groups" : [ { "Filename" : "Nowhere.json" }, { "Filename" : "Broken.json" }, { "Filename" : "NotObject.json" } ] })");
     const std::string once =
         R"({ "Filename" : "Rock.json" }, { "Filename" : "Nowhere.json" }, { "Filename" : "Broken.json" }, { "Filename" : "NotObject.json" })";
-    WriteText(root + "data/layers/Bad.json", "{ \"gameobjects\" : [ " + once + ", " + once +
-                                                 R"(, { "Filename" : "GroupOfBad.json" } ] })");
+    WriteText(root + "data/layers/Bad.json",
+              "{ \"gameobjects\" : [ " + once + ", " + once + R"(, { "Filename" : "GroupOfBad.json" } ] })");
     WriteText(root + "data/level/Level_Bad.json", R"({ "layers" : [ { "Filename" : "Bad.json" } ] })");
     levels->LoadLevelFile("Level_Bad.json");
 
     const std::string prefabs = root + "data/gameobjects/";
-    for (const std::string& line : {"Error | File : " + prefabs + "Nowhere.json not found",
-                                    "File : " + prefabs + "Broken.json syntax error",
-                                    "JSON: " + prefabs + "NotObject.json : the top level is not an object, default kept"})
+    for (const std::string& line :
+         {"Error | File : " + prefabs + "Nowhere.json not found", "File : " + prefabs + "Broken.json syntax error",
+          "JSON: " + prefabs + "NotObject.json : the top level is not an object, default kept"})
     {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 3) << line;
     }
@@ -364,7 +369,8 @@ TEST_F(LevelManager_levelsTest, UnreadablePrefabGivesAnEmptyObject)
     } cases[] = {
         {"Nowhere.json", "Error | File : {root}data/gameobjects/Nowhere.json not found"},
         {"Broken.json", "File : {root}data/gameobjects/Broken.json syntax error"},
-        {"NotObject.json", "JSON: {root}data/gameobjects/NotObject.json : the top level is not an object, default kept"},
+        {"NotObject.json",
+         "JSON: {root}data/gameobjects/NotObject.json : the top level is not an object, default kept"},
         {"", "Error | File : {root}data/gameobjects/ not found"},
     };
     for (const auto& c : cases)
@@ -416,10 +422,9 @@ TEST_F(LevelManager_levelsTest, SpawnedGroupInitialisesMembersOneByOneButNotTheR
     EXPECT_EQ(objects->GetObject(root)->members, (std::vector<int>{1, 2, 3, 4}));
     // Transform 0 is the root's; 1, 2, 3 belong to the three members that have one.
     const std::vector<std::string> expected = {
-        "49:0:LoadImmediate", "77:1:LoadImmediate", "49:0:Initialize", "77:1:Initialize",
-        "49:0:PostInitialize", "77:1:PostInitialize",
-        "77:2:LoadImmediate", "77:2:Initialize", "77:2:PostInitialize",
-        "77:3:LoadImmediate", "77:3:Initialize", "77:3:PostInitialize",
+        "49:0:LoadImmediate",  "77:1:LoadImmediate",  "49:0:Initialize",    "77:1:Initialize",
+        "49:0:PostInitialize", "77:1:PostInitialize", "77:2:LoadImmediate", "77:2:Initialize",
+        "77:2:PostInitialize", "77:3:LoadImmediate",  "77:3:Initialize",    "77:3:PostInitialize",
     };
     EXPECT_EQ(callLog, expected);
     EXPECT_EQ(objects->GetObject(2)->groupName, "G");
@@ -464,7 +469,8 @@ TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
     EXPECT_TRUE(HasLine("File created"));
 
     std::vector<std::pair<std::string, int>> counts;
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) counts.emplace_back(ComponentKey(type), objects->Pool(type)->Size());
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        counts.emplace_back(ComponentKey(type), objects->Pool(type)->Size());
     counts.emplace_back("goVec", objects->ObjectCount());
     std::sort(counts.begin(), counts.end());
     std::string expected = "{\n   \"vecReserved\" : {\n";

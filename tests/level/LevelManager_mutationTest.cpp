@@ -103,8 +103,8 @@ protected:
     // Every line a reader may print, by its start.
     void ExpectOnlyDocumentedLines()
     {
-        static const char* const starts[] = {"Error | File : ", "File : ", "* ", "JSON: ", "vecReserved : ",
-                                             "No Level loaded", "ObjectManager : "};
+        static const char* const starts[] = {
+            "Error | File : ", "File : ", "* ", "JSON: ", "vecReserved : ", "No Level loaded", "ObjectManager : "};
         for (const std::string& line : lines)
         {
             bool known = false;
@@ -164,33 +164,41 @@ TEST_F(LevelManager_mutationTest, CorruptedFilesNeverStopTheGame)
     Run("data/gameobjects/Group3.json", level, ROUNDS);
     Run("data/gameobjects/Rock.json", level, ROUNDS);
 
-    WriteText(levels->documentsFolder + "Saved.json",
-              R"({ "CurrentCP" : 2, "CurrentLevel" : 1, "WeaponUnlock" : [ true, true, false, false ], "bNebulus" : true })");
+    WriteText(
+        levels->documentsFolder + "Saved.json",
+        R"({ "CurrentCP" : 2, "CurrentLevel" : 1, "WeaponUnlock" : [ true, true, false, false ], "bNebulus" : true })");
     levels->assetRoot = scratch + "Documents/Caldrune/";
-    Run("Saved.json", [this] {
-        levels->LoadSavedGame();
-        const int current = levels->progress.CurrentLevel;
-        ASSERT_TRUE(current >= -1 && current < static_cast<int>(LevelList.size()));
-        ASSERT_GE(levels->progress.CurrentCP, -1);
-        ASSERT_EQ(levels->progress.WeaponUnlock.size(), 4u);
-        levels->SavedCheckpointFor(current >= 0 ? LevelList[current] : "", false);
-    }, ROUNDS);
+    Run(
+        "Saved.json",
+        [this] {
+            levels->LoadSavedGame();
+            const int current = levels->progress.CurrentLevel;
+            ASSERT_TRUE(current >= -1 && current < static_cast<int>(LevelList.size()));
+            ASSERT_GE(levels->progress.CurrentCP, -1);
+            ASSERT_EQ(levels->progress.WeaponUnlock.size(), 4u);
+            levels->SavedCheckpointFor(current >= 0 ? LevelList[current] : "", false);
+        },
+        ROUNDS);
     levels->assetRoot = scratch + "assets/";
 
-    Run("data/AnimationList.json", [this] {
-        levels->spriteSheets.clear();
-        levels->LoadAnimationList();
-        for (const auto& [name, sheet] : levels->spriteSheets)
-        {
-            for (const SpriteAnimation& a : sheet.animations)
+    Run(
+        "data/AnimationList.json",
+        [this] {
+            levels->spriteSheets.clear();
+            levels->LoadAnimationList();
+            for (const auto& [name, sheet] : levels->spriteSheets)
             {
-                ASSERT_GT(sheet.frameWidth, 0.0f);
-                ASSERT_GT(sheet.frameHeight, 0.0f);
-                ASSERT_GE(int((a.btmright[0] - a.topleft[0]) / sheet.frameWidth), 1);
+                for (const SpriteAnimation& a : sheet.animations)
+                {
+                    ASSERT_GT(sheet.frameWidth, 0.0f);
+                    ASSERT_GT(sheet.frameHeight, 0.0f);
+                    ASSERT_GE(int((a.btmright[0] - a.topleft[0]) / sheet.frameWidth), 1);
+                }
             }
-        }
-    }, ROUNDS);
-    Run("data/Config.json", [this] { levels->LoadConfig(); }, ROUNDS);
+        },
+        ROUNDS);
+    Run(
+        "data/Config.json", [this] { levels->LoadConfig(); }, ROUNDS);
 }
 
 TEST_F(LevelManager_mutationTest, LevelNamesThatLeaveTheTreeReadNothing)
@@ -198,7 +206,8 @@ TEST_F(LevelManager_mutationTest, LevelNamesThatLeaveTheTreeReadNothing)
     UseAssetCopy();
     WriteText(scratch + "outside.json", OutsideFile());
     WriteText(scratch + "assets/outside.json", OutsideFile());
-    for (const std::string& name : std::vector<std::string>{"../../outside.json", scratch + "outside.json", "..", "Level\nFull.json", ""})
+    for (const std::string& name :
+         std::vector<std::string>{"../../outside.json", scratch + "outside.json", "..", "Level\nFull.json", ""})
     {
         LoadLevel(name);
         ExpectNothingFromOutside();

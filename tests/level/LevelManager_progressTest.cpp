@@ -80,9 +80,12 @@ TEST_F(LevelManager_progressTest, UserEditedValuesAreNeverUsedAsIndices)
         const char* text;
         const char* line;
     } cases[] = {
-        {R"({ "CurrentLevel" : 6, "CurrentCP" : 2 })", "\"CurrentLevel\" 6 is outside -1 to 5, progress starts at the first level"},
-        {R"({ "CurrentLevel" : -7, "CurrentCP" : 2 })", "\"CurrentLevel\" -7 is outside -1 to 5, progress starts at the first level"},
-        {R"({ "CurrentLevel" : 99999999999, "CurrentCP" : 2 })", "\"CurrentLevel\" is not an integer in range, default kept"},
+        {R"({ "CurrentLevel" : 6, "CurrentCP" : 2 })",
+         "\"CurrentLevel\" 6 is outside -1 to 5, progress starts at the first level"},
+        {R"({ "CurrentLevel" : -7, "CurrentCP" : 2 })",
+         "\"CurrentLevel\" -7 is outside -1 to 5, progress starts at the first level"},
+        {R"({ "CurrentLevel" : 99999999999, "CurrentCP" : 2 })",
+         "\"CurrentLevel\" is not an integer in range, default kept"},
         {R"({ "CurrentLevel" : "two", "CurrentCP" : 2 })", "\"CurrentLevel\" is not an integer, default kept"},
         {R"({ "CurrentLevel" : 3, "CurrentCP" : -5 })", "\"CurrentCP\" -5 is below -1, no checkpoint"},
         {R"({ "WeaponUnlock" : 5 })", "\"WeaponUnlock\" is not an array of bools, default kept"},
@@ -93,7 +96,8 @@ TEST_F(LevelManager_progressTest, UserEditedValuesAreNeverUsedAsIndices)
         lines.clear();
         WriteSaved(c.text);
         levels->LoadSavedGame();
-        EXPECT_TRUE(HasLine("JSON: " + SavedPath() + " : " + c.line)) << c.text << " / " << (lines.empty() ? "" : lines[0]);
+        EXPECT_TRUE(HasLine("JSON: " + SavedPath() + " : " + c.line))
+            << c.text << " / " << (lines.empty() ? "" : lines[0]);
         const int level = levels->progress.CurrentLevel;
         EXPECT_TRUE(level >= -1 && level < 6) << c.text;
         EXPECT_GE(levels->progress.CurrentCP, -1);
@@ -201,7 +205,8 @@ TEST_F(LevelManager_progressTest, ClearSavedGameResetsEverything)
     C_WeaponNebulus* weapon = AddNebulusWeapon();
     weapon->unlocked = true;
     engine.app->missionManager->nebulusUnlocked = true;
-    WriteSaved(R"({ "CurrentLevel" : 3, "CurrentCP" : 2, "WeaponUnlock" : [ true, true, true, true ], "bNebulus" : true })");
+    WriteSaved(
+        R"({ "CurrentLevel" : 3, "CurrentCP" : 2, "WeaponUnlock" : [ true, true, true, true ], "bNebulus" : true })");
     levels->LoadSavedGame();
     levels->ClearSavedGame();
     EXPECT_FALSE(Files::IsRegularFile(SavedPath()));

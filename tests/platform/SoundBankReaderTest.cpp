@@ -24,8 +24,7 @@ std::vector<std::shared_ptr<const SoundEvent>> ReadBank(const std::string& path,
     std::vector<std::shared_ptr<const SoundEvent>> events;
     SoundBankReader::Read(
         path,
-        [&](const std::string& file)
-        {
+        [&](const std::string& file) {
             auto samples = std::make_shared<SoundSamples>();
             std::string reason;
             if (!SoundFileReader::Read(root + file, *samples, reason)) samples.reset();
@@ -40,7 +39,11 @@ std::vector<std::shared_ptr<const SoundEvent>> ReadBank(const std::string& path,
 TEST(SoundBankReader, BadValuesKeepDefaultsWithOneLine)
 {
     ScratchFolder folder("bankreader");
-    struct Case { const char* event; const char* expectedLine; };
+    struct Case
+    {
+        const char* event;
+        const char* expectedLine;
+    };
     const Case cases[] = {
         {R"({ "loop": { "start_ms": 500, "end_ms": 100 } })", "loop needs 0 <= start_ms < end_ms"},
         {R"({ "tracks": [ { "file": "a.wav", "gainParam": "Layer4" } ] })", "track names unknown parameter \"Layer4\""},
@@ -75,7 +78,8 @@ TEST(SoundBankReader, LengthDefaultsToTracksAndLoop)
         "Given": { "length_ms": 50, "tracks": [ { "file": "a.wav" } ] } } })");
     std::vector<std::string> lines;
     std::map<std::string, int> lengths;
-    for (const auto& event : ReadBank(folder.Root() + "L.bank.json", lines, folder.Root())) lengths[event->name] = event->lengthMs;
+    for (const auto& event : ReadBank(folder.Root() + "L.bank.json", lines, folder.Root()))
+        lengths[event->name] = event->lengthMs;
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(lengths["Tracks"], 350);
     EXPECT_EQ(lengths["LoopLonger"], 2000);

@@ -15,8 +15,9 @@ TEST(SoundDevice, DummyDriverTimelinesKeepRealTime)
 {
     ScratchFolder folder("sounddevice");
     WriteFile(folder.Root() + "tone.wav", WavBytes(Sine(440.0, 500), 1, 16));
-    WriteFile(folder.Root() + "Device.bank.json",
-              R"({ "events": { "Loop": { "loop": { "start_ms": 0, "end_ms": 60000 }, "tracks": [ { "file": "tone.wav", "repeat": true } ] } } })");
+    WriteFile(
+        folder.Root() + "Device.bank.json",
+        R"({ "events": { "Loop": { "loop": { "start_ms": 0, "end_ms": 60000 }, "tracks": [ { "file": "tone.wav", "repeat": true } ] } } })");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     SoundSystem system;

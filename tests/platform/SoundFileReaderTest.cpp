@@ -15,8 +15,14 @@ using namespace soundtest;
 TEST(SoundFileReader, DecodesEveryDepthAndLayout)
 {
     const std::vector<float> stereo = {0.5f, -0.25f, -1.0f, 0.75f, 0.0f, 0.125f};
-    struct Case { int bits; int channels; float tolerance; };
-    for (const Case& c : {Case{8, 1, 0.01f}, Case{16, 1, 1e-4f}, Case{24, 2, 1e-6f}, Case{32, 2, 0.0f}, Case{16, 2, 1e-4f}})
+    struct Case
+    {
+        int bits;
+        int channels;
+        float tolerance;
+    };
+    for (const Case& c :
+         {Case{8, 1, 0.01f}, Case{16, 1, 1e-4f}, Case{24, 2, 1e-6f}, Case{32, 2, 0.0f}, Case{16, 2, 1e-4f}})
     {
         SoundSamples samples;
         std::string reason;
@@ -24,7 +30,8 @@ TEST(SoundFileReader, DecodesEveryDepthAndLayout)
         EXPECT_EQ(samples.channels, c.channels);
         EXPECT_EQ(samples.sampleRate, 22050);
         ASSERT_EQ(samples.data.size(), stereo.size());
-        for (size_t i = 0; i < stereo.size(); ++i) EXPECT_NEAR(samples.data[i], stereo[i], c.tolerance) << c.bits << " " << i;
+        for (size_t i = 0; i < stereo.size(); ++i)
+            EXPECT_NEAR(samples.data[i], stereo[i], c.tolerance) << c.bits << " " << i;
     }
 }
 
@@ -47,9 +54,13 @@ TEST(SoundFileReader, RefusesWhatItCannotDecode)
     noData.resize(36); // Header and "fmt " only
     std::string adpcm = WavBytes({0.5f}, 1, 16);
     adpcm[20] = 2; // Format tag 2 (compressed)
-    struct Case { const char* what; std::string bytes; };
-    for (const Case& c : {Case{"empty", ""}, Case{"text", "hello, not a sound"}, Case{"no data", noData},
-                          Case{"compressed", adpcm}})
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    for (const Case& c :
+         {Case{"empty", ""}, Case{"text", "hello, not a sound"}, Case{"no data", noData}, Case{"compressed", adpcm}})
     {
         SoundSamples samples;
         std::string reason;
@@ -85,7 +96,15 @@ int ZeroCrossings(const SoundSamples& samples, int channel)
 TEST(SoundFileReader, DecodesOggAtItsOwnRateAndLayout)
 {
     // Tones of 0.1 s (surround: 0.05 s) at half scale; crossings 0 = not checked.
-    struct Case { const char* file; int channels; int rate; long long frames; int leftCrossings; int rightCrossings; };
+    struct Case
+    {
+        const char* file;
+        int channels;
+        int rate;
+        long long frames;
+        int leftCrossings;
+        int rightCrossings;
+    };
     const Case cases[] = {
         {"mono_22050.ogg", 1, 22050, 2205, 88, 0},
         {"stereo_44100.ogg", 2, 44100, 4410, 88, 176},
@@ -118,7 +137,13 @@ TEST(SoundFileReader, DecodesOggFilesMadeElsewhere)
     // The desktop sound theme's files; formats and lengths as another decoder reports them.
     const std::string folder = "/usr/share/sounds/freedesktop/stereo/";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is missing (sound-theme-freedesktop)";
-    struct Case { const char* file; int channels; int rate; long long frames; };
+    struct Case
+    {
+        const char* file;
+        int channels;
+        int rate;
+        long long frames;
+    };
     const Case cases[] = {
         {"bell.oga", 2, 44100, 6151},
         {"complete.oga", 2, 44100, 48022},
@@ -144,14 +169,18 @@ TEST(SoundFileReader, DecodesOggFilesMadeElsewhere)
 
 TEST(SoundFileReader, RefusesDamagedOggWithAReason)
 {
-    struct Case { const char* file; const char* reason; };
+    struct Case
+    {
+        const char* file;
+        const char* reason;
+    };
     const Case cases[] = {
-        {"bad_truncated.ogg", "not a valid OGG Vorbis file"},      // Cut inside the headers
-        {"bad_blocksize.ogg", "not a valid OGG Vorbis file"},      // Block size outside the format
-        {"bad_255_channels.ogg", "not a valid OGG Vorbis file"},   // Count the setup header contradicts
+        {"bad_truncated.ogg", "not a valid OGG Vorbis file"},    // Cut inside the headers
+        {"bad_blocksize.ogg", "not a valid OGG Vorbis file"},    // Block size outside the format
+        {"bad_255_channels.ogg", "not a valid OGG Vorbis file"}, // Count the setup header contradicts
         {"bad_12_channels.ogg", "OGG file with an unsupported channel count"},
         {"bad_huge_rate.ogg", "OGG file with an unsupported sample rate"},
-        {"bad_claims_days.ogg", "OGG file longer than 300 s at 48 kHz"},     // 4 KB claiming 2^40 frames
+        {"bad_claims_days.ogg", "OGG file longer than 300 s at 48 kHz"}, // 4 KB claiming 2^40 frames
     };
     for (const Case& c : cases)
     {

@@ -265,7 +265,12 @@ TEST_F(SoundSystemTest, ParameterDrivesTrackGain)
     EXPECT_NEAR(full, 0.5 / std::sqrt(2.0), 0.01);
     EXPECT_NEAR(half / full, 0.5, 0.01);
 
-    struct Case { const char* name; float set; float expected; };
+    struct Case
+    {
+        const char* name;
+        float set;
+        float expected;
+    };
     for (const Case& c : {Case{"Layer3", 5.0f, 1.0f}, Case{"Layer3", -2.0f, 0.0f}, Case{"Layer3", 0.25f, 0.25f}})
     {
         layers.SetParameterValue(c.name, c.set);
@@ -324,7 +329,12 @@ TEST_F(SoundSystemTest, SourceOnListenersLeftPansLeft)
 {
     // right = up x forward with the vectors as passed; the camera passes up = -localY, so
     // with forward +Z the right is -X and +X is the listener's left.
-    struct Case { Vec3 up; Vec3 position; bool leftLouder; };
+    struct Case
+    {
+        Vec3 up;
+        Vec3 position;
+        bool leftLouder;
+    };
     const Case cases[] = {
         {{0, -1, 0}, {5, 0, 0}, true},
         {{0, -1, 0}, {-5, 0, 0}, false},
@@ -372,8 +382,7 @@ TEST_F(SoundSystemTest, NonFiniteInputsNeverReachTheMix)
 
 TEST_F(SoundSystemTest, DistanceAttenuatesBeyondMinimum)
 {
-    auto level = [this](float distance, float maxDistance)
-    {
+    auto level = [this](float distance, float maxDistance) {
         EventInstance spot = Make("Spot");
         spot.Set3DAttributes({Vec3(0, 0, distance), Vec3(), Vec3(), Vec3()});
         if (maxDistance > 0.0f) spot.SetProperty(EventProperty::MaximumDistance, maxDistance);
@@ -388,14 +397,13 @@ TEST_F(SoundSystemTest, DistanceAttenuatesBeyondMinimum)
     const double near = level(5.0f, 0.0f);
     EXPECT_NEAR(level(10.0f, 0.0f) / near, 1.0, 0.01);
     EXPECT_NEAR(level(40.0f, 0.0f) / near, 0.25, 0.01);
-    EXPECT_NEAR(level(5000.0f, 0.0f) / near, 0.01, 0.001);      // Falls no further past max (1000)
+    EXPECT_NEAR(level(5000.0f, 0.0f) / near, 0.01, 0.001);       // Falls no further past max (1000)
     EXPECT_NEAR(level(5000.0f, 100000.0f) / near, 0.002, 0.001); // Until max is raised
 }
 
 TEST_F(SoundSystemTest, CutOffLowPassAttenuatesHighFrequencies)
 {
-    auto measure = [this](const char* name, float cutoff)
-    {
+    auto measure = [this](const char* name, float cutoff) {
         EventInstance filtered = Make(name);
         filtered.SetParameterValue("CutOff", cutoff);
         filtered.Start();
@@ -450,8 +458,7 @@ TEST_F(SoundSystemTest, UnloadKillsHandlesAndFiresCallbackFirst)
     tone.SetVolume(0.6f);
     int calls = 0;
     system.SetCallback(
-        [&](SoundSystem&, unsigned type, const Bank& unloading)
-        {
+        [&](SoundSystem&, unsigned type, const Bank& unloading) {
             ++calls;
             EXPECT_EQ(type, SOUND_CALLBACK_BANK_UNLOAD);
             EXPECT_TRUE(unloading == bank);
@@ -494,8 +501,7 @@ TEST_F(SoundSystemTest, HandlesStaySafeAfterReleaseAndDestruction)
     EXPECT_EQ(system.Release(), SoundResult::Ok);
     EXPECT_FALSE(system.IsValid());
 
-    auto checkDead = [&]()
-    {
+    auto checkDead = [&]() {
         PlaybackState state = PlaybackState::Playing;
         float volume = 1.0f;
         int ms = 9;
@@ -528,8 +534,12 @@ TEST_F(SoundSystemTest, ReloadingABankFileReplacesItsEvents)
     system.GetEvent("event:/Beep", before);
     Bank again;
     int calls = 0;
-    system.SetCallback([&](SoundSystem&, unsigned, const Bank&) { ++calls; return SoundResult::Ok; },
-                       SOUND_CALLBACK_BANK_UNLOAD);
+    system.SetCallback(
+        [&](SoundSystem&, unsigned, const Bank&) {
+            ++calls;
+            return SoundResult::Ok;
+        },
+        SOUND_CALLBACK_BANK_UNLOAD);
     ASSERT_EQ(system.LoadBankFile(folder.Root() + "Test.bank.json", 0, again), SoundResult::Ok);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(bank.IsValid());
@@ -556,7 +566,12 @@ TEST_F(SoundSystemTest, BankFilesThatAreMissingOrBrokenGiveOneLine)
     WriteFile(folder.Root() + "NoEvents.bank.json", "[1, 2]");
     // Nested deeper than the parser goes: it throws, which must not end the game.
     WriteFile(folder.Root() + "Deep.bank.json", ReadBytes(SoundFixture("Deep.bank.json")));
-    struct Case { std::string file; SoundResult result; std::string line; };
+    struct Case
+    {
+        std::string file;
+        SoundResult result;
+        std::string line;
+    };
     const Case cases[] = {
         {"Missing.bank.json", SoundResult::NotFound, "Error | File : " + folder.Root() + "Missing.bank.json not found"},
         {"Broken.bank.json", SoundResult::BadFile, "File : " + folder.Root() + "Broken.bank.json syntax error"},
@@ -578,7 +593,7 @@ TEST_F(SoundSystemTest, BankFilesThatAreMissingOrBrokenGiveOneLine)
 
 TEST_F(SoundSystemTest, DamagedOggFilesGiveOneLineEachAndPlaySilence)
 {
-    const char* damaged[] = {"bad_truncated.ogg", "bad_blocksize.ogg", "bad_255_channels.ogg",
+    const char* damaged[] = {"bad_truncated.ogg",   "bad_blocksize.ogg", "bad_255_channels.ogg",
                              "bad_12_channels.ogg", "bad_huge_rate.ogg", "bad_claims_days.ogg"};
     std::string events = R"("Good": { "tracks": [ { "file": "mono_22050.ogg" } ] })";
     WriteFile(folder.Root() + "mono_22050.ogg", ReadBytes(SoundFixture("mono_22050.ogg")));
@@ -611,12 +626,16 @@ TEST_F(SoundSystemTest, SoundFileNamesLeavingTheRootAreRefusedAsMissing)
     WriteFile(folder.Root() + "inner/keep.txt", "");
     const std::string inner = folder.Root() + "inner/";
     const std::string absolute = folder.Root() + "outside.wav";
-    struct Case { std::string file; };
+    struct Case
+    {
+        std::string file;
+    };
     const Case cases[] = {{"../outside.wav"}, {absolute}, {"sub/../../outside.wav"}, {"missing.wav"}, {"notes.txt"}};
     for (const Case& c : cases)
     {
         WriteFile(inner + "Escape.bank.json",
-                  "{ \"events\": { \"Escape\": { \"length_ms\": 500, \"tracks\": [ { \"file\": \"" + c.file + "\" } ] } } }");
+                  "{ \"events\": { \"Escape\": { \"length_ms\": 500, \"tracks\": [ { \"file\": \"" + c.file +
+                      "\" } ] } } }");
         SoundSystem local;
         SoundSystem::Create(local);
         local.InitializeOffline(32);

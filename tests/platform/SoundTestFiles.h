@@ -36,7 +36,11 @@ private:
     std::filesystem::path path;
 };
 
-inline void Put16(std::string& out, int v) { out += char(v & 0xFF); out += char((v >> 8) & 0xFF); }
+inline void Put16(std::string& out, int v)
+{
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
 inline void Put32(std::string& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
@@ -98,7 +102,8 @@ inline std::string SoundFixture(const std::string& name) { return std::string(CA
 inline std::vector<float> Sine(double hz, int ms, float amplitude = 0.5f)
 {
     std::vector<float> out(static_cast<size_t>(kRate) * ms / 1000);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = amplitude * float(std::sin(2.0 * 3.14159265358979 * hz * double(i) / kRate));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = amplitude * float(std::sin(2.0 * 3.14159265358979 * hz * double(i) / kRate));
     return out;
 }
 
@@ -115,7 +120,8 @@ inline double Rms(const std::vector<float>& stereo, int channel)
 {
     double sum = 0.0;
     size_t count = 0;
-    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2, ++count) sum += double(stereo[i]) * stereo[i];
+    for (size_t i = static_cast<size_t>(channel); i < stereo.size(); i += 2, ++count)
+        sum += double(stereo[i]) * stereo[i];
     return count ? std::sqrt(sum / double(count)) : 0.0;
 }
 } // namespace soundtest

@@ -35,10 +35,8 @@ double WaveAt(Wave wave, double phase)
 {
     switch (wave)
     {
-    case Wave::Sine:
-        return std::sin(phase);
-    case Wave::Soft:
-        return std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
+    case Wave::Sine: return std::sin(phase);
+    case Wave::Soft: return std::sin(phase) + 0.3 * std::sin(2.0 * phase) + 0.15 * std::sin(3.0 * phase);
     case Wave::Bright:
     {
         double sum = 0.0;
@@ -155,8 +153,8 @@ struct EventSpec
     std::string name;
     std::vector<TrackSpec> tracks;
     float volume = 1.0f;
-    int lengthMs = -1;               // -1: from the tracks
-    int loopStartMs = -1;            // -1: no loop
+    int lengthMs = -1;    // -1: from the tracks
+    int loopStartMs = -1; // -1: no loop
     int loopEndMs = -1;
     int sustainMs = -1;              // -1: no sustain
     std::string sustainSkipParam;    // Sustain passed over while this parameter >= 1
@@ -182,8 +180,8 @@ std::string EventJson(const EventSpec& e)
     std::vector<std::string> params;
     for (const std::string& layer : e.layers)
     {
-        params.push_back(Quote(layer) + ": { \"min\": 0, \"max\": 1, \"default\": " + (layer == e.defaultOnLayer ? "1" : "0") +
-                         " }");
+        params.push_back(Quote(layer) +
+                         ": { \"min\": 0, \"max\": 1, \"default\": " + (layer == e.defaultOnLayer ? "1" : "0") + " }");
     }
     if (!e.extraParam.empty()) params.push_back(Quote(e.extraParam) + ": { \"min\": 0, \"max\": 1, \"default\": 0 }");
     if (e.cutoff) params.push_back("\"CutOff\": { \"min\": 0, \"max\": 0.16, \"default\": 0 }");
@@ -193,7 +191,8 @@ std::string EventJson(const EventSpec& e)
         for (size_t i = 0; i < params.size(); ++i) joined += (i ? ",\n        " : "") + params[i];
         members.push_back("\"parameters\": {\n        " + joined + "\n      }");
     }
-    if (e.cutoff) members.push_back("\"lowpass\": { \"param\": \"CutOff\", \"range\": [0, 0.16], \"hz\": [22000, 500] }");
+    if (e.cutoff)
+        members.push_back("\"lowpass\": { \"param\": \"CutOff\", \"range\": [0, 0.16], \"hz\": [22000, 500] }");
     if (e.loopStartMs >= 0)
     {
         members.push_back("\"loop\": { \"start_ms\": " + std::to_string(e.loopStartMs) +
@@ -202,7 +201,8 @@ std::string EventJson(const EventSpec& e)
     if (e.sustainMs >= 0)
     {
         std::string sustain = "\"sustain\": { \"at_ms\": " + std::to_string(e.sustainMs);
-        if (!e.sustainSkipParam.empty()) sustain += ", \"skipWhen\": { \"param\": " + Quote(e.sustainSkipParam) + ", \"atLeast\": 1 }";
+        if (!e.sustainSkipParam.empty())
+            sustain += ", \"skipWhen\": { \"param\": " + Quote(e.sustainSkipParam) + ", \"atLeast\": 1 }";
         members.push_back(sustain + " }");
     }
     if (e.spatial) members.push_back("\"spatial\": { \"minDistance\": 40, \"maxDistance\": 100000 }");
@@ -236,14 +236,16 @@ public:
     // Writes name (relative to sounds/) and returns it for the bank.
     std::string Write(const std::string& name, const Buffer& buffer)
     {
-        if (!WriteIfChanged(root + name, WavFile(buffer))) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
+        if (!WriteIfChanged(root + name, WavFile(buffer)))
+            std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
         return name;
     }
 
     void WriteBank(const std::string& name, const std::vector<EventSpec>& events)
     {
         std::string text = "{\n  \"events\": {\n";
-        for (size_t i = 0; i < events.size(); ++i) text += EventJson(events[i]) + (i + 1 < events.size() ? ",\n" : "\n");
+        for (size_t i = 0; i < events.size(); ++i)
+            text += EventJson(events[i]) + (i + 1 < events.size() ? ",\n" : "\n");
         text += "  }\n}\n";
         if (!WriteIfChanged(root + name, text)) std::fprintf(stderr, "assetgen: cannot write %s\n", name.c_str());
     }
@@ -270,7 +272,8 @@ void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
     for (int b = 0; b < 4; ++b) AddNoise(layers[1], b * beat + beat / 2.0, 80.0, 0.35f, 25.0, true);
 
     layers[2] = Silence(2.0 * bar); // 3: bass, eighth notes on the chord roots
-    for (int i = 0; i < 16; ++i) AddTone(layers[2], i * beat / 2.0, beat / 2.0 - 10.0, NoteHz(kA2 - 12 + chord[i / 4]), 0.45f, Wave::Soft);
+    for (int i = 0; i < 16; ++i)
+        AddTone(layers[2], i * beat / 2.0, beat / 2.0 - 10.0, NoteHz(kA2 - 12 + chord[i / 4]), 0.45f, Wave::Soft);
 
     layers[3] = Silence(2.0 * bar); // 4: pad chords, half a bar each
     for (int c = 0; c < 4; ++c)
@@ -278,7 +281,8 @@ void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
         for (const int interval : {0, 3, 7})
         {
             const int third = (c == 1 || c == 2 || c == 3) && interval == 3 ? 4 : interval; // Major chords on F, C, G
-            AddTone(layers[3], c * bar / 2.0, bar / 2.0, NoteHz(kA2 + 12 + chord[c] + third), 0.12f, Wave::Soft, 120.0, 200.0);
+            AddTone(layers[3], c * bar / 2.0, bar / 2.0, NoteHz(kA2 + 12 + chord[c] + third), 0.12f, Wave::Soft, 120.0,
+                    200.0);
         }
     }
 
@@ -294,10 +298,12 @@ void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
 
     layers[6] = Silence(2.0 * bar); // 7: lead melody
     const int melody[8] = {12, 15, 19, 17, 15, 12, 10, 7};
-    for (int i = 0; i < 8; ++i) AddTone(layers[6], i * beat, beat * 0.9, NoteHz(kA2 + 24 + melody[i]), 0.18f, Wave::Square, 10.0, 80.0);
+    for (int i = 0; i < 8; ++i)
+        AddTone(layers[6], i * beat, beat * 0.9, NoteHz(kA2 + 24 + melody[i]), 0.18f, Wave::Square, 10.0, 80.0);
 
     layers[7] = Silence(2.0 * bar); // 8: rising swell across two bars
-    for (int i = 0; i < 8; ++i) AddTone(layers[7], i * beat, beat, NoteHz(kA2 + 12 + i), 0.06f + 0.02f * i, Wave::Bright, 100.0, 100.0);
+    for (int i = 0; i < 8; ++i)
+        AddTone(layers[7], i * beat, beat, NoteHz(kA2 + 12 + i), 0.06f + 0.02f * i, Wave::Bright, 100.0, 100.0);
 
     layers[8] = Silence(2.0 * bar); // 9: the dilation drone, low and slow
     AddTone(layers[8], 0.0, 2.0 * bar, NoteHz(kA2 - 12), 0.3f, Wave::Soft, 300.0, 300.0);
@@ -361,7 +367,8 @@ EventSpec LoopingMusic(SoundWriter& out, const std::string& name, double bar, in
 EventSpec Ending(SoundWriter& out, const std::string& name, int rootOffset, double hitMs)
 {
     Buffer chord = Silence(hitMs);
-    for (const int interval : {0, 4, 7, 12}) AddTone(chord, 0.0, hitMs, NoteHz(kA2 + 12 + rootOffset + interval), 0.15f, Wave::Soft, 10.0, hitMs * 0.6);
+    for (const int interval : {0, 4, 7, 12})
+        AddTone(chord, 0.0, hitMs, NoteHz(kA2 + 12 + rootOffset + interval), 0.15f, Wave::Soft, 10.0, hitMs * 0.6);
     AddKick(chord, 0.0, 0.7f);
     EventSpec music;
     music.name = name;
@@ -390,7 +397,8 @@ void Music(SoundWriter& out, std::vector<EventSpec>& events)
     boss.name = "BackgroundBoss";
     boss.extraParam = "Once";
     Buffer intro = Silence(2000.0);
-    for (int b = 0; b < 4; ++b) AddTone(intro, b * 500.0, 450.0, NoteHz(kA2 - 12 + (b == 3 ? 1 : 0)), 0.45f, Wave::Soft);
+    for (int b = 0; b < 4; ++b)
+        AddTone(intro, b * 500.0, 450.0, NoteHz(kA2 - 12 + (b == 3 ? 1 : 0)), 0.45f, Wave::Soft);
     AddNoise(intro, 0.0, 400.0, 0.3f, 150.0, false);
     const std::string introFile = out.Write("music/BackgroundBoss_Intro.wav", intro);
     for (int i = 0; i < 3; ++i)
@@ -453,7 +461,8 @@ void Effects(SoundWriter& out, std::vector<EventSpec>& events)
     // A voice line as a tone phrase with a speech-like cadence: "enemy wave detected".
     Buffer voice = Silence(1000.0);
     const int syllables[7] = {64, 62, 60, 67, 64, 62, 57};
-    for (int i = 0; i < 7; ++i) AddTone(voice, 40.0 + i * 130.0, 110.0, NoteHz(syllables[i]), 0.3f, Wave::Square, 8.0, 40.0);
+    for (int i = 0; i < 7; ++i)
+        AddTone(voice, 40.0 + i * 130.0, 110.0, NoteHz(syllables[i]), 0.3f, Wave::Square, 8.0, 40.0);
     events.push_back(Effect(out, "VO-EnemyWaveDetected", voice, false));
 }
 } // namespace

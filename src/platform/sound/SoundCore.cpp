@@ -11,7 +11,8 @@ SoundCore::~SoundCore() { device.Close(); }
 
 SoundResult SoundCore::SetSoftwareFormat(int rate, int mode)
 {
-    if (phase != Phase::Created) return phase == Phase::Released ? SoundResult::InvalidHandle : SoundResult::InvalidParam;
+    if (phase != Phase::Created)
+        return phase == Phase::Released ? SoundResult::InvalidHandle : SoundResult::InvalidParam;
     sampleRate = rate > 0 ? rate : 48000;
     speakerMode = mode;
     return SoundResult::Ok;
@@ -19,19 +20,18 @@ SoundResult SoundCore::SetSoftwareFormat(int rate, int mode)
 
 SoundResult SoundCore::Initialize(int maxChannels, bool offlineOnly)
 {
-    if (phase != Phase::Created) return phase == Phase::Released ? SoundResult::InvalidHandle : SoundResult::InvalidParam;
+    if (phase != Phase::Created)
+        return phase == Phase::Released ? SoundResult::InvalidHandle : SoundResult::InvalidParam;
     offline = offlineOnly;
     mixer.SetSampleRate(sampleRate);
     mixer.SetMaxVoices(maxChannels > 0 ? maxChannels : 32);
     phase = Phase::Ready;
     if (!offline)
     {
-        device.Open(sampleRate,
-                    [this](float* out, int frames)
-                    {
-                        std::lock_guard<std::mutex> lock(mixLock);
-                        mixer.Render(out, frames);
-                    });
+        device.Open(sampleRate, [this](float* out, int frames) {
+            std::lock_guard<std::mutex> lock(mixLock);
+            mixer.Render(out, frames);
+        });
     }
     return SoundResult::Ok;
 }
@@ -65,7 +65,8 @@ std::shared_ptr<const SoundSamples> SoundCore::LoadSamples(const std::string& fi
 {
     const std::string path = soundRoot + file;
     // A refused name is reported exactly like a missing file.
-    if (!IsAssetNameValid(file, "", AssetNameKind::SubPath) || !(HasExtension(file, ".wav") || HasExtension(file, ".ogg")))
+    if (!IsAssetNameValid(file, "", AssetNameKind::SubPath) ||
+        !(HasExtension(file, ".wav") || HasExtension(file, ".ogg")))
     {
         Console::FileNotFound(path);
         return nullptr;
@@ -108,7 +109,8 @@ SoundResult SoundCore::LoadBank(const std::string& path, Bank& bank)
         }
     }
     std::vector<std::shared_ptr<const SoundEvent>> events;
-    if (!SoundBankReader::Read(path, [this](const std::string& file) { return LoadSamples(file); }, events))
+    if (!SoundBankReader::Read(
+            path, [this](const std::string& file) { return LoadSamples(file); }, events))
     {
         std::error_code error;
         return std::filesystem::exists(path, error) ? SoundResult::BadFile : SoundResult::NotFound;
@@ -201,8 +203,7 @@ SoundResult SoundCore::Update()
         record.command = InstanceRecord::Command::None;
         record.settingsChanged = false;
         // A released instance held at a sustain would never end on its own.
-        if (record.released &&
-            (record.state == PlaybackState::Stopped || record.state == PlaybackState::Sustaining))
+        if (record.released && (record.state == PlaybackState::Stopped || record.state == PlaybackState::Sustaining))
         {
             mixer.Remove(id);
             it = instances.erase(it);

@@ -51,7 +51,7 @@ public:
         int timelineMs = 0;
         Command command = Command::None; // Waiting for Update()
         bool settingsChanged = false;
-        bool released = false;           // Freed once stopped
+        bool released = false; // Freed once stopped
     };
 
     SoundCore() = default;
@@ -100,7 +100,7 @@ private:
     Phase phase = Phase::Created;
     bool offline = false;
     int sampleRate = 48000;
-    int speakerMode = 0;                       // Recorded only: the mix is stereo
+    int speakerMode = 0; // Recorded only: the mix is stereo
     std::string soundRoot = "../../assets/sounds/";
     SoundSystem::Callback callback;
     unsigned callbackMask = 0;
@@ -113,7 +113,7 @@ private:
     Vec3 listenerUp;
     bool listenerChanged = false;
 
-    std::mutex mixLock;  // Guards mixer between the game and the mixer thread
+    std::mutex mixLock; // Guards mixer between the game and the mixer thread
     SoundMixer mixer;
-    SoundDevice device;  // Declared last: its thread stops before the rest goes
+    SoundDevice device; // Declared last: its thread stops before the rest goes
 };

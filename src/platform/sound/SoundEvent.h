@@ -30,8 +30,8 @@ struct SoundParameter
 // A test on one parameter: value >= threshold (atLeast) or value < threshold (below).
 struct SoundCondition
 {
-    int parameter = -1;     // Index into the event's parameters; -1 = no condition
-    bool atLeast = true;    // false: holds while the value is below the threshold
+    int parameter = -1;  // Index into the event's parameters; -1 = no condition
+    bool atLeast = true; // false: holds while the value is below the threshold
     float threshold = 0.0f;
 
     bool IsSet() const { return parameter >= 0; }
@@ -53,16 +53,16 @@ struct SoundTrack
     std::string file;
     int startMs = 0;
     float gain = 1.0f;
-    bool repeat = false;      // The file repeats from startMs for as long as the timeline runs
-    int gainParameter = -1;   // Index of the parameter driving the gain; -1 = fixed gain
-    SoundCurve gainCurve;     // Parameter value -> gain factor
+    bool repeat = false;    // The file repeats from startMs for as long as the timeline runs
+    int gainParameter = -1; // Index of the parameter driving the gain; -1 = fixed gain
+    SoundCurve gainCurve;   // Parameter value -> gain factor
 };
 
 struct SoundEvent
 {
     std::string name;
     float volume = 1.0f;
-    int lengthMs = 0;         // The cursor stops the event here (unless a loop holds it)
+    int lengthMs = 0; // The cursor stops the event here (unless a loop holds it)
     std::vector<SoundTrack> tracks;
     std::vector<SoundParameter> parameters;
 
@@ -71,14 +71,14 @@ struct SoundEvent
     int loopEndMs = 0;
     SoundCondition loopWhile; // Loop active only while this holds (unset = always)
 
-    int sustainMs = -1;       // -1 = no sustain point
+    int sustainMs = -1;         // -1 = no sustain point
     SoundCondition sustainSkip; // The sustain is passed over while this holds
 
     int lowpassParameter = -1;
-    SoundCurve lowpassLogHz;  // Parameter value -> log2 of the cut-off frequency
+    SoundCurve lowpassLogHz; // Parameter value -> log2 of the cut-off frequency
 
     int rateParameter = -1;
-    SoundCurve rateCurve;     // Parameter value -> timeline speed
+    SoundCurve rateCurve; // Parameter value -> timeline speed
 
     bool spatial = false;
     float minDistance = 1.0f;

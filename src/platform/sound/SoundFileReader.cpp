@@ -27,7 +27,10 @@ constexpr long long MAX_OGG_FRAMES = MAX_OGG_SECONDS * MIX_RATE;
 // Frames asked of the decoder per call.
 constexpr int OGG_BLOCK_FRAMES = 4096;
 
-std::uint32_t ReadU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t ReadU32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
 std::uint16_t ReadU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // NaN or infinity in a file must not reach the mix.
@@ -108,8 +111,8 @@ bool DecodeOgg(OggVorbis_File& file, SoundSamples& out, std::string& reason)
         reason = "OGG file with an unsupported sample rate";
         return false;
     }
-    const std::string tooLong = "OGG file longer than " + std::to_string(MAX_OGG_SECONDS) + " s at " +
-                                std::to_string(MIX_RATE / 1000) + " kHz";
+    const std::string tooLong =
+        "OGG file longer than " + std::to_string(MAX_OGG_SECONDS) + " s at " + std::to_string(MIX_RATE / 1000) + " kHz";
     if (ov_pcm_total(&file, -1) > MAX_OGG_FRAMES)
     {
         reason = tooLong;
@@ -144,8 +147,9 @@ bool DecodeOgg(OggVorbis_File& file, SoundSamples& out, std::string& reason)
             reason = tooLong;
             return false;
         }
-        AppendFrames(static_cast<size_t>(frames), channels,
-                     [pcm](size_t f, int c) { return FiniteOrSilent(pcm[c][f]); }, out.data);
+        AppendFrames(
+            static_cast<size_t>(frames), channels, [pcm](size_t f, int c) { return FiniteOrSilent(pcm[c][f]); },
+            out.data);
     }
 }
 } // namespace
@@ -217,8 +221,9 @@ bool SoundFileReader::ParseWav(const std::string& bytes, SoundSamples& out, std:
     out.sampleRate = sampleRate;
     out.channels = std::min(channels, 2);
     out.data.clear();
-    const auto sample = [&](size_t f, int c)
-    { return WavSample(pcm + f * frameBytes + static_cast<size_t>(c) * bytesPerSample, bits, floatFormat); };
+    const auto sample = [&](size_t f, int c) {
+        return WavSample(pcm + f * frameBytes + static_cast<size_t>(c) * bytesPerSample, bits, floatFormat);
+    };
     AppendFrames(pcmSize / frameBytes, channels, sample, out.data);
     return true;
 }

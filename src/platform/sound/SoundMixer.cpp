@@ -31,8 +31,9 @@ float SafeGain(float value) { return value > 0.0f && std::isfinite(value) ? valu
 
 float ParameterValue(const SoundVoiceSettings& settings, int index)
 {
-    return index >= 0 && index < static_cast<int>(settings.parameters.size()) ? settings.parameters[static_cast<size_t>(index)]
-                                                                              : 0.0f;
+    return index >= 0 && index < static_cast<int>(settings.parameters.size())
+               ? settings.parameters[static_cast<size_t>(index)]
+               : 0.0f;
 }
 } // namespace
 
@@ -61,9 +62,9 @@ void SoundMixer::Start(std::uint32_t id, std::shared_ptr<const SoundEvent> event
     voice.event = std::move(event);
     voice.settings = settings;
     voice.trackGains.assign(voice.event->tracks.size(), 0.0f);
-    voice.mono = voice.event->spatial || std::all_of(voice.event->tracks.begin(), voice.event->tracks.end(),
-                                                     [](const SoundTrack& track)
-                                                     { return !track.samples || track.samples->channels != 2; });
+    voice.mono = voice.event->spatial ||
+                 std::all_of(voice.event->tracks.begin(), voice.event->tracks.end(),
+                             [](const SoundTrack& track) { return !track.samples || track.samples->channels != 2; });
 }
 
 void SoundMixer::Apply(std::uint32_t id, const SoundVoiceSettings& settings)
@@ -133,8 +134,7 @@ void SoundMixer::RenderBlock(float* out, int frames)
     if (static_cast<int>(active.size()) > maxVoices)
     {
         // Only the loudest are mixed; the rest stay in time silently.
-        auto loudness = [this](const Voice* v)
-        {
+        auto loudness = [this](const Voice* v) {
             float left = 0.0f;
             float right = 0.0f;
             TargetGains(*v, left, right);
@@ -162,15 +162,17 @@ void SoundMixer::AdvanceVoice(Voice& voice, float* out, int frames, bool audible
     const SoundEvent& event = *voice.event;
     const SoundVoiceSettings& settings = voice.settings;
     const double rate =
-        event.rateParameter >= 0 ? std::max(0.01, double(event.rateCurve.Evaluate(ParameterValue(settings, event.rateParameter))))
-                                 : 1.0;
+        event.rateParameter >= 0
+            ? std::max(0.01, double(event.rateCurve.Evaluate(ParameterValue(settings, event.rateParameter))))
+            : 1.0;
 
     targetGains.resize(event.tracks.size());
     for (size_t t = 0; t < event.tracks.size(); ++t)
     {
         const SoundTrack& track = event.tracks[t];
         float gain = track.gain;
-        if (track.gainParameter >= 0) gain *= SafeGain(track.gainCurve.Evaluate(ParameterValue(settings, track.gainParameter)));
+        if (track.gainParameter >= 0)
+            gain *= SafeGain(track.gainCurve.Evaluate(ParameterValue(settings, track.gainParameter)));
         targetGains[t] = SafeGain(gain);
     }
     if (voice.fresh) voice.trackGains = targetGains;
@@ -245,7 +247,12 @@ bool SoundMixer::AdvanceTimeline(Voice& voice, int frames, double rate, bool aud
     const bool skipSustain = event.sustainSkip.IsSet() && event.sustainSkip.Holds(settings.parameters);
     const bool loopActive = event.hasLoop && (!event.loopWhile.IsSet() || event.loopWhile.Holds(settings.parameters));
 
-    enum class Boundary { End, Loop, Sustain };
+    enum class Boundary
+    {
+        End,
+        Loop,
+        Sustain
+    };
     int position = 0;
     bool rendered = false;
     while (position < frames)
@@ -283,9 +290,7 @@ bool SoundMixer::AdvanceTimeline(Voice& voice, int frames, double rate, bool aud
         }
         switch (kind)
         {
-        case Boundary::Loop:
-            voice.cursor -= loopEnd - loopStart;
-            break;
+        case Boundary::Loop: voice.cursor -= loopEnd - loopStart; break;
         case Boundary::Sustain:
             voice.cursor = sustain;
             voice.state = PlaybackState::Sustaining;
@@ -369,9 +374,8 @@ void SoundMixer::ResampleTrack(const SoundTrack& track, double at, double step, 
         }
         // Frames whose interpolation pair lies inside the file: no wrap or end to watch.
         const double room = frameEnd - 1.0 - at;
-        const int run = room > 0.0 && step < MAX_RUN_STEP
-                            ? static_cast<int>(std::min<double>(end - i, std::ceil(room / step)))
-                            : 0;
+        const int run =
+            room > 0.0 && step < MAX_RUN_STEP ? static_cast<int>(std::min<double>(end - i, std::ceil(room / step))) : 0;
         if (run > 0)
         {
             const long long base = static_cast<long long>(at);

@@ -28,7 +28,7 @@ struct SoundVoiceSettings
     float volume = 1.0f;           // As set; negative and NaN mix as silence
     std::vector<float> parameters; // One value per event parameter, already clamped
     bool paused = false;
-    Vec3 position;                 // Relative to the listener, sound units
+    Vec3 position; // Relative to the listener, sound units
     float minDistance = 1.0f;
     float maxDistance = 10000.0f;
 };
@@ -76,12 +76,12 @@ private:
         std::shared_ptr<const SoundEvent> event;
         SoundVoiceSettings settings;
         PlaybackState state = PlaybackState::Playing;
-        double cursor = 0.0;            // Timeline position, in output frames
-        std::vector<float> trackGains;  // Gains reached at the end of the last block
+        double cursor = 0.0;           // Timeline position, in output frames
+        std::vector<float> trackGains; // Gains reached at the end of the last block
         float gainLeft = 0.0f;
         float gainRight = 0.0f;
-        bool fresh = true;              // No ramp yet: start at the target gains
-        bool mono = true;               // 3D, or every file mono: one channel until the pan
+        bool fresh = true; // No ramp yet: start at the target gains
+        bool mono = true;  // 3D, or every file mono: one channel until the pan
         Filter filter;
     };
 
@@ -108,11 +108,11 @@ private:
     // One channel of a filtered voice, waiting for the block's filter pass.
     struct FilterLane
     {
-        size_t offset = 0;         // Of the channel's first sample in scratch
-        int stride = 1;            // Samples between frames: the voice's channel count
-        Filter* filter = nullptr;  // The voice's; valid for the block (no voice comes or goes)
+        size_t offset = 0;        // Of the channel's first sample in scratch
+        int stride = 1;           // Samples between frames: the voice's channel count
+        Filter* filter = nullptr; // The voice's; valid for the block (no voice comes or goes)
         int channel = 0;
-        Ramp left;                 // Gains into the mix; a stereo voice's other side is zero
+        Ramp left; // Gains into the mix; a stereo voice's other side is zero
         Ramp right;
     };
 
@@ -137,10 +137,10 @@ private:
     int maxVoices = 32;
     Vec3 listenerRight;
     std::unordered_map<std::uint32_t, Voice> voices;
-    std::vector<Voice*> active;      // Scratch: voices playing this block
-    std::vector<float> scratch;      // Scratch: filtered voices' tracks, before filter and pan
+    std::vector<Voice*> active;          // Scratch: voices playing this block
+    std::vector<float> scratch;          // Scratch: filtered voices' tracks, before filter and pan
     std::vector<FilterLane> filterLanes; // Scratch: this block's filtered channels
-    int filteredVoices = 0;          // Voices with their slice of scratch this block
-    std::vector<float> resampled;    // Scratch: one track run after interpolation
-    std::vector<float> targetGains;  // Scratch: per-track gains for this block
+    int filteredVoices = 0;              // Voices with their slice of scratch this block
+    std::vector<float> resampled;        // Scratch: one track run after interpolation
+    std::vector<float> targetGains;      // Scratch: per-track gains for this block
 };

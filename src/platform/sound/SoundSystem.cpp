@@ -75,7 +75,8 @@ SoundResult EventInstance::SetParameterValue(const std::string& name, float valu
     if (!record) return SoundResult::InvalidHandle;
     const int index = record->event->FindParameter(name);
     if (index < 0) return SoundResult::Ok;
-    record->settings.parameters[static_cast<size_t>(index)] = record->event->parameters[static_cast<size_t>(index)].Clamp(value);
+    record->settings.parameters[static_cast<size_t>(index)] =
+        record->event->parameters[static_cast<size_t>(index)].Clamp(value);
     record->settingsChanged = true;
     return SoundResult::Ok;
 }

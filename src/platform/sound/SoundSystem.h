@@ -37,7 +37,7 @@ enum class PlaybackState : int
     Playing = 0,
     Sustaining = 1, // Held at a sustain point: cursor still, synchronous tracks silent
     Stopped = 2,
-    Starting = 3,   // Started, waiting for the next Update()
+    Starting = 3, // Started, waiting for the next Update()
     Stopping = 4,
 };
 
@@ -85,8 +85,8 @@ public:
     SoundResult Release();
 
     SoundResult GetPlaybackState(PlaybackState& state) const;
-    SoundResult SetVolume(float volume);          // Linear; negative mixes as silence
-    SoundResult GetVolume(float& volume) const;   // Exactly the value last set
+    SoundResult SetVolume(float volume);        // Linear; negative mixes as silence
+    SoundResult GetVolume(float& volume) const; // Exactly the value last set
     // Unknown names are ignored (Ok); values clamp to the parameter's range.
     SoundResult SetParameterValue(const std::string& name, float value);
     SoundResult GetParameterValue(const std::string& name, float& value) const;
@@ -114,7 +114,7 @@ public:
     // A new instance: Stopped, volume 1, timeline 0, parameters at their defaults,
     // no 3D attributes, not paused.
     SoundResult CreateInstance(EventInstance& instance) const;
-    SoundResult UnloadSampleData(); // Sample data lives with the bank: nothing to do
+    SoundResult UnloadSampleData();               // Sample data lives with the bank: nothing to do
     SoundResult GetPath(std::string& path) const; // "event:/Name"
     SoundResult GetLength(int& lengthMs) const;
 
@@ -135,7 +135,7 @@ public:
     // Stops and frees every instance of the bank's events, kills its descriptions,
     // fires the bank-unload callback, then frees the bank.
     SoundResult Unload();
-    SoundResult UnloadSampleData(); // Decoded audio stays until Unload
+    SoundResult UnloadSampleData();                 // Decoded audio stays until Unload
     SoundResult GetUserData(void*& userData) const; // Always null: there is no setter
 
     bool operator==(const Bank& other) const;
