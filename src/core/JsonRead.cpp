@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/Console.h"
+#include "platform/Files.h"
 
 namespace
 {
@@ -70,6 +71,28 @@ bool ParseJson(const std::string& text, Json::Value& root, std::string& errors)
         errors = std::string("* ") + e.what() + "\n";
     }
     root = Json::Value();
+    return false;
+}
+
+bool ReadJsonDocument(const std::string& path, Json::Value& root, bool parserMessages)
+{
+    root = Json::Value();
+    std::string text;
+    const Files::ReadResult read = Files::ReadFile(path, text, Files::MAX_DOCUMENT_BYTES);
+    if (read.problem == Files::ReadProblem::TooLarge)
+    {
+        Console::FileTooLarge(path, Files::MAX_DOCUMENT_BYTES);
+        return false;
+    }
+    if (!read)
+    {
+        Console::FileNotFound(path);
+        return false;
+    }
+    std::string errors;
+    if (ParseJson(text, root, errors)) return true;
+    Console::Error("File : " + path + " syntax error");
+    if (parserMessages) Console::Error(errors);
     return false;
 }
 

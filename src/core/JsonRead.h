@@ -33,6 +33,11 @@ private:
 // JSON, too deep nesting included. Prints nothing: the caller names the file.
 bool ParseJson(const std::string& text, Json::Value& root, std::string& errors);
 
+// Reads the document at path, within the platform's document size bound, and parses it.
+// On failure root is null and one line says why: not found, too large, or a syntax error
+// (then the parser's messages on a line of their own when parserMessages is set).
+bool ReadJsonDocument(const std::string& path, Json::Value& root, bool parserMessages);
+
 // Prints the line every checked reader prints for a value of the wrong kind:
 // JSON: <file> : "<what>" is not <expected>, default kept (no file part outside every scope).
 void ReportWrongType(const std::string& what, const char* expected);

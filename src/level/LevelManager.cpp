@@ -64,30 +64,7 @@ std::string LevelManager::AssetPath(const std::string& folder, const std::string
 
 // [SECTION] Reading
 
-bool LevelManager::OpenFile(std::string path)
-{
-    readDocument = Json::Value();
-    std::string text;
-    const Files::ReadResult read = Files::ReadFile(path, text, Files::MAX_DOCUMENT_BYTES);
-    if (read.problem == Files::ReadProblem::TooLarge)
-    {
-        Console::FileTooLarge(path, Files::MAX_DOCUMENT_BYTES);
-        return false;
-    }
-    if (!read)
-    {
-        Console::FileNotFound(path);
-        return false;
-    }
-    std::string errors;
-    if (!ParseJson(text, readDocument, errors))
-    {
-        Console::Error("File : " + path + " syntax error");
-        Console::Error(errors);
-        return false;
-    }
-    return true;
-}
+bool LevelManager::OpenFile(std::string path) { return ReadJsonDocument(path, readDocument, true); }
 
 bool LevelManager::OpenAsset(const std::string& folder, const std::string& name)
 {

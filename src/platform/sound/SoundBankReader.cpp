@@ -8,7 +8,6 @@
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
-#include "platform/Files.h"
 
 namespace
 {
@@ -256,25 +255,8 @@ std::shared_ptr<const SoundEvent> ReadEvent(const std::string& name, const Json:
 bool SoundBankReader::Read(const std::string& path, const SampleLoader& loader,
                            std::vector<std::shared_ptr<const SoundEvent>>& events)
 {
-    std::string text;
-    const Files::ReadResult read = Files::ReadFile(path, text, Files::MAX_DOCUMENT_BYTES);
-    if (read.problem == Files::ReadProblem::TooLarge)
-    {
-        Console::FileTooLarge(path, Files::MAX_DOCUMENT_BYTES);
-        return false;
-    }
-    if (!read)
-    {
-        Console::FileNotFound(path);
-        return false;
-    }
-    std::string errors;
     Json::Value root;
-    if (!ParseJson(text, root, errors))
-    {
-        Console::Error("File : " + path + " syntax error");
-        return false;
-    }
+    if (!ReadJsonDocument(path, root, false)) return false;
     const Json::Value& list = JsonMember(root, "events");
     if (!list.isObject())
     {
