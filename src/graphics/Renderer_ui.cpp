@@ -24,7 +24,7 @@ constexpr float QUAD[] = {
 std::string AssetRoot()
 {
     const LevelManager* levels = LevelManager::Instance();
-    return levels ? levels->assetRoot : std::string("../../assets/");
+    return levels ? levels->assetRoot : std::string(DEFAULT_ASSET_ROOT);
 }
 
 GLuint CompileShader(GLenum kind, const std::string& path)

@@ -41,6 +41,9 @@
 #include "level/SpriteSheet.h"
 
 // The campaign, in order. "MainMenu.json" is not part of it.
+// Where the game finds its asset tree: it runs from build/bin.
+inline constexpr const char* DEFAULT_ASSET_ROOT = "../../assets/";
+
 inline const std::vector<std::string> LevelList = {
     "Level_Tutorial.json", "Level_Rift.json", "Level_City.json",
     "Level_Hive.json",     "Level_Core.json", "Level_Race.json",
@@ -114,10 +117,10 @@ public:
     // completed member by member, everything else in target stays.
     void MergeJsonDefaults(Json::Value& target, const Json::Value& defaults);
 
-    std::string assetRoot = "../../assets/"; // Where the asset tree is
-    std::string documentsFolder;             // Folder of "Saved.json"; "" = the user's Documents + "Caldrune/"
-    bool InitOnSpawn = false;                // New prefab objects initialise at once while set
-    std::vector<std::string> LayerList;      // Layer files of the current level, in load order
+    std::string assetRoot = DEFAULT_ASSET_ROOT; // Where the asset tree is
+    std::string documentsFolder;                // Folder of "Saved.json"; "" = the user's Documents + "Caldrune/"
+    bool InitOnSpawn = false;                   // New prefab objects initialise at once while set
+    std::vector<std::string> LayerList;         // Layer files of the current level, in load order
 
     GameConfig configuration;                        // "Config.json"
     SaveData progress;                               // "Saved.json"

@@ -139,7 +139,7 @@ std::string WavFile(const Buffer& buffer)
     return out;
 }
 
-struct TrackSpec
+struct TrackPlan
 {
     std::string file;
     int startMs = 0;
@@ -148,10 +148,10 @@ struct TrackSpec
     float gain = 1.0f;
 };
 
-struct EventSpec
+struct EventPlan
 {
     std::string name;
-    std::vector<TrackSpec> tracks;
+    std::vector<TrackPlan> tracks;
     float volume = 1.0f;
     int lengthMs = -1;    // -1: from the tracks
     int loopStartMs = -1; // -1: no loop
@@ -167,7 +167,7 @@ struct EventSpec
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-std::string EventJson(const EventSpec& e)
+std::string EventJson(const EventPlan& e)
 {
     std::vector<std::string> members;
     if (e.volume != 1.0f)
@@ -209,7 +209,7 @@ std::string EventJson(const EventSpec& e)
     std::string tracks;
     for (size_t i = 0; i < e.tracks.size(); ++i)
     {
-        const TrackSpec& t = e.tracks[i];
+        const TrackPlan& t = e.tracks[i];
         std::string track = "{ \"file\": " + Quote(t.file);
         if (t.startMs != 0) track += ", \"start_ms\": " + std::to_string(t.startMs);
         if (t.repeat) track += ", \"repeat\": true";
@@ -241,7 +241,7 @@ public:
         return name;
     }
 
-    void WriteBank(const std::string& name, const std::vector<EventSpec>& events)
+    void WriteBank(const std::string& name, const std::vector<EventPlan>& events)
     {
         std::string text = "{\n  \"events\": {\n";
         for (size_t i = 0; i < events.size(); ++i)
@@ -258,7 +258,7 @@ private:
 constexpr int kA2 = 45;
 
 // The layered music: 128 beats per minute, 1875 ms bars, an eight-bar (15000 ms) loop.
-void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
+void LayeredMusic(SoundWriter& out, std::vector<EventPlan>& events)
 {
     const double bar = 1875.0;
     const double beat = bar / 4.0;
@@ -309,7 +309,7 @@ void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
     AddTone(layers[8], 0.0, 2.0 * bar, NoteHz(kA2 - 12), 0.3f, Wave::Soft, 300.0, 300.0);
     AddTone(layers[8], 0.0, 2.0 * bar, NoteHz(kA2 - 5), 0.2f, Wave::Sine, 300.0, 300.0);
 
-    EventSpec music;
+    EventPlan music;
     music.name = "BackgroundMusic9Layers";
     music.lengthMs = 15000;
     music.loopStartMs = 0;
@@ -319,7 +319,7 @@ void LayeredMusic(SoundWriter& out, std::vector<EventSpec>& events)
     {
         const std::string layer = "Layer" + std::to_string(i + 1);
         music.layers.push_back(layer);
-        TrackSpec track;
+        TrackPlan track;
         track.file = out.Write("music/Layered_" + std::to_string(i + 1) + ".wav", layers[static_cast<size_t>(i)]);
         track.repeat = true;
         track.gainParam = layer;
@@ -348,12 +348,12 @@ Buffer GroovePattern(double bar, int bars, int rootOffset, bool drums, Wave lead
     return buffer;
 }
 
-EventSpec LoopingMusic(SoundWriter& out, const std::string& name, double bar, int patternBars, int loopBars,
+EventPlan LoopingMusic(SoundWriter& out, const std::string& name, double bar, int patternBars, int loopBars,
                        int rootOffset, bool drums, Wave lead)
 {
-    EventSpec music;
+    EventPlan music;
     music.name = name;
-    TrackSpec track;
+    TrackPlan track;
     track.file = out.Write("music/" + name + ".wav", GroovePattern(bar, patternBars, rootOffset, drums, lead));
     track.repeat = true;
     music.tracks.push_back(track);
@@ -364,18 +364,18 @@ EventSpec LoopingMusic(SoundWriter& out, const std::string& name, double bar, in
 }
 
 // A closing phrase: a chord played three times, then held out.
-EventSpec Ending(SoundWriter& out, const std::string& name, int rootOffset, double hitMs)
+EventPlan Ending(SoundWriter& out, const std::string& name, int rootOffset, double hitMs)
 {
     Buffer chord = Silence(hitMs);
     for (const int interval : {0, 4, 7, 12})
         AddTone(chord, 0.0, hitMs, NoteHz(kA2 + 12 + rootOffset + interval), 0.15f, Wave::Soft, 10.0, hitMs * 0.6);
     AddKick(chord, 0.0, 0.7f);
-    EventSpec music;
+    EventPlan music;
     music.name = name;
     const std::string file = out.Write("music/" + name + ".wav", chord);
     for (int i = 0; i < 3; ++i)
     {
-        TrackSpec track;
+        TrackPlan track;
         track.file = file;
         track.startMs = static_cast<int>(i * hitMs);
         music.tracks.push_back(track);
@@ -383,7 +383,7 @@ EventSpec Ending(SoundWriter& out, const std::string& name, int rootOffset, doub
     return music;
 }
 
-void Music(SoundWriter& out, std::vector<EventSpec>& events)
+void Music(SoundWriter& out, std::vector<EventPlan>& events)
 {
     LayeredMusic(out, events);
     events.push_back(LoopingMusic(out, "BackgroundLoop", 1400.0, 2, 8, 0, true, Wave::Soft));
@@ -393,7 +393,7 @@ void Music(SoundWriter& out, std::vector<EventSpec>& events)
 
     // The boss piece: a 6000 ms intro of three 2000 ms bars, held there (sustain) until
     // "Once" is 1, then a four-bar loop.
-    EventSpec boss;
+    EventPlan boss;
     boss.name = "BackgroundBoss";
     boss.extraParam = "Once";
     Buffer intro = Silence(2000.0);
@@ -403,12 +403,12 @@ void Music(SoundWriter& out, std::vector<EventSpec>& events)
     const std::string introFile = out.Write("music/BackgroundBoss_Intro.wav", intro);
     for (int i = 0; i < 3; ++i)
     {
-        TrackSpec track;
+        TrackPlan track;
         track.file = introFile;
         track.startMs = 2000 * i;
         boss.tracks.push_back(track);
     }
-    TrackSpec body;
+    TrackPlan body;
     body.file = out.Write("music/BackgroundBoss_Loop.wav", GroovePattern(2000.0, 1, 1, true, Wave::Square));
     body.startMs = 6000;
     body.repeat = true;
@@ -425,20 +425,20 @@ void Music(SoundWriter& out, std::vector<EventSpec>& events)
     events.push_back(Ending(out, "BackgroundBossEnd", 0, 1000.0));
 }
 
-EventSpec Effect(SoundWriter& out, const std::string& name, const Buffer& buffer, bool spatial)
+EventPlan Effect(SoundWriter& out, const std::string& name, const Buffer& buffer, bool spatial)
 {
-    EventSpec effect;
+    EventPlan effect;
     effect.name = name;
     effect.spatial = spatial;
-    TrackSpec track;
+    TrackPlan track;
     track.file = out.Write("sfx/" + name + ".wav", buffer);
     effect.tracks.push_back(track);
     return effect;
 }
 
-void Effects(SoundWriter& out, std::vector<EventSpec>& events)
+void Effects(SoundWriter& out, std::vector<EventPlan>& events)
 {
-    EventSpec empty;
+    EventPlan empty;
     empty.name = "Empty";
     empty.cutoff = false;
     empty.lengthMs = 0;
@@ -471,7 +471,7 @@ void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
     SoundWriter out(assetRoot);
-    std::vector<EventSpec> events;
+    std::vector<EventPlan> events;
     Effects(out, events);
     Music(out, events);
     out.WriteBank("Master.bank.json", events);
