@@ -81,14 +81,15 @@ bool IndicesInRange(const ShapeTriangle& t, size_t vertexCount)
 }
 
 // The slab of one box axis for the ray: entry and exit distances. A ray parallel to the slab
-// and inside it, its faces included, meets it everywhere; outside, the division gives two
-// infinities of one sign. Either way there is no 0 / 0 for an origin on a face's plane.
+// lies in it everywhere (its faces included) or nowhere, an empty interval; dividing would
+// give 0 / 0 for an origin on a face's plane, or infinities whose sign the zero's sign picks.
 void Slab(float centre, float half, float origin, float direction, float& nearT, float& farT)
 {
-    if (direction == 0.0f && std::fabs(origin - centre) <= half)
+    if (direction == 0.0f)
     {
-        nearT = -INF;
-        farT = INF;
+        const bool inside = std::fabs(origin - centre) <= half;
+        nearT = inside ? -INF : INF;
+        farT = inside ? INF : -INF;
         return;
     }
     const float t1 = (centre + half - origin) / direction;

@@ -273,7 +273,7 @@ TEST(NarrowPhase, RayAgainstABoxGivesEntryOnAHitAndExitOnAMiss)
         {"rotated", Box(1, 45), Vec3(), 0, Vec3(-5, 0, 0), Vec3(1, 0, 0), 10, true, 5 - std::sqrt(2.0f)},
         {"displaced box", Box(1), Vec3(2, 0, 0), 0, Vec3(-5, 0, 0), Vec3(1, 0, 0), 10, true, 6},
         {"moved and rotated", Box(1, 90, Vec3(0, 3, 0)), Vec3(), 0, Vec3(0, -5, 0), Vec3(0, 1, 0), 10, true, 7},
-        {"zero direction outside", Box(1), Vec3(), 0, Vec3(-5, 0, 0), Vec3(), 10, false, INF},
+        {"zero direction outside", Box(1), Vec3(), 0, Vec3(-5, 0, 0), Vec3(), 10, false, -INF},
         {"NaN origin", Box(1), Vec3(), 0, Vec3(NOT_A_NUMBER, 0, 0), Vec3(1, 0, 0), 10, false, 99},
         {"infinite direction", Box(1), Vec3(), 0, Vec3(-5, 0, 0), Vec3(INF, 0, 0), 10, false, 99},
         {"NaN box", Box(1, NOT_A_NUMBER), Vec3(), 0, Vec3(-5, 0, 0), Vec3(1, 0, 0), 10, false, 99},
