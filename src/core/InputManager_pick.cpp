@@ -127,10 +127,9 @@ bool InputManager::IsCursorOverButton(int object)
         const ShapeMesh* mesh =
             o && o->active && collider && collider->shapes.size() >= 2 ? collider->shapes[1].Mesh() : nullptr;
         if (!mesh) continue;
-        const size_t vertexCount = mesh->worldVertices.size();
         for (const ShapeTriangle& triangle : mesh->triangles)
         {
-            if (triangle.i0 >= vertexCount || triangle.i1 >= vertexCount || triangle.i2 >= vertexCount) continue;
+            if (!mesh->InRange(triangle)) continue;
             const Vec3& t0 = mesh->worldVertices[triangle.i0];
             const Vec3& t1 = mesh->worldVertices[triangle.i1];
             const Vec3& t2 = mesh->worldVertices[triangle.i2];

@@ -75,11 +75,6 @@ bool TriangleSeparated(const Vec3& a, const Vec3& b, const Vec3& c, float rr)
     return edgeSeparates(a, b, c) || edgeSeparates(b, c, a) || edgeSeparates(c, a, b);
 }
 
-bool IndicesInRange(const ShapeTriangle& t, size_t vertexCount)
-{
-    return t.i0 < vertexCount && t.i1 < vertexCount && t.i2 < vertexCount;
-}
-
 // The slab of one box axis for the ray: entry and exit distances. A ray parallel to the slab
 // lies in it everywhere (its faces included) or nowhere, an empty interval; dividing would
 // give 0 / 0 for an origin on a face's plane, or infinities whose sign the zero's sign picks.
@@ -146,13 +141,12 @@ bool TestMeshSphere(const ShapeMesh& mesh, const Vec3& meshDisplacement, const S
     const Vec3 lookAhead = c + sphereDisplacement;
     const float r = sphere.radius;
     const float rr = r * r;
-    const size_t vertexCount = mesh.worldVertices.size();
     Vec3 normalSum;
     float depthSum = 0.0f;
     int touched = 0;
     for (const ShapeTriangle& t : mesh.triangles)
     {
-        if (!IndicesInRange(t, vertexCount)) continue;
+        if (!mesh.InRange(t)) continue;
         const Vec3 p0 = mesh.worldVertices[t.i0] + meshDisplacement;
         const Vec3 p1 = mesh.worldVertices[t.i1] + meshDisplacement;
         const Vec3 p2 = mesh.worldVertices[t.i2] + meshDisplacement;
@@ -191,11 +185,10 @@ bool RaycastSphere(float& distance, const Vec3& origin, const Vec3& segment, flo
 
 bool SegmentIntersectsMesh(const ShapeMesh& mesh, const Vec3& start, const Vec3& direction, float length)
 {
-    const size_t vertexCount = mesh.worldVertices.size();
     const Vec3 end = start + direction * length;
     for (const ShapeTriangle& t : mesh.triangles)
     {
-        if (!IndicesInRange(t, vertexCount)) continue;
+        if (!mesh.InRange(t)) continue;
         const Vec3& p0 = mesh.worldVertices[t.i0];
         const Vec3& p1 = mesh.worldVertices[t.i1];
         const Vec3& p2 = mesh.worldVertices[t.i2];

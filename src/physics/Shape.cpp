@@ -15,6 +15,12 @@ ShapeMesh::ShapeMesh(std::vector<Vec3> vertices, std::vector<ShapeTriangle> tria
 {
 }
 
+bool ShapeMesh::InRange(const ShapeTriangle& t) const
+{
+    const size_t count = worldVertices.size();
+    return t.i0 < count && t.i1 < count && t.i2 < count;
+}
+
 ShapeEntry::ShapeEntry(std::unique_ptr<Shape> shape_) : shape(std::move(shape_))
 {
     assert(shape && "a shape entry needs a shape");

@@ -73,6 +73,9 @@ class ShapeMesh : public Shape
 public:
     ShapeMesh(std::vector<Vec3> vertices, std::vector<ShapeTriangle> triangles_);
 
+    // Whether all three indices of t name vertices of this mesh.
+    bool InRange(const ShapeTriangle& t) const;
+
     std::vector<Vec3> localVertices;      // Model space
     std::vector<ShapeTriangle> triangles; // Indices into the vertex lists
     std::vector<Vec3> worldVertices;      // Same length as localVertices
