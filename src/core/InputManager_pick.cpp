@@ -24,7 +24,7 @@ bool NearerHit(const PickRay& ray, const ShapeSphere& sphere, const Vec3& positi
                float maxDistance, float& best)
 {
     if (Length(position - reference) - sphere.radius > maxDistance) return false;
-    const float t = RaySphereIntersect(ray, sphere);
+    const float t = RaySphereIntersect(ray, sphere.Centre(), sphere.radius);
     if (t < 0.0f || t >= best) return false;
     best = t;
     return true;
@@ -70,9 +70,9 @@ CursorPick InputManager::PickUnderCursor(const std::vector<ColliderMap>& collide
             GameObject* o = om->GetObject(object);
             C_Transform* transform = om->GetComponentOf<C_Transform>(object);
             if (!collider || !o || !o->active || !transform || collider->shapes.empty()) continue;
-            const ColliderShape& shape = collider->shapes[0];
-            if (shape.kind != SHAPE_SPHERE) continue;
-            if (NearerHit(ray, shape.sphere, transform->position, reference, maxDistance, pickDistance))
+            const ShapeSphere* sphere = collider->shapes[0].Sphere();
+            if (!sphere) continue;
+            if (NearerHit(ray, *sphere, transform->position, reference, maxDistance, pickDistance))
             {
                 bestObject = object;
                 bestInstance = -1;
@@ -90,10 +90,10 @@ CursorPick InputManager::PickUnderCursor(const std::vector<ColliderMap>& collide
             const int count = static_cast<int>(std::min(collider->records.size(), transforms->instances.size()));
             for (int i = 0; i < count; ++i)
             {
-                const std::vector<ColliderShape>& shapes = collider->records[i].shapes;
-                if (shapes.empty() || shapes[0].kind != SHAPE_SPHERE) continue;
-                if (NearerHit(ray, shapes[0].sphere, transforms->instances[i].position, reference, maxDistance,
-                              pickDistance))
+                const std::vector<ShapeEntry>& shapes = collider->records[i].shapes;
+                const ShapeSphere* sphere = shapes.empty() ? nullptr : shapes[0].Sphere();
+                if (!sphere) continue;
+                if (NearerHit(ray, *sphere, transforms->instances[i].position, reference, maxDistance, pickDistance))
                 {
                     bestObject = object;
                     bestInstance = i;
@@ -124,17 +124,15 @@ bool InputManager::IsCursorOverButton(int object)
         GameObject* o = om->GetObject(owner);
         C_Collider* collider = om->GetComponentOf<C_Collider>(owner);
         // A button is tested only through a collision mesh as its detailed shape.
-        if (!o || !o->active || !collider || collider->shapes.size() < 2 || collider->shapes[1].kind != SHAPE_MESH)
-            continue;
-        const ShapeMesh& mesh = collider->shapes[1].mesh;
-        const int vertexCount = static_cast<int>(mesh.vertices.size());
-        for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3)
+        const ShapeMesh* mesh =
+            o && o->active && collider && collider->shapes.size() >= 2 ? collider->shapes[1].Mesh() : nullptr;
+        if (!mesh) continue;
+        for (const ShapeTriangle& triangle : mesh->triangles)
         {
-            const int i0 = mesh.triangles[t], i1 = mesh.triangles[t + 1], i2 = mesh.triangles[t + 2];
-            if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-            const Vec3& t0 = mesh.vertices[i0];
-            const Vec3& t1 = mesh.vertices[i1];
-            const Vec3& t2 = mesh.vertices[i2];
+            if (!mesh->InRange(triangle)) continue;
+            const Vec3& t0 = mesh->worldVertices[triangle.i0];
+            const Vec3& t1 = mesh->worldVertices[triangle.i1];
+            const Vec3& t2 = mesh->worldVertices[triangle.i2];
             if (!LineTriangleIntersect(ray.origin, end, t0, t1, t2)) continue;
             Vec3 n = Cross(t1 - t0, t2 - t0);
             const float nd = Dot(n, ray.direction);

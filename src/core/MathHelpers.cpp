@@ -347,15 +347,15 @@ Quat QuatSlerp(const Quat& q0, const Quat& q1In, float t)
     return {w0 * q0.x + w1 * q1.x, w0 * q0.y + w1 * q1.y, w0 * q0.z + w1 * q1.z, w0 * q0.w + w1 * q1.w};
 }
 
-float RaySphereIntersect(const PickRay& ray, const ShapeSphere& sphere)
+float RaySphereIntersect(const PickRay& ray, const Vec3& centre, float radius)
 {
     Vec3 dn = ray.direction;
     dn.Normalize();
-    const Vec3 l = sphere.center - ray.origin;
+    const Vec3 l = centre - ray.origin;
     const float c2 = Dot(l, l);
     const float tca = Dot(l, dn);
     const float d2 = c2 - tca * tca;
-    const float r2 = sphere.radius * sphere.radius;
+    const float r2 = radius * radius;
     if (c2 > r2 && (tca < 0.0f || d2 > r2)) return -1.0f;
     return tca - std::sqrt(r2 - d2);
 }

@@ -74,15 +74,8 @@ struct PickRay
     Vec3 direction;
 };
 
-// A sphere collision shape.
-struct ShapeSphere
-{
-    Vec3 center; // World space
-    float radius = 0.0f;
-};
-
-// Distance along the ray to the sphere's surface; -1 when the ray misses it, a value <= 0
-// when the origin lies inside. The direction need not be unit length.
-float RaySphereIntersect(const PickRay& ray, const ShapeSphere& sphere);
+// Distance along the ray to the surface of the sphere at centre; -1 when the ray misses it,
+// a value <= 0 when the origin lies inside. The direction need not be unit length.
+float RaySphereIntersect(const PickRay& ray, const Vec3& centre, float radius);
 // Whether the infinite line through p and q passes through triangle a, b, c.
 bool LineTriangleIntersect(const Vec3& p, const Vec3& q, const Vec3& a, const Vec3& b, const Vec3& c);

@@ -5,11 +5,11 @@
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
-#include "physics/C_Collider.h"
+#include "physics/Shape.h"
 
 struct InstanceCollider
 {
-    std::vector<ColliderShape> shapes; // 0 = bounding sphere
+    std::vector<ShapeEntry> shapes; // Only entry 0: the bounding sphere
 };
 
 class C_ColliderInstance : public Component

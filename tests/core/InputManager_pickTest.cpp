@@ -48,9 +48,7 @@ protected:
         om->AddComponent(o, CT_Transform, Json::Value(), Json::Value());
         om->GetComponentOf<C_Transform>(o)->position = at;
         const int c = om->AddComponent(o, CT_Collider, Json::Value(), Json::Value());
-        ColliderShape shape;
-        shape.sphere = {at, radius};
-        om->GetComponent<C_Collider>(c)->shapes.push_back(shape);
+        om->GetComponent<C_Collider>(c)->shapes.emplace_back(std::make_unique<ShapeSphere>(at, radius));
         colliders[tagMap][o] = c;
         return o;
     }
@@ -61,13 +59,10 @@ protected:
         om->AddComponent(o, CT_Button, Json::Value(), Json::Value());
         const int c = om->AddComponent(o, CT_Collider, Json::Value(), Json::Value());
         C_Collider* collider = om->GetComponent<C_Collider>(c);
-        collider->shapes.push_back(ColliderShape());
+        collider->shapes.emplace_back(std::make_unique<ShapeSphere>());
         if (!withMesh) return o;
-        ColliderShape mesh;
-        mesh.kind = SHAPE_MESH;
-        mesh.mesh.vertices = {Vec3(-1, -1, z), Vec3(1, -1, z), Vec3(0, 1, z)};
-        mesh.mesh.triangles = {0, 1, 2};
-        collider->shapes.push_back(mesh);
+        const std::vector<Vec3> corners = {Vec3(-1, -1, z), Vec3(1, -1, z), Vec3(0, 1, z)};
+        collider->shapes.emplace_back(std::make_unique<ShapeMesh>(corners, std::vector<ShapeTriangle>{{0, 1, 2}}));
         return o;
     }
 
@@ -127,10 +122,8 @@ TEST_F(InputManager_pickTest, InstancesAreHitByIndex)
     {
         transforms->instances.push_back({false, true, at});
         InstanceCollider record;
-        ColliderShape shape;
-        shape.sphere = {at, 1.0f};
-        record.shapes.push_back(shape);
-        records->records.push_back(record);
+        record.shapes.emplace_back(std::make_unique<ShapeSphere>(at, 1.0f));
+        records->records.push_back(std::move(record));
     }
     instances[2][o] = c;
     const CursorPick pick = input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 1000.0f, 0, 0);
@@ -165,6 +158,6 @@ TEST_F(InputManager_pickTest, ButtonsWithoutACollisionMeshAreSkipped)
     EXPECT_FALSE(input->IsCursorOverButton(plain));
     // A mesh whose indices run past its vertices is skipped, not read.
     const int broken = Button(0.0f);
-    om->GetComponentOf<C_Collider>(broken)->shapes[1].mesh.triangles = {0, 1, 7};
+    om->GetComponentOf<C_Collider>(broken)->shapes[1].Mesh()->triangles = {{0, 1, 7}};
     EXPECT_FALSE(input->IsCursorOverButton(broken));
 }

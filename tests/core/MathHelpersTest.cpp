@@ -334,10 +334,10 @@ TEST(MathHelpers, RandomPointInBoxStaysInsideAndDrawsXYZ)
 TEST(MathHelpers, RaySphereIntersectAheadBehindAndInside)
 {
     const PickRay ray{Vec3(0, 0, 0), Vec3(0, 0, -2)}; // Not unit: normalised inside
-    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, -10), 1.0f}), 9.0f);
-    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(0, 0, 10), 1.0f}), -1.0f);
-    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, {Vec3(5, 0, -10), 1.0f}), -1.0f); // Passes beside it
-    EXPECT_LE(RaySphereIntersect(ray, {Vec3(0, 0, -0.5f), 2.0f}), 0.0f);      // Origin inside
+    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, Vec3(0, 0, -10), 1.0f), 9.0f);
+    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, Vec3(0, 0, 10), 1.0f), -1.0f);
+    EXPECT_FLOAT_EQ(RaySphereIntersect(ray, Vec3(5, 0, -10), 1.0f), -1.0f); // Passes beside it
+    EXPECT_LE(RaySphereIntersect(ray, Vec3(0, 0, -0.5f), 2.0f), 0.0f);      // Origin inside
 }
 
 TEST(MathHelpers, LineTriangleIntersectByClassesOfTheTripleProducts)
