@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
@@ -19,17 +20,9 @@ namespace
 constexpr float DT = 1.0f / 60.0f;
 constexpr float TOLERANCE = 1e-4f;
 
-class C_RigidBodyTest : public testing::Test
+class C_RigidBodyTest : public HeadlessObjectsTest
 {
 protected:
-    void SetUp() override
-    {
-        engine.StartApplication();
-        om = engine.app->objectManager.get();
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override { Console::SetSink({}); }
-
     // A started object "Rock" with a body of these settings, and a transform unless told otherwise.
     int MakeBody(const std::string& settings, bool withTransform = true)
     {
@@ -44,10 +37,6 @@ protected:
 
     C_RigidBody& BodyOf(int object) { return *om->GetComponentOf<C_RigidBody>(object); }
     C_Transform& TransformOf(int object) { return *om->GetComponentOf<C_Transform>(object); }
-
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    std::vector<std::string> lines;
 };
 } // namespace
 
@@ -264,9 +253,7 @@ TEST_F(C_RigidBodyTest, SettingsAndTheirBadValues)
         const int rock = MakeBody(c.settings);
         EXPECT_EQ(BodyOf(rock).mass, c.mass);
         EXPECT_EQ(BodyOf(rock).drag, c.drag);
-        const std::vector<std::string> expected =
-            *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{};
-        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(lines, LinesOf(c.line));
         // Whatever the data said, a pushed body moves to a finite place.
         BodyOf(rock).force = Vec3(1, 1, 1);
         om->Update(DT);
