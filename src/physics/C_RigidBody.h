@@ -10,9 +10,11 @@
 // While the game is paused nothing moves and nothing is cleared, so forces add up and act
 // in the first frame after the pause. Inactive objects are skipped by both passes.
 //
-// Drag removes at most the whole velocity in one frame: at 60 fps the step is the plain
-// v += (force / mass - v * drag - opposingForce / mass), and a long frame (dt up to 0.5 s
-// and beyond) settles the body instead of reversing or blowing up its velocity.
+// One frame at 60 fps is one step: v += force / mass - v * drag - opposingForce / mass, then
+// position += v * timeScale. A longer frame runs as pieces of at most one step (up to 30, the
+// frame timer's longest frame of 0.5 s), so a body moves the same at 2 fps as at 60; the
+// share of velocity drag takes per piece is clamped to [0, 1], so neither a drag above 1 nor
+// a frame beyond 0.5 s can reverse the body or blow up its velocity.
 // Settings read by Initialize: "mass" must be positive and finite, "drag_coefficient" finite
 // and not negative; any other value keeps the current one with a "PHYSICS:" line.
 // The body moves its object's C_Transform and does nothing on an object without one.

@@ -5,9 +5,9 @@
 // Initialize sizes bodies to the transform instances' count (a previous list is replaced),
 // all at rest with the "mass" setting (positive and finite, else 1 with a "PHYSICS:" line).
 // Integrate moves the instances that are active and not pending, like C_RigidBody with a
-// fixed drag; it does nothing while paused. Only the first min(count, bodies, instances)
-// are moved, so a count or instance list changed by other code after Initialize never
-// reaches past either list. ClearForces clears every body, paused or not, live or not.
+// fixed drag of 0.05; it does nothing while paused. Only the first min(count, bodies,
+// instances) are moved, so a count or instance list changed by other code after Initialize
+// never reaches past either list. ClearForces clears every body, paused or not, live or not.
 // Units and the long-frame rule are those of C_RigidBody. Nothing is serialised.
 #include <vector>
 
