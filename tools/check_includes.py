@@ -45,6 +45,8 @@ EXCEPTIONS = {
     "level/LevelManager_progress.cpp": {"game/", "weapons/"},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
+    # Instanced bodies move the instance records of the object's instanced transform.
+    "physics/C_RigidBodyInstance.cpp": {"graphics/C_TransformInstance.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

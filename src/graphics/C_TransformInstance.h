@@ -11,9 +11,10 @@
 
 struct InstanceTransform
 {
-    bool pending = false; // Retired, its destruction burst still playing
-    bool active = false;  // In use
-    Vec3 position;        // World position
+    bool pending = false;  // Retired, its destruction burst still playing
+    bool active = false;   // In use
+    Vec3 position;         // World position
+    Vec3 previousPosition; // Position before the instanced rigid body's last step
 };
 
 class C_TransformInstance : public Component

@@ -1,0 +1,160 @@
+#include "physics/C_RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/Application.h"
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/JsonRead.h"
+#include "core/ObjectManager.h"
+#include "physics/C_RigidBody_local.h"
+
+namespace
+{
+// Velocities and forces are per step of the game's 60 steps per second.
+constexpr float STEPS_PER_SECOND = 60.0f;
+// Pieces of one step cover frames up to the frame timer's longest (0.5 s); a longer frame is
+// cut into this many longer pieces, which the drag clamp keeps stable.
+constexpr int MAX_PIECES = static_cast<int>(FrameTimer::MAX_STEP * STEPS_PER_SECOND);
+// A frame at most this far past one step (float rounding of 60 * dt) is still one piece.
+constexpr float PIECE_SLACK = 1e-3f;
+// Serialize leaves out a setting this close to the prototype's.
+constexpr float SERIALIZE_TOLERANCE = 1e-4f;
+// Both settings default to 1; a prototype without a setting holds the default.
+constexpr float SETTING_DEFAULT = 1.0f;
+
+int PieceCount(float steps)
+{
+    const float pieces = std::ceil(steps - PIECE_SLACK);
+    if (!(pieces > 1.0f)) return 1;
+    return pieces < static_cast<float>(MAX_PIECES) ? static_cast<int>(pieces) : MAX_PIECES;
+}
+
+std::string FormatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+// The owner's transform axis, or zero on an object without a transform.
+Vec3 TransformAxis(int owner, Vec3 C_Transform::*axis)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Transform* transform = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
+    return transform ? transform->*axis : Vec3();
+}
+
+// The setting's value in the prototype, the default when the prototype has none.
+float PrototypeValue(const Json::Value& prototype, const char* key)
+{
+    const Json::Value& value = JsonMember(prototype, key);
+    return value.isNumeric() ? value.asFloat() : SETTING_DEFAULT;
+}
+} // namespace
+
+BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, float mass, float drag, float timeScale,
+                  float dt)
+{
+    const float steps = STEPS_PER_SECOND * dt;
+    const int pieces = PieceCount(steps);
+    const float pieceSteps = steps / static_cast<float>(pieces);
+    const Vec3 push = force / mass - opposingForce / mass;
+    // Drag can take at most the whole velocity within a piece.
+    const float velocityKept = 1.0f - std::clamp(drag * pieceSteps, 0.0f, 1.0f);
+    BodyStep step;
+    for (int i = 0; i < pieces; ++i)
+    {
+        step.acceleration = push - velocity * drag;
+        velocity = velocity * velocityKept + push * pieceSteps;
+        step.displacement += velocity * (pieceSteps * timeScale);
+    }
+    step.velocity = velocity;
+    return step;
+}
+
+bool GamePaused()
+{
+    const Application* app = Application::Instance();
+    return app && app->paused;
+}
+
+bool ReadBodySetting(const Json::Value& config, const char* key, float& value, bool zeroAllowed, int owner,
+                     const char* component)
+{
+    float read = value;
+    if (!ReadFloat(config, key, read)) return false;
+    const bool usable = std::isfinite(read) && (zeroAllowed ? read >= 0.0f : read > 0.0f);
+    if (usable)
+    {
+        value = read;
+        return true;
+    }
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* object = om ? om->GetObject(owner) : nullptr;
+    const std::string name = object ? object->name : std::to_string(owner);
+    Console::Warning("PHYSICS: \"" + name + "\" " + component + " \"" + key + "\" " +
+                     FormatNumber(JsonMember(config, key).asDouble()) + " must be " +
+                     (zeroAllowed ? "finite and not negative, " : "positive and finite, ") + FormatNumber(value) +
+                     " kept");
+    return false;
+}
+
+void C_RigidBody::Initialize()
+{
+    if (!config.isNull())
+    {
+        ReadBodySetting(config, "drag_coefficient", drag, true, owner, "RigidBody");
+        ReadBodySetting(config, "mass", mass, false, owner, "RigidBody");
+    }
+    velocity = Vec3();
+    acceleration = Vec3();
+    force = Vec3();
+    opposingForce = Vec3();
+    timeScale = 1.0f;
+}
+
+void C_RigidBody::Integrate(float dt)
+{
+    if (GamePaused()) return;
+    ObjectManager* om = ObjectManager::Instance();
+    C_Transform* transform = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
+    if (!transform) return;
+    // The collision manager compares the two to tell whether the object moved.
+    transform->previousPosition = transform->position;
+    const BodyStep step = StepBody(velocity, force, opposingForce, mass, drag, timeScale, dt);
+    acceleration = step.acceleration;
+    velocity = step.velocity;
+    transform->position += step.displacement;
+}
+
+void C_RigidBody::ClearForces()
+{
+    if (GamePaused()) return;
+    force = Vec3();
+    opposingForce = Vec3();
+    timeScale = 1.0f;
+}
+
+Json::Value C_RigidBody::Serialize(bool onlyChanged)
+{
+    Json::Value out(Json::objectValue);
+    const auto write = [&](const char* key, float value) {
+        if (onlyChanged && std::fabs(value - PrototypeValue(prototype, key)) <= SERIALIZE_TOLERANCE) return;
+        out[key] = static_cast<double>(value);
+    };
+    write("drag_coefficient", drag);
+    write("mass", mass);
+    return out;
+}
+
+void C_RigidBody::AddForceForward(float amount) { force += TransformAxis(owner, &C_Transform::axisZ) * amount; }
+void C_RigidBody::AddForceBackward(float amount) { force -= TransformAxis(owner, &C_Transform::axisZ) * amount; }
+void C_RigidBody::AddForceLeft(float amount) { force += TransformAxis(owner, &C_Transform::axisX) * amount; }
+void C_RigidBody::AddForceRight(float amount) { force -= TransformAxis(owner, &C_Transform::axisX) * amount; }
+void C_RigidBody::AddForceUp(float amount) { force += TransformAxis(owner, &C_Transform::axisY) * amount; }
+void C_RigidBody::AddForceDown(float amount) { force -= TransformAxis(owner, &C_Transform::axisY) * amount; }
