@@ -3,8 +3,8 @@
 
 Layers, lowest first: platform, core, level, {graphics, physics, audio, editor},
 {ship, weapons, enemies}, game, app; src/main.cpp sits above them all. A file may include
-headers of its own folder and of any lower layer. The hub header and the named exception
-files below are the only other arrows allowed. Also checks that every row of the component
+headers of its own folder and of any lower layer. The named exception files below are the
+only other arrows allowed; the hub header itself may include nothing above core. Also checks that every row of the component
 list in core/ComponentType.h names a header that exists in the folder the row gives.
 
 Usage: check_includes.py [SRC_DIR]   (default: the src/ beside tools/)
@@ -23,26 +23,39 @@ LAYERS = {
     "app": 6,
 }
 
-# Any folder may include it for the paused flag, the level file and RequestQuit; it includes
-# nothing above core.
+# The Application's header: it holds the run state (paused, the level file, the fades, the
+# requested state) that gameplay reads, so it includes nothing above core. Every file below
+# the app layer that includes it is named in EXCEPTIONS with what it reads.
 HUB = "app/Application.h"
 
 # File -> folders (ending in "/") or headers it may include against the order. Each is a
 # fan-out point: one call that hands work to the services above it.
 EXCEPTIONS = {
-    # The window procedure hands each message to the service that owns it.
-    "core/Window.cpp": {"audio/", "editor/", "game/", "graphics/"},
+    # The window procedure hands each message to the service that owns it; focus changes
+    # suspend the main loop and a close posts the quit through its pump.
+    "core/Window.cpp": {"audio/", "editor/", "game/", "graphics/", HUB},
     # Pause, resume, the back-button table and the developer chords drive the menus, the
-    # ship, the weapons, the sound and the editor.
-    "core/InputManager_global.cpp": {"audio/", "editor/", "game/", "ship/", "weapons/"},
+    # ship, the weapons, the sound and the editor; the back key toggles the Application's
+    # pause outside the main-menu level.
+    "core/InputManager_global.cpp": {"audio/", "editor/", "game/", "ship/", "weapons/", HUB},
     # Picking tests the colliders and the menu buttons from the main camera.
     "core/InputManager_pick.cpp": {"game/", "graphics/", "physics/"},
-    # The burst instantiates its particle prefab and plays it on the object's instances.
-    "core/C_Destroy.cpp": {"graphics/", "level/"},
-    # A level load hands what it read to the missions, the editor and the camera; saved
-    # progress goes to the missions and the Nebulus weapon.
-    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/"},
-    "level/LevelManager_progress.cpp": {"game/", "weapons/"},
+    # The burst instantiates its particle prefab and plays it on the object's instances; it
+    # holds still while the game is paused.
+    "core/C_Destroy.cpp": {"graphics/", "level/", HUB},
+    # A level load hands what it read to the missions, the editor and the camera, and reads
+    # the level file and records the layer being loaded in the Application; saved progress
+    # goes to the missions and the Nebulus weapon, and is not written from the main-menu level.
+    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/", HUB},
+    "level/LevelManager_progress.cpp": {"game/", "weapons/", HUB},
+    # The layered music follows the running level file (the city level keys its own).
+    "audio/AudioManager.cpp": {HUB},
+    # Sounds started during a level's fade-in rise with it.
+    "audio/C_Sound.cpp": {HUB},
+    # Bodies hold still while the game is paused.
+    "physics/C_RigidBody.cpp": {HUB},
+    # The menu actions pause, resume, quit and switch levels through the Application.
+    "game/MenuActions.cpp": {HUB},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # Instanced bodies move the instance records of the object's instanced transform.
@@ -65,7 +78,7 @@ def allowed(source, header):
     src_folder, dst_folder = folder_of(source), folder_of(header)
     if source == HUB:
         return LAYERS.get(dst_folder, len(LAYERS)) <= LAYERS["core"]
-    if header == HUB or source == "main.cpp":
+    if source == "main.cpp":
         return True
     if src_folder == dst_folder:
         return True

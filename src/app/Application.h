@@ -8,8 +8,9 @@
 // Services are created in a fixed order and deleted in exactly the reverse order; each is
 // reached through its own Instance() pointer.
 //
-// This is the one header of app/ that any folder may include (for paused, levelFile,
-// RequestQuit and the services); it includes nothing above core.
+// Gameplay below app/ reads the run state here (paused, levelFile, the fades, RequestQuit);
+// each such file is a named exception of the include check. So this header includes
+// nothing above core.
 #include <functional>
 #include <memory>
 #include <string>
