@@ -3,7 +3,8 @@
 // the plainest means: for each class whose frame operations have bodies, one contiguous array
 // of that class, walked by a plain loop that calls the same bodies on the same owners (the
 // calls go into the engine library, so the compiler cannot drop them). Classes with empty
-// bodies cost the baseline nothing. Both sides read the owners' active flags from the same
+// bodies cost the baseline nothing; the run stops if the engine has a class with bodies the
+// baseline lacks. Both sides read the owners' active flags from the same
 // object list.
 //
 // Each iteration times both sides one after the other (alternating which goes first), so
@@ -14,6 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <tuple>
 #include <vector>
 
 #include "app/ComponentRegistry.h"
@@ -24,6 +28,8 @@
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
+#include "physics/C_RigidBody.h"
+#include "physics/C_RigidBodyInstance.h"
 
 namespace
 {
@@ -92,50 +98,78 @@ std::vector<T> CopyOwners(ObjectManager& om)
     return items;
 }
 
-// The baseline: the classes whose frame operations have bodies, in type order. A class that
-// gains a body must be added here, or the baseline does less than the engine.
+// The baseline: one contiguous array per class whose frame operations have bodies, walked
+// in type order by plain loops that call those bodies; BaselineFor checks the list below
+// against the engine's pools, so a class that gains a body cannot be left out unseen.
+template <typename... Classes>
 struct Baseline
 {
-    explicit Baseline(ObjectManager& om)
-        : objects(om.Objects()), destroys(CopyOwners<C_Destroy>(om)), voices(CopyOwners<C_SoundInstance>(om)),
-          sounds(CopyOwners<C_Sound>(om)), mounts(CopyOwners<C_Mount>(om)), transforms(CopyOwners<C_Transform>(om))
+    explicit Baseline(ObjectManager& om) : objects(om.Objects()), lists(CopyOwners<Classes>(om)...)
     {
+        std::vector<C_Transform>& transforms = std::get<std::vector<C_Transform>>(lists);
         for (size_t i = 0; i < transforms.size(); ++i) Place(transforms[i], int(i));
     }
 
+    static bool Covers(int type) { return ((Classes::kType == type) || ...); }
+
     void Update(float dt)
     {
-        for (C_Destroy& c : destroys)
-            if (objects[c.owner].active) c.C_Destroy::Update(dt);
-        for (C_SoundInstance& c : voices)
-            if (objects[c.owner].active) c.C_SoundInstance::Update(dt);
-        for (C_Sound& c : sounds)
-            if (objects[c.owner].active) c.C_Sound::Update(dt);
-        for (C_Mount& c : mounts)
-            if (objects[c.owner].active) c.C_Mount::Update(dt);
-        for (C_Transform& c : transforms)
-            if (objects[c.owner].active) c.C_Transform::Update(dt);
-        LateUpdateTransforms(dt);
+        (RunUpdate(std::get<std::vector<Classes>>(lists), dt), ...);
+        (RunLateUpdate(std::get<std::vector<Classes>>(lists), dt), ...);
+        (RunUpdateAlways(std::get<std::vector<Classes>>(lists), dt), ...);
     }
 
-    void LateUpdateTransforms(float dt)
-    {
-        for (C_Transform& c : transforms)
-            if (objects[c.owner].active) c.C_Transform::LateUpdate(dt);
-    }
+    void LateUpdateTransforms(float dt) { RunLateUpdate(std::get<std::vector<C_Transform>>(lists), dt); }
 
     void Move()
     {
-        for (C_Transform& t : transforms) ::Move(t);
+        for (C_Transform& t : std::get<std::vector<C_Transform>>(lists)) ::Move(t);
+    }
+
+    template <typename T>
+    void RunUpdate(std::vector<T>& list, float dt)
+    {
+        if constexpr (ComponentPool<T>::HAS_UPDATE)
+            for (T& c : list)
+                if (objects[c.owner].active) c.T::Update(dt);
+    }
+
+    template <typename T>
+    void RunLateUpdate(std::vector<T>& list, float dt)
+    {
+        if constexpr (ComponentPool<T>::HAS_LATE_UPDATE)
+            for (T& c : list)
+                if (objects[c.owner].active) c.T::LateUpdate(dt);
+    }
+
+    template <typename T>
+    void RunUpdateAlways(std::vector<T>& list, float dt)
+    {
+        if constexpr (ComponentPool<T>::HAS_UPDATE_ALWAYS)
+            for (T& c : list) c.T::UpdateAlways(dt);
     }
 
     const ObjectList& objects;
-    std::vector<C_Destroy> destroys;
-    std::vector<C_SoundInstance> voices;
-    std::vector<C_Sound> sounds;
-    std::vector<C_Mount> mounts;
-    std::vector<C_Transform> transforms;
+    std::tuple<std::vector<Classes>...> lists;
 };
+
+using FrameBaseline =
+    Baseline<C_Destroy, C_RigidBodyInstance, C_RigidBody, C_SoundInstance, C_Sound, C_Mount, C_Transform>;
+
+// The baseline for the engine's scene; stops the run when a class with frame passes is
+// missing from it, since the ratio would then compare unequal work.
+FrameBaseline BaselineFor(ObjectManager& om)
+{
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        if (om.Pool(type)->HasFramePasses() && !FrameBaseline::Covers(type))
+        {
+            std::fprintf(stderr, "ObjectManagerBench: the baseline lacks component type %d\n", type);
+            std::exit(1);
+        }
+    }
+    return FrameBaseline(om);
+}
 
 template <typename Work>
 double Seconds(Work work)
@@ -148,7 +182,7 @@ double Seconds(Work work)
 
 // Runs both sides each iteration and reports them side by side.
 template <typename EngineWork, typename BaselineWork>
-void Compare(benchmark::State& state, EngineSide& engine, Baseline& baseline, Motion motion, EngineWork engineWork,
+void Compare(benchmark::State& state, EngineSide& engine, FrameBaseline& baseline, Motion motion, EngineWork engineWork,
              BaselineWork baselineWork)
 {
     // Settles both sides: the first update builds every matrix.
@@ -189,7 +223,7 @@ void Compare(benchmark::State& state, EngineSide& engine, Baseline& baseline, Mo
 void BM_FullUpdate(benchmark::State& state, Motion motion)
 {
     EngineSide engine;
-    Baseline baseline(engine.om);
+    FrameBaseline baseline = BaselineFor(engine.om);
     Compare(
         state, engine, baseline, motion, [&] { engine.om.Update(DT); }, [&] { baseline.Update(DT); });
 }
@@ -197,7 +231,7 @@ void BM_FullUpdate(benchmark::State& state, Motion motion)
 void BM_TransformPass(benchmark::State& state, Motion motion)
 {
     EngineSide engine;
-    Baseline baseline(engine.om);
+    FrameBaseline baseline = BaselineFor(engine.om);
     ComponentPoolBase& transforms = engine.Transforms();
     Compare(
         state, engine, baseline, motion, [&] { transforms.RunLateUpdate(engine.om.Objects(), DT); },

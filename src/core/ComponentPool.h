@@ -46,6 +46,7 @@ public:
     virtual void RunUpdate(const ObjectList& objects, float dt) = 0;     // Owner active only
     virtual void RunLateUpdate(const ObjectList& objects, float dt) = 0; // Owner active only
     virtual void RunUpdateAlways(float dt) = 0;
+    virtual bool HasFramePasses() const = 0; // The class overrides Update, LateUpdate or UpdateAlways
 };
 
 template <typename T>
@@ -117,6 +118,8 @@ public:
             for (int i = 0; i < count; ++i) items[i].T::UpdateAlways(dt);
         }
     }
+
+    bool HasFramePasses() const override { return HAS_UPDATE || HAS_LATE_UPDATE || HAS_UPDATE_ALWAYS; }
 
     // Whether T, or a class between T and Component, overrides the frame operation: &T::Update
     // names Component::Update exactly when nothing below Component declares its own.
