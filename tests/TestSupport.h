@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "core/MathTypes.h"
 #include "core/Window.h"
+#include "graphics/C_TransformInstance.h"
 
 // A JSON text the test wrote itself; a text that does not parse fails the test.
 inline Json::Value ParseJson(const std::string& text)
@@ -86,3 +87,13 @@ struct HeadlessEngine
     std::unique_ptr<Application> app;
     std::unique_ptr<Window> window; // Last, so it goes before the application
 };
+
+// A live instance record resting at a point.
+inline InstanceTransform LiveInstance(const Vec3& at)
+{
+    InstanceTransform record;
+    record.active = true;
+    record.position = at;
+    record.previousPosition = at;
+    return record;
+}

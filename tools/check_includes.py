@@ -52,14 +52,23 @@ EXCEPTIONS = {
     "audio/AudioManager.cpp": {HUB},
     # Sounds started during a level's fade-in rise with it.
     "audio/C_Sound.cpp": {HUB},
-    # Bodies hold still while the game is paused.
-    "physics/C_RigidBody.cpp": {HUB},
+    # Bodies and colliders hold still while the game is paused; the collider maps empty when
+    # a change of application state is pending.
+    "physics/PhysicsState.cpp": {HUB},
     # The menu actions pause, resume, quit and switch levels through the Application.
     "game/MenuActions.cpp": {HUB},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # Instanced bodies move the instance records of the object's instanced transform.
     "physics/C_RigidBodyInstance.cpp": {"graphics/C_TransformInstance.h"},
+    # The octree is built over the level boundary and files the instances of instanced objects.
+    "physics/CollisionManager.cpp": {"graphics/C_TransformInstance.h", "enemies/C_LevelBoundary.h"},
+    # A collider's shapes follow its mesh's bounds and copy the collision model's triangles.
+    "physics/C_Collider.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "graphics/Renderer.h"},
+    # Instance spheres follow the instance records and the mesh's bounds.
+    "physics/C_ColliderInstance.cpp": {"graphics/C_TransformInstance.h", "graphics/C_Mesh.h"},
+    # The camera collider tells the chase camera when its sphere touches level geometry.
+    "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

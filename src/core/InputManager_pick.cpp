@@ -87,10 +87,11 @@ CursorPick InputManager::PickUnderCursor(const std::vector<ColliderMap>& collide
             GameObject* o = om->GetObject(object);
             C_TransformInstance* transforms = om->GetComponentOf<C_TransformInstance>(object);
             if (!collider || !o || !o->active || !transforms) continue;
-            const int count = static_cast<int>(std::min(collider->records.size(), transforms->instances.size()));
+            const int count =
+                static_cast<int>(std::min(collider->instanceColliders.size(), transforms->instances.size()));
             for (int i = 0; i < count; ++i)
             {
-                const std::vector<ShapeEntry>& shapes = collider->records[i].shapes;
+                const std::vector<ShapeEntry>& shapes = collider->instanceColliders[i].shapes;
                 const ShapeSphere* sphere = shapes.empty() ? nullptr : shapes[0].Sphere();
                 if (!sphere) continue;
                 if (NearerHit(ray, *sphere, transforms->instances[i].position, reference, maxDistance, pickDistance))

@@ -1,7 +1,7 @@
 #pragma once
-// C_LevelBoundary: component type 12, key "LevelBoundary" in data files.
-// An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// C_LevelBoundary: component type 12, key "LevelBoundary" in data files. The play area of a
+// level: the collision octree is built over it. So far it holds its outer radius; the rest
+// of its behaviour arrives with the hazards.
 #include "core/Component.h"
 #include "core/ComponentType.h"
 
@@ -10,4 +10,6 @@ class C_LevelBoundary : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_LevelBoundary;
+
+    float outerRadius = 10000.0f; // "OuterRadius": half the size of the octree's root
 };

@@ -1,13 +1,20 @@
 #pragma once
-// C_MeshAlpha: component type 61, key "MeshAlpha" in data files.
-// A visual component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// C_MeshAlpha: component type 61, key "MeshAlpha" in data files. A blended model. So far it
+// holds the model index and bounds the colliders read; loading and drawing arrive with the
+// graphics, which set them from the model table.
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
 
 class C_MeshAlpha : public Component
 {
 public:
     using Component::Component;
     static constexpr int kType = CT_MeshAlpha;
+
+    int modelIndex = -1;                // "mesh" in the model table
+    Vec3 halfExtents{1.0f, 1.0f, 1.0f}; // Half the model's box, model space
+    float boundRadius = 1.0f;           // Model's bounding sphere, model space
+    Vec3 boundCentre;
+    Vec3 boxCentre; // Centre of the model's box, model space
 };

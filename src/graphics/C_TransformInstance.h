@@ -15,6 +15,8 @@ struct InstanceTransform
     bool active = false;   // In use
     Vec3 position;         // World position
     Vec3 previousPosition; // Position before the instanced rigid body's last step
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Mat4 model; // World matrix of the instance, built each frame by its owner
 };
 
 class C_TransformInstance : public Component

@@ -126,3 +126,15 @@ C_Camera* Renderer::GetMainCamera()
     ObjectManager* om = ObjectManager::Instance();
     return om ? om->GetComponentOf<C_Camera>(mainCamera) : nullptr;
 }
+
+const Scene* Renderer::Model(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(models.size())) return nullptr;
+    return models[index].get();
+}
+
+int Renderer::AddModel(std::unique_ptr<Scene> model)
+{
+    models.push_back(std::move(model));
+    return static_cast<int>(models.size()) - 1;
+}

@@ -10,10 +10,12 @@
 // Interface changes:
 // 2026-12-26 Before: the splash screen made its own GL calls around its quad.
 //            After: BeginSplashFrame / EndSplashFrame do them.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/MathTypes.h"
+#include "graphics/Scene.h"
 
 class C_Camera;
 
@@ -58,6 +60,11 @@ public:
     // (and uploaded when GL is up). -1, with the file's "not found" line, when it cannot be read.
     int LoadTextureNow(const std::string& name);
     const TextureRecord* Texture(int index) const;
+    // The model at that index of the model table, or null.
+    const Scene* Model(int index) const;
+    // Appends a model to the table and returns its index. Until models are imported from
+    // files this is how the table is filled.
+    int AddModel(std::unique_ptr<Scene> model);
     void UseAlphaProgram();
     // A quad of the 1280 x 720 reference screen, centred at position (pixels from the screen's
     // centre, y up) with scale as its size, drawn with the bound alpha program.
@@ -76,6 +83,7 @@ private:
 
     bool initialized = false;            // GL entry points loaded and state set
     std::vector<TextureRecord> textures; // Reserved for MAX_TEXTURES, so records never move
-    unsigned alphaProgram = 0;           // "base.vs" + "alpha.fs"
-    unsigned quadBuffer = 0;             // Unit quad: position xy, texture uv
+    std::vector<std::unique_ptr<Scene>> models;
+    unsigned alphaProgram = 0; // "base.vs" + "alpha.fs"
+    unsigned quadBuffer = 0;   // Unit quad: position xy, texture uv
 };

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "physics/C_RigidBody_local.h"
+#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -75,12 +75,6 @@ BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, f
     }
     step.velocity = velocity;
     return step;
-}
-
-bool GamePaused()
-{
-    const Application* app = Application::Instance();
-    return app && app->paused;
 }
 
 bool ReadBodySetting(const Json::Value& config, const char* key, float& value, bool zeroAllowed, int owner,

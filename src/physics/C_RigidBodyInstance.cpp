@@ -6,6 +6,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_RigidBody_local.h"
+#include "physics/PhysicsState.h"
 
 namespace
 {

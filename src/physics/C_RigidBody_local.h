@@ -20,9 +20,6 @@ struct BodyStep
 BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, float mass, float drag, float timeScale,
                   float dt);
 
-// Whether the pause screen is up: bodies neither move nor clear while it is.
-bool GamePaused();
-
 // Reads config[key] through the checked reader. A value that is not finite, is negative, or
 // is zero while zeroAllowed is false keeps value as it was and prints one line:
 // PHYSICS: "<object>" <component> "<key>" <read value> must be <rule>, <kept value> kept.

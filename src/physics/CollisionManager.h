@@ -1,11 +1,96 @@
 #pragma once
-// CollisionManager: collider maps by collision tag and the octree over the level boundary.
-// So far it has only the calls the main loop makes; the maps, the octree and the queries
-// arrive with the physics.
+// CollisionManager: where every collider is. It keeps the colliders in seven ordered maps by
+// collision tag and files them every frame in a two-level octree over the level's play area,
+// so that each collider's pair test walks only the colliders of its own node. It does no
+// pair testing and applies no responses itself.
+//
+// Maps and node entry lists hold object and pool indices, never pointers: readers resolve
+// them through the object manager at use, so a pool that grows past its reservation leaves
+// nothing dangling. The tree is a flat node array (root first) whose shape changes only in
+// BuildOctree; colliders keep the index of the node they were last filed in.
+//
+// Each frame the octree is refilled from the bounding spheres as the colliders left them in
+// the previous frame's update. A collider counts as unmoved when its position equals its
+// previous position at 1/10000 (each coordinate times 10000 truncated toward zero into 64
+// bits; a non-finite coordinate always counts as moved) and then goes straight back into its
+// node. The root's lists of tags 0, 1, 2 and 4 also hold every entry of its children, so a
+// collider straddling the centre planes meets every such collider in the level.
+#include <array>
+#include <cstdint>
 #include <map>
+#include <vector>
 
-// One map per collision tag, from object index to the pool index of its collider.
+#include "core/MathTypes.h"
+
+class C_Collider;
+class C_ColliderInstance;
+
+// The collision vocabulary. Colliders of tags 0, 1, 2 and -1 and instanced colliders of
+// tag 4 are filed; every other tag is tested against but never found.
+enum CollisionTag : int
+{
+    TAG_NONE = -1,
+    TAG_MAINSHIP = 0,
+    TAG_ASTEROIDS = 1,
+    TAG_ENEMY = 2,
+    TAG_INSTANCE = 3,
+    TAG_INSTANCE_ENEMY = 4,
+    TAG_INSTANCE_MISSILE = 5,
+    TAG_NPC = 6,
+};
+
+// One map per tag, from owner object index to the pool index of its collider component,
+// iterated in ascending object index.
 using ColliderMap = std::map<int, int>;
+
+constexpr int COLLIDER_MAP_COUNT = 7;
+constexpr int MAP_INSTANCE_COLLIDERS = 5; // Instanced colliders of tag 4
+constexpr int OCTREE_LIST_COUNT = 7;
+constexpr int NO_OCTREE_NODE = -1;
+constexpr float DEFAULT_OUTER_RADIUS = 10000.0f; // Root half size without a usable "Boundary"
+
+// The map a reader looks a tag up in: 0, 1, 2, 3 for tags 0, 1, 2, -1; the never-filled
+// map 4 for any other tag (tag 4 included: instanced colliders are read from map 5).
+int MapOfTag(int tag);
+// The node list for a tag: 0 to 3 for tags 0, 1, 2, -1; 4 below -1; 5 for tag 4; 6 for 3
+// and above but 4. Lists 4 and 6 are never filled.
+int ListOfTag(int tag);
+
+// The position rule of the refiling: equal at 1/10000 on all three axes, both finite.
+bool PositionUnmoved(const Vec3& position, const Vec3& previous);
+
+// One filed collider or instanced collider.
+struct OctreeEntry
+{
+    int object = -1;    // Owner object index
+    int component = -1; // Pool index of its C_Collider or C_ColliderInstance
+};
+
+// One filing of a moved collider or instance; nothing reads these but the reset.
+struct OctreeItem
+{
+    Vec3 centre;
+    float radius = 0.0f;
+    int object = -1;
+    int instance = -1; // -1 for a C_Collider
+};
+
+struct OctreeNode
+{
+    Vec3 centre;
+    float halfSize = 0.0f; // The node covers centre +- halfSize on each axis
+    // Child node indices, NO_OCTREE_NODE for none. Bit 0 of the child index is the
+    // positive x side, bit 1 positive y, bit 2 positive z.
+    std::array<int, 8> children{NO_OCTREE_NODE, NO_OCTREE_NODE, NO_OCTREE_NODE, NO_OCTREE_NODE,
+                                NO_OCTREE_NODE, NO_OCTREE_NODE, NO_OCTREE_NODE, NO_OCTREE_NODE};
+    std::vector<OctreeItem> items;
+    // Entry lists by ListOfTag; emptied, never freed, between frames.
+    std::array<std::vector<OctreeEntry>, OCTREE_LIST_COUNT> lists;
+
+    bool IsLeaf() const { return children[0] == NO_OCTREE_NODE; }
+    // Appends (owner, pool index) to the list of tags 0, 1, 2 or -1; other tags: nothing.
+    void AddEntry(const C_Collider& collider, int tag);
+};
 
 class CollisionManager
 {
@@ -17,7 +102,41 @@ public:
 
     static CollisionManager* Instance();
 
-    void Update();      // Per frame, before the component passes
-    void BuildOctree(); // At level start, over the object named "Boundary"
-    void Clear();       // At level clear
+    // Files the collider in the map of the tag (0, 1, 2, -1); other tags: nothing. An owner
+    // already in that map keeps its first collider.
+    void AddCollider(const C_Collider& collider, int tag);
+    // Files a tag-4 instanced collider in map 5; other tags: nothing.
+    void AddInstanceCollider(const C_ColliderInstance& collider);
+
+    void Clear();       // At level clear: empties the maps and every node's entry lists
+    void BuildOctree(); // At level start: a new tree over "Boundary", every active collider filed
+    void Update();      // Per frame before the component passes: see the banner
+    void RebuildOctree();
+
+    // Empties the contact map of every C_Collider and InstanceCollider: the player ship's
+    // once-a-frame clearing. A frame that was not paused and in which nobody called it gets
+    // the clearing from the next Update, so contacts never pile up without a ship.
+    void ClearContacts();
+
+    const ColliderMap& Map(int map) const { return maps[map]; }
+    const ColliderMap& MapForTag(int tag) const { return maps[MapOfTag(tag)]; }
+    // The node of that index, or null (NO_OCTREE_NODE, out of range, or no tree yet).
+    const OctreeNode* Node(int index) const;
+    const OctreeNode* Root() const { return Node(0); }
+    int NodeCount() const { return static_cast<int>(nodes.size()); }
+
+private:
+    int BuildOctreeNode(const Vec3& centre, float halfSize, int depth);
+    void InsertAllObjects();
+    void InsertItem(int node, const OctreeItem& item);
+    void ResetNodes();
+    void ClearNodeLists();
+    void GatherChildEntries(int target, int source);
+    void PropagateEntries(int node);
+    void ForgetNodes(); // Every collider and instance collider back to NO_OCTREE_NODE
+
+    std::array<ColliderMap, COLLIDER_MAP_COUNT> maps;
+    std::vector<OctreeNode> nodes; // nodes[0] is the root; empty before the first BuildOctree
+    bool contactsCleared = false;  // ClearContacts ran since the last Update
+    bool lastUpdatePaused = true;  // The game was paused at the last Update
 };

@@ -63,7 +63,7 @@ protected:
         object = om->CreateObject("Swarm", "", "", "", "");
         om->AddComponent(object, CT_TransformInstance, Json::Value(), Json::Value());
         C_TransformInstance* t = om->GetComponentOf<C_TransformInstance>(object);
-        for (int i = 0; i < 20; ++i) t->instances.push_back({false, true, Vec3(float(i), 0, 0), Vec3(float(i), 0, 0)});
+        for (int i = 0; i < 20; ++i) t->instances.push_back(LiveInstance(Vec3(float(i), 0, 0)));
         om->AddComponent(object, CT_Destroy, Json::Value(), Json::Value());
         C_Destroy* d = om->GetComponentOf<C_Destroy>(object);
         d->slotCount = slots;

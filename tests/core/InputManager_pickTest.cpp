@@ -120,10 +120,10 @@ TEST_F(InputManager_pickTest, InstancesAreHitByIndex)
     C_ColliderInstance* records = om->GetComponent<C_ColliderInstance>(c);
     for (const Vec3& at : {Vec3(30, 0, 0), Vec3(0, 0, -5)})
     {
-        transforms->instances.push_back({false, true, at, at});
+        transforms->instances.push_back(LiveInstance(at));
         InstanceCollider record;
         record.shapes.emplace_back(std::make_unique<ShapeSphere>(at, 1.0f));
-        records->records.push_back(std::move(record));
+        records->instanceColliders.push_back(std::move(record));
     }
     instances[2][o] = c;
     const CursorPick pick = input->PickUnderCursor(colliders, instances, Vec3(0, 0, 10), 1000.0f, 0, 0);

@@ -32,7 +32,7 @@ protected:
         om->AddComponent(object, CT_SoundInstance, sound, sound);
         om->GetComponentOf<C_SoundInstance>(object)->Load();
         C_TransformInstance* t = om->GetComponentOf<C_TransformInstance>(object);
-        for (int i = 0; i < 20; ++i) t->instances.push_back({false, true, Vec3(float(i), 1, 2), Vec3(float(i), 1, 2)});
+        for (int i = 0; i < 20; ++i) t->instances.push_back(LiveInstance(Vec3(float(i), 1, 2)));
         return t;
     }
 

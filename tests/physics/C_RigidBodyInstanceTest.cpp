@@ -35,7 +35,7 @@ protected:
             for (int i = 0; i < instances; ++i)
             {
                 const Vec3 at(static_cast<float>(i), 0, 0);
-                Records(object).push_back({false, true, at, at});
+                Records(object).push_back(LiveInstance(at));
             }
         }
         const Json::Value config = settings.empty() ? Json::Value() : ParseJson(settings);
@@ -64,7 +64,7 @@ TEST_F(C_RigidBodyInstanceTest, InitializeGivesEachInstanceABodyAtRest)
     // A restart replaces the list: new count, every body at rest again.
     bodies.bodies[0].velocity = Vec3(1, 2, 3);
     bodies.bodies[0].timeScale = 0.5f;
-    Records(swarm).push_back({false, true, Vec3(), Vec3()});
+    Records(swarm).push_back(LiveInstance(Vec3()));
     om->InitializeAll();
     EXPECT_EQ(bodies.count, 5);
     ASSERT_EQ(bodies.bodies.size(), 5u);
@@ -154,7 +154,7 @@ TEST_F(C_RigidBodyInstanceTest, ListsShorterThanTheCountMoveOnlyWhatBothHave)
         C_RigidBodyInstance& bodies = BodiesOf(swarm);
         bodies.count = c.count;
         bodies.bodies.resize(static_cast<size_t>(c.bodies));
-        Records(swarm).resize(static_cast<size_t>(c.instances), {false, true, Vec3(), Vec3()});
+        Records(swarm).resize(static_cast<size_t>(c.instances), LiveInstance(Vec3()));
         for (InstanceBody& body : bodies.bodies) body.velocity = Vec3(0, 0, 1);
         for (InstanceTransform& record : Records(swarm)) record.position.z = 0.0f;
         om->Update(DT);
