@@ -12,6 +12,7 @@
 #include "core/ObjectManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody_local.h"
+#include "physics/PhysicsSetting.h"
 #include "physics/PhysicsState.h"
 
 namespace
@@ -33,13 +34,6 @@ int PieceCount(float steps)
     const float pieces = std::ceil(steps - PIECE_SLACK);
     if (!(pieces > 1.0f)) return 1;
     return pieces < static_cast<float>(MAX_PIECES) ? static_cast<int>(pieces) : MAX_PIECES;
-}
-
-std::string FormatNumber(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
-    return text;
 }
 
 // The owner's transform axis, or zero on an object without a transform.
@@ -78,33 +72,12 @@ BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, f
     return step;
 }
 
-bool ReadBodySetting(const Json::Value& config, const char* key, float& value, bool zeroAllowed, int owner,
-                     const char* component)
-{
-    float read = value;
-    if (!ReadFloat(config, key, read)) return false;
-    const bool usable = std::isfinite(read) && (zeroAllowed ? read >= 0.0f : read > 0.0f);
-    if (usable)
-    {
-        value = read;
-        return true;
-    }
-    ObjectManager* om = ObjectManager::Instance();
-    const GameObject* object = om ? om->GetObject(owner) : nullptr;
-    const std::string name = object ? object->name : std::to_string(owner);
-    Console::Warning("PHYSICS: \"" + name + "\" " + component + " \"" + key + "\" " +
-                     FormatNumber(JsonMember(config, key).asDouble()) + " must be " +
-                     (zeroAllowed ? "finite and not negative, " : "positive and finite, ") + FormatNumber(value) +
-                     " kept");
-    return false;
-}
-
 void C_RigidBody::Initialize()
 {
     if (!config.isNull())
     {
-        ReadBodySetting(config, "drag_coefficient", drag, true, owner, "RigidBody");
-        ReadBodySetting(config, "mass", mass, false, owner, "RigidBody");
+        ReadPhysicsSetting(config, "drag_coefficient", drag, true, owner, "RigidBody");
+        ReadPhysicsSetting(config, "mass", mass, false, owner, "RigidBody");
     }
     velocity = Vec3();
     acceleration = Vec3();

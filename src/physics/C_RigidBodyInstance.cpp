@@ -6,6 +6,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_RigidBody_local.h"
+#include "physics/PhysicsSetting.h"
 #include "physics/PhysicsState.h"
 
 namespace
@@ -25,7 +26,7 @@ void C_RigidBodyInstance::Initialize()
     const C_TransformInstance* instances = InstancesOf(owner);
     count = instances ? static_cast<int>(instances->instances.size()) : 0;
     float mass = InstanceBody().mass;
-    if (!config.isNull()) ReadBodySetting(config, "mass", mass, false, owner, "RigidBodyInstance");
+    if (!config.isNull()) ReadPhysicsSetting(config, "mass", mass, false, owner, "RigidBodyInstance");
     InstanceBody body;
     body.mass = mass;
     bodies.assign(static_cast<size_t>(count), body);

@@ -1,8 +1,6 @@
 #pragma once
 // Helpers shared by the .cpp files of the two rigid-body components (C_RigidBody,
 // C_RigidBodyInstance); no other file includes this.
-#include <json/value.h>
-
 #include "core/MathTypes.h"
 
 // The motion of one frame, for a body whose force, opposing force, mass and drag (the share
@@ -19,10 +17,3 @@ struct BodyStep
 // per piece is clamped to [0, 1], so a long frame settles the body and never reverses it.
 BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, float mass, float drag, float timeScale,
                   float dt);
-
-// Reads config[key] through the checked reader. A value that is not finite, is negative, or
-// is zero while zeroAllowed is false keeps value as it was and prints one line:
-// PHYSICS: "<object>" <component> "<key>" <read value> must be <rule>, <kept value> kept.
-// Returns whether value was set.
-bool ReadBodySetting(const Json::Value& config, const char* key, float& value, bool zeroAllowed, int owner,
-                     const char* component);

@@ -24,6 +24,8 @@
 
 class C_Collider;
 class C_ColliderInstance;
+class C_TransformInstance;
+class ObjectManager;
 
 // The collision vocabulary. Colliders of tags 0, 1, 2 and -1 and instanced colliders of
 // tag 4 are filed; every other tag is tested against but never found.
@@ -129,11 +131,14 @@ private:
     int BuildOctreeNode(const Vec3& centre, float halfSize, int depth);
     void InsertAllObjects();
     void InsertItem(int node, const OctreeItem& item);
+    void RefileCollider(ObjectManager& om, int object, C_Collider& collider);
+    void RefileInstances(int object, const C_TransformInstance& transforms, C_ColliderInstance& colliders);
     void ResetNodes();
     void ClearNodeLists();
     void GatherChildEntries(int target, int source);
     void PropagateEntries(int node);
     void ForgetNodes(); // Every collider and instance collider back to NO_OCTREE_NODE
+    void ClearContactMaps();
 
     std::array<ColliderMap, COLLIDER_MAP_COUNT> maps;
     std::vector<OctreeNode> nodes; // nodes[0] is the root; empty before the first BuildOctree
