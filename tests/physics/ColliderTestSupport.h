@@ -42,10 +42,10 @@ protected:
     }
 
     // An instanced object with one live record per point (its model a translation there), a
-    // mesh of that bound radius, one body per record and an instanced collider of these
-    // settings. Not started.
+    // mesh of that bound radius, one body per record unless told otherwise and an instanced
+    // collider of these settings. Not started.
     int MakeSwarm(const std::string& name, const std::vector<Vec3>& at, const std::string& collider,
-                  float radius = 1.0f)
+                  float radius = 1.0f, bool withBodies = true)
     {
         const int object = om->CreateObject(name, name + ".json", "", "", "");
         om->AddComponent(object, CT_TransformInstance, Json::Value(), Json::Value());
@@ -56,7 +56,7 @@ protected:
             om->GetComponentOf<C_TransformInstance>(object)->instances.push_back(record);
         }
         om->GetComponent<C_Mesh>(om->AddComponent(object, CT_Mesh, Json::Value(), Json::Value()))->boundRadius = radius;
-        om->AddComponent(object, CT_RigidBodyInstance, Json::Value(), Json::Value());
+        if (withBodies) om->AddComponent(object, CT_RigidBodyInstance, Json::Value(), Json::Value());
         const Json::Value config = collider.empty() ? Json::Value() : ParseJson(collider);
         om->AddComponent(object, CT_ColliderInstance, config, config);
         return object;
