@@ -93,6 +93,19 @@ std::unique_ptr<ShapeMesh> MeshShapeOf(const Scene& model)
     return std::make_unique<ShapeMesh>(model.points, std::move(triangles));
 }
 
+void AppendDetailShape(std::vector<ShapeEntry>& shapes, int shapeType, int owner)
+{
+    switch (shapeType)
+    {
+    case SHAPE_OBB: shapes.emplace_back(std::make_unique<ShapeOBB>()); return;
+    case SHAPE_SPHERE: shapes.emplace_back(std::make_unique<ShapeSphere>()); return;
+    case SHAPE_MESH:
+        if (const Scene* model = CollisionModelOf(owner)) shapes.emplace_back(MeshShapeOf(*model));
+        return;
+    default: return; // Other values add no shape
+    }
+}
+
 // One piece of a versus-group text as the runtime's atoi reads it (leading blanks, a sign,
 // the digits up to the first other character, 0 without digits), clamped to int range.
 int VersusTag(const std::string& piece)
@@ -125,7 +138,7 @@ void C_Collider::PostInitialize()
         ReadInt(config, "collisiontag", collisionTag);
         ReadString(config, "versusgroup", versusText);
         ReadInt(config, "WeaponOwner", weaponOwner);
-        int shapeType = SHAPE_OBB;
+        int shapeType = 0;
         if (ReadInt(config, "shapetype", shapeType))
         {
             if (shapeType == SHAPE_OBB || shapeType == SHAPE_SPHERE || shapeType == SHAPE_MESH)
@@ -138,13 +151,7 @@ void C_Collider::PostInitialize()
     if (!shapesBuilt)
     {
         shapes.emplace_back(std::make_unique<ShapeSphere>());
-        for (const int shapeType : shapeTypes)
-        {
-            if (shapeType == SHAPE_OBB) shapes.emplace_back(std::make_unique<ShapeOBB>());
-            if (shapeType == SHAPE_SPHERE) shapes.emplace_back(std::make_unique<ShapeSphere>());
-            if (shapeType != SHAPE_MESH) continue;
-            if (const Scene* model = CollisionModelOf(owner)) shapes.emplace_back(MeshShapeOf(*model));
-        }
+        for (const int shapeType : shapeTypes) AppendDetailShape(shapes, shapeType, owner);
         shapesBuilt = true;
     }
     UpdateAxes();
