@@ -158,7 +158,7 @@ int GameFrame(Scene& scene)
 }
 
 // The refiling and the pair test's walk without its narrow phase: the entries of each
-// collider's node under each versus tag that pass the test's skips.
+// collider's node under each versus tag that pass the test's skips, resolved as it does.
 int GameBroadPhase(Scene& scene)
 {
     scene.collisions.Update();
@@ -169,15 +169,15 @@ int GameBroadPhase(Scene& scene)
     {
         const C_Collider& c = colliders.Get(i);
         const OctreeNode* node = scene.collisions.Node(c.octreeNode);
-        if (!node || c.disabled) continue;
+        if (!node || !om.GetComponentOf<C_RigidBody>(c.owner)) continue;
         for (const int tag : c.versusGroup)
         {
-            for (const OctreeEntry& entry : node->lists[ListOfTag(tag)])
+            for (const OctreeEntry& entry : node->lists[static_cast<size_t>(ListOfTag(tag))])
             {
                 const GameObject* other = om.GetObject(entry.object);
                 if (!other || !other->active || other->pendingDestroy || entry.object == c.owner) continue;
-                const C_Collider* partner = om.GetComponentOf<C_Collider>(entry.object);
-                if (!om.GetComponentOf<C_RigidBody>(entry.object) || !partner || partner->disabled) continue;
+                const C_Collider* partner = om.GetComponent<C_Collider>(entry.component);
+                if (!partner || !om.GetComponentOf<C_RigidBody>(entry.object) || partner->disabled) continue;
                 ++candidates;
             }
         }
