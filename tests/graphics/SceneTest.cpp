@@ -6,6 +6,9 @@
 #include <fstream>
 #include <limits>
 
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
 #include "TestSupport.h"
 #include "core/Console.h"
 #include "core/MathHelpers.h"
@@ -25,7 +28,7 @@ constexpr const char* TWO_MESHES = "o first\n"
                                    "f 4/4 5/5 6/6 7/7\n";
 
 // An asset tree of its own with a models/ folder, and the console lines of the test.
-class SceneFiles : public ::testing::Test
+class SceneTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -67,7 +70,7 @@ void ExpectTriangle(const SceneTriangle& t, uint32_t i0, uint32_t i1, uint32_t i
 }
 } // namespace
 
-TEST_F(SceneFiles, GivesOneSubMeshPerMeshAndOffsetsTheModelsTriangles)
+TEST_F(SceneTest, GivesOneSubMeshPerMeshAndOffsetsTheModelsTriangles)
 {
     WriteModel("two.obj", TWO_MESHES);
     const auto scene = Load("two.obj");
@@ -98,7 +101,7 @@ TEST_F(SceneFiles, GivesOneSubMeshPerMeshAndOffsetsTheModelsTriangles)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(SceneFiles, MenuVariantsReadMenuObjUnderTheirOwnNames)
+TEST_F(SceneTest, MenuVariantsReadMenuObjUnderTheirOwnNames)
 {
     WriteModel("Menu.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
     WriteModel("menu3.obj", TWO_MESHES);
@@ -119,7 +122,7 @@ TEST_F(SceneFiles, MenuVariantsReadMenuObjUnderTheirOwnNames)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(SceneFiles, MissingBrokenOrRefusedModelIsEmptyWithOneLine)
+TEST_F(SceneTest, MissingBrokenOrRefusedModelIsEmptyWithOneLine)
 {
     WriteModel("broken.fbx", "; FBX 7.5.0 project file\nObjects: {\n\tGeometry: *9 {\n");
     WriteModel("empty.obj", "");
@@ -141,16 +144,23 @@ TEST_F(SceneFiles, MissingBrokenOrRefusedModelIsEmptyWithOneLine)
     }
 }
 
-TEST_F(SceneFiles, MaterialLibrariesAreNotRead)
+TEST_F(SceneTest, MaterialLibrariesAreNotRead)
 {
-    // A library outside the asset tree: the import goes on without it.
-    std::ofstream(root + "secret.mtl") << "newmtl stolen\n";
-    WriteModel("lib.obj", std::string("mtllib ../secret.mtl\nusemtl stolen\n") + TWO_MESHES);
+    // A library outside the models folder, named by its full path: the import goes on without it.
+    std::ofstream(root + "secret.mtl") << "newmtl stolen\nKd 1 0 0\n";
+    WriteModel("lib.obj", "mtllib " + root + "secret.mtl\nusemtl stolen\n" + TWO_MESHES);
     const auto scene = Load("lib.obj");
+    ASSERT_NE(scene->imported, nullptr);
     EXPECT_EQ(scene->points.size(), 7u);
+    for (unsigned m = 0; m < scene->imported->mNumMaterials; ++m)
+    {
+        aiColor3D diffuse;
+        scene->imported->mMaterials[m]->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+        EXPECT_NE(diffuse, aiColor3D(1, 0, 0)); // The library's colour
+    }
 }
 
-TEST_F(SceneFiles, MeshesWithoutUvsOrOfPointsAndLinesImport)
+TEST_F(SceneTest, MeshesWithoutUvsOrOfPointsAndLinesImport)
 {
     // Faces without UVs, a lone point, and a line: the importer sorts them into meshes of
     // their own; only the faces give triangles, every vertex joins the point list.
@@ -170,7 +180,7 @@ TEST_F(SceneFiles, MeshesWithoutUvsOrOfPointsAndLinesImport)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(Scene, FitsTheBoundingSphere)
+TEST_F(SceneTest, FitsTheBoundingSphere)
 {
     struct Case
     {
@@ -211,7 +221,7 @@ TEST(Scene, FitsTheBoundingSphere)
     }
 }
 
-TEST(Scene, FitsTheBoundingBox)
+TEST_F(SceneTest, FitsTheBoundingBox)
 {
     struct Case
     {
@@ -237,7 +247,7 @@ TEST(Scene, FitsTheBoundingBox)
     }
 }
 
-TEST(Scene, GeneratedModelsAreTexturedTriangles)
+TEST_F(SceneTest, GeneratedModelsAreTexturedTriangles)
 {
     const std::string root = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     const std::vector<std::string> files = Files::ListFolder(root + "models", "*.*");
@@ -257,7 +267,7 @@ TEST(Scene, GeneratedModelsAreTexturedTriangles)
     }
 }
 
-TEST(Scene, GeneratedQuadFacesPlusZWithUvZeroBottomLeft)
+TEST_F(SceneTest, GeneratedQuadFacesPlusZWithUvZeroBottomLeft)
 {
     Scene quad("quad.obj");
     quad.Load(std::string(CALDRUNE_SOURCE_DIR) + "/assets/");
@@ -280,7 +290,7 @@ TEST(Scene, GeneratedQuadFacesPlusZWithUvZeroBottomLeft)
 
 // Every animated model comes back from the game's import with one key per frame, 0 to the
 // duration, on each of the three lists of every channel.
-TEST(Scene, GeneratedAnimatedModelsKeepOneKeyPerFrame)
+TEST_F(SceneTest, GeneratedAnimatedModelsKeepOneKeyPerFrame)
 {
     const std::string root = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     const std::vector<std::string> files = Files::ListFolder(root + "models", "*.fbx");
