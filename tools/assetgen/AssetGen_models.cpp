@@ -22,7 +22,7 @@ constexpr int SPHERE_STACKS = 16; // Pole to pole
 constexpr int CYLINDER_SLICES = 32;
 constexpr int RING_SLICES = 48; // Around the ring
 constexpr int RING_SIDES = 12;  // Around the tube
-constexpr int MENU_SLICES = 96; // The menu knot: enough triangles for the dissolve to read
+constexpr int MENU_SLICES = 96; // The menu ring: enough triangles for the dissolve to read
 constexpr int MENU_SIDES = 16;
 constexpr int PORTAL_OPEN_FRAMES = 30; // "Open": half a second at 60 frames a second
 // The FBX exporter writes key times as seconds and files at 24 frames a second, and the
@@ -98,13 +98,14 @@ void AddGrid(Mesh& mesh, int columns, int rows, const std::function<Vertex(float
 }
 
 // A flat polygon of corners (x, y) at height z, fanned from its first corner; facing +z or -z.
-void AddCap(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z, bool up, float uvScale)
+// Corners within 0.5 of the axis map into the unit UV square.
+void AddCap(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z, bool up)
 {
     const auto first = static_cast<unsigned>(mesh.vertices.size());
     const float nz = up ? 1.0f : -1.0f;
     for (const auto& [x, y] : corners)
     {
-        mesh.vertices.push_back(MakeVertex(x, y, z, 0, 0, nz, 0.5f + x * uvScale, 0.5f + y * uvScale));
+        mesh.vertices.push_back(MakeVertex(x, y, z, 0, 0, nz, 0.5f + x, 0.5f + y));
     }
     for (unsigned i = 1; i + 1 < corners.size(); ++i)
     {
@@ -125,7 +126,8 @@ std::vector<std::pair<float, float>> PolygonCorners(int sides, float radius)
     return corners;
 }
 
-// The side walls of a prism over those corners from z0 to z1, with flat normals per wall.
+// The side walls of a prism over those corners from z0 to z1: smooth gives each corner its own
+// outward normal (a round wall), else each wall is flat.
 void AddPrismWalls(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z0, float z1, bool smooth)
 {
     const size_t n = corners.size();
@@ -201,8 +203,8 @@ Mesh Cylinder()
     Mesh mesh{"cylinder", {}, {}};
     const auto corners = PolygonCorners(CYLINDER_SLICES, 0.5f);
     AddPrismWalls(mesh, corners, -1.0f, 1.0f, true);
-    AddCap(mesh, corners, 1.0f, true, 1.0f);
-    AddCap(mesh, corners, -1.0f, false, 1.0f);
+    AddCap(mesh, corners, 1.0f, true);
+    AddCap(mesh, corners, -1.0f, false);
     return mesh;
 }
 
@@ -212,8 +214,8 @@ Mesh Hexagon()
     Mesh mesh{"hexagon", {}, {}};
     const auto corners = PolygonCorners(6, 0.5f);
     AddPrismWalls(mesh, corners, -0.05f, 0.05f, false);
-    AddCap(mesh, corners, 0.05f, true, 1.0f);
-    AddCap(mesh, corners, -0.05f, false, 1.0f);
+    AddCap(mesh, corners, 0.05f, true);
+    AddCap(mesh, corners, -0.05f, false);
     return mesh;
 }
 
@@ -322,8 +324,8 @@ Mesh PortalDoor(int index, float sx, float sy)
     door.name = "door" + std::to_string(index);
     for (Vertex& v : door.vertices)
     {
-        v.px = v.px * 0.34f + sx * 0.18f;
-        v.py = v.py * 0.34f + sy * 0.18f;
+        v.px = v.px * 0.2f + sx * 0.105f;
+        v.py = v.py * 0.2f + sy * 0.105f;
         v.pz *= 0.05f;
     }
     return door;
