@@ -31,6 +31,8 @@ constexpr int PORTAL_OPEN_FRAMES = 30; // "Open": half a second at 60 frames a s
 constexpr double FBX_FRAMES_PER_SECOND = 24.0;
 constexpr float PORTAL_DOOR_TRAVEL = 0.35f;   // How far each door slides out, model units
 constexpr float PORTAL_RING_TURN = PI * 0.5f; // The ring turns a quarter while opening
+constexpr float SLOPE_STEP = 1e-3f;           // Surface parameter step for normals from slopes
+constexpr float MIN_AREA_SQUARED = 1e-12f;    // (Twice a triangle's area)^2 below this: no triangle
 
 struct Vertex
 {
@@ -73,7 +75,7 @@ void AddTriangleWithArea(Mesh& mesh, unsigned a, unsigned b, unsigned c)
     const float ux = q.px - p.px, uy = q.py - p.py, uz = q.pz - p.pz;
     const float vx = r.px - p.px, vy = r.py - p.py, vz = r.pz - p.pz;
     const float cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-    if (cx * cx + cy * cy + cz * cz > 1e-12f) mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    if (cx * cx + cy * cy + cz * cz > MIN_AREA_SQUARED) mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
 // A grid of (columns + 1) x (rows + 1) vertices from at(s, t) with s, t in [0, 1], each cell two
@@ -223,10 +225,9 @@ Mesh Hexagon()
 // of the s and t directions points outside for a surface walked counter-clockwise).
 Vertex SurfaceVertex(const std::function<Point(float, float)>& surface, float s, float t)
 {
-    constexpr float STEP = 1e-3f; // Parameter step of the slopes
     const Point p = surface(s, t);
-    const Point ds = Minus(surface(s + STEP, t), surface(s - STEP, t));
-    const Point dt = Minus(surface(s, t + STEP), surface(s, t - STEP));
+    const Point ds = Minus(surface(s + SLOPE_STEP, t), surface(s - SLOPE_STEP, t));
+    const Point dt = Minus(surface(s, t + SLOPE_STEP), surface(s, t - SLOPE_STEP));
     return MakeVertex(p.x, p.y, p.z, ds.y * dt.z - ds.z * dt.y, ds.z * dt.x - ds.x * dt.z, ds.x * dt.y - ds.y * dt.x, s,
                       t);
 }
