@@ -8,8 +8,9 @@
 // Before each frame, outside the timing, every body takes a random step (the bodies stay at
 // rest: no velocity), its shapes are refreshed and the contact maps and forces are emptied,
 // so all three sides see one set of spheres. Each side's broad phase is also timed alone, up
-// to its candidate pairs: the game's refiling and node walk with the pair test's skips; the
-// brute force's test of every pair of bounding spheres; Bullet's box updates and pair search.
+// to its candidate pairs: the game's refiling and node walk up to the bounding-sphere stage
+// and the pair test's skips; the brute force's test of every pair of bounding spheres;
+// Bullet's box updates and pair search.
 //
 // All colliders have tag 1 and test tag 1, so a touching pair is found from both sides in
 // the game; "pairs" counts each touching pair once, on every side, and the run stops with an
@@ -157,8 +158,9 @@ int GameFrame(Scene& scene)
     return colliders.Size();
 }
 
-// The refiling and the pair test's walk without its narrow phase: the entries of each
-// collider's node under each versus tag that pass the test's skips, resolved as it does.
+// The refiling and the pair test's walk up to the pairs it hands to the narrow phase: the
+// entries of each collider's node under each versus tag whose bounding spheres touch a step
+// ahead and that pass the test's skips, resolved as it does.
 int GameBroadPhase(Scene& scene)
 {
     scene.collisions.Update();
@@ -169,16 +171,20 @@ int GameBroadPhase(Scene& scene)
     {
         const C_Collider& c = colliders.Get(i);
         const OctreeNode* node = scene.collisions.Node(c.octreeNode);
-        if (!node || !om.GetComponentOf<C_RigidBody>(c.owner)) continue;
+        const C_RigidBody* body = om.GetComponentOf<C_RigidBody>(c.owner);
+        if (!node || !body) continue;
+        const ShapeSphere& bound = BoundingSphere(c);
         for (const int tag : c.versusGroup)
         {
             for (const OctreeEntry& entry : node->lists[static_cast<size_t>(ListOfTag(tag))])
             {
+                const C_Collider* partner = om.GetComponent<C_Collider>(entry.component);
+                const C_RigidBody* partnerBody = om.GetComponent<C_RigidBody>(entry.body);
+                if (!partner || !partnerBody) continue;
+                if (!BoundsTouch(bound, body->velocity, BoundingSphere(*partner), partnerBody->velocity)) continue;
                 const GameObject* other = om.GetObject(entry.object);
                 if (!other || !other->active || other->pendingDestroy || entry.object == c.owner) continue;
-                const C_Collider* partner = om.GetComponent<C_Collider>(entry.component);
-                if (!partner || !om.GetComponentOf<C_RigidBody>(entry.object) || partner->disabled) continue;
-                ++candidates;
+                if (!partner->disabled) ++candidates;
             }
         }
     }

@@ -260,8 +260,10 @@ void C_Collider::TestPairs()
     ObjectManager* om = ObjectManager::Instance();
     const OctreeNode* node = cm ? cm->Node(octreeNode) : nullptr;
     C_RigidBody* body = om ? om->GetComponentOf<C_RigidBody>(owner) : nullptr;
-    // The response moves this object's body: without one no pair is handled.
-    if (!node || !body) return;
+    const ShapeSphere* bound = shapes.empty() ? nullptr : shapes[0].Sphere();
+    // The response moves this object's body: without one no pair is handled. Without a
+    // bounding sphere nothing touches.
+    if (!node || !body || !bound) return;
     const int instanceList = ListOfTag(TAG_INSTANCE_ENEMY);
     for (const int tag : versusGroup)
     {
@@ -280,7 +282,8 @@ void C_Collider::TestPairs()
             }
             C_Collider* other = nullptr;
             C_RigidBody* otherBody = nullptr;
-            if (ColliderPartner(entry, owner, other, otherBody)) CollidePair(*this, *body, *other, *otherBody);
+            if (ColliderPartner(*om, entry, owner, *bound, body->velocity, other, otherBody))
+                CollidePair(*this, *body, *other, *otherBody);
         }
     }
 }

@@ -129,22 +129,27 @@ void C_ColliderInstance::UpdateInstanceShapes(int instance)
 void C_ColliderInstance::TestPairs()
 {
     CollisionManager* cm = CollisionManager::Instance();
-    if (!cm) return;
+    ObjectManager* om = ObjectManager::Instance();
+    if (!cm || !om) return;
     const InstancedObject self = InstancedPartsOf(*this);
     for (const int tag : versusGroup)
     {
         const size_t list = static_cast<size_t>(ListOfTag(tag));
         for (int i = 0; i < self.count; ++i)
         {
-            const OctreeNode* node = cm->Node(instanceColliders[static_cast<size_t>(i)].octreeNode);
-            if (!node || !self.Live(i)) continue;
+            const InstanceCollider& inst = instanceColliders[static_cast<size_t>(i)];
+            const OctreeNode* node = cm->Node(inst.octreeNode);
+            const ShapeSphere* sphere = inst.shapes.empty() ? nullptr : inst.shapes[0].Sphere();
+            if (!node || !sphere || !self.Live(i)) continue;
             for (const OctreeEntry& entry : node->lists[list])
             {
                 if (tag <= TAG_ENEMY)
                 {
                     C_Collider* other = nullptr;
                     C_RigidBody* body = nullptr;
-                    if (ColliderPartner(entry, owner, other, body)) CollideInstanceWithCollider(self, i, *other, *body);
+                    if (ColliderPartner(*om, entry, owner, *sphere, self.bodies->bodies[size_t(i)].velocity, other,
+                                        body))
+                        CollideInstanceWithCollider(self, i, *other, *body);
                     continue;
                 }
                 // Listed once per instance filed in the node; each listing tests them all.

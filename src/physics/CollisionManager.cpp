@@ -58,6 +58,19 @@ OctreeItem ItemOf(const ShapeSphere& sphere, int object, int instanceIndex)
     return item;
 }
 
+// The pool index of the object's component of that type, -1 for none.
+int BodySlot(int object, int type)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* o = om ? om->GetObject(object) : nullptr;
+    return o ? o->Slot(type) : -1;
+}
+
+OctreeEntry InstanceEntry(const C_ColliderInstance& colliders)
+{
+    return {colliders.owner, colliders.poolIndex, BodySlot(colliders.owner, CT_RigidBodyInstance)};
+}
+
 const ShapeSphere* BoundingSphere(const std::vector<ShapeEntry>& shapes)
 {
     return shapes.empty() ? nullptr : shapes[0].Sphere();
@@ -86,7 +99,7 @@ bool PositionUnmoved(const Vec3& position, const Vec3& previous)
 void OctreeNode::AddEntry(const C_Collider& collider, int tag)
 {
     if (tag < TAG_NONE || tag > TAG_ENEMY) return;
-    lists[ListOfTag(tag)].push_back({collider.owner, collider.poolIndex});
+    lists[ListOfTag(tag)].push_back({collider.owner, collider.poolIndex, BodySlot(collider.owner, CT_RigidBody)});
 }
 
 CollisionManager::CollisionManager() { instance = this; }
@@ -220,7 +233,7 @@ void CollisionManager::InsertItem(int node, const OctreeItem& item)
     C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(item.object);
     colliders->instanceColliders[item.instance].octreeNode = node;
     if (colliders->collisionTag == TAG_INSTANCE_ENEMY)
-        target.lists[MAP_INSTANCE_COLLIDERS].push_back({colliders->owner, colliders->poolIndex});
+        target.lists[MAP_INSTANCE_COLLIDERS].push_back(InstanceEntry(*colliders));
 }
 
 void CollisionManager::Update()
@@ -288,8 +301,7 @@ void CollisionManager::RefileInstances(int object, const C_TransformInstance& tr
         {
             // An instance never filed stays unfiled until it moves.
             if (Node(collider.octreeNode) && colliders.collisionTag == TAG_INSTANCE_ENEMY)
-                nodes[collider.octreeNode].lists[MAP_INSTANCE_COLLIDERS].push_back(
-                    {colliders.owner, colliders.poolIndex});
+                nodes[collider.octreeNode].lists[MAP_INSTANCE_COLLIDERS].push_back(InstanceEntry(colliders));
             continue;
         }
         if (const ShapeSphere* sphere = BoundingSphere(collider.shapes)) InsertItem(0, ItemOf(*sphere, object, i));

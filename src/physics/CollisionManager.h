@@ -61,11 +61,13 @@ int ListOfTag(int tag);
 // The position rule of the refiling: equal at 1/10000 on all three axes, both finite.
 bool PositionUnmoved(const Vec3& position, const Vec3& previous);
 
-// One filed collider or instanced collider.
+// One filed collider or instanced collider. The body's pool index, taken at filing, lets a
+// pair test reach the partner's velocity without looking its object up.
 struct OctreeEntry
 {
     int object = -1;    // Owner object index
     int component = -1; // Pool index of its C_Collider or C_ColliderInstance
+    int body = -1;      // Pool index of the owner's C_RigidBody or C_RigidBodyInstance; -1 for none
 };
 
 // One filing of a moved collider or instance; nothing reads these but the reset.

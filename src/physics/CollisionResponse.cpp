@@ -118,13 +118,17 @@ InstancedObject InstancedPartner(const OctreeEntry& entry, int self)
     return InstancedPartsOf(*collider);
 }
 
-bool ColliderPartner(const OctreeEntry& entry, int self, C_Collider*& collider, C_RigidBody*& body)
+bool ColliderPartner(ObjectManager& om, const OctreeEntry& entry, int self, const ShapeSphere& sphere,
+                     const Vec3& velocity, C_Collider*& collider, C_RigidBody*& body)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    if (!om || !ObjectLive(*om, entry.object, self)) return false;
-    collider = om->GetComponent<C_Collider>(entry.component);
-    body = om->GetComponentOf<C_RigidBody>(entry.object);
-    return collider && body && !collider->disabled;
+    collider = om.GetComponent<C_Collider>(entry.component);
+    body = om.GetComponent<C_RigidBody>(entry.body);
+    if (!collider || !body || collider->shapes.empty()) return false;
+    // Every check is a plain read, so their order changes no result: the spheres go first
+    // because they rule out nearly every entry before its object is looked up.
+    const ShapeSphere* bound = collider->shapes[0].Sphere();
+    if (!bound || !BoundsTouch(sphere, velocity, *bound, body->velocity)) return false;
+    return ObjectLive(om, entry.object, self) && !collider->disabled;
 }
 
 void CollideInstanceWithCollider(const InstancedObject& instanced, int instance, C_Collider& collider,

@@ -18,6 +18,8 @@
 
 class C_Collider;
 class C_ColliderInstance;
+class ObjectManager;
+class ShapeSphere;
 class C_RigidBody;
 class C_RigidBodyInstance;
 class C_TransformInstance;
@@ -67,9 +69,12 @@ InstancedObject InstancedPartsOf(C_ColliderInstance& collider);
 // The instanced collider a node entry names, as a partner of object self: count 0 when its
 // object is not live or is self, or the collider is disabled.
 InstancedObject InstancedPartner(const OctreeEntry& entry, int self);
-// The collider a node entry names and its object's body, as a partner of object self: false
-// when its object is not live or is self, it lacks either component, or the collider is disabled.
-bool ColliderPartner(const OctreeEntry& entry, int self, C_Collider*& collider, C_RigidBody*& body);
+// The collider a node entry names and its object's body, as a partner of object self whose
+// bounding sphere (moved by velocity) is given: false when the two bounding spheres do not
+// touch a step ahead, the object is not live or is self, it lacks either component, or the
+// collider is disabled.
+bool ColliderPartner(ObjectManager& om, const OctreeEntry& entry, int self, const ShapeSphere& sphere,
+                     const Vec3& velocity, C_Collider*& collider, C_RigidBody*& body);
 
 // Usable instance i of an instanced object against a collider on another object and its body:
 // the narrow phase, the response (the instance first) and the contacts on both sides.

@@ -23,9 +23,6 @@ bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 Vec3 Normalised(Vec3 v) { return v.Normalize(); }
 
-// A sphere with a negative or non-finite radius touches nothing.
-bool UsableRadius(float r) { return r >= 0.0f && std::isfinite(r * r); }
-
 // The velocity of an object's rigid body; zero without one.
 Vec3 VelocityOf(int object)
 {
@@ -44,12 +41,10 @@ Vec3 ToBoxFrame(const ShapeOBB& box, const Vec3& v)
 // zero push, as are coinciding centres; a non-finite centre fails the comparison.
 bool SpheresOverlap(const ShapeSphere& a, const Vec3& va, const ShapeSphere& b, const Vec3& vb, Vec3& push)
 {
-    if (!UsableRadius(a.radius) || !UsableRadius(b.radius)) return false;
+    if (!BoundsTouch(a, va, b, vb)) return false;
     const Vec3 d = (a.Centre() + va) - (b.Centre() + vb);
     const float r = a.radius + b.radius;
-    const float dd = Dot(d, d);
-    if (!(dd <= r * r)) return false;
-    push = Normalised(d) * (r - std::sqrt(dd));
+    push = Normalised(d) * (r - std::sqrt(Dot(d, d)));
     return true;
 }
 

@@ -18,11 +18,27 @@
 // Non-finite input never gives a non-finite push: such a shape touches nothing. A mesh
 // without triangles touches nothing; a triangle whose indices run past the vertex list, or
 // whose corners are collinear (it has no front), is skipped.
+#include <cmath>
+
 #include "core/MathTypes.h"
 #include "physics/Shape.h"
 
 class C_Collider;
 struct InstanceCollider;
+
+// Whether a sphere of that radius can touch anything: not negative, and finite when squared.
+inline bool UsableRadius(float r) { return r >= 0.0f && std::isfinite(r * r); }
+
+// The bounding-sphere stage every pair test starts with, without its push: whether two
+// spheres, each moved by its velocity, touch. A pair that fails it touches in no pair test,
+// so a walk over many partners can rule them out with it before resolving anything else.
+inline bool BoundsTouch(const ShapeSphere& a, const Vec3& va, const ShapeSphere& b, const Vec3& vb)
+{
+    if (!UsableRadius(a.radius) || !UsableRadius(b.radius)) return false;
+    const Vec3 d = (a.Centre() + va) - (b.Centre() + vb);
+    const float r = a.radius + b.radius;
+    return Dot(d, d) <= r * r;
+}
 
 // Primitive tests.
 bool TestObbSphere(const ShapeOBB& box, const ShapeSphere& sphere, const Vec3& sphereDisplacement, Vec3& push);

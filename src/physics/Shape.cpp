@@ -27,15 +27,6 @@ ShapeEntry::ShapeEntry(std::unique_ptr<Shape> shape_) : shape(std::move(shape_))
     kind = shape->kind;
 }
 
-ShapeSphere* ShapeEntry::Sphere() const
-{
-    return kind == SHAPE_SPHERE ? static_cast<ShapeSphere*>(shape.get()) : nullptr;
-}
-
-ShapeOBB* ShapeEntry::Box() const { return kind == SHAPE_OBB ? static_cast<ShapeOBB*>(shape.get()) : nullptr; }
-
-ShapeMesh* ShapeEntry::Mesh() const { return kind == SHAPE_MESH ? static_cast<ShapeMesh*>(shape.get()) : nullptr; }
-
 const ShapeEntry* DetailEntry(const std::vector<ShapeEntry>& shapes)
 {
     if (shapes.empty()) return nullptr;

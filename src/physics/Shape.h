@@ -87,9 +87,10 @@ struct ShapeEntry
 {
     explicit ShapeEntry(std::unique_ptr<Shape> shape_);
 
-    ShapeSphere* Sphere() const;
-    ShapeOBB* Box() const;
-    ShapeMesh* Mesh() const;
+    // Inline: every pair walk reads the bounding sphere of each partner through Sphere().
+    ShapeSphere* Sphere() const { return kind == SHAPE_SPHERE ? static_cast<ShapeSphere*>(shape.get()) : nullptr; }
+    ShapeOBB* Box() const { return kind == SHAPE_OBB ? static_cast<ShapeOBB*>(shape.get()) : nullptr; }
+    ShapeMesh* Mesh() const { return kind == SHAPE_MESH ? static_cast<ShapeMesh*>(shape.get()) : nullptr; }
 
     ShapeKind kind = SHAPE_SPHERE;
     std::unique_ptr<Shape> shape; // Never null
