@@ -7,7 +7,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CollisionScene.h"
@@ -16,6 +19,7 @@
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
+#include "level/LevelManager.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_Collider.h"
@@ -136,72 +140,102 @@ protected:
     }
     static void Put(Frame& frame, int value) { frame.push_back(static_cast<uint32_t>(value)); }
 
-    Frame Record(const std::vector<int>& bodies, const std::vector<int>& swarms, Activity& activity)
+    // Every position, velocity and contact of the level, object by object.
+    Frame Record(Activity& activity)
     {
         Frame frame;
-        for (const int object : bodies)
+        for (int object = 0; object < om->ObjectCount(); ++object)
         {
-            const Vec3& position = om->GetComponentOf<C_Transform>(object)->position;
-            Put(frame, position);
-            activity.finite = activity.finite && Finite(position);
+            if (const C_Transform* transform = om->GetComponentOf<C_Transform>(object))
+            {
+                Put(frame, transform->position);
+                activity.finite = activity.finite && Finite(transform->position);
+            }
             if (const C_RigidBody* body = om->GetComponentOf<C_RigidBody>(object))
             {
                 Put(frame, body->velocity);
                 if (body->velocity != Vec3()) ++activity.moving;
             }
-            for (const auto& [other, list] : om->GetComponentOf<C_Collider>(object)->contacts)
+            if (const C_Collider* collider = om->GetComponentOf<C_Collider>(object))
             {
-                Put(frame, other);
-                Put(frame, static_cast<int>(list.size()));
-                activity.contacts += list.size();
-                for (const ColliderContact& contact : list)
-                {
-                    Put(frame, contact.state);
-                    Put(frame, contact.vector);
-                }
-            }
-        }
-        for (const int swarm : swarms)
-        {
-            for (const InstanceTransform& record : om->GetComponentOf<C_TransformInstance>(swarm)->instances)
-            {
-                Put(frame, record.position);
-                activity.finite = activity.finite && Finite(record.position);
-            }
-            for (const InstanceBody& body : om->GetComponentOf<C_RigidBodyInstance>(swarm)->bodies)
-            {
-                Put(frame, body.velocity);
-            }
-            for (const InstanceCollider& collider : om->GetComponentOf<C_ColliderInstance>(swarm)->instanceColliders)
-            {
-                for (const auto& [other, list] : collider.contacts)
+                for (const auto& [other, list] : collider->contacts)
                 {
                     Put(frame, other);
                     Put(frame, static_cast<int>(list.size()));
-                    activity.instanceContacts += list.size();
-                    for (const Vec3& v : list) Put(frame, v);
+                    activity.contacts += list.size();
+                    for (const ColliderContact& contact : list)
+                    {
+                        Put(frame, contact.state);
+                        Put(frame, contact.vector);
+                    }
+                }
+            }
+            if (const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object))
+            {
+                for (const InstanceTransform& record : records->instances)
+                {
+                    Put(frame, record.position);
+                    activity.finite = activity.finite && Finite(record.position);
+                }
+            }
+            if (const C_RigidBodyInstance* bodies = om->GetComponentOf<C_RigidBodyInstance>(object))
+            {
+                for (const InstanceBody& body : bodies->bodies) Put(frame, body.velocity);
+            }
+            if (const C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(object))
+            {
+                for (const InstanceCollider& collider : colliders->instanceColliders)
+                {
+                    for (const auto& [other, list] : collider.contacts)
+                    {
+                        Put(frame, other);
+                        Put(frame, static_cast<int>(list.size()));
+                        activity.instanceContacts += list.size();
+                        for (const Vec3& v : list) Put(frame, v);
+                    }
                 }
             }
         }
         return frame;
     }
 
-    // One run of the scene: every frame as the Application runs it (the collision manager,
-    // then the object passes), with no ship, so the manager clears the contacts.
-    std::vector<Frame> Run(Activity& activity)
+    // The frames of one run, each as the Application runs it (the collision manager, then
+    // the object passes), with drive acting between the two. No ship clears the contacts, so
+    // the manager does.
+    std::vector<Frame> RunFrames(const std::function<void()>& drive, Activity& activity)
+    {
+        std::vector<Frame> frames;
+        for (int f = 0; f < FRAMES; ++f)
+        {
+            Manager().Update();
+            drive();
+            om->Update(FRAME_TIMES[f % FRAME_TIME_COUNT]);
+            frames.push_back(Record(activity));
+        }
+        return frames;
+    }
+
+    std::vector<Frame> RunRandomScene(Activity& activity)
     {
         std::vector<int> bodies;
         std::vector<int> swarms;
         StartScene(bodies, swarms);
-        std::vector<Frame> frames;
-        for (int f = 0; f < FRAMES; ++f)
-        {
-            for (const int swarm : swarms) BuildInstanceMatrices(swarm);
-            Manager().Update();
-            Push(bodies, swarms);
-            om->Update(FRAME_TIMES[f % FRAME_TIME_COUNT]);
-            frames.push_back(Record(bodies, swarms, activity));
-        }
+        return RunFrames(
+            [&] {
+                for (const int swarm : swarms) BuildInstanceMatrices(swarm);
+                Push(bodies, swarms);
+            },
+            activity);
+    }
+
+    std::vector<Frame> RunLevel(const std::string& level, Activity& activity)
+    {
+        GameSrand(SEED);
+        engine.app->levelFile = level;
+        engine.app->LoadLevel();
+        engine.app->StartLevel();
+        std::vector<Frame> frames = RunFrames([] {}, activity);
+        engine.app->ClearLevel();
         return frames;
     }
 };
@@ -221,12 +255,30 @@ TEST_F(CollisionDeterminismTest, ARandomSceneReplaysBitForBit)
 {
     Activity first;
     Activity second;
-    const std::vector<Frame> once = Run(first);
-    const std::vector<Frame> again = Run(second);
+    const std::vector<Frame> once = RunRandomScene(first);
+    const std::vector<Frame> again = RunRandomScene(second);
     EXPECT_EQ(FirstDifference(once, again), -1);
     EXPECT_GT(first.contacts, 1000u);
     EXPECT_GT(first.instanceContacts, 100u);
     EXPECT_GT(first.moving, 1000u);
     EXPECT_TRUE(first.finite);
     EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(CollisionDeterminismTest, ThePhysicsDemoLevelReplaysBitForBit)
+{
+    engine.app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    const std::string scratch = MakeTempFolder("caldrune_replay_");
+    engine.app->levelManager->documentsFolder = scratch + "/";
+    Activity first;
+    Activity second;
+    const std::vector<Frame> once = RunLevel("Level_PhysicsTest.json", first);
+    const std::vector<std::string> firstLines = std::exchange(lines, {});
+    const std::vector<Frame> again = RunLevel("Level_PhysicsTest.json", second);
+    EXPECT_EQ(FirstDifference(once, again), -1);
+    EXPECT_EQ(lines, firstLines); // The console too
+    EXPECT_GT(first.contacts, 0u);
+    EXPECT_GT(first.moving, 0u);
+    EXPECT_TRUE(first.finite);
+    std::filesystem::remove_all(scratch);
 }
