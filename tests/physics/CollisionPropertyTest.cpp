@@ -81,7 +81,7 @@ protected:
 
     // One frame's moves, drawn from the generator: a few bodies drop out of play or come
     // back, turn pending or disabled; live ones mostly step, some jump, the rest stand still.
-    // The shapes are refreshed before the refiling, as a body's own update leaves them.
+    // The shapes are refreshed at once, so the refiling sees where the bodies are now.
     void MoveBodies(const std::vector<int>& objects)
     {
         for (const int object : objects)
