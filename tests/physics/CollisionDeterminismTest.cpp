@@ -19,9 +19,9 @@
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
-#include "level/LevelManager.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"
@@ -100,6 +100,7 @@ protected:
         Manager().Clear();
         GameSrand(SEED);
         std::vector<SceneBody> drawn = DrawScene(BODIES, OUTER_RADIUS, LARGEST_RADIUS);
+        // A third of the bodies test the swarms' members as well.
         for (size_t i = 0; i < drawn.size(); i += 3) drawn[i].versus += drawn[i].versus.empty() ? "4" : ",4";
         bodies = CreateScene(*om, drawn, OUTER_RADIUS);
         swarms = {MakeSwarm({TAG_MAINSHIP, TAG_ASTEROIDS, TAG_INSTANCE_ENEMY}),
