@@ -67,6 +67,8 @@ EXCEPTIONS = {
     "physics/C_Collider.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "graphics/Renderer.h"},
     # Instance spheres follow the instance records and the mesh's bounds.
     "physics/C_ColliderInstance.cpp": {"graphics/C_TransformInstance.h", "graphics/C_Mesh.h"},
+    # The colliders' partners are tested only while their instances are live.
+    "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
 }

@@ -11,6 +11,14 @@
 // overlaps pushes both rigid bodies apart and records a contact on both sides. A pair is
 // handled from each side whose versus group names the other's tag.
 //
+// A pair is skipped (no push, no contact) when either object lacks its rigid body, when the
+// partner's object is inactive or pending destruction, when a partner instance is not live
+// (active and not pending) and when the partner is disabled. The contact recorded for a pair
+// is the recorder's own push-out: the pair test's push, negated when this collider's box
+// decided the contact. A "shapetype" other than 0, 1, 2, or a mesh with no collision model
+// to copy, adds no detail shape and prints one "PHYSICS:" line. An owner without a mesh gets a
+// unit sphere and box at its transform; without a transform the shapes are left as they are.
+//
 // Contacts live about one frame: the player ship empties them once per frame (through
 // CollisionManager::ClearContacts). Weapons, hazards and enemies record their own hits
 // with AddContact.

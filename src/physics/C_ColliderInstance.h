@@ -8,6 +8,11 @@
 // versus tag, with the colliders' response. Only tag 4 is filed, so instanced colliders of
 // other tags test others but are never found. The versus group is written by the component
 // that owns the object (the swarm), never loaded.
+//
+// instanceCount is the number of instance records at Initialize (0 without a
+// C_TransformInstance). Refreshes and pair tests reach only as far as the shortest of the
+// count, the instance colliders, the records and (for the tests) the instanced bodies, so
+// instances without a body take part in no pair. Partners are skipped as C_Collider's are.
 #include <map>
 #include <vector>
 

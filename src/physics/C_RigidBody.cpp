@@ -10,6 +10,7 @@
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "physics/C_Collider.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"
 #include "physics/PhysicsState.h"
@@ -125,3 +126,10 @@ void C_RigidBody::AddForceLeft(float amount) { force += TransformAxis(owner, &C_
 void C_RigidBody::AddForceRight(float amount) { force -= TransformAxis(owner, &C_Transform::axisX) * amount; }
 void C_RigidBody::AddForceUp(float amount) { force += TransformAxis(owner, &C_Transform::axisY) * amount; }
 void C_RigidBody::AddForceDown(float amount) { force -= TransformAxis(owner, &C_Transform::axisY) * amount; }
+
+void C_RigidBody::AddYaw(float degrees)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_Collider* collider = om ? om->GetComponentOf<C_Collider>(owner) : nullptr;
+    if (collider) collider->AddYaw(degrees);
+}

@@ -55,6 +55,10 @@ public:
     void AddForceUp(float amount);       // Local +Y
     void AddForceDown(float amount);     // Local -Y
 
+    // Turns the object about y by degrees through its collider (C_Collider::AddYaw), which
+    // also updates the collider's axes; nothing on an object without a collider.
+    void AddYaw(float degrees);
+
     Vec3 velocity;          // Displacement per 1/60 s step
     Vec3 acceleration;      // Velocity change per step of the last frame, before the drag limit
     Vec3 force;             // Sum of this frame's forces
