@@ -23,6 +23,10 @@
 
 namespace
 {
+// Far more tags than the vocabulary has; a versus text of thousands of different numbers
+// would otherwise make every further tag a long search and every pair walk longer.
+constexpr size_t MAX_VERSUS_TAGS = 32;
+
 std::string OwnerName(int owner)
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -289,7 +293,16 @@ void C_Collider::AddVersusTags(const std::string& text)
     {
         const size_t comma = text.find(',', start);
         const int tag = VersusTag(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (std::find(versusGroup.begin(), versusGroup.end(), tag) == versusGroup.end()) versusGroup.push_back(tag);
+        if (std::find(versusGroup.begin(), versusGroup.end(), tag) == versusGroup.end())
+        {
+            if (versusGroup.size() == MAX_VERSUS_TAGS)
+            {
+                Console::Warning("PHYSICS: \"" + OwnerName(owner) + "\" Collider \"versusgroup\" holds more than " +
+                                 std::to_string(MAX_VERSUS_TAGS) + " tags, the rest ignored");
+                return;
+            }
+            versusGroup.push_back(tag);
+        }
         if (comma == std::string::npos) return;
         start = comma + 1;
     }

@@ -69,7 +69,8 @@ public:
     void AddContact(int other, const Vec3& vector, int state);
     // This frame's pair tests and responses.
     void TestPairs();
-    // Adds the comma-separated tags of text to versusGroup, each unless present.
+    // Adds the comma-separated tags of text to versusGroup, each unless present; the group
+    // holds at most 32 tags (one line when more are named).
     void AddVersusTags(const std::string& text);
 
     std::vector<ShapeEntry> shapes; // 0 = bounding sphere, 1 = detailed shape

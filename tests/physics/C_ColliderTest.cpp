@@ -336,6 +336,14 @@ TEST_F(C_ColliderTest, VersusGroupTextsReadAsTheRuntimesAtoiWould)
     C_Collider& collider = ColliderOf(om->FindObjectIndex("Rock"));
     collider.AddVersusTags("3,-99999999999,4");
     EXPECT_EQ(collider.versusGroup, (std::vector<int>{INT_MIN, 3, 4}));
+
+    // A huge list stops at the cap with one line; repeats of known tags still pass.
+    std::string many = "4,3";
+    for (int tag = 100; tag < 200000; ++tag) many += "," + std::to_string(tag);
+    collider.AddVersusTags(many);
+    EXPECT_EQ(collider.versusGroup.size(), 32u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"versusgroup\" holds more than 32 tags"), std::string::npos);
 }
 
 TEST_F(C_ColliderTest, RestartKeepsTheVersusGroupAndShapesAndRegistersAgain)

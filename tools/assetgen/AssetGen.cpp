@@ -34,5 +34,7 @@ int main(int argc, char** argv)
     if (!root.empty() && root.back() != '/') root += '/';
     GenerateTextures(root);
     GenerateSounds(root);
+    GenerateFonts(root);
+    GenerateModels(root);
     return 0;
 }
