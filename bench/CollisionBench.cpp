@@ -166,6 +166,7 @@ int GameBroadPhase(Scene& scene)
     scene.collisions.Update();
     ObjectManager& om = scene.om;
     ComponentPool<C_Collider>& colliders = scene.Colliders();
+    ComponentPool<C_RigidBody>& bodies = PoolOf<C_RigidBody>(om);
     int candidates = 0;
     for (int i = 0; i < colliders.Size(); ++i)
     {
@@ -178,9 +179,10 @@ int GameBroadPhase(Scene& scene)
         {
             for (const OctreeEntry& entry : node->lists[static_cast<size_t>(ListOfTag(tag))])
             {
-                const C_Collider* partner = om.GetComponent<C_Collider>(entry.component);
-                const C_RigidBody* partnerBody = om.GetComponent<C_RigidBody>(entry.body);
-                if (!partner || !partnerBody) continue;
+                if (entry.component < 0 || entry.component >= colliders.Size()) continue;
+                if (entry.body < 0 || entry.body >= bodies.Size()) continue;
+                const C_Collider* partner = &colliders.Get(entry.component);
+                const C_RigidBody* partnerBody = &bodies.Get(entry.body);
                 if (!BoundsTouch(bound, body->velocity, BoundingSphere(*partner), partnerBody->velocity)) continue;
                 const GameObject* other = om.GetObject(entry.object);
                 if (!other || !other->active || other->pendingDestroy || entry.object == c.owner) continue;

@@ -264,6 +264,7 @@ void C_Collider::TestPairs()
     // The response moves this object's body: without one no pair is handled. Without a
     // bounding sphere nothing touches.
     if (!node || !body || !bound) return;
+    const ColliderPartners partners(*om);
     const int instanceList = ListOfTag(TAG_INSTANCE_ENEMY);
     for (const int tag : versusGroup)
     {
@@ -282,7 +283,7 @@ void C_Collider::TestPairs()
             }
             C_Collider* other = nullptr;
             C_RigidBody* otherBody = nullptr;
-            if (ColliderPartner(*om, entry, owner, *bound, body->velocity, other, otherBody))
+            if (partners.Find(entry, owner, *bound, body->velocity, other, otherBody))
                 CollidePair(*this, *body, *other, *otherBody);
         }
     }

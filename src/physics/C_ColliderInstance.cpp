@@ -131,6 +131,7 @@ void C_ColliderInstance::TestPairs()
     CollisionManager* cm = CollisionManager::Instance();
     ObjectManager* om = ObjectManager::Instance();
     if (!cm || !om) return;
+    const ColliderPartners partners(*om);
     const InstancedObject self = InstancedPartsOf(*this);
     for (const int tag : versusGroup)
     {
@@ -147,8 +148,7 @@ void C_ColliderInstance::TestPairs()
                 {
                     C_Collider* other = nullptr;
                     C_RigidBody* body = nullptr;
-                    if (ColliderPartner(*om, entry, owner, *sphere, self.bodies->bodies[size_t(i)].velocity, other,
-                                        body))
+                    if (partners.Find(entry, owner, *sphere, self.bodies->bodies[size_t(i)].velocity, other, body))
                         CollideInstanceWithCollider(self, i, *other, *body);
                     continue;
                 }

@@ -34,12 +34,6 @@ void PushAway(Vec3& force, const Vec3& change, const Vec3& offset)
     else force -= change;
 }
 
-bool ObjectLive(ObjectManager& om, int object, int self)
-{
-    const GameObject* o = om.GetObject(object);
-    return o && o->active && !o->pendingDestroy && object != self;
-}
-
 int UsableInstances(const C_ColliderInstance& collider, const C_RigidBodyInstance* bodies,
                     const C_TransformInstance* transforms)
 {
@@ -116,19 +110,6 @@ InstancedObject InstancedPartner(const OctreeEntry& entry, int self)
     C_ColliderInstance* collider = om->GetComponent<C_ColliderInstance>(entry.component);
     if (!collider || collider->disabled) return InstancedObject();
     return InstancedPartsOf(*collider);
-}
-
-bool ColliderPartner(ObjectManager& om, const OctreeEntry& entry, int self, const ShapeSphere& sphere,
-                     const Vec3& velocity, C_Collider*& collider, C_RigidBody*& body)
-{
-    collider = om.GetComponent<C_Collider>(entry.component);
-    body = om.GetComponent<C_RigidBody>(entry.body);
-    if (!collider || !body || collider->shapes.empty()) return false;
-    // Every check is a plain read, so their order changes no result: the spheres go first
-    // because they rule out nearly every entry before its object is looked up.
-    const ShapeSphere* bound = collider->shapes[0].Sphere();
-    if (!bound || !BoundsTouch(sphere, velocity, *bound, body->velocity)) return false;
-    return ObjectLive(om, entry.object, self) && !collider->disabled;
 }
 
 void CollideInstanceWithCollider(const InstancedObject& instanced, int instance, C_Collider& collider,

@@ -13,14 +13,16 @@
 // a disabled collider take part in nobody's pair tests. An instanced object's usable instances
 // are the first min(instanceCount, instance colliders, instance records, bodies), so a list
 // that other code made shorter is never read past its end.
+#include "core/ComponentPool.h"
+#include "core/GameObject.h"
 #include "core/MathTypes.h"
+#include "core/ObjectManager.h"
+#include "physics/C_Collider.h"
+#include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
+#include "physics/NarrowPhase.h"
 
-class C_Collider;
 class C_ColliderInstance;
-class ObjectManager;
-class ShapeSphere;
-class C_RigidBody;
 class C_RigidBodyInstance;
 class C_TransformInstance;
 
@@ -69,12 +71,56 @@ InstancedObject InstancedPartsOf(C_ColliderInstance& collider);
 // The instanced collider a node entry names, as a partner of object self: count 0 when its
 // object is not live or is self, or the collider is disabled.
 InstancedObject InstancedPartner(const OctreeEntry& entry, int self);
-// The collider a node entry names and its object's body, as a partner of object self whose
-// bounding sphere (moved by velocity) is given: false when the two bounding spheres do not
-// touch a step ahead, the object is not live or is self, it lacks either component, or the
-// collider is disabled.
-bool ColliderPartner(ObjectManager& om, const OctreeEntry& entry, int self, const ShapeSphere& sphere,
-                     const Vec3& velocity, C_Collider*& collider, C_RigidBody*& body);
+// Whether object takes part in pair tests as a partner of object self: active, not pending
+// destruction, and not self.
+inline bool ObjectLive(ObjectManager& om, int object, int self)
+{
+    const GameObject* o = om.GetObject(object);
+    return o && o->active && !o->pendingDestroy && object != self;
+}
+
+// The partners a walk over node lists meets, resolved from the pools it takes once; valid
+// for one call. Inline: it runs once per entry of every list walked.
+class ColliderPartners
+{
+public:
+    explicit ColliderPartners(ObjectManager& om_)
+        : om(om_), colliders(PoolOf<C_Collider>(om_)), bodies(PoolOf<C_RigidBody>(om_))
+    {
+    }
+
+    // The collider a node entry names and its object's body, as a partner of object self whose
+    // bounding sphere (moved by velocity) is given: false when the two bounding spheres do not
+    // touch a step ahead, the object is not live or is self, it lacks either component, or the
+    // collider is disabled. Every check is a plain read, so their order changes no result: the
+    // spheres go first because they rule out nearly every entry before its object is looked up.
+    bool Find(const OctreeEntry& entry, int self, const ShapeSphere& sphere, const Vec3& velocity,
+              C_Collider*& collider, C_RigidBody*& body) const
+    {
+        collider = At(colliders, entry.component);
+        body = At(bodies, entry.body);
+        if (!collider || !body || collider->shapes.empty()) return false;
+        const ShapeSphere* bound = collider->shapes[0].Sphere();
+        if (!bound || !BoundsTouch(sphere, velocity, *bound, body->velocity)) return false;
+        return ObjectLive(om, entry.object, self) && !collider->disabled;
+    }
+
+private:
+    template <typename T>
+    static ComponentPool<T>* PoolOf(ObjectManager& om)
+    {
+        return static_cast<ComponentPool<T>*>(om.Pool(T::kType));
+    }
+    template <typename T>
+    static T* At(ComponentPool<T>* pool, int index)
+    {
+        return pool && index >= 0 && index < pool->Size() ? &pool->Get(index) : nullptr;
+    }
+
+    ObjectManager& om;
+    ComponentPool<C_Collider>* colliders;
+    ComponentPool<C_RigidBody>* bodies;
+};
 
 // Usable instance i of an instanced object against a collider on another object and its body:
 // the narrow phase, the response (the instance first) and the contacts on both sides.
