@@ -1,27 +1,159 @@
 #pragma once
-// Scene: one model of the renderer's model table as the rest of the system sees it. So far
-// it holds only the collision mesh that colliders copy: the positions of all vertices of all
-// meshes in model space and the triangles indexing them. Importing, uploading and drawing
-// arrive with the graphics.
+// Scene: one model file ("*.obj" or "*.fbx" in the asset tree's models/ folder) as the rest of
+// the game sees it: its meshes as GPU vertex arrays (one SubMesh per file mesh, empty ones
+// included), the collision mesh colliders copy (every vertex position, mesh after mesh, and the
+// triangles indexing them), a bounding sphere and box in model space, and the animation tables.
+//
+// Life: Scene(name) -> Load (a loader thread, or the caller's; no GL call) -> the main thread
+// takes the record back only after joining that thread -> Upload (main thread, once) -> Draw
+// any number of times -> ReleaseGpu while the context is current -> destroyed.
+// A model that cannot be read prints "Mesh not found" once and stays empty: no sub-meshes,
+// empty lists, zero sphere; it uploads and draws nothing.
+// Records own their importer and the data it returned: they are never copied or moved.
+// The names "Menu1.obj" to "Menu4.obj" read "Menu.obj" but stay models of their own, each
+// with its own buffers (a triangle fraction on one leaves the others whole).
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/MathTypes.h"
 
+struct aiScene;
+namespace Assimp
+{
+class Importer; // Owns the imported scene data of one model
+}
+class C_Transform;
+class C_Mesh;
+
+// Three vertex indices, 12 bytes: the index buffers hold these triples in order.
 struct SceneTriangle
 {
-    uint32_t i0 = 0; // Indices into the point list
+    uint32_t i0 = 0; // Indices into the point list (the model's) or the vertex list (a sub-mesh's)
     uint32_t i1 = 0;
     uint32_t i2 = 0;
+};
+static_assert(sizeof(SceneTriangle) == 12, "index buffers hold packed triples");
+
+// The GPU vertex of every model: 56 bytes of 32-bit floats, tightly packed. The attribute
+// locations are not in offset order: 0 position, 1 uv, 2 normal, 3 tangent, 4 bitangent.
+struct MeshVertex
+{
+    Vec3 position;
+    Vec3 normal;
+    float uv[2] = {0.0f, 0.0f}; // Texture-coordinate channel 0
+    Vec3 tangent;
+    Vec3 bitangent;
+};
+static_assert(sizeof(MeshVertex) == 56, "vertex buffers are 56 bytes a vertex");
+static_assert(offsetof(MeshVertex, position) == 0);
+static_assert(offsetof(MeshVertex, normal) == 12);
+static_assert(offsetof(MeshVertex, uv) == 24);
+static_assert(offsetof(MeshVertex, tangent) == 32);
+static_assert(offsetof(MeshVertex, bitangent) == 44);
+
+// One mesh of the file.
+struct SubMesh
+{
+    unsigned vertexArray = 0;             // GL names, set by Upload
+    unsigned vertexBuffer = 0;            //
+    unsigned indexBuffer = 0;             //
+    std::vector<MeshVertex> vertices;     // File's vertex order
+    std::vector<SceneTriangle> triangles; // Index this sub-mesh's own vertices
+    size_t drawnTriangles = 0;            // Triangles the index buffer holds now (after a fraction: fewer)
+};
+
+// The model-space box.
+struct BoundingBox
+{
+    Vec3 centre;                         // Midpoint of the minimum and maximum corner
+    Vec3 size;                           // Maximum minus minimum on each axis
+    Vec4 extra0{0.0f, 0.0f, 0.0f, 1.0f}; // Copied with the box by C_Mesh; the model leaves them
+    Vec4 extra1{0.0f, 0.0f, 0.0f, 1.0f};
+    Vec4 extra2{0.0f, 0.0f, 0.0f, 1.0f};
+    Mat4 matrix; // translation(centre) x scale(size): the unit cube (corners +-0.5) onto the box
+};
+
+// Keys of one node in one animation. Key k of each list belongs to frame k.
+struct AnimVectorKey
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    int time = 0; // Ticks (frames), truncated
+};
+struct AnimQuatKey
+{
+    Quat rotation; // x, y, z, w
+    int time = 0;  // Ticks (frames), truncated
+};
+struct NodeChannel
+{
+    std::vector<AnimVectorKey> positionKeys;
+    std::vector<AnimQuatKey> rotationKeys;
+    std::vector<AnimVectorKey> scalingKeys;
 };
 
 class Scene
 {
 public:
-    explicit Scene(std::string name_) : name(std::move(name_)) {}
+    explicit Scene(std::string name_);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
-    std::string name;                     // File name the model was requested by
+    // Imports assetRoot + "models/" + the file of this name (Menu1-4 read "Menu.obj") and fills
+    // the sub-meshes, points, triangles, bounds and animation tables. No GL call: safe on a
+    // loader thread that touches nothing else of the model. A name failing the asset-name
+    // check reads as a missing file.
+    void Load(const std::string& assetRoot);
+    // Main thread, GL current: vertex array, vertex and index buffer per sub-mesh. Once; a
+    // second call does nothing.
+    void Upload();
+    // Main thread: the GL objects of Upload go; the CPU lists stay.
+    void ReleaseGpu();
+    // Each sub-mesh in order with whatever program, uniforms and textures are bound: exactly
+    // the triangles its index buffer holds. Leaves the last vertex array bound.
+    void Draw() const;
+    // An opaque object in the geometry program the caller has bound. For now it draws the
+    // static model; the matrices and the animated path come with the geometry pass.
+    void DrawWithMatrices(const C_Transform& transform, const C_Mesh& mesh) const;
+
+    // Sphere from any point list (a boss fits one to a copy of another model's points): an
+    // extreme-point pair over the directions, then one growth pass so every point is inside.
+    void ComputeBoundingSphere(const std::vector<Vec3>& pointList);
+    void ComputeBoundingSphere(const std::vector<Vec3>& pointList, const std::vector<Vec3>& directions);
+    void ComputeBoundingBox(const std::vector<Vec3>& pointList);
+
+    // Main thread. 0 <= fraction < 1: each index buffer gets trunc(count x fraction) triangles
+    // drawn at random (repeats possible) from its sub-mesh; any other value (1 or more,
+    // negative, NaN) puts every triangle back. The CPU lists and the bounds never change.
+    void SetTriangleFraction(float fraction);
+
+    // Frames of that animation; 0 for "" and for names the model lacks.
+    int GetAnimationDuration(const std::string& animation) const;
+
+    // The file a model of this name reads: its name, but "Menu.obj" for "Menu1.obj" to "Menu4.obj".
+    static std::string FileFor(const std::string& name);
+
+    std::string name; // File name the model was requested by; its key in the model table
+    Vec3 sphereCentre;
+    float sphereRadius = 0.0f;
+    Mat4 sphereMatrix; // translation(centre) x scale(radius): the unit sphere onto the bounding sphere
+    BoundingBox box;
     std::vector<Vec3> points;             // Every vertex, mesh after mesh, model space
     std::vector<SceneTriangle> triangles; // Index the point list
+    bool uploaded = false;
+    std::unique_ptr<Assimp::Importer> importer;
+    const aiScene* imported = nullptr;                              // Owned by the importer; null until loaded
+    std::map<std::string, std::map<std::string, NodeChannel>> keys; // Animation -> node -> keys
+    std::map<std::string, int> durations;                           // Animation -> frames
+    std::vector<SubMesh> subMeshes;                                 // One per file mesh, file order
+
+private:
+    void BuildAnimationTables(); // From the imported animations
+    void BuildMeshes();          // Sub-meshes, points and triangles from the imported meshes
 };
