@@ -9,6 +9,7 @@ PACKAGES=(
     clang libclang-rt-14-dev clang-format
     xvfb xauth x11-utils xdotool libgl1-mesa-dri mesa-utils sox
     vorbis-tools sound-theme-freedesktop
+    fonts-dejavu-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -19,7 +19,6 @@
 #include <climits>
 
 #include "core/Console.h"
-#include "graphics/Renderer.h"
 #include "platform/Files.h"
 
 namespace
@@ -95,33 +94,41 @@ bool PngChunksFit(const std::string& bytes)
 }
 } // namespace
 
-bool DecodeTexture(const std::string& path, TextureRecord& out)
+DecodeResult DecodeImage(const std::string& path, DecodedImage& out, int channels, ImageRows rows)
 {
     std::string bytes;
     if (!Files::ReadFile(path, bytes) || bytes.size() > INT_MAX || !JpegTablesFit(bytes) || !PngChunksFit(bytes))
     {
-        Console::FileNotFound(path);
-        return false;
+        return DecodeResult::Unreadable;
     }
     const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    if (stbi_info_from_memory(encoded, length, &w, &h, &channels) && (w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE))
+    int w = 0, h = 0, fileChannels = 0;
+    if (stbi_info_from_memory(encoded, length, &w, &h, &fileChannels) && (w > MAX_TEXTURE_SIDE || h > MAX_TEXTURE_SIDE))
     {
         Console::Error("Renderer : " + path + " is over " + std::to_string(MAX_TEXTURE_SIDE) +
                        " pixels a side, not loaded");
-        return false;
+        return DecodeResult::TooLarge;
     }
-    unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &channels, 4);
-    if (!data || w <= 0 || h <= 0)
+    unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &fileChannels, channels);
+    if (!data || w <= 0 || h <= 0 || fileChannels <= 0)
     {
         if (data) stbi_image_free(data);
-        Console::FileNotFound(path);
-        return false;
+        return DecodeResult::Unreadable;
     }
+    const int kept = channels ? channels : fileChannels;
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(kept);
     out.width = w;
     out.height = h;
-    out.pixels.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    out.channels = kept;
+    out.pixels.resize(rowBytes * static_cast<size_t>(h));
+    // The flip is done here rather than by the decoder's global switch, which loader threads
+    // running at once would share.
+    for (int y = 0; y < h; ++y)
+    {
+        const int from = rows == ImageRows::BottomFirst ? h - 1 - y : y;
+        std::copy_n(data + rowBytes * static_cast<size_t>(from), rowBytes, out.pixels.data() + rowBytes * y);
+    }
     stbi_image_free(data);
-    return true;
+    return DecodeResult::Decoded;
 }

@@ -1,7 +1,7 @@
 // Texture files: the input is a PNG in the texture folder (stb_image decodes by content, so
-// other formats come through too), decoded by the renderer's loader without GL.
+// other formats come through too), decoded by the texture's loader without GL.
 #include "FuzzSupport.h"
-#include "graphics/Renderer.h"
+#include "graphics/Texture.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ struct TextureRig
         levels.assetRoot = tree.Root();
     }
     FuzzTree tree;
-    LevelManager levels; // The renderer finds the asset root through it
+    LevelManager levels; // The texture finds the asset root through it
 };
 } // namespace
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static TextureRig rig;
     rig.tree.Write("textures/Fuzz.png", FuzzBytes(data, size));
-    Renderer renderer; // Its table keeps names: a fresh one decodes every input
-    renderer.LoadTextureNow("Fuzz.png");
+    Texture texture("Fuzz.png");
+    texture.Load();
     return 0;
 }

@@ -1,7 +1,7 @@
-// Texture decoding without GL: PNG and JPEG files decode into RGBA records. Files the
-// decoder would overrun are unreadable: a JPEG Huffman table with more codes than symbols
-// (before the frame, after the scan, after fill bytes) and a PNG chunk longer than the
-// file; a file claiming a side over 8192 pixels is refused before anything is decoded.
+// Texture decoding without GL: PNG and JPEG files decode with their own channels or the
+// ones asked for, rows in either order. Files the decoder would overrun are unreadable: a JPEG Huffman table with more
+// codes than symbols (before the frame, after the scan, after fill bytes) and a PNG chunk longer than the file; a file
+// claiming a side over 8192 pixels is refused before anything is decoded.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/Console.h"
-#include "graphics/Renderer.h"
+#include "graphics/TextureDecoder.h"
 #include "level/LevelManager.h"
 
 namespace
@@ -98,27 +98,58 @@ protected:
         std::ofstream(levels.assetRoot + "textures/" + name, std::ios::binary) << bytes;
     }
 
-    LevelManager levels;
-    Renderer renderer;
+    DecodeResult Decode(const std::string& name, DecodedImage& image, int channels = 0,
+                        ImageRows rows = ImageRows::TopFirst)
+    {
+        return DecodeImage(levels.assetRoot + "textures/" + name, image, channels, rows);
+    }
+
+    LevelManager levels; // Its asset root bounds the platform's file read
     std::vector<std::string> lines;
 };
 } // namespace
 
-TEST_F(TextureDecoderTest, PngAndJpegDecodeToRgba)
+TEST_F(TextureDecoderTest, PngAndJpegDecodeWithTheChannelsAskedFor)
 {
     for (const bool jpeg : {false, true})
     {
         const std::string name = jpeg ? "Grey.jpg" : "Grey.png";
         Write(name, GreyImage(jpeg));
-        const TextureRecord* record = renderer.Texture(renderer.LoadTextureNow(name));
-        ASSERT_NE(record, nullptr) << name;
-        EXPECT_EQ(record->width, SIDE);
-        EXPECT_EQ(record->height, SIDE);
-        ASSERT_EQ(record->pixels.size(), size_t(SIDE * SIDE * 4));
-        EXPECT_NEAR(record->pixels[0], 128, 3);
-        EXPECT_EQ(record->pixels[3], 255);
+        for (const int channels : {0, 4})
+        {
+            DecodedImage image;
+            ASSERT_EQ(Decode(name, image, channels), DecodeResult::Decoded) << name;
+            EXPECT_EQ(image.width, SIDE);
+            EXPECT_EQ(image.height, SIDE);
+            EXPECT_EQ(image.channels, channels ? channels : 3) << name;
+            ASSERT_EQ(image.pixels.size(), size_t(SIDE * SIDE * image.channels));
+            EXPECT_NEAR(image.pixels[0], 128, 3);
+            if (channels == 4)
+            {
+                EXPECT_EQ(image.pixels[3], 255);
+            }
+        }
     }
     EXPECT_TRUE(lines.empty());
+}
+
+// Rows come back as stored or bottom row first, as GL reads them.
+TEST_F(TextureDecoderTest, RowsComeInTheOrderAskedFor)
+{
+    constexpr int WIDTH = 3, HEIGHT = 2; // Rows of 9 bytes: no padding may creep in
+    const unsigned char pixels[WIDTH * HEIGHT * 3] = {10, 20, 30, 11, 21, 31, 12, 22, 32,
+                                                      40, 50, 60, 41, 51, 61, 42, 52, 62};
+    std::string png;
+    stbi_write_png_to_func(Append, &png, WIDTH, HEIGHT, 3, pixels, WIDTH * 3);
+    Write("Rows.png", png);
+    DecodedImage top, bottom;
+    ASSERT_EQ(Decode("Rows.png", top, 0, ImageRows::TopFirst), DecodeResult::Decoded);
+    ASSERT_EQ(Decode("Rows.png", bottom, 0, ImageRows::BottomFirst), DecodeResult::Decoded);
+    EXPECT_EQ(top.pixels, std::vector<unsigned char>(std::begin(pixels), std::end(pixels)));
+    EXPECT_EQ(std::vector<unsigned char>(bottom.pixels.begin(), bottom.pixels.begin() + 9),
+              std::vector<unsigned char>(pixels + 9, pixels + 18));
+    EXPECT_EQ(std::vector<unsigned char>(bottom.pixels.begin() + 9, bottom.pixels.end()),
+              std::vector<unsigned char>(pixels, pixels + 9));
 }
 
 TEST_F(TextureDecoderTest, FilesTheDecoderWouldOverrunAreUnreadable)
@@ -138,10 +169,9 @@ TEST_F(TextureDecoderTest, FilesTheDecoderWouldOverrunAreUnreadable)
     for (const auto& [name, bytes] : cases)
     {
         Write(name, bytes);
-        lines.clear();
-        EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
-        EXPECT_EQ(lines,
-                  std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/" + name + " not found"});
+        DecodedImage image;
+        EXPECT_EQ(Decode(name, image), DecodeResult::Unreadable) << name;
+        EXPECT_TRUE(image.pixels.empty());
     }
 }
 
@@ -152,7 +182,8 @@ TEST_F(TextureDecoderTest, SidesOver8192PixelsAreRefusedBeforeDecoding)
         const std::string name = jpeg ? "Huge.jpg" : "Huge.png";
         Write(name, WithSize(GreyImage(jpeg), jpeg, 8193, 8));
         lines.clear();
-        EXPECT_EQ(renderer.LoadTextureNow(name), -1) << name;
+        DecodedImage image;
+        EXPECT_EQ(Decode(name, image), DecodeResult::TooLarge) << name;
         EXPECT_EQ(lines, std::vector<std::string>{"Renderer : " + levels.assetRoot + "textures/" + name +
                                                   " is over 8192 pixels a side, not loaded"});
     }
@@ -166,7 +197,7 @@ TEST_F(TextureDecoderTest, ALinkOutOfTheAssetTreeReadsAsMissing)
     const std::filesystem::path outside = root.parent_path().string() + "-outside.png";
     std::ofstream(outside, std::ios::binary) << GreyImage(false);
     std::filesystem::create_symlink(outside, root / "textures/Linked.png");
-    EXPECT_EQ(renderer.LoadTextureNow("Linked.png"), -1);
-    EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + levels.assetRoot + "textures/Linked.png not found"});
+    DecodedImage image;
+    EXPECT_EQ(Decode("Linked.png", image), DecodeResult::Unreadable);
     std::filesystem::remove(outside);
 }

@@ -34,5 +34,6 @@ int main(int argc, char** argv)
     if (!root.empty() && root.back() != '/') root += '/';
     GenerateTextures(root);
     GenerateSounds(root);
+    GenerateFonts(root);
     return 0;
 }
