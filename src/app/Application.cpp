@@ -15,6 +15,7 @@
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "graphics/Renderer.h"
+#include "graphics/SphereDirections.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
 #include "platform/MessagePump.h"
@@ -176,6 +177,7 @@ void Application::Run()
 void Application::StartUp()
 {
     renderer->InitGraphics();
+    LoadSphereDirections(levelManager->assetRoot);
     levelManager->LoadAnimationList();
     splashScreen->Create();
     renderer->LoadAllAssets();

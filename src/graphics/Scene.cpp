@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>

@@ -35,5 +35,6 @@ int main(int argc, char** argv)
     GenerateTextures(root);
     GenerateSounds(root);
     GenerateFonts(root);
+    GenerateModels(root);
     return 0;
 }

@@ -8,6 +8,7 @@
 void GenerateTextures(const std::string& assetRoot); // assets/textures
 void GenerateSounds(const std::string& assetRoot);   // assets/sounds
 void GenerateFonts(const std::string& assetRoot);    // assets/fonts, their pages in assets/textures
+void GenerateModels(const std::string& assetRoot);   // assets/models and data/normals.txt
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);
