@@ -157,7 +157,13 @@ TEST_F(RendererRegistryTest, DefaultObjectsNameTheEditorCameraAsMain)
 {
     ObjectManager objects;
     InstallComponentPools(objects);
+    renderer.LoadAllAssets(); // As at start-up: the frame's two textures are uploaded by then
+    renderer.FinishLoading();
     renderer.CreateDefaultObjects();
+    EXPECT_EQ(renderer.rampTexture, renderer.TextureAt(renderer.LoadTexture("ramp.jpg"))->glTexture);
+    EXPECT_EQ(renderer.lensstarTexture, renderer.TextureAt(renderer.LoadTexture("fx_distortion.png"))->glTexture);
+    EXPECT_NE(renderer.rampTexture, 0u);
+    EXPECT_NE(renderer.lensstarTexture, 0u);
     const GameObject* screen = objects.GetObject(renderer.screenObject);
     const GameObject* cursor = objects.GetObject(renderer.cursorObject);
     const GameObject* fps = objects.GetObject(renderer.fpsObject);
@@ -170,8 +176,6 @@ TEST_F(RendererRegistryTest, DefaultObjectsNameTheEditorCameraAsMain)
     const C_Transform* camera = objects.GetComponentOf<C_Transform>(renderer.editorCamera);
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->position.z, -300.0f);
-    renderer.FinishLoading();
-    EXPECT_NE(renderer.rampTexture + renderer.lensstarTexture, 0u);
     renderer.mainCamera = -1;
     EXPECT_EQ(renderer.GetMainCamera(), nullptr);
 }
