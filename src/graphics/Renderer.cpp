@@ -16,7 +16,7 @@ namespace
 {
 Renderer* instance = nullptr;
 
-// The programs are built in this order; the frame relies on nothing else about it.
+// The order the six programs are built in at start-up.
 constexpr ShaderSlot BUILD_ORDER[SHADER_SLOT_COUNT] = {
     ShaderSlot::Geometry,  ShaderSlot::Alpha,    ShaderSlot::Bloom,
     ShaderSlot::Billboard, ShaderSlot::Lighting, ShaderSlot::PostProcess,

@@ -172,9 +172,14 @@ TEST_F(RendererRegistryTest, DefaultObjectsNameTheEditorCameraAsMain)
     EXPECT_EQ(cursor->name, "Cursor");
     EXPECT_EQ(fps->name, "FPS");
     EXPECT_EQ(renderer.mainCamera, renderer.editorCamera);
+    // The level load's passes read the prefab again: it must not move the camera.
+    objects.LoadAll();
+    objects.InitializeAll();
     ASSERT_NE(renderer.GetMainCamera(), nullptr);
     const C_Transform* camera = objects.GetComponentOf<C_Transform>(renderer.editorCamera);
     ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->position.x, 0.0f);
+    EXPECT_EQ(camera->position.y, 0.0f);
     EXPECT_EQ(camera->position.z, -300.0f);
     renderer.mainCamera = -1;
     EXPECT_EQ(renderer.GetMainCamera(), nullptr);
