@@ -85,7 +85,6 @@ public:
 
     // The record of a handle, or null for -1 and handles out of range.
     const Scene* Model(int index) const;
-    Scene* Model(int index);
     const Texture* TextureAt(int index) override;
     BitmapFont* FontAt(int index);
     int ModelCount() const { return static_cast<int>(models.size()); }

@@ -104,8 +104,6 @@ const Scene* Renderer::Model(int index) const
     return index >= 0 && index < ModelCount() ? models[index].get() : nullptr;
 }
 
-Scene* Renderer::Model(int index) { return index >= 0 && index < ModelCount() ? models[index].get() : nullptr; }
-
 // [SECTION] Textures
 
 int Renderer::LoadTextureAsync(const std::string& name)
