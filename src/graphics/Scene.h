@@ -58,9 +58,9 @@ static_assert(offsetof(MeshVertex, bitangent) == 44);
 // One mesh of the file.
 struct SubMesh
 {
-    unsigned vertexArray = 0;             // GL names, set by Upload
-    unsigned vertexBuffer = 0;            //
-    unsigned indexBuffer = 0;             //
+    unsigned vertexArray = 0;             // GL names, 0 until Upload
+    unsigned vertexBuffer = 0;            // The vertices
+    unsigned indexBuffer = 0;             // The triangles, or a random part of them
     std::vector<MeshVertex> vertices;     // File's vertex order
     std::vector<SceneTriangle> triangles; // Index this sub-mesh's own vertices
     size_t drawnTriangles = 0;            // Triangles the index buffer holds now (after a fraction: fewer)

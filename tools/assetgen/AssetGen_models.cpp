@@ -22,7 +22,7 @@ constexpr int SPHERE_STACKS = 16; // Pole to pole
 constexpr int CYLINDER_SLICES = 32;
 constexpr int RING_SLICES = 48; // Around the ring
 constexpr int RING_SIDES = 12;  // Around the tube
-constexpr int MENU_SLICES = 96; // The menu knot: enough triangles for the dissolve to read
+constexpr int MENU_SLICES = 96; // The menu ring: enough triangles for the dissolve to read
 constexpr int MENU_SIDES = 16;
 constexpr int PORTAL_OPEN_FRAMES = 30; // "Open": half a second at 60 frames a second
 // The FBX exporter writes key times as seconds and files at 24 frames a second, and the
@@ -31,6 +31,8 @@ constexpr int PORTAL_OPEN_FRAMES = 30; // "Open": half a second at 60 frames a s
 constexpr double FBX_FRAMES_PER_SECOND = 24.0;
 constexpr float PORTAL_DOOR_TRAVEL = 0.35f;   // How far each door slides out, model units
 constexpr float PORTAL_RING_TURN = PI * 0.5f; // The ring turns a quarter while opening
+constexpr float SLOPE_STEP = 1e-3f;           // Surface parameter step for normals from slopes
+constexpr float MIN_AREA_SQUARED = 1e-12f;    // (Twice a triangle's area)^2 below this: no triangle
 
 struct Vertex
 {
@@ -73,7 +75,7 @@ void AddTriangleWithArea(Mesh& mesh, unsigned a, unsigned b, unsigned c)
     const float ux = q.px - p.px, uy = q.py - p.py, uz = q.pz - p.pz;
     const float vx = r.px - p.px, vy = r.py - p.py, vz = r.pz - p.pz;
     const float cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
-    if (cx * cx + cy * cy + cz * cz > 1e-12f) mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    if (cx * cx + cy * cy + cz * cz > MIN_AREA_SQUARED) mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
 // A grid of (columns + 1) x (rows + 1) vertices from at(s, t) with s, t in [0, 1], each cell two
@@ -98,13 +100,14 @@ void AddGrid(Mesh& mesh, int columns, int rows, const std::function<Vertex(float
 }
 
 // A flat polygon of corners (x, y) at height z, fanned from its first corner; facing +z or -z.
-void AddCap(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z, bool up, float uvScale)
+// Corners within 0.5 of the axis map into the unit UV square.
+void AddCap(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z, bool up)
 {
     const auto first = static_cast<unsigned>(mesh.vertices.size());
     const float nz = up ? 1.0f : -1.0f;
     for (const auto& [x, y] : corners)
     {
-        mesh.vertices.push_back(MakeVertex(x, y, z, 0, 0, nz, 0.5f + x * uvScale, 0.5f + y * uvScale));
+        mesh.vertices.push_back(MakeVertex(x, y, z, 0, 0, nz, 0.5f + x, 0.5f + y));
     }
     for (unsigned i = 1; i + 1 < corners.size(); ++i)
     {
@@ -125,7 +128,8 @@ std::vector<std::pair<float, float>> PolygonCorners(int sides, float radius)
     return corners;
 }
 
-// The side walls of a prism over those corners from z0 to z1, with flat normals per wall.
+// The side walls of a prism over those corners from z0 to z1: smooth gives each corner its own
+// outward normal (a round wall), else each wall is flat.
 void AddPrismWalls(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z0, float z1, bool smooth)
 {
     const size_t n = corners.size();
@@ -201,8 +205,8 @@ Mesh Cylinder()
     Mesh mesh{"cylinder", {}, {}};
     const auto corners = PolygonCorners(CYLINDER_SLICES, 0.5f);
     AddPrismWalls(mesh, corners, -1.0f, 1.0f, true);
-    AddCap(mesh, corners, 1.0f, true, 1.0f);
-    AddCap(mesh, corners, -1.0f, false, 1.0f);
+    AddCap(mesh, corners, 1.0f, true);
+    AddCap(mesh, corners, -1.0f, false);
     return mesh;
 }
 
@@ -212,8 +216,8 @@ Mesh Hexagon()
     Mesh mesh{"hexagon", {}, {}};
     const auto corners = PolygonCorners(6, 0.5f);
     AddPrismWalls(mesh, corners, -0.05f, 0.05f, false);
-    AddCap(mesh, corners, 0.05f, true, 1.0f);
-    AddCap(mesh, corners, -0.05f, false, 1.0f);
+    AddCap(mesh, corners, 0.05f, true);
+    AddCap(mesh, corners, -0.05f, false);
     return mesh;
 }
 
@@ -221,10 +225,9 @@ Mesh Hexagon()
 // of the s and t directions points outside for a surface walked counter-clockwise).
 Vertex SurfaceVertex(const std::function<Point(float, float)>& surface, float s, float t)
 {
-    constexpr float STEP = 1e-3f; // Parameter step of the slopes
     const Point p = surface(s, t);
-    const Point ds = Minus(surface(s + STEP, t), surface(s - STEP, t));
-    const Point dt = Minus(surface(s, t + STEP), surface(s, t - STEP));
+    const Point ds = Minus(surface(s + SLOPE_STEP, t), surface(s - SLOPE_STEP, t));
+    const Point dt = Minus(surface(s, t + SLOPE_STEP), surface(s, t - SLOPE_STEP));
     return MakeVertex(p.x, p.y, p.z, ds.y * dt.z - ds.z * dt.y, ds.z * dt.x - ds.x * dt.z, ds.x * dt.y - ds.y * dt.x, s,
                       t);
 }
@@ -322,8 +325,8 @@ Mesh PortalDoor(int index, float sx, float sy)
     door.name = "door" + std::to_string(index);
     for (Vertex& v : door.vertices)
     {
-        v.px = v.px * 0.34f + sx * 0.18f;
-        v.py = v.py * 0.34f + sy * 0.18f;
+        v.px = v.px * 0.2f + sx * 0.105f;
+        v.py = v.py * 0.2f + sy * 0.105f;
         v.pz *= 0.05f;
     }
     return door;
