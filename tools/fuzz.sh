@@ -40,6 +40,7 @@ seeds() {
         # Real Vorbis files nobody here wrote (Debian's sound-theme-freedesktop).
         ogg) find /usr/share/sounds/freedesktop/stereo -type f -name '*.oga' ;;
         texture) find "$a/textures" -type f ;;
+        bitmapfont) find "$a/fonts" -name '*.fnt' ;;
     esac 2>/dev/null || true
 }
 
