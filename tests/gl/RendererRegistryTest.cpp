@@ -90,6 +90,21 @@ TEST_F(RendererRegistryTest, NamesDifferingInCaseAreTwoRecords)
                                                "Error | File : " + levels.assetRoot + "fonts/Font.fnt not found"}));
 }
 
+TEST_F(RendererRegistryTest, NamesLeavingTheTreeReadAsMissingFiles)
+{
+    // Each names a file that exists, by a way out of its folder.
+    const Scene* model = renderer.Model(renderer.LoadModel("../models/quad.obj"));
+    const Texture* texture = renderer.TextureAt(renderer.LoadTexture("../textures/white.png"));
+    const BitmapFont* font = renderer.FontAt(renderer.LoadFont("../fonts/font"));
+    ASSERT_TRUE(model && texture && font);
+    EXPECT_TRUE(model->subMeshes.empty());
+    EXPECT_EQ(texture->width, 0);
+    EXPECT_FALSE(font->HasPage());
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Mesh not found", "Texture not found",
+                                        "Error | File : " + levels.assetRoot + "fonts/../fonts/font.fnt not found"}));
+}
+
 TEST_F(RendererRegistryTest, EmptyNameGivesMinusOneEverywhere)
 {
     EXPECT_EQ(renderer.LoadModelAsync(""), -1);
