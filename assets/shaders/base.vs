@@ -1,12 +1,21 @@
-#version 130
-// Interface quads: a unit quad placed in clip space (centre xy, size zw).
-in vec2 position;
-in vec2 uv;
-uniform vec4 placement;
-out vec2 texCoord;
+#version 330
+// Screen-space quads and full-screen passes: the model's vertices through one matrix.
+// The vertex layout is the models' own; only position and texture coordinate are read.
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 texCoord;
+layout(location = 2) in vec3 normal;
+layout(location = 3) in vec3 tangent;
+layout(location = 4) in vec3 bitangent;
+
+uniform mat4 modelViewProjMat;
+// The transparent pass sets the camera projection here; its draws already bring it in
+// their own matrix, so nothing reads it yet.
+uniform mat4 projMat;
+
+out vec2 uv;
 
 void main()
 {
-    texCoord = uv;
-    gl_Position = vec4(placement.xy + position * placement.zw, 0.0, 1.0);
+    uv = texCoord;
+    gl_Position = modelViewProjMat * vec4(position, 1.0);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 
 namespace
@@ -11,6 +12,7 @@ struct ConsoleState
     Console::Sink sink;             // Test capture; empty = stdout
     bool developer = false;         // Developer lines on
     std::set<std::string> onceKeys; // Keys already printed by Once
+    std::recursive_mutex mutex;     // Loader threads print too; a sink may print again
 };
 
 ConsoleState& State()
@@ -22,6 +24,7 @@ ConsoleState& State()
 void Emit(const std::string& line)
 {
     ConsoleState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
     if (state.sink)
     {
         state.sink(line);
@@ -56,9 +59,21 @@ void Console::Fatal(const std::string& line)
 
 void Console::Once(const std::string& key, const std::string& line)
 {
-    if (State().onceKeys.insert(key).second) Emit(line);
+    ConsoleState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (state.onceKeys.insert(key).second) Emit(line);
 }
 
-void Console::SetSink(Sink sink) { State().sink = std::move(sink); }
+void Console::SetSink(Sink sink)
+{
+    ConsoleState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.sink = std::move(sink);
+}
 void Console::SetDeveloper(bool on) { State().developer = on; }
-void Console::ResetOnce() { State().onceKeys.clear(); }
+void Console::ResetOnce()
+{
+    ConsoleState& state = State();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.onceKeys.clear();
+}

@@ -3,6 +3,7 @@
 // report ("Error | File : ... not found" and the like) are printed verbatim, one per call,
 // so designers and tests can match them exactly. Developer lines sit behind a flag.
 // A test can capture the output with a sink; without one everything goes to stdout.
+// Any thread may print (the asset loaders do): lines never interleave.
 #include <cstddef>
 #include <functional>
 #include <string>

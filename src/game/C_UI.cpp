@@ -2,28 +2,75 @@
 
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/Window.h"
 #include "graphics/Renderer.h"
+
+namespace
+{
+constexpr float REFERENCE_WIDTH = 1280.0f; // The interface's reference screen
+constexpr float REFERENCE_HEIGHT = 720.0f;
+constexpr const char* QUAD_MODEL = "quad.obj"; // Unit square centred on the origin
+constexpr int DOCK_COUNT = 9;
+} // namespace
 
 void C_UI::Load()
 {
     ReadString(config, "texture", texture);
+    ReadVec3(config, "color", color);
+    ReadInt(config, "dock", dock);
     ReadFloat(config, "alpha", alpha);
     ReadBool(config, "noCorrection", noCorrection);
-    ReadInt(config, "dock", dock);
+    Renderer* renderer = Renderer::Instance();
+    if (!renderer) return;
+    model = renderer->LoadModelAsync(QUAD_MODEL);
+    textureIndex = texture.empty() ? renderer->RegisterTextureId(textureId) : renderer->LoadTextureAsync(texture);
+}
+
+void C_UI::UpdateDockOffset()
+{
+    if (dock < 0 || dock >= DOCK_COUNT) return;
+    const float column = static_cast<float>(dock % 3 - 1);
+    const float row = static_cast<float>(1 - dock / 3);
+    dockOffset = Vec3(column * REFERENCE_WIDTH * 0.5f, row * REFERENCE_HEIGHT * 0.5f, 0.0f);
 }
 
 void C_UI::LoadResources()
 {
-    Renderer* renderer = Renderer::Instance();
-    textureIndex = renderer && !texture.empty() ? renderer->LoadTextureNow(texture) : -1;
+    if (Renderer* renderer = Renderer::Instance())
+    {
+        model = renderer->LoadModel(QUAD_MODEL);
+        textureIndex = renderer->LoadTexture(texture);
+    }
+    UpdateDockOffset();
 }
 
 void C_UI::Draw()
 {
     Renderer* renderer = Renderer::Instance();
     ObjectManager* om = ObjectManager::Instance();
-    C_Transform* transform = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
-    if (!renderer || !transform) return;
-    renderer->DrawUiQuad(textureIndex, alpha, transform->position, transform->scale);
+    const Window* window = Window::Instance();
+    const C_Transform* t = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
+    if (!renderer || !renderer->IsInitialized() || !window || !t) return;
+    ShaderProgram& program = renderer->Program(ShaderSlot::Alpha);
+    program.SetVec3("color", color);
+    program.SetFloat("alpha", alpha);
+    program.SetInt("noTexture", textureIndex == -1 ? 1 : 0);
+    program.SetInt("noCorrection", noCorrection ? 1 : 0);
+    if (const Texture* shown = renderer->TextureAt(textureIndex))
+        shown->Bind(program, TEXTURE_DIFFUSE, spriteAnimation, static_cast<uint32_t>(spriteFrame));
+
+    // The reference screen stretched over the window; clip space spans half the window.
+    const float sx = static_cast<float>(window->windowWidth) / REFERENCE_WIDTH;
+    const float sy = static_cast<float>(window->windowHeight) / REFERENCE_HEIGHT;
+    const Mat4 scale = ScaleMatrix(Vec3(t->scale.x * sx, t->scale.y * sy, 1.0f));
+    const Mat4 turn = EulerToMatrix(Vec3(t->rotation.x, t->rotation.y, 0.0f));
+    const Mat4 move = TranslationMatrix(
+        Vec3((dockOffset.x + t->position.x) * sx, (dockOffset.y + t->position.y) * sy, t->position.z));
+    const Mat4 projection = ScaleMatrix(Vec3(1.0f / static_cast<float>(window->windowWidth / 2),
+                                             1.0f / static_cast<float>(window->windowHeight / 2), -1.0f));
+    const Mat4 placed = projection.Multiply(move).Multiply(turn).Multiply(scale);
+    program.SetMat4("modelViewProjMat", placed);
+    renderer->DrawModel(model);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// C_UI: component type 65, key "UI". A textured screen quad laid out in a 1280 x 720
-// reference screen by its object's C_Transform (position from the screen's centre, scale as
-// its size); the fade overlays, the splash screen and the task display draw through it.
-// So far it holds its texture, alpha and layout flags, resolves its texture at once and
-// draws with the bound alpha program; docking and the interface pass arrive with the menus.
+// C_UI: component type 65, key "UI". A textured, tinted screen quad ("quad.obj") laid out in
+// a 1280 x 720 reference screen, origin at its centre and y up: its dock's anchor plus its
+// object's C_Transform position gives the centre, the transform's scale the size, and the
+// draw stretches the reference screen over the window. The fade overlays, the splash
+// screen and the task display draw through it.
+// A texture name of "" shows the GL texture textureId (registered with the renderer).
+// Draw uses the bound alpha program and changes no blend or depth state; the interface pass
+// that queues and sorts the quads arrives with the deferred frame.
 #include <string>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
 
 class C_UI : public Component
 {
@@ -16,13 +20,19 @@ public:
     static constexpr int kType = CT_UI;
 
     void Load() override;
-    void UpdateDockOffset() {} // Layout for the current window size
-    void LoadResources();      // Resolves the texture now, on the calling thread
-    void Draw();               // With the program that is bound
+    void UpdateDockOffset(); // dockOffset from dock; a dock outside 0..8 keeps the old one
+    void LoadResources();    // Resolves the quad and the texture now, on the calling thread
+    void Draw();             // With the alpha program that is bound
 
-    std::string texture;       // File in the texture folder; "texture"
-    float alpha = 1.0f;        // 0 transparent .. 1 opaque; "alpha"
-    bool noCorrection = false; // Not rescaled from the reference screen; "noCorrection"
-    int dock = 0;              // Screen edge it keeps to; "dock"
-    int textureIndex = -1;     // In the renderer's texture table, -1 = none
+    std::string texture;          // File in the texture folder; "texture"
+    unsigned textureId = 0;       // GL texture shown when texture is ""; set by code only
+    Vec3 color{1.0f, 1.0f, 1.0f}; // Tint; "color"
+    float alpha = 1.0f;           // 0 transparent .. 1 opaque; "alpha"
+    bool noCorrection = false;    // Sent as the shader's "noCorrection"; "noCorrection"
+    int model = -1;               // "quad.obj" in the renderer's model table
+    int textureIndex = -1;        // In the renderer's texture table, -1 = none
+    int dock = 4;                 // Anchor 0..8, rows top to bottom, left to right; "dock"
+    std::string spriteAnimation;  // Sprite-sheet animation shown, "" = the whole texture
+    int spriteFrame = 0;          // Frame of spriteAnimation
+    Vec3 dockOffset;              // The dock's anchor in reference units
 };

@@ -2,6 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <thread>
+
+#include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
@@ -12,28 +16,28 @@ namespace
 {
 Renderer* instance = nullptr;
 
-struct DefaultObject
-{
-    const char* prefab; // File in the prefab folder
-    const char* name;   // Object name
+// The order the six programs are built in at start-up.
+constexpr ShaderSlot BUILD_ORDER[SHADER_SLOT_COUNT] = {
+    ShaderSlot::Geometry,  ShaderSlot::Alpha,    ShaderSlot::Bloom,
+    ShaderSlot::Billboard, ShaderSlot::Lighting, ShaderSlot::PostProcess,
 };
 
-constexpr DefaultObject DEFAULT_OBJECTS[] = {
-    {"screen.json", "Screen"},
-    {"editorcamera.json", "EditorCamera"},
-    {"FPS.json", "FPS"},
-    {"Cursor.json", "Cursor"},
-};
+// Loads running at once: decoding is CPU-bound, so more threads than cores only wait, and
+// a folder of thousands of files must not start thousands of threads.
+constexpr int MAX_LOADER_THREADS = 16;
+
+// Where the editor camera starts in every level, until the player's ship names its own.
+const Vec3 EDITOR_CAMERA_POSITION(0.0f, 0.0f, -300.0f);
+
+int LoaderThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_LOADER_THREADS); }
 } // namespace
 
-Renderer::Renderer()
-{
-    instance = this;
-    textures.reserve(MAX_TEXTURES);
-}
+Renderer::Renderer() : loaders(LoaderThreads()) { instance = this; }
 
 Renderer::~Renderer()
 {
+    loaders.Join();
+    ReleaseGraphics();
     if (instance == this) instance = nullptr;
 }
 
@@ -59,22 +63,40 @@ void Renderer::InitGraphics()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     window->SwapBuffers();
     initialized = true;
-    BuildAlphaProgram();
-    for (TextureRecord& texture : textures) Upload(texture);
+    for (ShaderSlot slot : BUILD_ORDER)
+    {
+        const ShaderFiles files = ShaderFilesOf(slot);
+        Program(slot).Load(files.vertex, files.fragment);
+    }
 }
 
-void Renderer::LoadAllAssets() {}
-void Renderer::FinishLoading() {}
+void Renderer::ReleaseGraphics()
+{
+    loaders.Join();
+    if (!initialized) return;
+    for (ShaderProgram& program : programs) program.Release();
+    for (const std::unique_ptr<Scene>& model : models) model->ReleaseGpu();
+    for (const std::unique_ptr<Texture>& texture : textures) texture->Release();
+    initialized = false;
+}
 
 void Renderer::CreateDefaultObjects()
 {
+    const Texture* ramp = TextureAt(LoadTextureAsync("ramp.jpg"));
+    const Texture* lensstar = TextureAt(LoadTextureAsync("fx_distortion.png"));
+    rampTexture = ramp ? ramp->glTexture : 0;
+    lensstarTexture = lensstar ? lensstar->glTexture : 0;
     LevelManager* levels = LevelManager::Instance();
-    if (!levels) return;
-    for (const DefaultObject& object : DEFAULT_OBJECTS)
-    {
-        const int index = levels->InstantiatePrefab(object.prefab, object.name, "dontsave", "");
-        if (std::string(object.name) == "EditorCamera") mainCamera = index;
-    }
+    ObjectManager* om = ObjectManager::Instance();
+    if (!levels || !om) return;
+    screenObject = levels->InstantiatePrefab("screen.json", "Screen", "dontsave", "");
+    editorCamera = levels->InstantiatePrefab("editorcamera.json", "EditorCamera", "dontsave", "");
+    if (C_Transform* transform = om->GetComponentOf<C_Transform>(editorCamera))
+        transform->position = EDITOR_CAMERA_POSITION;
+    mainCamera = editorCamera;
+    fpsObject = levels->InstantiatePrefab("FPS.json", "FPS", "dontsave", "");
+    cursorObject = levels->InstantiatePrefab("Cursor.json", "Cursor", "dontsave", "");
+    Resize();
 }
 
 void Renderer::RenderFrame(float dt)
@@ -85,56 +107,12 @@ void Renderer::RenderFrame(float dt)
     if (Window* window = Window::Instance()) window->SwapBuffers();
 }
 
-void Renderer::BeginSplashFrame()
-{
-    if (!initialized) return;
-    UseAlphaProgram();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void Renderer::EndSplashFrame()
-{
-    if (initialized) glDisable(GL_BLEND);
-}
-
 void Renderer::ClearTransparentList() {}
 void Renderer::ClearUiList() {}
 void Renderer::Resize() {}
-
-void Renderer::ReleaseGraphics()
-{
-    if (initialized)
-    {
-        for (TextureRecord& texture : textures)
-        {
-            if (texture.glTexture) glDeleteTextures(1, &texture.glTexture);
-            texture.glTexture = 0;
-        }
-        if (alphaProgram) glDeleteProgram(alphaProgram);
-        if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
-    }
-    alphaProgram = 0;
-    quadBuffer = 0;
-    initialized = false;
-}
 
 C_Camera* Renderer::GetMainCamera()
 {
     ObjectManager* om = ObjectManager::Instance();
     return om ? om->GetComponentOf<C_Camera>(mainCamera) : nullptr;
-}
-
-const Scene* Renderer::Model(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(models.size())) return nullptr;
-    return models[index].get();
-}
-
-int Renderer::AddModel(std::unique_ptr<Scene> model)
-{
-    models.push_back(std::move(model));
-    return static_cast<int>(models.size()) - 1;
 }

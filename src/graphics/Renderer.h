@@ -1,35 +1,48 @@
 #pragma once
-// Renderer: the asset registry (models, textures, fonts, shader programs), the per-frame
-// draw-request lists and the frame's render passes. So far it does the real GL start-up
-// (entry points, fixed state, a clear and a swap), clears and swaps each frame, builds the
-// alpha program ("base.vs" + "alpha.fs") and draws textured interface quads with it, and
-// loads textures at once on the calling thread; the deferred pipeline, the models and the
-// loader threads arrive with the graphics.
-// Without a GL context (headless tests) every GL step is skipped; textures still decode.
+// Renderer: the asset registry (models, textures, fonts), the six shader programs, the
+// built-in objects of every level and the frame. The deferred frame itself arrives with the
+// next graphics work: a frame clears and swaps, and the splash draws through the alpha
+// program.
+//
+// Tables: a handle is a record's position in its table, found or created by exact,
+// case-sensitive file name; -1 means no asset (every loader gives it for ""). Records are
+// never removed or moved while the renderer lives and the tables have no fixed size, so a
+// handle, and the address of its record, stays valid across levels.
+//
+// Loading: the Async loaders queue one load per new record on loader threads (at most
+// LoaderLimit() run at once); such a record belongs to its loader until FinishLoading, or a
+// synchronous load of the same name, has waited for it, and only then is it uploaded. The
+// synchronous loaders and LoadFont load and upload on the calling thread. Every GL call is
+// made on the main thread. Names are checked by the records' own loads: a refused name reads
+// as a missing file.
+//
+// Life: construct (no GL) -> InitGraphics (context current: entry points, programs) ->
+// LoadAllAssets -> FinishLoading -> levels -> ReleaseGraphics while the context is current
+// -> destroy. The destructor waits for every loader first.
+// Without a GL context (headless tests) every GL step is skipped; records still load.
 //
 // Interface changes:
 // 2026-12-26 Before: the splash screen made its own GL calls around its quad.
 //            After: BeginSplashFrame / EndSplashFrame do them.
+// 2026-12-26 Before: LoadTextureNow, Texture(int), DrawUiQuad and a built-in quad.
+//            After: LoadTexture / LoadTextureAsync, TextureAt(int), LoadModel /
+//            LoadModelAsync, LoadFont, RegisterTextureId; C_UI draws "quad.obj".
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/MathTypes.h"
+#include "graphics/AssetLoaders.h"
+#include "graphics/BitmapFont.h"
 #include "graphics/Scene.h"
+#include "graphics/ShaderProgram.h"
+#include "graphics/Texture.h"
 
 class C_Camera;
 
-// One entry of the texture table.
-struct TextureRecord
-{
-    std::string name; // File name in the texture folder
-    int width = 0;    // Pixels
-    int height = 0;
-    std::vector<unsigned char> pixels; // RGBA rows, top row first; freed once uploaded
-    unsigned glTexture = 0;            // 0 until uploaded
-};
-
-class Renderer
+class Renderer : public GlyphCanvas
 {
 public:
     Renderer();
@@ -40,8 +53,8 @@ public:
     static Renderer* Instance();
 
     void InitGraphics();         // Once, after the window and its context exist
-    void LoadAllAssets();        // Starts the loader threads over the model and texture folders
-    void FinishLoading();        // Joins the loader threads and uploads what they loaded
+    void LoadAllAssets();        // Every model and texture file of the asset tree, on loader threads
+    void FinishLoading();        // Waits for every loader, then uploads what is not yet uploaded
     void CreateDefaultObjects(); // Screen, editor camera, frame counter and cursor objects
     void RenderFrame(float dt);  // Every pass of the frame, then the buffer swap
     // A start-up screen frame straight into the window: Begin clears it to black and binds
@@ -56,34 +69,64 @@ public:
 
     C_Camera* GetMainCamera();
 
-    // The texture of that name: from the table, else decoded now from the texture folder
-    // (and uploaded when GL is up). -1, with the file's "not found" line, when it cannot be read.
-    int LoadTextureNow(const std::string& name);
-    const TextureRecord* Texture(int index) const;
-    // The model at that index of the model table, or null.
-    const Scene* Model(int index) const;
-    // Appends a model to the table and returns its index. Until models are imported from
-    // files this is how the table is filled.
+    // Models of the model folder; Async returns at once, the other loads and uploads now.
+    int LoadModelAsync(const std::string& name);
+    int LoadModel(const std::string& name);
+    // Enters a model built in code under its name; a name already in the table keeps its
+    // record and model is dropped.
     int AddModel(std::unique_ptr<Scene> model);
-    void UseAlphaProgram();
-    // A quad of the 1280 x 720 reference screen, centred at position (pixels from the screen's
-    // centre, y up) with scale as its size, drawn with the bound alpha program.
-    void DrawUiQuad(int texture, float alpha, const Vec3& position, const Vec3& scale);
-    unsigned AlphaProgram() const { return alphaProgram; }
+    // Textures of the texture folder, as the models.
+    int LoadTextureAsync(const std::string& name);
+    int LoadTexture(const std::string& name);
+    // A GL texture that something else owns (a render target), under the decimal text of its id.
+    int RegisterTextureId(unsigned glTexture);
+    // A font of the font folder, loaded now; its page texture and the glyph quad with it.
+    int LoadFont(const std::string& name);
+
+    // The record of a handle, or null for -1 and handles out of range.
+    const Scene* Model(int index) const;
+    const Texture* TextureAt(int index) override;
+    BitmapFont* FontAt(int index);
+    int ModelCount() const { return static_cast<int>(models.size()); }
+    int TextureCount() const { return static_cast<int>(textures.size()); }
+    int FontCount() const { return static_cast<int>(fonts.size()); }
+
+    ShaderProgram& Program(ShaderSlot slot) { return programs[static_cast<int>(slot)]; }
+    UniformLookup& AlphaProgram() override { return Program(ShaderSlot::Alpha); }
+    // Draws a model of the table with the bound program; nothing for a bad handle.
+    void DrawModel(int index) override;
+    int LoaderLimit() const { return loaders.MaxThreads(); }
 
     bool IsInitialized() const { return initialized; }
 
-    int mainCamera = -1; // Object index of the main camera's object
-
-    static constexpr int MAX_TEXTURES = 800; // Loader threads keep records: the table never grows past this
+    int mainCamera = -1;          // Object index of the main camera's object
+    int editorCamera = -1;        // Object index of the built-in EditorCamera object
+    int screenObject = -1;        // Object index of the built-in Screen object
+    int fpsObject = -1;           // Object index of the built-in FPS object
+    int cursorObject = -1;        // Object index of the built-in Cursor object
+    unsigned rampTexture = 0;     // GL texture of "ramp.jpg"
+    unsigned lensstarTexture = 0; // GL texture of "fx_distortion.png"
+    // Tests: runs on the loader thread with the record's name before each queued load.
+    std::function<void(const std::string& name)> beforeQueuedLoad;
 
 private:
-    void BuildAlphaProgram();
-    void Upload(TextureRecord& texture);
+    // The record of that name in a table's index, or -1.
+    static int Find(const std::unordered_map<std::string, int>& index, const std::string& name);
+    Scene& AppendModel(const std::string& name);
+    Texture& AppendTexture(Texture texture);
+    // The queued load of a record, if any, has run, and the record is uploaded.
+    void CompleteModel(Scene& model);
+    void CompleteTexture(Texture& texture);
 
-    bool initialized = false;            // GL entry points loaded and state set
-    std::vector<TextureRecord> textures; // Reserved for MAX_TEXTURES, so records never move
+    bool initialized = false; // GL entry points loaded and state set
+    ShaderProgram programs[SHADER_SLOT_COUNT];
+    // Records live behind pointers, so a loader's record stays put while the tables grow.
     std::vector<std::unique_ptr<Scene>> models;
-    unsigned alphaProgram = 0; // "base.vs" + "alpha.fs"
-    unsigned quadBuffer = 0;   // Unit quad: position xy, texture uv
+    std::vector<std::unique_ptr<Texture>> textures;
+    std::vector<std::unique_ptr<BitmapFont>> fonts;
+    std::unordered_map<std::string, int> modelIndex; // Name to handle
+    std::unordered_map<std::string, int> textureIndex;
+    std::unordered_map<std::string, int> fontIndex;
+    // Declared last, so the loaders are joined before any record goes.
+    AssetLoaders loaders;
 };

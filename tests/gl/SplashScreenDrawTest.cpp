@@ -1,11 +1,12 @@
 // The splash frame on a real window and GL context (Xvfb, Mesa's software renderer): the
-// logo decoded, uploaded and drawn through the alpha program over black, at full and at
-// half alpha; a texture that cannot be read draws nothing.
+// logo decoded, uploaded and drawn on "quad.obj" through the alpha program over black, at
+// full and at half alpha; a texture that cannot be read draws nothing.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
 #include <string>
+#include <vector>
 
 #include "GlWindow.h"
 #include "app/ComponentRegistry.h"
@@ -38,7 +39,7 @@ TEST(SplashScreenDraw, DrawsTheLogoFadedByItsAlpha)
     Renderer renderer;
     renderer.InitGraphics();
     ASSERT_TRUE(renderer.IsInitialized());
-    ASSERT_NE(renderer.AlphaProgram(), 0u);
+    ASSERT_NE(renderer.Program(ShaderSlot::Alpha).programId, 0u);
     SplashScreen splash;
     splash.Create();
     C_UI* ui = objects.GetComponentOf<C_UI>(splash.splashObject);
@@ -68,14 +69,30 @@ TEST(SplashScreenDraw, DrawsTheLogoFadedByItsAlpha)
 
 TEST(SplashScreenDraw, UnreadableTextureDrawsNothing)
 {
-    std::string line;
-    Console::SetSink([&](const std::string& l) { line = l; });
+    GlWindow gl(320, 180);
+    ASSERT_TRUE(gl.Open());
+    std::vector<std::string> lines;
+    Console::SetSink([&](const std::string& l) { lines.push_back(l); });
     LevelManager levels;
     levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    ObjectManager objects;
+    InstallComponentPools(objects);
     Renderer renderer;
-    EXPECT_EQ(renderer.LoadTextureNow("NoSuchLogo.jpg"), -1);
-    EXPECT_EQ(line, "Error | File : " + levels.assetRoot + "textures/NoSuchLogo.jpg not found");
-    EXPECT_EQ(renderer.LoadTextureNow("../escape.jpg"), -1);
-    renderer.DrawUiQuad(-1, 1.0f, Vec3(), Vec3(1280, 720, 0));
+    renderer.InitGraphics();
+    SplashScreen splash;
+    splash.Create();
+    C_UI* ui = objects.GetComponentOf<C_UI>(splash.splashObject);
+    ASSERT_NE(ui, nullptr);
+    ui->texture = "NoSuchLogo.jpg";
+    ui->LoadResources();
+    ui->alpha = 1.0f;
+    EXPECT_EQ(lines, std::vector<std::string>{"Texture not found"});
+    splash.Draw();
+    unsigned char centre[4] = {255, 255, 255, 255};
+    CentrePixel(centre);
+    EXPECT_LT(centre[0], 10);
+    EXPECT_LT(centre[1], 10);
+    EXPECT_LT(centre[2], 10);
+    renderer.ReleaseGraphics();
     Console::SetSink({});
 }

@@ -103,8 +103,9 @@ protected:
     // Every line a reader may print, by its start.
     void ExpectOnlyDocumentedLines()
     {
-        static const char* const starts[] = {
-            "Error | File : ", "File : ", "* ", "JSON: ", "vecReserved : ", "No Level loaded", "ObjectManager : "};
+        static const char* const starts[] = {"Error | File : ",  "File : ",           "* ",
+                                             "JSON: ",           "vecReserved : ",    "No Level loaded",
+                                             "ObjectManager : ", "Texture not found", "Mesh not found"};
         for (const std::string& line : lines)
         {
             bool known = false;
