@@ -96,7 +96,7 @@ bool AudioManager::LoadBanks(const std::string& file)
 {
     if (shutDown) return false;
     LevelManager* levels = LevelManager::Instance();
-    const std::string root = levels ? levels->assetRoot : std::string(DEFAULT_ASSET_ROOT);
+    const std::string root = LevelManager::CurrentAssetRoot();
     const std::string listPath = root + "data/sound/" + file;
     UnloadBanks();
     const std::string soundRoot = root + "sounds/";

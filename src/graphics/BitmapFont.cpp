@@ -19,12 +19,6 @@ namespace
 constexpr float MARGIN_DIVISOR = 20.0f; // The margin is a twentieth of the area's larger side
 constexpr std::string_view PAGE_FILE_KEY = "file=\"";
 
-std::string AssetRoot()
-{
-    const LevelManager* levels = LevelManager::Instance();
-    return levels ? levels->assetRoot : std::string(DEFAULT_ASSET_ROOT);
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The file as whitespace-separated words. A field that does not match is left unread, so the
@@ -166,7 +160,7 @@ BitmapFont::BitmapFont(std::string name_) : name(std::move(name_)) {}
 
 bool BitmapFont::Load()
 {
-    const std::string path = AssetRoot() + "fonts/" + name + ".fnt";
+    const std::string path = LevelManager::CurrentAssetRoot() + "fonts/" + name + ".fnt";
     std::string text;
     if (name.empty() || !IsAssetNameValid(name + ".fnt", ".fnt") || !Files::ReadFile(path, text))
     {

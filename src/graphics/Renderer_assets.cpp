@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "graphics/Renderer.h"
-#include "graphics/Renderer_local.h"
+#include "level/LevelManager.h"
 #include "platform/Files.h"
 
 namespace
@@ -65,7 +65,7 @@ int Renderer::LoadModelAsync(const std::string& name)
     const int found = Find(modelIndex, name);
     if (found >= 0) return found;
     Scene& model = AppendModel(name);
-    loaders.Start(&model, [this, &model, root = AssetRoot()] {
+    loaders.Start(&model, [this, &model, root = LevelManager::CurrentAssetRoot()] {
         if (beforeQueuedLoad) beforeQueuedLoad(model.name);
         model.Load(root);
     });
@@ -82,7 +82,7 @@ int Renderer::LoadModel(const std::string& name)
         return found;
     }
     Scene& model = AppendModel(name);
-    model.Load(AssetRoot());
+    model.Load(LevelManager::CurrentAssetRoot());
     if (initialized) model.Upload();
     return ModelCount() - 1;
 }
@@ -173,7 +173,7 @@ BitmapFont* Renderer::FontAt(int index) { return index >= 0 && index < FontCount
 
 void Renderer::LoadAllAssets()
 {
-    const std::string root = AssetRoot();
+    const std::string root = LevelManager::CurrentAssetRoot();
     for (const ScanPattern& scan : SCAN_PATTERNS)
     {
         for (const std::string& file : Files::ListFolder(root + scan.folder, scan.pattern))

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/Console.h"
-#include "graphics/Renderer_local.h"
+#include "level/LevelManager.h"
 #include "platform/Files.h"
 
 namespace
@@ -19,7 +19,7 @@ constexpr ShaderFiles SLOT_FILES[SHADER_SLOT_COUNT] = {
 std::string ReadShaderFile(const std::string& file)
 {
     std::string text;
-    if (!Files::ReadFile(AssetRoot() + "shaders/" + file, text)) text.clear();
+    if (!Files::ReadFile(LevelManager::CurrentAssetRoot() + "shaders/" + file, text)) text.clear();
     return text;
 }
 

@@ -19,12 +19,6 @@ constexpr int SAMPLER_SLOTS = 4; // Material slots with a sampler uniform
 constexpr const char* SAMPLERS[SAMPLER_SLOTS] = {"diffuseTexture", "specularTexture", "emissiveTexture",
                                                  "normalTexture"};
 
-std::string AssetRoot()
-{
-    const LevelManager* levels = LevelManager::Instance();
-    return levels ? levels->assetRoot : std::string(DEFAULT_ASSET_ROOT);
-}
-
 bool IsTextureName(const std::string& name) { return IsAssetNameValid(name, ".png") || IsAssetNameValid(name, ".jpg"); }
 
 // GL formats of 1 to 4 channels of 8 bits; grey and grey-alpha are read from red (and green).
@@ -57,9 +51,9 @@ void Texture::Load()
 {
     uploaded = false;
     DecodedImage image;
-    const DecodeResult result = IsTextureName(name)
-                                    ? DecodeImage(AssetRoot() + "textures/" + name, image, 0, ImageRows::BottomFirst)
-                                    : DecodeResult::Unreadable;
+    const DecodeResult result = IsTextureName(name) ? DecodeImage(LevelManager::CurrentAssetRoot() + "textures/" + name,
+                                                                  image, 0, ImageRows::BottomFirst)
+                                                    : DecodeResult::Unreadable;
     if (result != DecodeResult::Decoded)
     {
         if (result == DecodeResult::Unreadable) Console::Error("Texture not found");

@@ -57,6 +57,11 @@ LevelManager::~LevelManager()
 
 LevelManager* LevelManager::Instance() { return instance; }
 
+std::string LevelManager::CurrentAssetRoot()
+{
+    return instance ? instance->assetRoot : std::string(DEFAULT_ASSET_ROOT);
+}
+
 std::string LevelManager::AssetPath(const std::string& folder, const std::string& file) const
 {
     return assetRoot + folder + file;

@@ -63,6 +63,8 @@ public:
     LevelManager& operator=(const LevelManager&) = delete;
 
     static LevelManager* Instance();
+    // The running level manager's asset root, or DEFAULT_ASSET_ROOT before it exists (tests).
+    static std::string CurrentAssetRoot();
 
     // [File access]
     bool OpenFile(std::string path); // Replaces the read document; true when read and parsed
