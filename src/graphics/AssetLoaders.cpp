@@ -28,15 +28,20 @@ void AssetLoaders::Wait(const void* record)
     if (entry.state == LoadState::Queued)
     {
         queue.erase(std::find(queue.begin(), queue.end(), record));
-        entry.state = LoadState::Running;
-        const std::function<void()> run = std::move(entry.run);
-        lock.unlock();
-        run();
-        lock.lock();
-        entry.state = LoadState::Done;
+        Run(lock, entry);
         return;
     }
     changed.wait(lock, [&entry] { return entry.state == LoadState::Done; });
+}
+
+void AssetLoaders::Run(std::unique_lock<std::mutex>& lock, Load& entry)
+{
+    entry.state = LoadState::Running;
+    const std::function<void()> run = std::move(entry.run);
+    lock.unlock();
+    run();
+    lock.lock();
+    entry.state = LoadState::Done;
 }
 
 void AssetLoaders::Join()
@@ -69,12 +74,7 @@ void AssetLoaders::Work()
         {
             Load& entry = loads[queue.front()];
             queue.pop_front();
-            entry.state = LoadState::Running;
-            const std::function<void()> run = std::move(entry.run);
-            lock.unlock();
-            run();
-            lock.lock();
-            entry.state = LoadState::Done;
+            Run(lock, entry);
             changed.notify_all();
             continue;
         }

@@ -46,6 +46,9 @@ private:
     };
 
     void Work(); // One thread's loop: queued loads until Join stops it
+    // Runs entry's load with the lock released, then marks it done; lock is held on entry
+    // and on return.
+    void Run(std::unique_lock<std::mutex>& lock, Load& entry);
 
     mutable std::mutex mutex;                    // Guards everything below but maxThreads
     std::condition_variable changed;             // A load queued or done, or Join began

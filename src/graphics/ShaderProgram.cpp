@@ -23,9 +23,15 @@ std::string ReadShaderFile(const std::string& file)
     return text;
 }
 
-// The driver's log without its closing line end.
-std::string TrimLog(std::string log)
+// The driver's log of a shader or program (through its pair of query calls), without its
+// closing line end.
+template <typename GetParameter, typename GetLog>
+std::string InfoLog(GLuint id, GetParameter getParameter, GetLog getLog)
 {
+    GLint length = 0;
+    getParameter(id, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) getLog(id, length, nullptr, log.data());
     while (!log.empty() && (log.back() == '\n' || log.back() == '\0')) log.pop_back();
     return log;
 }
@@ -40,13 +46,7 @@ GLuint CompileShader(GLenum kind, const std::string& file)
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE)
-    {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
-        if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
-        std::fprintf(stderr, "%s\n%s\n", file.c_str(), TrimLog(log).c_str());
-    }
+        std::fprintf(stderr, "%s\n%s\n", file.c_str(), InfoLog(shader, glGetShaderiv, glGetShaderInfoLog).c_str());
     return shader;
 }
 } // namespace
@@ -66,12 +66,8 @@ void ShaderProgram::Load(const std::string& vertexFile, const std::string& fragm
     glGetProgramiv(programId, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
-        GLint length = 0;
-        glGetProgramiv(programId, GL_INFO_LOG_LENGTH, &length);
-        std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
-        if (length > 0) glGetProgramInfoLog(programId, length, nullptr, log.data());
         Console::Error(vertexFile + ", " + fragmentFile);
-        Console::Error(TrimLog(log));
+        Console::Error(InfoLog(programId, glGetProgramiv, glGetProgramInfoLog));
     }
     glDeleteShader(vertex);
     glDeleteShader(fragment);
