@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
@@ -21,16 +20,16 @@ void ReadTargetSize(const Json::Value& config, Point2& scale)
 {
     const Json::Value& v = JsonMember(config, "scale");
     if (v.isNull()) return;
-    Point2 read;
-    if (!v.isArray() || v.size() != 2 || !JsonToFloat(v[0], read.x, "scale") || !JsonToFloat(v[1], read.y, "scale"))
+    if (!v.isArray() || v.size() != 2)
     {
-        if (v.isArray() && v.size() == 2) return; // The element's own line was printed
         ReportWrongType("scale", "an array of two numbers");
         return;
     }
+    Point2 read;
+    if (!JsonToFloat(v[0], read.x, "scale") || !JsonToFloat(v[1], read.y, "scale")) return;
     const Point2 bounded{std::clamp(read.x, MIN_TARGET_SIDE, MAX_TARGET_SIDE),
                          std::clamp(read.y, MIN_TARGET_SIDE, MAX_TARGET_SIDE)};
-    if (bounded.x != read.x || bounded.y != read.y || std::isnan(read.x) || std::isnan(read.y))
+    if (bounded.x != read.x || bounded.y != read.y)
         Console::Warning("Font : \"scale\" bounded to " + std::to_string(static_cast<int>(bounded.x)) + " x " +
                          std::to_string(static_cast<int>(bounded.y)));
     scale = bounded;
