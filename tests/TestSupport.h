@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FakePlatform.h"
 #include "app/Application.h"
 #include "core/MathTypes.h"
+#include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "graphics/C_TransformInstance.h"
 
@@ -95,5 +97,18 @@ inline InstanceTransform LiveInstance(const Vec3& at)
     record.active = true;
     record.position = at;
     record.previousPosition = at;
+    record.scale = Vec3(1.0f, 1.0f, 1.0f);
     return record;
+}
+
+// The level's load for fixtures that write instance records before it: every record list
+// comes through the load as the test wrote it, as if the object's data had made it.
+inline void LoadKeepingInstanceRecords(ObjectManager& om)
+{
+    ComponentPoolBase& pool = *om.Pool(CT_TransformInstance);
+    std::vector<std::vector<InstanceTransform>> written;
+    for (int i = 0; i < pool.Size(); ++i) written.push_back(om.GetComponent<C_TransformInstance>(i)->instances);
+    om.LoadAll();
+    for (int i = 0; i < pool.Size(); ++i)
+        om.GetComponent<C_TransformInstance>(i)->instances = written[static_cast<size_t>(i)];
 }

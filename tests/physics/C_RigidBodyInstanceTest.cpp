@@ -40,7 +40,7 @@ protected:
         }
         const Json::Value config = settings.empty() ? Json::Value() : ParseJson(settings);
         om->AddComponent(object, CT_RigidBodyInstance, config, config);
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         return object;
     }

@@ -67,7 +67,7 @@ protected:
     // meet in the root).
     void Start()
     {
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         Manager().BuildOctree();
     }
