@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CollisionScene.h"
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "CollisionScene.h"
-#include "PhysicsTestSupport.h"
+#include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
