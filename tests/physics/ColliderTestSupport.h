@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/MathHelpers.h"
@@ -67,7 +66,7 @@ protected:
     // meet in the root).
     void Start()
     {
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         Manager().BuildOctree();
     }
