@@ -191,6 +191,47 @@ Json::Value C_Mesh::Serialize(bool onlyChanged)
     return out;
 }
 
+bool C_Mesh::DrawsIn(MeshPass pass) const { return pass == MeshPass::Distortion ? bDistort : !bDistort && !drawLast; }
+
+void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    ComponentPoolBase* pool = om ? om->Pool(CT_Mesh) : nullptr;
+    if (!pool) return;
+    for (int i = 0; i < pool->Size(); ++i)
+    {
+        auto& mesh = static_cast<C_Mesh&>(pool->At(i));
+        const GameObject* object = mesh.Owner();
+        if (object && object->active && mesh.DrawsIn(pass)) mesh.Draw(program, camera);
+    }
+}
+
+std::vector<int> C_Mesh::DrawLastOwners()
+{
+    std::vector<int> owners;
+    ObjectManager* om = ObjectManager::Instance();
+    ComponentPoolBase* pool = om ? om->Pool(CT_Mesh) : nullptr;
+    if (!pool) return owners;
+    for (int i = 0; i < pool->Size(); ++i)
+    {
+        const auto& mesh = static_cast<const C_Mesh&>(pool->At(i));
+        if (mesh.drawLast) owners.push_back(mesh.owner);
+    }
+    return owners;
+}
+
+void C_Mesh::DrawOwners(const std::vector<int>& owners, UniformLookup& program, const GeometryCamera& camera)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return;
+    for (const int owner : owners)
+    {
+        const GameObject* object = om->GetObject(owner);
+        C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
+        if (object && object->active && mesh && !mesh->bDistort) mesh->Draw(program, camera);
+    }
+}
+
 void C_Mesh::Draw()
 {
     Renderer* renderer = TheRenderer();
