@@ -19,6 +19,7 @@
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
 
+class Scene;
 class UniformLookup;
 struct GeometryCamera;
 
@@ -102,5 +103,5 @@ private:
     void StepForward(float step, float duration);
     void StepReverse(float step, float duration);
     void UploadMaterial(UniformLookup& program) const;
-    void DrawInstances(UniformLookup& program, const GeometryCamera& camera) const;
+    void DrawInstances(UniformLookup& program, const GeometryCamera& camera, const Scene& model) const;
 };
