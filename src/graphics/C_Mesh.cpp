@@ -8,7 +8,9 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"
+#include "graphics/Frustum.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 
@@ -249,8 +251,9 @@ void C_Mesh::Draw(UniformLookup& program, const GeometryCamera& camera)
     const Scene* model = renderer ? renderer->Model(modelIndex) : nullptr;
     if (!om || !object || object->pendingDestroy || !model) return;
     UploadMaterial(program);
-    if (const C_Transform* transform = om->GetComponentOf<C_Transform>(owner))
+    if (C_Transform* transform = om->GetComponentOf<C_Transform>(owner))
     {
+        if (camera.frustum && camera.frustum->CullTransform(*transform, *model)) return;
         glUniform1f(program.GetUniformLocation("offset"), transform->shaderOffset);
         model->DrawWithMatrices({transform->model, transform->normalMatrix, transform->previousModel}, *this, program,
                                 camera);
@@ -261,7 +264,6 @@ void C_Mesh::Draw(UniformLookup& program, const GeometryCamera& camera)
 
 void C_Mesh::UploadMaterial(UniformLookup& program) const
 {
-    // Instances without a colour record of their own show the material colours.
     SetColours(program, diffuse, emissive);
     glUniform1f(program.GetUniformLocation("shininess"), shininess);
     glUniform1i(program.GetUniformLocation("noLighting"), noLighting ? 1 : 0);
@@ -277,15 +279,21 @@ void C_Mesh::UploadMaterial(UniformLookup& program) const
 
 void C_Mesh::DrawInstances(UniformLookup& program, const GeometryCamera& camera, const Scene& model) const
 {
-    const C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(owner);
+    ObjectManager* om = ObjectManager::Instance();
+    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(owner);
     if (!records) return;
-    for (const InstanceTransform& record : records->instances)
+    const C_ColorInstance* colors = om->GetComponentOf<C_ColorInstance>(owner);
+    const size_t colored = colors ? colors->colors.size() : 0;
+    for (size_t i = 0; i < records->instances.size(); ++i)
     {
+        InstanceTransform& record = records->instances[i];
         if (!record.active || record.pending) continue;
-        // The records keep only this frame's model matrix, which stands in for the normal and
-        // previous matrices too.
-        glUniform1f(program.GetUniformLocation("offset"), 0.0f);
-        SetGeometryMatrices(program, camera, {record.model, record.model, record.model});
+        if (camera.frustum && camera.frustum->CullInstance(record, model)) continue;
+        // A copy without a colour record of its own shows the material colours.
+        if (i < colored) SetColours(program, colors->colors[i].diffuse, colors->colors[i].emissive);
+        else SetColours(program, diffuse, emissive);
+        glUniform1f(program.GetUniformLocation("offset"), record.offset);
+        SetGeometryMatrices(program, camera, {record.model, record.normalMatrix, record.previousModel});
         model.Draw();
     }
 }

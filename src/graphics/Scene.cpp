@@ -344,8 +344,7 @@ GeometryCamera MainGeometryCamera()
     Renderer* renderer = Renderer::Instance();
     const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
     if (!camera) return {};
-    // The camera keeps no previous view yet, so last frame's matrices are this frame's.
-    return {camera->view, camera->projection.Multiply(camera->view)};
+    return {camera->view, camera->previousViewProjection, &camera->frustum};
 }
 
 void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, const NodeMatrices& matrices)

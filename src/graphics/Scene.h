@@ -26,8 +26,9 @@ struct aiScene;
 namespace Assimp
 {
 class Importer; // Owns the imported scene data of one model
-}
+} // namespace Assimp
 class C_Transform;
+class Frustum;
 class C_Mesh;
 class UniformLookup;
 
@@ -102,8 +103,9 @@ struct NodeChannel
 // The camera matrices a geometry draw multiplies into.
 struct GeometryCamera
 {
-    Mat4 view;                   // World to view
-    Mat4 previousViewProjection; // Last frame's projection x view: the base of "prevMat"
+    Mat4 view;                        // World to view
+    Mat4 previousViewProjection;      // Last frame's projection x view: the base of "prevMat"
+    const Frustum* frustum = nullptr; // Planes draws cull against, for one draw; null culls nothing
 };
 // The main camera's; identity matrices without a main camera.
 GeometryCamera MainGeometryCamera();

@@ -1,8 +1,9 @@
 // Meshes drawn on a real GL context (Xvfb, Mesa's software renderer): which passes draw which
-// meshes, one draw per live instance, the camera matrices of a static draw, and the generated
-// portal ("Open", 30 frames) posed by its imported keys, with frames out of range clamped.
-// Draws go through a small program with the geometry program's matrix and colour uniforms
-// that writes the diffuse colour; triangles are counted by a primitives query.
+// meshes, one draw per live instance in its own colour and culled one by one, the camera
+// matrices of a static draw, and the generated portal ("Open", 30 frames) posed by its
+// imported keys, with frames out of range clamped. Draws go through a small program with the
+// geometry program's matrix and colour uniforms that writes the diffuse colour; triangles are
+// counted by a primitives query.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -19,8 +20,10 @@
 #include "core/GameObject.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_TransformInstance.h"
+#include "graphics/Frustum.h"
 #include "graphics/Renderer.h"
 
 namespace
@@ -250,6 +253,37 @@ TEST_F(C_MeshDrawTest, AnInstancedObjectDrawsEachLiveInstanceInTheMaterialColour
     const int bare = MakeObject("{}", false);
     Start();
     EXPECT_EQ(CountTriangles([&] { MeshOf(bare).Draw(*program, camera); }), 0u);
+}
+
+TEST_F(C_MeshDrawTest, InstancesShowTheirOwnColoursAndAreCulledOneByOne)
+{
+    const int swarm = MakeObject(R"({"diffuse": [1, 0, 0]})", false);
+    om->AddComponent(swarm, CT_TransformInstance, Json::Value(), Json::Value());
+    om->AddComponent(swarm, CT_ColorInstance, Json::Value(), Json::Value());
+    Start();
+    const auto record = [](float x) {
+        InstanceTransform r = LiveInstance(Vec3(x, 0, 0));
+        r.scale = Vec3(0.4f, 0.4f, 0.4f);
+        r.model = TranslationMatrix(r.position).Multiply(ScaleMatrix(r.scale));
+        return r;
+    };
+    om->GetComponentOf<C_TransformInstance>(swarm)->instances = {record(-0.5f), record(0.5f)};
+    // One colour record for two instances: the second shows the material colour.
+    std::vector<InstanceColor>& colors = om->GetComponentOf<C_ColorInstance>(swarm)->colors;
+    colors.assign(1, InstanceColor());
+    colors[0].diffuse = Vec3(0.5f, 0, 0);
+    C_Mesh& mesh = MeshOf(swarm);
+    const std::vector<unsigned char> pixels = Picture(mesh);
+    EXPECT_NEAR(Red(pixels, SIZE / 4, SIZE / 2), 128, 1);
+    EXPECT_EQ(Red(pixels, 3 * SIZE / 4, SIZE / 2), 255);
+
+    // A plane that puts everything left of x = 0 outside culls the left copy only.
+    Frustum frustum;
+    frustum.planes[PLANE_LEFT] = Vec4(-1, 0, 0, 0);
+    camera.frustum = &frustum;
+    const size_t triangles = ModelTriangles(*renderer->Model(mesh.modelIndex));
+    EXPECT_EQ(CountTriangles([&] { mesh.Draw(*program, camera); }), triangles);
+    EXPECT_EQ(om->GetComponentOf<C_TransformInstance>(swarm)->instances[0].cullPlane, PLANE_LEFT);
 }
 
 TEST_F(C_MeshDrawTest, AStaticDrawUploadsTheCameraAndTransformMatrices)
