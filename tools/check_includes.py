@@ -64,6 +64,8 @@ EXCEPTIONS = {
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
+    # The main camera places the sound listener at the player's ship every frame.
+    "graphics/C_Camera.cpp": {"audio/AudioManager.h"},
     # Instanced bodies move the instance records of the object's instanced transform.
     "physics/C_RigidBodyInstance.cpp": {"graphics/C_TransformInstance.h"},
     # The octree is built over the level boundary and files the instances of instanced objects.

@@ -44,7 +44,7 @@ PickRay InputManager::CursorRay(float offsetX, float offsetY) const
     // Only x and y of the unprojected point are kept: the view-space direction is (x', y', -1).
     const float vx = inverse[0] * x + inverse[4] * y - inverse[8] + inverse[12];
     const float vy = inverse[1] * x + inverse[5] * y - inverse[9] + inverse[13];
-    const Mat4 toWorld = camera->CameraToWorld();
+    const Mat4& toWorld = camera->cameraToWorld;
     ray.direction = toWorld.TransformDirection(Vec3(vx, vy, -1.0f));
     ray.direction.Normalize();
     ray.origin = Vec3(toWorld[12], toWorld[13], toWorld[14]);

@@ -37,6 +37,7 @@ protected:
         C_Camera* camera = om->GetComponentOf<C_Camera>(cam);
         camera->projection = PerspectiveMatrix(90.0f, 1280.0f / 720.0f, 1.0f);
         camera->view = LookAtMatrix(Vec3(0, 0, 10), Vec3(0, 0, 0), Vec3(0, 1, 0));
+        camera->cameraToWorld = camera->view.Inverse();
         engine.app->renderer->mainCamera = cam;
         input->cursorX = 640;
         input->cursorY = 360;
