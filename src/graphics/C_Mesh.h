@@ -1,11 +1,25 @@
 #pragma once
-// C_Mesh: component type 60, key "Mesh". A model drawn through the geometry pass. So far it
-// holds the emissive colour the capture glow writes and the model indices and bounds the
-// colliders read; loading and drawing arrive with the graphics, which set them from the
-// model table.
+// C_Mesh: component type 60, key "Mesh". An opaque model drawn by the geometry pass (or, with
+// bDistort, only by the distortion pass), with up to four material textures, material values
+// and one model animation at a time.
+//
+// Load reads the model, texture and pass keys and requests the assets; Initialize (every
+// level start and restart) copies the model's bounds and applies the material keys again, so
+// a restart undoes gameplay changes to the keys the configuration names and keeps the models,
+// textures and animation state. Missing or null keys keep the defaults.
+// The animation clock runs in Update on real time (the global time scale does not reach it):
+// animationSpeed frames per 1/60 s, forward or reversed, looping or holding at its end. A
+// name the model lacks has duration 0 and finishes on the next update.
+// Draw is called by the geometry and distortion passes only, with the geometry program bound
+// and "projMat" set. A mesh with model index -1 keeps its default bounds and draws nothing.
+#include <string>
+
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+
+class UniformLookup;
+struct GeometryCamera;
 
 class C_Mesh : public Component
 {
@@ -13,11 +27,60 @@ public:
     using Component::Component;
     static constexpr int kType = CT_Mesh;
 
-    Vec3 emissive;                      // Light of its own; "emissive"
-    int modelIndex = -1;                // "mesh" in the model table
-    int collisionModelIndex = -1;       // "collisionmesh" in the model table; -1 for none
-    Vec3 halfExtents{1.0f, 1.0f, 1.0f}; // Half the model's box, model space
-    float boundRadius = 1.0f;           // Model's bounding sphere, model space
-    Vec3 boundCentre;
-    Vec3 boxCentre; // Centre of the model's box, model space
+    void Load() override;
+    void LoadImmediate() override; // As Load, but both models load and upload at once
+    void Initialize() override;
+    void Update(float dt) override; // Advances the animation
+    // The keys Load and Initialize read; with onlyChanged, those equal to the prototype's are left out.
+    Json::Value Serialize(bool onlyChanged) override;
+
+    // Starts an animation from frame 0 (reversed: from its duration); restarts one that runs.
+    void PlayAnimation(const std::string& name, float speed, bool loop, bool reverse);
+    // Frames of an animation of this mesh's model; 0 without a model.
+    int AnimationDuration(const std::string& name) const;
+
+    // The geometry pass's draw: the renderer's geometry program and main camera.
+    void Draw();
+    // The same into a given program and camera: the material, then the model once from the
+    // C_Transform or once per live instance of the C_TransformInstance. Nothing when hidden,
+    // when the owner is pending destruction, or without a model.
+    void Draw(UniformLookup& program, const GeometryCamera& camera);
+
+    bool hidden = false;                      // Draws nothing; "hidden"
+    std::string mesh = "cube.obj";            // "mesh"
+    std::string collisionmesh;                // "collisionmesh"; "" for none
+    std::string diffuseTexture;               // "diffuseTexture"; "" for none
+    std::string specularTexture;              // "specularTexture"
+    std::string emissiveTexture;              // "emissiveTexture"
+    std::string normalTexture;                // "normalTexture"
+    int modelIndex = -1;                      // "mesh" in the model table
+    int collisionModelIndex = -1;             // "collisionmesh" in the model table; -1 for none
+    int textureIndices[4] = {-1, -1, -1, -1}; // TextureSlot order; -1 for none
+    Vec3 diffuse{1.0f, 1.0f, 1.0f};           // "diffuse", uploaded as "diffuseColor"
+    Vec3 emissive;                            // "emissive"; white when an emissive texture is named
+    float shininess = 5.0f;                   // "shininess"
+    bool noLighting = false;                  // "noLighting"
+    bool noBlur = false;                      // "noBlur"
+    bool drawLast = false;                    // "drawLast": after all other geometry, no depth test
+    bool bDistort = false;                    // "bDistort": only in the distortion pass
+    std::string previousAnimationName;        // Last frame's animation
+    std::string animationName;                // "" for none
+    float previousAnimationTime = 0.0f;       // Last frame's time, frames
+    float animationTime = 0.0f;               // Frames into the animation
+    float animationSpeed = 1.0f;              // Frames per 1/60 s
+    bool animationFinished = true;            // A non-looping animation reached its end (reversed: 0)
+    bool animationLoop = false;               // Wraps instead of finishing
+    bool animationReverse = false;            // Runs from the end towards 0
+    Vec3 halfExtents{1.0f, 1.0f, 1.0f};       // Half the model's box, model space
+    float boundRadius = 1.0f;                 // Model's bounding sphere, model space
+    Vec3 boundCentre;                         // Centre of the model's bounding sphere, model space
+    Vec3 boxCentre;                           // Centre of the model's box, model space
+
+private:
+    void ReadLoadKeys();
+    void RequestAssets(bool immediate);
+    void StepForward(float step, float duration);
+    void StepReverse(float step, float duration);
+    void UploadMaterial(UniformLookup& program) const;
+    void DrawInstances(UniformLookup& program, const GeometryCamera& camera) const;
 };

@@ -8,12 +8,17 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cfloat>
 
 #include "core/AssetName.h"
+#include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
+#include "graphics/C_Camera.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/Renderer.h"
 #include "graphics/SphereDirections.h"
 #include "platform/Files.h"
 
@@ -133,6 +138,48 @@ void GrowSphere(const std::vector<Vec3>& pointList, Vec3& centre, float& radius)
         centre = p + reach * 0.5f;
         radius = Length(reach) * 0.5f;
     }
+}
+
+// Key index of a frame in a list of count keys: past the end the last key, before 0 the first.
+size_t ClampedKey(int frame, size_t count)
+{
+    if (frame <= 0) return 0;
+    return std::min(static_cast<size_t>(frame), count - 1);
+}
+
+// The channel of a node in an animation, or null for "", an unknown animation or a node it
+// does not move. A channel missing one of its three lists poses nothing.
+const NodeChannel* FindChannel(const std::map<std::string, std::map<std::string, NodeChannel>>& keys,
+                               const std::string& animation, const std::string& node)
+{
+    if (animation.empty()) return nullptr;
+    const auto nodes = keys.find(animation);
+    if (nodes == keys.end()) return nullptr;
+    const auto channel = nodes->second.find(node);
+    if (channel == nodes->second.end()) return nullptr;
+    const NodeChannel& found = channel->second;
+    const bool complete = !found.positionKeys.empty() && !found.rotationKeys.empty() && !found.scalingKeys.empty();
+    return complete ? &found : nullptr;
+}
+
+// The keys of a channel at one frame.
+struct FramePose
+{
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+};
+FramePose PoseAt(const NodeChannel& channel, int frame)
+{
+    const AnimVectorKey& p = channel.positionKeys[ClampedKey(frame, channel.positionKeys.size())];
+    const AnimQuatKey& r = channel.rotationKeys[ClampedKey(frame, channel.rotationKeys.size())];
+    const AnimVectorKey& s = channel.scalingKeys[ClampedKey(frame, channel.scalingKeys.size())];
+    return {{p.x, p.y, p.z}, r.rotation, {s.x, s.y, s.z}};
+}
+
+Mat4 PoseMatrix(const FramePose& pose)
+{
+    return TranslationMatrix(pose.position).Multiply(QuatToMatrix(pose.rotation)).Multiply(ScaleMatrix(pose.scale));
 }
 
 // Uploads triangles to the bound index buffer.
@@ -292,7 +339,84 @@ void Scene::Draw() const
     }
 }
 
-void Scene::DrawWithMatrices(const C_Transform&, const C_Mesh&) const { Draw(); }
+GeometryCamera MainGeometryCamera()
+{
+    Renderer* renderer = Renderer::Instance();
+    const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
+    if (!camera) return {};
+    // The camera keeps no previous view yet, so last frame's matrices are this frame's.
+    return {camera->view, camera->projection.Multiply(camera->view)};
+}
+
+void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, const NodeMatrices& matrices)
+{
+    const Mat4 normal = camera.view.Multiply(matrices.normal);
+    const Mat4 previous = camera.previousViewProjection.Multiply(matrices.previousModel);
+    const Mat4 modelView = camera.view.Multiply(matrices.model);
+    glUniformMatrix4fv(program.GetUniformLocation("normalMat"), 1, GL_FALSE, normal.m);
+    glUniformMatrix4fv(program.GetUniformLocation("prevMat"), 1, GL_FALSE, previous.m);
+    glUniformMatrix4fv(program.GetUniformLocation("modelViewMat"), 1, GL_FALSE, modelView.m);
+}
+
+void Scene::DrawWithMatrices(const C_Transform& transform, const C_Mesh& mesh) const
+{
+    Renderer* renderer = Renderer::Instance();
+    if (!renderer) return;
+    DrawWithMatrices({transform.model, transform.normalMatrix, transform.previousModel}, mesh,
+                     renderer->Program(ShaderSlot::Geometry), MainGeometryCamera());
+}
+
+void Scene::DrawWithMatrices(const NodeMatrices& object, const C_Mesh& mesh, UniformLookup& program,
+                             const GeometryCamera& camera) const
+{
+    if (imported && imported->mRootNode && HasAnimations() && !mesh.animationName.empty())
+    {
+        DrawAnimated(*imported->mRootNode, object, mesh.animationName, static_cast<int>(mesh.animationTime),
+                     mesh.previousAnimationName, static_cast<int>(mesh.previousAnimationTime), program, camera);
+        return;
+    }
+    SetGeometryMatrices(program, camera, object);
+    Draw();
+}
+
+void Scene::DrawAnimated(const aiNode& node, const NodeMatrices& incoming, const std::string& animation, int frame,
+                         const std::string& previousAnimation, int previousFrame, UniformLookup& program,
+                         const GeometryCamera& camera) const
+{
+    const NodeMatrices posed =
+        PoseNode(node.mName.C_Str(), incoming, animation, frame, previousAnimation, previousFrame);
+    for (unsigned m = 0; m < node.mNumMeshes; ++m)
+    {
+        if (!uploaded || node.mMeshes[m] >= subMeshes.size()) continue;
+        const SubMesh& sub = subMeshes[node.mMeshes[m]];
+        SetGeometryMatrices(program, camera, posed);
+        glBindVertexArray(sub.vertexArray);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.drawnTriangles * 3), GL_UNSIGNED_INT, nullptr);
+    }
+    for (unsigned c = 0; c < node.mNumChildren; ++c)
+    {
+        DrawAnimated(*node.mChildren[c], posed, animation, frame, previousAnimation, previousFrame, program, camera);
+    }
+}
+
+NodeMatrices Scene::PoseNode(const std::string& node, const NodeMatrices& incoming, const std::string& animation,
+                             int frame, const std::string& previousAnimation, int previousFrame) const
+{
+    NodeMatrices posed = incoming;
+    if (const NodeChannel* previous = FindChannel(keys, previousAnimation, node))
+    {
+        posed.previousModel = incoming.previousModel.Multiply(PoseMatrix(PoseAt(*previous, previousFrame)));
+    }
+    if (const NodeChannel* current = FindChannel(keys, animation, node))
+    {
+        const FramePose pose = PoseAt(*current, frame);
+        posed.model = incoming.model.Multiply(PoseMatrix(pose));
+        // The normal turns with the node and undoes its scale; translation never reaches it.
+        const Vec3 inverseScale(1.0f / pose.scale.x, 1.0f / pose.scale.y, 1.0f / pose.scale.z);
+        posed.normal = incoming.normal.Multiply(QuatToMatrix(pose.rotation)).Multiply(ScaleMatrix(inverseScale));
+    }
+    return posed;
+}
 
 void Scene::ComputeBoundingSphere(const std::vector<Vec3>& pointList)
 {
@@ -352,6 +476,7 @@ void Scene::SetTriangleFraction(float fraction)
 
 int Scene::GetAnimationDuration(const std::string& animation) const
 {
+    if (animation.empty()) return 0;
     const auto found = durations.find(animation);
     return found == durations.end() ? 0 : found->second;
 }

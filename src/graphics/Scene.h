@@ -21,6 +21,7 @@
 
 #include "core/MathTypes.h"
 
+struct aiNode;
 struct aiScene;
 namespace Assimp
 {
@@ -28,6 +29,7 @@ class Importer; // Owns the imported scene data of one model
 }
 class C_Transform;
 class C_Mesh;
+class UniformLookup;
 
 // Three vertex indices, 12 bytes: the index buffers hold these triples in order.
 struct SceneTriangle
@@ -97,6 +99,27 @@ struct NodeChannel
     std::vector<AnimVectorKey> scalingKeys;
 };
 
+// The camera matrices a geometry draw multiplies into.
+struct GeometryCamera
+{
+    Mat4 view;                   // World to view
+    Mat4 previousViewProjection; // Last frame's projection x view: the base of "prevMat"
+};
+// The main camera's; identity matrices without a main camera.
+GeometryCamera MainGeometryCamera();
+
+// The matrices a node is drawn with, accumulated from the object's down the node tree.
+struct NodeMatrices
+{
+    Mat4 model;         // Object model x the current poses of the node and its parents
+    Mat4 normal;        // Object normal matrix x the poses' rotations and inverse scales
+    Mat4 previousModel; // Object previous model x the previous poses
+};
+
+// "normalMat" = view x normal, "prevMat" = previous view-projection x previous model and
+// "modelViewMat" = view x model on the bound program.
+void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, const NodeMatrices& matrices);
+
 class Scene
 {
 public:
@@ -118,9 +141,24 @@ public:
     // Each sub-mesh in order with whatever program, uniforms and textures are bound: exactly
     // the triangles its index buffer holds. Leaves the last vertex array bound.
     void Draw() const;
-    // An opaque object in the geometry program the caller has bound. For now it draws the
-    // static model; the matrices and the animated path come with the geometry pass.
+    // An opaque object in the geometry program the caller has bound, seen by the main
+    // camera: "normalMat", "prevMat" and "modelViewMat" from the transform, then the static
+    // model, or, when the model has animations and the mesh names one, the node tree posed
+    // at the mesh's current and previous animation frames (times truncated toward zero).
     void DrawWithMatrices(const C_Transform& transform, const C_Mesh& mesh) const;
+    void DrawWithMatrices(const NodeMatrices& object, const C_Mesh& mesh, UniformLookup& program,
+                          const GeometryCamera& camera) const;
+    // One node and, depth first, its children: each mesh the node names is drawn with the
+    // incoming matrices posed by the node's keys at those frames.
+    void DrawAnimated(const aiNode& node, const NodeMatrices& incoming, const std::string& animation, int frame,
+                      const std::string& previousAnimation, int previousFrame, UniformLookup& program,
+                      const GeometryCamera& camera) const;
+    // The matrices of one node: the incoming ones times translation x rotation x scale of its
+    // keys at the frame (the normal matrix: rotation x inverse scale). A state whose name is
+    // "" or has no channel for the node passes its matrices on unchanged; a frame past the
+    // last key takes the last key, a negative frame the first.
+    NodeMatrices PoseNode(const std::string& node, const NodeMatrices& incoming, const std::string& animation,
+                          int frame, const std::string& previousAnimation, int previousFrame) const;
 
     // Sphere from any point list (a boss fits one to a copy of another model's points): an
     // extreme-point pair over the directions, then one growth pass so every point is inside.
@@ -135,6 +173,8 @@ public:
 
     // Frames of that animation; 0 for "" and for names the model lacks.
     int GetAnimationDuration(const std::string& animation) const;
+    // Whether the file has animations: only then does DrawWithMatrices pose the node tree.
+    bool HasAnimations() const { return !durations.empty(); }
 
     // The file a model of this name reads: its name, but "Menu.obj" for "Menu1.obj" to "Menu4.obj".
     static std::string FileFor(const std::string& name);

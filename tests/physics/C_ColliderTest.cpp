@@ -147,10 +147,9 @@ TEST_F(C_ColliderTest, MeshContactsPushAlongTheMeshPushWhereverTheCentresAre)
     const int model = AddFloorModel();
     const int floor = MakeSolid("Floor", Vec3(), R"({"collisiontag": 1, "shapetype": 2, "versusgroup": "0"})", 10.0f);
     // The floor's bounding sphere lies above the ball: by the centres it would push the ball down.
-    MeshOf(floor).collisionModelIndex = model;
     MeshOf(floor).boundCentre = Vec3(0, 5, 0);
     const int ball = MakeSolid("Ball", Vec3(0, 0.5f, 0), R"({"versusgroup": "1"})");
-    Start();
+    Start([&] { MeshOf(floor).collisionModelIndex = model; });
     ASSERT_EQ(ColliderOf(floor).shapes.size(), 2u);
     const ShapeMesh* mesh = ColliderOf(floor).shapes[1].Mesh();
     ASSERT_NE(mesh, nullptr);
@@ -203,11 +202,7 @@ TEST_F(C_ColliderTest, MeshShapesComeFromTheMeshOrTheBlendedMesh)
         lines.clear();
         const int rock = om->CreateObject("Rock", "Rock.json", "", "", "");
         om->AddComponent(rock, CT_Transform, Json::Value(), Json::Value());
-        if (c.collisionModel >= -1)
-        {
-            const int mesh = om->AddComponent(rock, CT_Mesh, Json::Value(), Json::Value());
-            om->GetComponent<C_Mesh>(mesh)->collisionModelIndex = c.collisionModel;
-        }
+        if (c.collisionModel >= -1) AddBareMesh(rock);
         if (c.alphaModel >= -1)
         {
             const int alpha = om->AddComponent(rock, CT_MeshAlpha, Json::Value(), Json::Value());
@@ -215,7 +210,9 @@ TEST_F(C_ColliderTest, MeshShapesComeFromTheMeshOrTheBlendedMesh)
         }
         const Json::Value config = ParseJson(R"({"shapetype": 2})");
         om->AddComponent(rock, CT_Collider, config, config);
-        Start();
+        Start([&] {
+            if (c.collisionModel >= -1) MeshOf(rock).collisionModelIndex = c.collisionModel;
+        });
         const std::vector<ShapeEntry>& shapes = ColliderOf(rock).shapes;
         ASSERT_EQ(shapes.size(), c.meshShape ? 2u : 1u);
         EXPECT_EQ(shapes[0].kind, SHAPE_SPHERE);

@@ -4,6 +4,7 @@
 // and one frame of the collision passes as the engine runs them.
 #include <json/value.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ protected:
         Json::Value transform(Json::objectValue);
         transform["position"] = Vec3Json(at);
         om->AddComponent(object, CT_Transform, transform, transform);
-        om->GetComponent<C_Mesh>(om->AddComponent(object, CT_Mesh, Json::Value(), Json::Value()))->boundRadius = radius;
+        AddBareMesh(object, radius);
         if (withBody) om->AddComponent(object, CT_RigidBody, Json::Value(), Json::Value());
         const Json::Value config = collider.empty() ? Json::Value() : ParseJson(collider);
         om->AddComponent(object, CT_Collider, config, config);
@@ -55,19 +56,30 @@ protected:
             record.model = TranslationMatrix(p);
             om->GetComponentOf<C_TransformInstance>(object)->instances.push_back(record);
         }
-        om->GetComponent<C_Mesh>(om->AddComponent(object, CT_Mesh, Json::Value(), Json::Value()))->boundRadius = radius;
+        AddBareMesh(object, radius);
         if (withBodies) om->AddComponent(object, CT_RigidBodyInstance, Json::Value(), Json::Value());
         const Json::Value config = collider.empty() ? Json::Value() : ParseJson(collider);
         om->AddComponent(object, CT_ColliderInstance, config, config);
         return object;
     }
 
+    // A mesh that names no model, so it keeps the bounds the test gives it.
+    C_Mesh& AddBareMesh(int object, float radius = 1.0f)
+    {
+        const Json::Value config = ParseJson(R"({"mesh": ""})");
+        C_Mesh& mesh = *om->GetComponent<C_Mesh>(om->AddComponent(object, CT_Mesh, config, config));
+        mesh.boundRadius = radius;
+        return mesh;
+    }
+
     // The level start: every object loaded and started, then the octree built (no "Boundary":
     // the default root at the origin, so objects near it straddle the centre planes and all
     // meet in the root).
-    void Start()
+    // afterLoad runs between the loads and the starts (to set what Load reads from the models).
+    void Start(const std::function<void()>& afterLoad = {})
     {
         om->LoadAll();
+        if (afterLoad) afterLoad();
         om->InitializeAll();
         Manager().BuildOctree();
     }

@@ -69,7 +69,9 @@ protected:
     {
         const int object = om->CreateObject("Swarm", "Swarm.json", "", "", "");
         om->AddComponent(object, CT_TransformInstance, Json::Value(), Json::Value());
-        om->AddComponent(object, CT_Mesh, Json::Value(), Json::Value());
+        // No model: the default bounds, radius 1.
+        const Json::Value mesh = ParseJson(R"({"mesh": ""})");
+        om->AddComponent(object, CT_Mesh, mesh, mesh);
         om->AddComponent(object, CT_ColliderInstance, Json::Value(), Json::Value());
         const Json::Value bodies = ParseJson(R"({"mass": 2})");
         om->AddComponent(object, CT_RigidBodyInstance, bodies, bodies);

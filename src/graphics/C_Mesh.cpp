@@ -1,0 +1,251 @@
+#include "graphics/C_Mesh.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "core/C_Transform.h"
+#include "core/GameObject.h"
+#include "core/JsonRead.h"
+#include "core/ObjectManager.h"
+#include "graphics/C_TransformInstance.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
+
+namespace
+{
+constexpr float FRAMES_PER_SECOND = 60.0f; // animationSpeed counts frames per 1/60 s
+// Reals equal to the prototype's after scaling by this and truncating are left out of a
+// changed-only Serialize, as every component of the editor compares them.
+constexpr double SERIALIZE_SCALE = 10000.0;
+// Sampler and no-texture uniforms of the four material slots, in TextureSlot order.
+constexpr const char* NO_TEXTURE_UNIFORMS[4] = {"noDiffuse", "noSpecular", "noEmissive", "noNormal"};
+
+Renderer* TheRenderer() { return Renderer::Instance(); }
+
+// The model record once no loader is writing it any more: a restart or a prefab may start
+// before the level load has joined the loaders.
+const Scene* JoinedModel(int index)
+{
+    Renderer* renderer = TheRenderer();
+    const Scene* model = renderer ? renderer->Model(index) : nullptr;
+    return model ? renderer->Model(renderer->LoadModel(model->name)) : nullptr;
+}
+
+bool SameAsPrototype(const Json::Value& value, const Json::Value& prototype)
+{
+    if (value.isDouble() && prototype.isNumeric())
+    {
+        return std::trunc(value.asDouble() * SERIALIZE_SCALE) == std::trunc(prototype.asDouble() * SERIALIZE_SCALE);
+    }
+    if (value.isArray() && prototype.isArray() && value.size() == prototype.size())
+    {
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
+        {
+            if (!SameAsPrototype(value[i], prototype[i])) return false;
+        }
+        return true;
+    }
+    return value == prototype;
+}
+
+Json::Value ToJson(const Vec3& v)
+{
+    Json::Value out(Json::arrayValue);
+    out.append(static_cast<double>(v.x));
+    out.append(static_cast<double>(v.y));
+    out.append(static_cast<double>(v.z));
+    return out;
+}
+
+void SetColours(UniformLookup& program, const Vec3& diffuse, const Vec3& emissive)
+{
+    glUniform3f(program.GetUniformLocation("diffuseColor"), diffuse.x, diffuse.y, diffuse.z);
+    glUniform3f(program.GetUniformLocation("emissiveColor"), emissive.x, emissive.y, emissive.z);
+}
+} // namespace
+
+void C_Mesh::Load()
+{
+    ReadLoadKeys();
+    RequestAssets(false);
+}
+
+void C_Mesh::LoadImmediate()
+{
+    ReadLoadKeys();
+    RequestAssets(true);
+}
+
+void C_Mesh::ReadLoadKeys()
+{
+    ReadString(config, "mesh", mesh);
+    ReadString(config, "collisionmesh", collisionmesh);
+    ReadString(config, "diffuseTexture", diffuseTexture);
+    ReadString(config, "specularTexture", specularTexture);
+    ReadString(config, "emissiveTexture", emissiveTexture);
+    ReadString(config, "normalTexture", normalTexture);
+    ReadBool(config, "drawLast", drawLast);
+    ReadBool(config, "bDistort", bDistort);
+    // An emissive texture shows at full strength unless "emissive" (read in Initialize) says otherwise.
+    if (!emissiveTexture.empty()) emissive = Vec3(1.0f, 1.0f, 1.0f);
+}
+
+void C_Mesh::RequestAssets(bool immediate)
+{
+    Renderer* renderer = TheRenderer();
+    if (!renderer) return;
+    modelIndex = immediate ? renderer->LoadModel(mesh) : renderer->LoadModelAsync(mesh);
+    collisionModelIndex = immediate ? renderer->LoadModel(collisionmesh) : renderer->LoadModelAsync(collisionmesh);
+    const std::string* names[4] = {&diffuseTexture, &specularTexture, &emissiveTexture, &normalTexture};
+    for (int slot = 0; slot < 4; ++slot) textureIndices[slot] = renderer->LoadTextureAsync(*names[slot]);
+}
+
+void C_Mesh::Initialize()
+{
+    // A model that did not load has no bounds to give: the mesh keeps the ones it has.
+    const Scene* model = JoinedModel(modelIndex);
+    if (model && !model->points.empty())
+    {
+        boundCentre = model->sphereCentre;
+        boundRadius = model->sphereRadius;
+        boxCentre = model->box.centre;
+        halfExtents = model->box.size * 0.5f;
+    }
+    ReadBool(config, "hidden", hidden);
+    ReadVec3(config, "diffuse", diffuse);
+    ReadVec3(config, "emissive", emissive);
+    ReadFloat(config, "shininess", shininess);
+    ReadBool(config, "noLighting", noLighting);
+    ReadBool(config, "noBlur", noBlur);
+}
+
+int C_Mesh::AnimationDuration(const std::string& name) const
+{
+    Renderer* renderer = TheRenderer();
+    const Scene* model = renderer ? renderer->Model(modelIndex) : nullptr;
+    return model ? model->GetAnimationDuration(name) : 0;
+}
+
+void C_Mesh::PlayAnimation(const std::string& name, float speed, bool loop, bool reverse)
+{
+    previousAnimationName = animationName;
+    previousAnimationTime = animationTime;
+    animationName = name;
+    animationTime = reverse ? static_cast<float>(AnimationDuration(name)) : 0.0f;
+    animationReverse = reverse;
+    animationLoop = loop;
+    animationFinished = false;
+    animationSpeed = speed;
+}
+
+void C_Mesh::Update(float dt)
+{
+    if (animationName.empty()) return;
+    previousAnimationName = animationName;
+    previousAnimationTime = animationTime;
+    const float step = animationSpeed * dt * FRAMES_PER_SECOND;
+    const auto duration = static_cast<float>(AnimationDuration(animationName));
+    if (animationReverse) StepReverse(step, duration);
+    else StepForward(step, duration);
+}
+
+void C_Mesh::StepForward(float step, float duration)
+{
+    animationTime += step;
+    // Landing exactly on the last frame still shows it; only passing it ends the animation.
+    if (animationTime <= duration) return;
+    animationTime = animationLoop ? 0.0f : duration;
+    animationFinished = !animationLoop;
+}
+
+void C_Mesh::StepReverse(float step, float duration)
+{
+    animationTime -= step;
+    if (animationTime > 0.0f) return;
+    animationTime = animationLoop ? duration : 0.0f;
+    animationFinished = !animationLoop;
+}
+
+Json::Value C_Mesh::Serialize(bool onlyChanged)
+{
+    Json::Value out(Json::objectValue);
+    const auto write = [&](const char* key, const Json::Value& value) {
+        if (onlyChanged && SameAsPrototype(value, JsonMember(prototype, key))) return;
+        out[key] = value;
+    };
+    write("mesh", mesh);
+    write("collisionmesh", collisionmesh);
+    write("diffuseTexture", diffuseTexture);
+    write("specularTexture", specularTexture);
+    write("emissiveTexture", emissiveTexture);
+    write("normalTexture", normalTexture);
+    write("drawLast", drawLast);
+    write("bDistort", bDistort);
+    write("hidden", hidden);
+    write("diffuse", ToJson(diffuse));
+    write("emissive", ToJson(emissive));
+    write("shininess", static_cast<double>(shininess));
+    write("noLighting", noLighting);
+    write("noBlur", noBlur);
+    return out;
+}
+
+void C_Mesh::Draw()
+{
+    Renderer* renderer = TheRenderer();
+    if (!renderer) return;
+    Draw(renderer->Program(ShaderSlot::Geometry), MainGeometryCamera());
+}
+
+void C_Mesh::Draw(UniformLookup& program, const GeometryCamera& camera)
+{
+    if (hidden) return;
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* object = Owner();
+    Renderer* renderer = TheRenderer();
+    const Scene* model = renderer ? renderer->Model(modelIndex) : nullptr;
+    if (!om || !object || object->pendingDestroy || !model) return;
+    UploadMaterial(program);
+    if (const C_Transform* transform = om->GetComponentOf<C_Transform>(owner))
+    {
+        glUniform1f(program.GetUniformLocation("offset"), transform->shaderOffset);
+        model->DrawWithMatrices({transform->model, transform->normalMatrix, transform->previousModel}, *this, program,
+                                camera);
+        return;
+    }
+    DrawInstances(program, camera);
+}
+
+void C_Mesh::UploadMaterial(UniformLookup& program) const
+{
+    // Instances without a colour record of their own show the material colours.
+    SetColours(program, diffuse, emissive);
+    glUniform1f(program.GetUniformLocation("shininess"), shininess);
+    glUniform1i(program.GetUniformLocation("noLighting"), noLighting ? 1 : 0);
+    glUniform1i(program.GetUniformLocation("noBlur"), noBlur ? 1 : 0);
+    Renderer* renderer = TheRenderer();
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const Texture* texture = renderer ? renderer->TextureAt(textureIndices[slot]) : nullptr;
+        glUniform1i(program.GetUniformLocation(NO_TEXTURE_UNIFORMS[slot]), texture ? 0 : 1);
+        if (texture) texture->Bind(program, slot, "", 0);
+    }
+}
+
+void C_Mesh::DrawInstances(UniformLookup& program, const GeometryCamera& camera) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(owner);
+    const Scene* model = TheRenderer()->Model(modelIndex);
+    if (!records) return;
+    for (const InstanceTransform& record : records->instances)
+    {
+        if (!record.active || record.pending) continue;
+        // The records keep only this frame's model matrix, which stands in for the normal and
+        // previous matrices too.
+        glUniform1f(program.GetUniformLocation("offset"), 0.0f);
+        SetGeometryMatrices(program, camera, {record.model, record.model, record.model});
+        model->Draw();
+    }
+}
