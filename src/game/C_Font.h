@@ -1,11 +1,21 @@
 #pragma once
-// C_Font: component type 64, key "Font" in data files. Text drawn with a bitmap font. So far
-// its Load resolves the font (a missing font prints its file's "not found" line and draws
-// nothing); rendering the text into its own texture arrives with the menus.
+// C_Font: component type 64, key "Font". Renders its text, once per change, into a texture
+// of its own (renderTexture, "scale" pixels, RGBA 8 bits, clamped, linear): cleared, then
+// the "background" texture tinted by bgColor/bgAlpha over the whole target when there is
+// one, then the text in the bitmap font at anchor "align" (0..8) as if the screen were the
+// target. The object's C_UI (and the alpha meshes and billboards) show renderTexture.
+// - SetText may be called at any time on the main thread, also mid-frame: it selects the
+//   alpha program itself and restores the framebuffer binding, viewport, current program,
+//   blend state and clear colour it found. Without a GL context it only stores the text.
+// - A "scale" side below 1 or above 4096 pixels is bounded to that range with one line.
+// - A missing font prints its file's "not found" line and draws no text; a missing
+//   background draws none.
 #include <string>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
+#include "graphics/Texture.h"
 
 class C_Font : public Component
 {
@@ -14,7 +24,28 @@ public:
     static constexpr int kType = CT_Font;
 
     void Load() override;
+    void Unload() override; // Frees the render target
 
-    std::string font = "font"; // Bitmap font in the font folder; "font"
-    int fontIndex = -1;        // In the renderer's font table
+    // Stores text and renders it into renderTexture now; the same text again redraws.
+    void SetText(const std::string& newText);
+
+    std::string font = "font";      // Bitmap font in the font folder; "font"
+    std::string background;         // Texture drawn behind the text, "" = none; "background"
+    std::string text;               // Shown text; "text"
+    Point2 scale{1280.0f, 720.0f};  // Render target width and height in pixels; "scale"
+    Vec3 bgColor{1.0f, 1.0f, 1.0f}; // Background tint; "bgColor"
+    float bgAlpha = 1.0f;           // "bgAlpha"
+    Vec3 color{1.0f, 1.0f, 1.0f};   // Text colour; "color"
+    float alpha = 1.0f;             // Text opacity; "alpha"
+    float size = 1.0f;              // Glyph size factor; "size"
+    int align = 0;                  // Text anchor 0..8 (TextAnchor); "align"
+    int backgroundTexture = -1;     // Renderer texture handle, -1 = none
+    unsigned framebuffer = 0;       // GL framebuffer of the render target, 0 = none
+    unsigned renderTexture = 0;     // GL texture the text is rendered into, 0 = none
+    int fontIndex = -1;             // In the renderer's font table
+    int quadModel = -1;             // "quad.obj" in the renderer's model table
+
+private:
+    void CreateTarget();
+    void Render();
 };

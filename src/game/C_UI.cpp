@@ -5,6 +5,7 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
+#include "game/C_Font.h"
 #include "graphics/Renderer.h"
 
 namespace
@@ -25,7 +26,16 @@ void C_UI::Load()
     Renderer* renderer = Renderer::Instance();
     if (!renderer) return;
     model = renderer->LoadModelAsync(QUAD_MODEL);
-    textureIndex = texture.empty() ? renderer->RegisterTextureId(textureId) : renderer->LoadTextureAsync(texture);
+    if (texture.empty()) textureIndex = renderer->RegisterTextureId(textureId);
+    else if (!FontOfOwner()) textureIndex = renderer->LoadTextureAsync(texture);
+}
+
+void C_UI::PostInitialize()
+{
+    UpdateDockOffset();
+    const C_Font* font = FontOfOwner();
+    Renderer* renderer = Renderer::Instance();
+    if (font && renderer) textureIndex = renderer->RegisterTextureId(font->renderTexture);
 }
 
 void C_UI::UpdateDockOffset()
@@ -44,6 +54,12 @@ void C_UI::LoadResources()
         textureIndex = renderer->LoadTexture(texture);
     }
     UpdateDockOffset();
+}
+
+void C_UI::SetSpriteFrame(const std::string& animation, int frame)
+{
+    spriteAnimation = animation;
+    spriteFrame = frame;
 }
 
 void C_UI::Draw()
@@ -73,4 +89,22 @@ void C_UI::Draw()
     const Mat4 placed = projection.Multiply(move).Multiply(turn).Multiply(scale);
     program.SetMat4("modelViewProjMat", placed);
     renderer->DrawModel(model);
+}
+
+void C_UI::DrawScreenQuad(ShaderProgram& program)
+{
+    Renderer* renderer = Renderer::Instance();
+    const Window* window = Window::Instance();
+    if (!renderer || !window) return;
+    const float w = static_cast<float>(window->renderWidth);
+    const float h = static_cast<float>(window->renderHeight);
+    const Mat4 projection = ScaleMatrix(Vec3(2.0f / w, 2.0f / h, -1.0f));
+    program.SetMat4("modelViewProjMat", projection.Multiply(ScaleMatrix(Vec3(w, h, 1.0f))));
+    renderer->DrawModel(model);
+}
+
+const C_Font* C_UI::FontOfOwner() const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    return om ? om->GetComponentOf<C_Font>(owner) : nullptr;
 }

@@ -2,16 +2,24 @@
 // C_UI: component type 65, key "UI". A textured, tinted screen quad ("quad.obj") laid out in
 // a 1280 x 720 reference screen, origin at its centre and y up: its dock's anchor plus its
 // object's C_Transform position gives the centre, the transform's scale the size, and the
-// draw stretches the reference screen over the window. The fade overlays, the splash
-// screen and the task display draw through it.
-// A texture name of "" shows the GL texture textureId (registered with the renderer).
-// Draw uses the bound alpha program and changes no blend or depth state; the interface pass
-// that queues and sorts the quads arrives with the deferred frame.
+// draw stretches the reference screen over the window (no letterbox at other aspects).
+// - Only the transform's x and y angles turn a quad; its z position is the clip depth
+//   (negated) and the draw order, smaller z first.
+// - A texture name of "" shows the GL texture textureId (registered with the renderer); an
+//   object that also has a C_Font shows that font's text texture instead of a file.
+// - LateUpdate, while the owner is active and only if it has a transform, appends
+//   UiDrawItem{owner, position} to Renderer::uiItems; the interface pass sorts those and
+//   calls Draw for each item whose object is still active.
+// - Draw and DrawScreenQuad use the program the caller has bound and change no blend, depth
+//   or framebuffer state.
 #include <string>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+
+class C_Font;
+class ShaderProgram;
 
 class C_UI : public Component
 {
@@ -20,9 +28,17 @@ public:
     static constexpr int kType = CT_UI;
 
     void Load() override;
+    void PostInitialize() override; // Anchors the quad; takes the C_Font's text texture
+
     void UpdateDockOffset(); // dockOffset from dock; a dock outside 0..8 keeps the old one
     void LoadResources();    // Resolves the quad and the texture now, on the calling thread
-    void Draw();             // With the alpha program that is bound
+    void SetSpriteFrame(const std::string& animation, int frame);
+    // The quad at its place, on the alpha program that is bound (uniforms set here).
+    void Draw();
+    // The quad over the whole render target on program, which the caller has bound and
+    // given every uniform and texture but "modelViewProjMat". Transform, dock, colour,
+    // alpha and texture are not used.
+    void DrawScreenQuad(ShaderProgram& program);
 
     std::string texture;          // File in the texture folder; "texture"
     unsigned textureId = 0;       // GL texture shown when texture is ""; set by code only
@@ -35,4 +51,7 @@ public:
     std::string spriteAnimation;  // Sprite-sheet animation shown, "" = the whole texture
     int spriteFrame = 0;          // Frame of spriteAnimation
     Vec3 dockOffset;              // The dock's anchor in reference units
+
+private:
+    const C_Font* FontOfOwner() const;
 };

@@ -9,6 +9,7 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
+#include "game/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
@@ -16,7 +17,8 @@
 
 namespace
 {
-constexpr float VOLUME_STEP = 0.25f; // One step of the volume buttons
+constexpr float VOLUME_STEP = 0.25f;                               // One step of the volume buttons
+constexpr const char* QUALITY_CAPTIONS[] = {"LOW", "MED", "HIGH"}; // By RenderQuality
 
 enum SubScreen
 {
@@ -127,6 +129,22 @@ void LaunchLevel(const std::string& file, bool fromLevelSelect)
     if (!fromLevelSelect) return;
     if (MissionManager* missions = MissionManager::Instance()) missions->levelSelected = true;
 }
+
+// The text of an option's caption object; skipped when the object or its font is missing.
+void SetCaption(const char* object, const std::string& caption)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (C_Font* font = om ? om->FindComponentOf<C_Font>(object) : nullptr) font->SetText(caption);
+}
+
+// "width x height" of a resolution: the fixed sizes, or the window's own for the screen's.
+std::string ResolutionCaption(const Window& window, Resolution index)
+{
+    int width = window.windowWidth;
+    int height = window.windowHeight;
+    if (index != RESOLUTION_SCREEN) window.ResolutionSize(index, width, height);
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 } // namespace
 
 void RegisterMenuActions(ActionRegistry& registry)
@@ -204,13 +222,18 @@ void RegisterMenuActions(ActionRegistry& registry)
         if (MenuManager* menus = MenuManager::Instance()) menus->StartScreenTransition();
     });
     registry.Register("ToggleFullscreen", [] {
-        if (Window* window = Window::Instance()) window->ToggleFullscreen();
+        if (Window* window = Window::Instance()) SetCaption("UI_OptionsFS", window->ToggleFullscreen() ? "On" : "Off");
     });
     registry.Register("ToggleReso", [] {
-        if (Window* window = Window::Instance()) window->ToggleResolution();
+        Window* window = Window::Instance();
+        if (window) SetCaption("UI_OptionsResoBtn", ResolutionCaption(*window, window->ToggleResolution()));
     });
     registry.Register("ToggleQuality", [] {
-        if (Window* window = Window::Instance()) window->ToggleQuality();
+        Window* window = Window::Instance();
+        if (!window) return;
+        window->ToggleQuality();
+        if (window->quality >= QUALITY_LOW && window->quality <= QUALITY_HIGH)
+            SetCaption("UI_OptionsQuality", QUALITY_CAPTIONS[window->quality]);
     });
     const auto Volume = [](bool music, float delta) {
         return [music, delta] {

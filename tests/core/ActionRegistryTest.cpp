@@ -16,6 +16,7 @@
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "game/C_Button.h"
+#include "game/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
@@ -381,6 +382,38 @@ TEST_F(ActionRegistryTest, ToggleQualityThreeTimesComesBackToHigh)
     ASSERT_EQ(engine.window->quality, 2);
     for (int i = 0; i < 3; ++i) engine.app->actions.Invoke("ToggleQuality");
     EXPECT_EQ(engine.window->quality, 2);
+}
+
+TEST_F(ActionRegistryTest, OptionActionsWriteTheirCaptions)
+{
+    const auto Caption = [&](const char* name) {
+        const int o = om->CreateObject(name, "", "UI_Options", "", "");
+        om->AddComponent(o, CT_Font, Json::Value(), Json::Value());
+        return om->GetComponentOf<C_Font>(o);
+    };
+    const C_Font* quality = Caption("UI_OptionsQuality");
+    const C_Font* fullscreen = Caption("UI_OptionsFS");
+    const C_Font* resolution = Caption("UI_OptionsResoBtn");
+    engine.window->screenWidthOverride = 1600;
+    engine.window->screenHeightOverride = 900;
+    ASSERT_EQ(engine.window->resolution, RESOLUTION_SCREEN);
+
+    std::vector<std::string> qualities, resolutions, modes;
+    for (int i = 0; i < 3; ++i)
+    {
+        engine.app->actions.Invoke("ToggleQuality");
+        qualities.push_back(quality->text);
+        engine.app->actions.Invoke("ToggleReso");
+        resolutions.push_back(resolution->text);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        engine.app->actions.Invoke("ToggleFullscreen");
+        modes.push_back(fullscreen->text);
+    }
+    EXPECT_EQ(qualities, (std::vector<std::string>{"LOW", "MED", "HIGH"}));
+    EXPECT_EQ(resolutions, (std::vector<std::string>{"640 x 360", "1280 x 720", "1600 x 900"}));
+    EXPECT_EQ(modes, (std::vector<std::string>{"On", "Off"}));
 }
 
 TEST_F(ActionRegistryTest, AButtonRunsItsActionAndDefaultLooksNothingUp)
