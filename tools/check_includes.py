@@ -78,9 +78,6 @@ EXCEPTIONS = {
     "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
-    # The interface pass draws the queued interface quads and the screen quad; the frame
-    # counter writes its text through its font.
-    "graphics/Renderer_ui.cpp": {"game/C_UI.h", "game/C_Font.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -135,7 +135,6 @@ public:
     std::vector<TransparentItem> transparentItems; // This update's requests, kept capacity
     std::vector<UiDrawItem> uiItems;
     std::vector<int> drawLastObjects; // Owners of drawLast meshes, from FinishLoading
-    std::string fpsText;              // What the frame counter shows, "" with the cap on
     GBuffer gbuffer;
     // Tests: runs on the loader thread with the record's name before each queued load.
     std::function<void(const std::string& name)> beforeQueuedLoad;

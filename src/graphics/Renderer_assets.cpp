@@ -2,6 +2,8 @@
 // join point.
 #include <cstdio>
 
+#include "core/ObjectManager.h"
+#include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "platform/Files.h"
@@ -186,6 +188,18 @@ void Renderer::LoadAllAssets()
 
 void Renderer::FinishLoading()
 {
+    drawLastObjects.clear();
+    if (ObjectManager* om = ObjectManager::Instance())
+    {
+        if (ComponentPoolBase* pool = om->Pool(C_Mesh::kType))
+        {
+            for (int i = 0; i < pool->Size(); ++i)
+            {
+                const C_Mesh& mesh = static_cast<const C_Mesh&>(pool->At(i));
+                if (mesh.drawLast) drawLastObjects.push_back(mesh.owner);
+            }
+        }
+    }
     loaders.Join();
     if (!initialized) return;
     for (const std::unique_ptr<Scene>& model : models) model->Upload();

@@ -16,14 +16,15 @@
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/InputManager.h"
-#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
+#include "game/C_Font.h"
 #include "game/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightDirectional.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_LightSpot.h"
+#include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 
@@ -52,6 +53,21 @@ int PoolSize(ObjectManager& om)
     ComponentPoolBase* pool = om.Pool(T::kType);
     return pool ? pool->Size() : 0;
 }
+
+// Every component of T whose owner is active and which passes the filter, in pool order.
+template <typename T, typename Filter, typename Action>
+void ForActive(ObjectManager* om, Filter filter, Action action)
+{
+    ComponentPoolBase* pool = om ? om->Pool(T::kType) : nullptr;
+    if (!pool) return;
+    const int count = pool->Size();
+    for (int i = 0; i < count; ++i)
+    {
+        T& component = static_cast<T&>(pool->At(i));
+        const GameObject* object = om->GetObject(component.owner);
+        if (object && object->active && filter(component)) action(component);
+    }
+}
 } // namespace
 
 // [SECTION] Frame
@@ -63,7 +79,7 @@ void Renderer::RenderFrame(float dt)
     const C_Camera* camera = GetMainCamera();
     cameraProjection = camera ? camera->projection : Mat4();
     cameraView = camera ? camera->view : Mat4();
-    cameraViewProjection = cameraProjection.Multiply(cameraView);
+    cameraViewProjection = camera ? camera->viewProjection : Mat4();
     const Window* window = Window::Instance();
 
     glViewport(0, 0, gbuffer.width, gbuffer.height);
@@ -127,7 +143,19 @@ void Renderer::GeometryPass()
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
     program.SetMat4("projMat", cameraProjection);
+    ObjectManager* om = ObjectManager::Instance();
+    ForActive<C_Mesh>(
+        om, [](const C_Mesh& mesh) { return !mesh.drawLast && !mesh.bDistort; }, [](C_Mesh& mesh) { mesh.Draw(); });
     program.SetFloat("offset", 0.0f);
+    // Draw-last meshes cover whatever was drawn before them.
+    glDisable(GL_DEPTH_TEST);
+    for (int object : drawLastObjects)
+    {
+        const GameObject* owner = om ? om->GetObject(object) : nullptr;
+        C_Mesh* mesh = om ? om->GetComponentOf<C_Mesh>(object) : nullptr;
+        if (owner && owner->active && mesh && !mesh->bDistort) mesh->Draw();
+    }
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::SetBillboardCamera(ShaderProgram& billboard)
@@ -158,7 +186,10 @@ void Renderer::DistortionPass()
 {
     ShaderProgram& geometry = Program(ShaderSlot::Geometry);
     glUseProgram(geometry.programId);
+    BindDummyMaterial();
     geometry.SetMat4("projMat", cameraProjection);
+    ForActive<C_Mesh>(
+        ObjectManager::Instance(), [](const C_Mesh& mesh) { return mesh.bDistort; }, [](C_Mesh& mesh) { mesh.Draw(); });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     ShaderProgram& billboard = Program(ShaderSlot::Billboard);
@@ -238,11 +269,7 @@ void Renderer::UiPass()
 void Renderer::DrawScreenQuad(ShaderProgram& program)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const C_UI* screen = om ? om->GetComponentOf<C_UI>(screenObject) : nullptr;
-    if (!screen) return;
-    // The unit quad doubled spans clip space: the whole target, whatever its size.
-    program.SetMat4("modelViewProjMat", ScaleMatrix(Vec3(2.0f, 2.0f, 1.0f)));
-    DrawModel(screen->model);
+    if (C_UI* screen = om ? om->GetComponentOf<C_UI>(screenObject) : nullptr) screen->DrawScreenQuad(program);
 }
 
 // [SECTION] Overlay
@@ -259,16 +286,14 @@ void Renderer::UpdateOverlay(float dt)
     ObjectManager* om = ObjectManager::Instance();
     const Window* window = Window::Instance();
     if (!om || !window) return;
-    if (GameObject* fps = om->GetObject(fpsObject))
+    GameObject* fps = om->GetObject(fpsObject);
+    if (fps) fps->active = !window->frameCap;
+    C_Font* fpsFont = om->GetComponentOf<C_Font>(fpsObject);
+    if (fps && fpsFont && !window->frameCap)
     {
-        fps->active = !window->frameCap;
-        if (window->frameCap) fpsText.clear();
-        else
-        {
-            std::ostringstream text;
-            text << FPS_PREFIX << 1.0f / dt;
-            fpsText = text.str();
-        }
+        std::ostringstream text;
+        text << FPS_PREFIX << 1.0f / dt;
+        fpsFont->SetText(text.str());
     }
     UpdateCursor();
 }
@@ -321,6 +346,7 @@ void Renderer::Resize()
             for (int i = 0; i < pool->Size(); ++i) static_cast<C_UI&>(pool->At(i)).UpdateDockOffset();
         }
     }
+    if (C_Camera* camera = GetMainCamera()) camera->UpdateProjection();
     const Window* window = Window::Instance();
     // A zero-size (minimised) window keeps the targets it had.
     if (!initialized || !window || window->renderWidth <= 0 || window->renderHeight <= 0) return;

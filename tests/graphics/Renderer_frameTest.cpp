@@ -10,6 +10,7 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
+#include "game/C_Font.h"
 #include "game/C_UI.h"
 #include "graphics/Renderer.h"
 
@@ -23,6 +24,7 @@ protected:
         engine.Start();
         ObjectManager& om = *engine.app->objectManager;
         renderer().fpsObject = om.CreateObject("FPS", "", "dontsave", "", "");
+        om.AddComponent(renderer().fpsObject, CT_Font, Json::Value(), Json::Value());
         renderer().cursorObject = om.CreateObject("Cursor", "", "dontsave", "", "");
         om.AddComponent(renderer().cursorObject, CT_Transform, Json::Value(), Json::Value());
         om.AddComponent(renderer().cursorObject, CT_UI, Json::Value(), Json::Value());
@@ -38,7 +40,10 @@ protected:
     Renderer& renderer() { return *engine.app->renderer; }
     InputManager& input() { return *engine.app->inputManager; }
     GameObject& cursor() { return *engine.app->objectManager->GetObject(renderer().cursorObject); }
-    Vec3 CursorAt() { return engine.app->objectManager->GetComponentOf<C_Transform>(renderer().cursorObject)->position; }
+    Vec3 CursorAt()
+    {
+        return engine.app->objectManager->GetComponentOf<C_Transform>(renderer().cursorObject)->position;
+    }
     C_UI& CursorUi() { return *engine.app->objectManager->GetComponentOf<C_UI>(renderer().cursorObject); }
 
     HeadlessEngine engine;
@@ -73,16 +78,22 @@ TEST_F(RendererOverlay, FlashJumpsToFullBlackAndReturnsLinearly)
 TEST_F(RendererOverlay, FrameCounterShowsOnlyWithTheCapOff)
 {
     GameObject& fps = *engine.app->objectManager->GetObject(renderer().fpsObject);
+    const C_Font& font = *engine.app->objectManager->GetComponentOf<C_Font>(renderer().fpsObject);
     engine.window->frameCap = true;
     renderer().UpdateOverlay(0.02f);
     EXPECT_FALSE(fps.active);
-    EXPECT_EQ(renderer().fpsText, "");
+    EXPECT_EQ(font.text, "");
     engine.window->frameCap = false;
     renderer().UpdateOverlay(0.03f);
     EXPECT_TRUE(fps.active);
-    EXPECT_EQ(renderer().fpsText, "FPS: 33.3333");
+    EXPECT_EQ(font.text, "FPS: 33.3333");
     renderer().UpdateOverlay(0.02f);
-    EXPECT_EQ(renderer().fpsText, "FPS: 50");
+    EXPECT_EQ(font.text, "FPS: 50");
+    // Back on: hidden again, the text as it was.
+    engine.window->frameCap = true;
+    renderer().UpdateOverlay(0.01f);
+    EXPECT_FALSE(fps.active);
+    EXPECT_EQ(font.text, "FPS: 50");
 }
 
 TEST_F(RendererOverlay, CursorMapsTheClientAreaToTheReferenceScreen)
@@ -137,7 +148,7 @@ TEST_F(RendererOverlay, CursorShowsOnlyInMenusWithoutAPadOrLock)
         bool paused, pad, locked, shown;
     };
     const Case cases[] = {
-        {"MainMenu.json", false, false, false, true}, {"Level_Rift.json", true, false, false, true},
+        {"MainMenu.json", false, false, false, true},    {"Level_Rift.json", true, false, false, true},
         {"Level_Rift.json", false, false, false, false}, {"MainMenu.json", false, true, false, false},
         {"MainMenu.json", false, false, true, false},
     };
