@@ -161,7 +161,7 @@ int Renderer::LoadFont(const std::string& name)
     fontIndex.emplace(name, FontCount());
     fonts.push_back(std::make_unique<BitmapFont>(name));
     BitmapFont& font = *fonts.back();
-    if (font.Load() && font.HasPage())
+    if (font.Load() && !font.pageFile.empty())
     {
         font.pageTexture = LoadTexture(font.pageFile);
         font.quadModel = LoadModel(QUAD_MODEL);
