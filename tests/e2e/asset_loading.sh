@@ -32,13 +32,13 @@ fi
 rm -f "$E2E_LOG"
 
 cd "$E2E_DIR" && rm -rf "$E2E_TREE" && e2e_private_tree "$2"
-rm "$E2E_TREE/assets/models/quad.obj" "$E2E_TREE/assets/textures/cursor.png" "$E2E_TREE/assets/fonts/mono.fnt"
+rm "$E2E_TREE/assets/models/quad.obj" "$E2E_TREE/assets/textures/cursor.png" "$E2E_TREE/assets/fonts/font.fnt"
 : > "$E2E_TREE/assets/shaders/bloom.fs"
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 e2e_wait_line '^Mesh not found$' || exit 1
 e2e_wait_line '^Texture not found$' || exit 1
-e2e_wait_line '^Error \| File : \.\./\.\./assets/fonts/mono\.fnt not found$' || exit 1
+e2e_wait_line '^Error \| File : \.\./\.\./assets/fonts/font\.fnt not found$' || exit 1
 e2e_wait_line '^base\.vs, bloom\.fs$' || exit 1
 e2e_wait_line '^bloom\.fs$' || exit 1
 # Without its quad the splash shows nothing and runs its whole length before the menu.
