@@ -77,14 +77,8 @@ void C_Camera::Update(float dt)
     }
     previousView = view;
     view = LookAtMatrix(position, position + lookat, up);
-    cameraToWorld = Mat4();
-    for (int c = 0; c < 3; ++c)
-    {
-        for (int r = 0; r < 3; ++r) cameraToWorld[4 * c + r] = view[4 * r + c];
-    }
-    cameraToWorld[12] = position.x;
-    cameraToWorld[13] = position.y;
-    cameraToWorld[14] = position.z;
+    cameraToWorld = MatrixFromAxes(Vec4(view[0], view[4], view[8], 0.0f), Vec4(view[1], view[5], view[9], 0.0f),
+                                   Vec4(view[2], view[6], view[10], 0.0f), position);
     previousViewProjection = projection.Multiply(previousView);
     viewProjection = projection.Multiply(view);
     frustum.Update(viewProjection);

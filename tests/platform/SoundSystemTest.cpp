@@ -671,5 +671,14 @@ TEST_F(SoundSystemTest, CallsBeforeInitializeAreRefused)
     EXPECT_EQ(fresh.GetSampleRate(), 48000);
     EXPECT_EQ(fresh.InitializeOffline(32), SoundResult::InvalidParam);
     EXPECT_EQ(fresh.SetListenerAttributes(2, {}), SoundResult::InvalidParam);
+    // Indices 0 and 1 name the one listener.
+    EXPECT_EQ(fresh.SetListenerAttributes(1, {Vec3(1, 2, 3), Vec3(), Vec3(0, 0, 1), Vec3(0, -1, 0)}), SoundResult::Ok);
+    Sound3DAttributes listener;
+    EXPECT_EQ(fresh.GetListenerAttributes(0, listener), SoundResult::Ok);
+    EXPECT_EQ(listener.position, Vec3(1, 2, 3));
+    EXPECT_EQ(listener.up, Vec3(0, -1, 0));
+    EXPECT_EQ(fresh.GetListenerAttributes(2, listener), SoundResult::InvalidParam);
     fresh.Release();
+    EXPECT_EQ(fresh.GetListenerAttributes(1, listener), SoundResult::InvalidHandle);
+    EXPECT_EQ(listener.position, Vec3());
 }

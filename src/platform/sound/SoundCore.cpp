@@ -150,9 +150,16 @@ SoundResult SoundCore::SetListener(int index, const Sound3DAttributes& attribute
 {
     if (!IsReady()) return IsAlive() ? SoundResult::NotInitialized : SoundResult::InvalidHandle;
     if (index != 0 && index != 1) return SoundResult::InvalidParam;
-    listenerForward = attributes.forward;
-    listenerUp = attributes.up;
+    listener = attributes;
     listenerChanged = true;
+    return SoundResult::Ok;
+}
+
+SoundResult SoundCore::GetListener(int index, Sound3DAttributes& attributes) const
+{
+    if (!IsAlive()) return SoundResult::InvalidHandle;
+    if (index != 0 && index != 1) return SoundResult::InvalidParam;
+    attributes = listener;
     return SoundResult::Ok;
 }
 
@@ -162,7 +169,7 @@ SoundResult SoundCore::Update()
     std::lock_guard<std::mutex> lock(mixLock);
     if (listenerChanged)
     {
-        mixer.SetListener(listenerForward, listenerUp);
+        mixer.SetListener(listener.forward, listener.up);
         listenerChanged = false;
     }
     for (auto it = instances.begin(); it != instances.end();)

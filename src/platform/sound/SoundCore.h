@@ -71,6 +71,7 @@ public:
     SoundResult LoadBank(const std::string& path, Bank& bank);
     SoundResult GetEvent(const std::string& path, EventDescription& description) const;
     SoundResult SetListener(int index, const Sound3DAttributes& attributes);
+    SoundResult GetListener(int index, Sound3DAttributes& attributes) const;
     SoundResult Update();
     SoundResult UnloadAll();
     SoundResult Release();
@@ -109,8 +110,7 @@ private:
     std::unordered_map<std::uint32_t, DescriptionRecord> descriptions;
     std::map<std::uint32_t, InstanceRecord> instances;
     std::map<std::string, std::weak_ptr<const SoundSamples>> sampleCache; // Shared across banks
-    Vec3 listenerForward;
-    Vec3 listenerUp;
+    Sound3DAttributes listener;                                           // As last set
     bool listenerChanged = false;
 
     std::mutex mixLock; // Guards mixer between the game and the mixer thread

@@ -278,6 +278,12 @@ SoundResult SoundSystem::SetListenerAttributes(int index, const Sound3DAttribute
     return IsValid() ? core->SetListener(index, attributes) : SoundResult::InvalidHandle;
 }
 
+SoundResult SoundSystem::GetListenerAttributes(int index, Sound3DAttributes& attributes) const
+{
+    attributes = Sound3DAttributes();
+    return IsValid() ? core->GetListener(index, attributes) : SoundResult::InvalidHandle;
+}
+
 SoundResult SoundSystem::Update() { return IsValid() ? core->Update() : SoundResult::InvalidHandle; }
 
 SoundResult SoundSystem::StopCommandCapture() { return IsValid() ? SoundResult::Ok : SoundResult::InvalidHandle; }

@@ -184,6 +184,8 @@ public:
     // the vectors as passed, for panning. Event positions are already listener-relative,
     // so the listener's position is ignored.
     SoundResult SetListenerAttributes(int index, const Sound3DAttributes& attributes);
+    // The attributes as last set, position included; zero before the first set.
+    SoundResult GetListenerAttributes(int index, Sound3DAttributes& attributes) const;
 
     // Applies the queued commands and advances states; call once per frame and after
     // command batches.
