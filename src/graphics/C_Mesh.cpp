@@ -32,6 +32,7 @@ const Scene* JoinedModel(int index)
     return model ? renderer->Model(renderer->LoadModel(model->name)) : nullptr;
 }
 
+// Whether a value to write equals the prefab's: reals at 1/10000, arrays element by element.
 bool SameAsPrototype(const Json::Value& value, const Json::Value& prototype)
 {
     if (value.isDouble() && prototype.isNumeric())
@@ -56,6 +57,16 @@ Json::Value ToJson(const Vec3& v)
     out.append(static_cast<double>(v.y));
     out.append(static_cast<double>(v.z));
     return out;
+}
+
+// Calls visit on every mesh of the pool, in pool order.
+template <typename Visit>
+void ForEachMesh(Visit visit)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    ComponentPoolBase* pool = om ? om->Pool(CT_Mesh) : nullptr;
+    if (!pool) return;
+    for (int i = 0; i < pool->Size(); ++i) visit(static_cast<C_Mesh&>(pool->At(i)));
 }
 
 void SetColours(UniformLookup& program, const Vec3& diffuse, const Vec3& emissive)
@@ -191,6 +202,37 @@ Json::Value C_Mesh::Serialize(bool onlyChanged)
     return out;
 }
 
+bool C_Mesh::DrawsIn(MeshPass pass) const { return pass == MeshPass::Distortion ? bDistort : !bDistort && !drawLast; }
+
+void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera)
+{
+    ForEachMesh([&](C_Mesh& mesh) {
+        const GameObject* object = mesh.Owner();
+        if (object && object->active && mesh.DrawsIn(pass)) mesh.Draw(program, camera);
+    });
+}
+
+std::vector<int> C_Mesh::DrawLastOwners()
+{
+    std::vector<int> owners;
+    ForEachMesh([&owners](const C_Mesh& mesh) {
+        if (mesh.drawLast) owners.push_back(mesh.owner);
+    });
+    return owners;
+}
+
+void C_Mesh::DrawOwners(const std::vector<int>& owners, UniformLookup& program, const GeometryCamera& camera)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return;
+    for (const int owner : owners)
+    {
+        const GameObject* object = om->GetObject(owner);
+        C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
+        if (object && object->active && mesh && !mesh->bDistort) mesh->Draw(program, camera);
+    }
+}
+
 void C_Mesh::Draw()
 {
     Renderer* renderer = TheRenderer();
@@ -214,7 +256,7 @@ void C_Mesh::Draw(UniformLookup& program, const GeometryCamera& camera)
                                 camera);
         return;
     }
-    DrawInstances(program, camera);
+    DrawInstances(program, camera, *model);
 }
 
 void C_Mesh::UploadMaterial(UniformLookup& program) const
@@ -233,11 +275,9 @@ void C_Mesh::UploadMaterial(UniformLookup& program) const
     }
 }
 
-void C_Mesh::DrawInstances(UniformLookup& program, const GeometryCamera& camera) const
+void C_Mesh::DrawInstances(UniformLookup& program, const GeometryCamera& camera, const Scene& model) const
 {
-    ObjectManager* om = ObjectManager::Instance();
-    const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(owner);
-    const Scene* model = TheRenderer()->Model(modelIndex);
+    const C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(owner);
     if (!records) return;
     for (const InstanceTransform& record : records->instances)
     {
@@ -246,6 +286,6 @@ void C_Mesh::DrawInstances(UniformLookup& program, const GeometryCamera& camera)
         // previous matrices too.
         glUniform1f(program.GetUniformLocation("offset"), 0.0f);
         SetGeometryMatrices(program, camera, {record.model, record.model, record.model});
-        model->Draw();
+        model.Draw();
     }
 }

@@ -13,13 +13,23 @@
 // Draw is called by the geometry and distortion passes only, with the geometry program bound
 // and "projMat" set. A mesh with model index -1 keeps its default bounds and draws nothing.
 #include <string>
+#include <vector>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
 
+class Scene;
 class UniformLookup;
 struct GeometryCamera;
+
+// The pool walks of the passes: the geometry pass draws the meshes with neither drawLast nor
+// bDistort, the distortion pass those with bDistort (drawLast or not).
+enum class MeshPass
+{
+    Geometry,
+    Distortion,
+};
 
 class C_Mesh : public Component
 {
@@ -45,6 +55,17 @@ public:
     // C_Transform or once per live instance of the C_TransformInstance. Nothing when hidden,
     // when the owner is pending destruction, or without a model.
     void Draw(UniformLookup& program, const GeometryCamera& camera);
+
+    // Whether the pass's pool walk draws this mesh (the draw-last list is drawn apart).
+    bool DrawsIn(MeshPass pass) const;
+    // Every mesh the pass draws whose owner is active, in pool order.
+    static void DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera);
+    // The owners of the meshes with drawLast, in pool order: the renderer's draw-last list,
+    // taken when a level has loaded.
+    static std::vector<int> DrawLastOwners();
+    // The draw-last list after the other geometry (the caller turns the depth test off): each
+    // owner's mesh unless it has bDistort or the owner is inactive or gone.
+    static void DrawOwners(const std::vector<int>& owners, UniformLookup& program, const GeometryCamera& camera);
 
     bool hidden = false;                      // Draws nothing; "hidden"
     std::string mesh = "cube.obj";            // "mesh"
@@ -82,5 +103,5 @@ private:
     void StepForward(float step, float duration);
     void StepReverse(float step, float duration);
     void UploadMaterial(UniformLookup& program) const;
-    void DrawInstances(UniformLookup& program, const GeometryCamera& camera) const;
+    void DrawInstances(UniformLookup& program, const GeometryCamera& camera, const Scene& model) const;
 };

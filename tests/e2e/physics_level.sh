@@ -95,7 +95,8 @@ expect '^JSON: "shapetype" is not an integer, default kept$'
 expect '^PHYSICS: "Bad_ShapeSeven" Collider "shapetype" 7 must be 0, 1 or 2, no detail shape$'
 expect '^PHYSICS: "Bad_Mass" RigidBody "mass" -1 must be positive and finite, 1 kept$'
 expect '^JSON: "drag_coefficient" is not a number, default kept$'
-expect '^PHYSICS: "Bad_CollisionMesh" Collider "shapetype" 2 needs a model: Mesh "collisionmesh" -1 names none, no mesh shape$'
+# A collision mesh file that is not there is the model loader's failure: its one line.
+expect '^Mesh not found$'
 # A versus piece beyond int range reads as the largest int, a tag nothing has: no line, and
 # the pair walks go on as for any unknown tag.
 if grep -q '"Bad_Versus"' "$E2E_LOG"; then echo "FAIL: a line for the clamped versus tag"; cat "$E2E_LOG"; exit 1; fi

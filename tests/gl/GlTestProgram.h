@@ -10,6 +10,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "graphics/UniformLookup.h"
@@ -19,6 +20,23 @@ inline bool LoadGlEntryPoints()
     glewExperimental = GL_TRUE;
     const GLenum status = glewInit();
     return status == GLEW_OK || status == GLEW_ERROR_NO_GLX_DISPLAY;
+}
+
+// A program of a vertex and a fragment source with "position" at attribute 0, linked.
+inline GLuint LinkPositionProgram(const char* vertex, const char* fragment)
+{
+    const GLuint program = glCreateProgram();
+    for (const auto& [kind, text] : {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, {GL_FRAGMENT_SHADER, fragment}})
+    {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "position");
+    glLinkProgram(program);
+    return program;
 }
 
 class GlTestProgram : public UniformLookup

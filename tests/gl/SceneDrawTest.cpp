@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 
+#include "GlTestProgram.h"
 #include "GlWindow.h"
 #include "TestSupport.h"
 #include "graphics/Renderer.h"
@@ -91,21 +92,7 @@ bool SameTriangle(const SceneTriangle& a, const SceneTriangle& b)
     return a.i0 == b.i0 && a.i1 == b.i1 && a.i2 == b.i2;
 }
 
-GLuint FillProgram()
-{
-    const GLuint program = glCreateProgram();
-    for (const auto& [kind, text] : {std::pair{GLenum(GL_VERTEX_SHADER), FILL_VS}, {GL_FRAGMENT_SHADER, FILL_FS}})
-    {
-        const GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    return program;
-}
+GLuint FillProgram() { return LinkPositionProgram(FILL_VS, FILL_FS); }
 
 // Whether the centre pixel of the back buffer is lit after clearing and drawing the model.
 bool DrawsCentre(const Scene& scene)

@@ -107,6 +107,17 @@ TEST_F(C_MeshTest, KeysSetTheirFieldsAndBadOnesKeepTheDefault)
     EXPECT_TRUE(mesh.hidden && mesh.noLighting && mesh.noBlur && mesh.drawLast && mesh.bDistort);
 }
 
+TEST_F(C_MeshTest, LoadImmediateHasBothModelsBeforeItReturns)
+{
+    const int object = om->CreateObject("Spawned", "Spawned.json", "", "", "");
+    const Json::Value config = ParseJson(R"({"mesh": "sphere.obj", "collisionmesh": "Portal.fbx"})");
+    C_Mesh& mesh = *om->GetComponent<C_Mesh>(om->AddComponent(object, CT_Mesh, config, config));
+    mesh.LoadImmediate();
+    const Renderer& renderer = *Renderer::Instance();
+    EXPECT_FALSE(renderer.Model(mesh.modelIndex)->points.empty());
+    EXPECT_TRUE(renderer.Model(mesh.collisionModelIndex)->HasAnimations());
+}
+
 TEST_F(C_MeshTest, AMeshWithoutAModelKeepsItsBounds)
 {
     for (const char* settings : {R"({"mesh": ""})", R"({"mesh": "nothing.obj"})"})
