@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FakePlatform.h"
 #include "app/Application.h"
+#include "core/Console.h"
 #include "core/MathTypes.h"
+#include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "graphics/C_TransformInstance.h"
 
@@ -88,6 +91,30 @@ struct HeadlessEngine
     std::unique_ptr<Window> window; // Last, so it goes before the application
 };
 
+// The whole engine headless (so the paused flag and the services are there), its object
+// manager, and every console line the test causes.
+class HeadlessObjectsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.StartApplication();
+        om = engine.app->objectManager.get();
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override { Console::SetSink({}); }
+
+    // The one line expected, or none for an empty text.
+    static std::vector<std::string> LinesOf(const char* line)
+    {
+        return *line ? std::vector<std::string>{line} : std::vector<std::string>{};
+    }
+
+    HeadlessEngine engine;
+    ObjectManager* om = nullptr;
+    std::vector<std::string> lines;
+};
+
 // A live instance record resting at a point.
 inline InstanceTransform LiveInstance(const Vec3& at)
 {
@@ -95,5 +122,18 @@ inline InstanceTransform LiveInstance(const Vec3& at)
     record.active = true;
     record.position = at;
     record.previousPosition = at;
+    record.scale = Vec3(1.0f, 1.0f, 1.0f);
     return record;
+}
+
+// The level's load for fixtures that write instance records before it: every record list
+// comes through the load as the test wrote it, as if the object's data had made it.
+inline void LoadKeepingInstanceRecords(ObjectManager& om)
+{
+    ComponentPoolBase& pool = *om.Pool(CT_TransformInstance);
+    std::vector<std::vector<InstanceTransform>> written;
+    for (int i = 0; i < pool.Size(); ++i) written.push_back(om.GetComponent<C_TransformInstance>(i)->instances);
+    om.LoadAll();
+    for (int i = 0; i < pool.Size(); ++i)
+        om.GetComponent<C_TransformInstance>(i)->instances = written[static_cast<size_t>(i)];
 }

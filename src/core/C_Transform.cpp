@@ -6,24 +6,6 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 
-namespace
-{
-constexpr float FULL_TURN = 360.0f; // Degrees
-
-// One step only: 800 becomes 440 and -400 becomes -40; 0 becomes 360.
-void WrapAngles(Vec3& angles)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        if (angles[i] >= FULL_TURN) angles[i] -= FULL_TURN;
-    }
-    for (int i = 0; i < 3; ++i)
-    {
-        if (angles[i] <= 0.0f) angles[i] += FULL_TURN;
-    }
-}
-} // namespace
-
 void C_Transform::ReadConfig()
 {
     if (!config.isNull())

@@ -16,6 +16,8 @@ constexpr float SLERP_LINEAR_DOT = 0.9999f;
 // QuatLookRotation's stand-in for w when the trace gives none (a half turn).
 constexpr float LOOK_ROTATION_MIN_W = 0.1f;
 
+constexpr float FULL_TURN = 360.0f; // Degrees
+
 // LineTriangleIntersect: triple products in [-0.1, 0] count as on the edge.
 constexpr float TRIPLE_ZERO_BAND = -0.1f;
 
@@ -168,6 +170,18 @@ Mat4 AxisAngleToMatrix(const Vec3& axis, float angle)
     m[9] = y * z * k - x * si;
     m[10] = z * z + (1.0f - z * z) * co;
     return m;
+}
+
+void WrapAngles(Vec3& angles)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (angles[i] >= FULL_TURN) angles[i] -= FULL_TURN;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (angles[i] <= 0.0f) angles[i] += FULL_TURN;
+    }
 }
 
 Mat4 EulerToMatrix(const Vec3& angles)

@@ -47,6 +47,9 @@ Mat4 AxisAngleToMatrix(const Vec3& axis, float angle);
 // Angles in degrees: turns by -x about X, then -y about Y, then -z about Z;
 // (0, 90, 0) maps +X to +Z.
 Mat4 EulerToMatrix(const Vec3& angles);
+// One step towards (0, 360] per angle: 360 or more loses 360, then 0 or less gains 360.
+// So 0 becomes 360, 725 becomes 365 and -370 becomes -10.
+void WrapAngles(Vec3& angles);
 Mat4 QuatToMatrix(const Quat& q);
 // Right-handed view: the camera looks down its -z with up along +y.
 Mat4 LookAtMatrix(const Vec3& eye, const Vec3& target, const Vec3& up);

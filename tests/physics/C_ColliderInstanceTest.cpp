@@ -85,8 +85,9 @@ TEST_F(C_ColliderInstanceTest, OnlyTagFourIsRegistered)
 TEST_F(C_ColliderInstanceTest, AxesAreTheInstanceMatrixColumnsAtUnitLength)
 {
     const int swarm = MakeSwarm("Swarm", {Vec3()}, "");
-    Mat4 model = EulerToMatrix(Vec3(0, 90, 0)).Multiply(ScaleMatrix(Vec3(2, 3, 4)));
-    RecordOf(swarm, 0).model = model;
+    // The level start builds the record's matrix from its rotation and scale.
+    RecordOf(swarm, 0).rotation = Vec3(0, 90, 0);
+    RecordOf(swarm, 0).scale = Vec3(2, 3, 4);
     Start();
     const InstanceCollider& record = InstancesOf(swarm).instanceColliders[0];
     ExpectVec3Near(Vec3(record.axisX.x, record.axisX.y, record.axisX.z), Vec3(0, 0, 1));

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/Console.h"
@@ -40,7 +39,7 @@ protected:
         }
         const Json::Value config = settings.empty() ? Json::Value() : ParseJson(settings);
         om->AddComponent(object, CT_RigidBodyInstance, config, config);
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         return object;
     }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"

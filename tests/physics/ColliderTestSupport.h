@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/MathHelpers.h"
@@ -78,7 +77,7 @@ protected:
     // afterLoad runs between the loads and the starts (to set what Load reads from the models).
     void Start(const std::function<void()>& afterLoad = {})
     {
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         if (afterLoad) afterLoad();
         om->InitializeAll();
         Manager().BuildOctree();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "CollisionScene.h"
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
@@ -108,7 +107,7 @@ protected:
         swarms = {MakeSwarm({TAG_MAINSHIP, TAG_ASTEROIDS, TAG_INSTANCE_ENEMY}),
                   MakeSwarm({TAG_ENEMY, TAG_NONE, TAG_INSTANCE_ENEMY})};
         for (const int swarm : swarms) BuildInstanceMatrices(swarm);
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         Manager().BuildOctree();
     }

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
@@ -239,7 +238,7 @@ TEST_F(CollisionManagerTest, BuildsARootWithEightLeavesOverTheBoundary)
         {
             om->AddComponent(object, CT_LevelBoundary, ParseJson(R"({"OuterRadius": 250})"), Json::Value());
         }
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         // Twice, as a restart does: the old tree goes, the new one has the same shape.
         Manager().BuildOctree();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "CollisionScene.h"
-#include "PhysicsTestSupport.h"
+#include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
@@ -205,7 +205,7 @@ TEST_F(CollisionPropertyTest, PairsFoundAreThoseOfTheBruteForceRule)
         std::vector<SceneBody> bodies = DrawScene(30 + GameRand() % 31, OUTER_RADIUS, LARGEST_RADIUS);
         for (SceneBody& b : bodies) b.mass = HEAVY;
         const std::vector<int> objects = CreateScene(*om, bodies, OUTER_RADIUS);
-        om->LoadAll();
+        LoadKeepingInstanceRecords(*om);
         om->InitializeAll();
         Manager().BuildOctree();
         for (int frame = 0; frame < FRAMES && !HasFailure(); ++frame)

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "PhysicsTestSupport.h"
+#include "TestSupport.h"
 #include "core/C_Transform.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"

@@ -1,0 +1,32 @@
+#include "graphics/C_LightDirectional.h"
+
+#include "core/JsonRead.h"
+
+void C_LightDirectional::Initialize()
+{
+    if (config.isNull()) return;
+    ReadColors();
+    ReadVec3(config, "direction", direction);
+}
+
+void C_LightDirectional::Update(float dt)
+{
+    (void)dt;
+    direction.Normalize();
+}
+
+Json::Value C_LightDirectional::Serialize(bool onlyChanged)
+{
+    (void)onlyChanged;
+    Json::Value out(Json::objectValue);
+    WriteColors(out);
+    WriteVec3(out, "direction", direction);
+    return out;
+}
+
+void C_LightDirectional::UploadUniforms(ShaderProgram& program, int index, const Mat4& view) const
+{
+    const char* array = "DirectionalLights";
+    UploadBase(program, array, index, OwnerActive());
+    SetLightMember(program, array, index, "direction", view.TransformDirection(direction));
+}
