@@ -7,9 +7,8 @@
 //   (negated) and the draw order, smaller z first.
 // - A texture name of "" shows the GL texture textureId (registered with the renderer); an
 //   object that also has a C_Font shows that font's text texture instead of a file.
-// - LateUpdate, while the owner is active and only if it has a transform, appends
-//   UiDrawItem{owner, position} to Renderer::uiItems; the interface pass sorts those and
-//   calls Draw for each item whose object is still active.
+// - The renderer's interface pass sorts its requests by z and calls Draw for each quad whose
+//   object is active; Draw draws nothing for an object without a transform.
 // - Draw and DrawScreenQuad use the program the caller has bound and change no blend, depth
 //   or framebuffer state.
 #include <string>
