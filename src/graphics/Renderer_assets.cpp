@@ -2,7 +2,6 @@
 // join point.
 #include <cstdio>
 
-#include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
@@ -188,18 +187,7 @@ void Renderer::LoadAllAssets()
 
 void Renderer::FinishLoading()
 {
-    drawLastObjects.clear();
-    if (ObjectManager* om = ObjectManager::Instance())
-    {
-        if (ComponentPoolBase* pool = om->Pool(C_Mesh::kType))
-        {
-            for (int i = 0; i < pool->Size(); ++i)
-            {
-                const C_Mesh& mesh = static_cast<const C_Mesh&>(pool->At(i));
-                if (mesh.drawLast) drawLastObjects.push_back(mesh.owner);
-            }
-        }
-    }
+    drawLastObjects = C_Mesh::DrawLastOwners();
     loaders.Join();
     if (!initialized) return;
     for (const std::unique_ptr<Scene>& model : models) model->Upload();

@@ -47,27 +47,16 @@ constexpr int MATERIAL_UNITS = 4;
 constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
 
+// The pool's size as the count, then every light of the pool writes its own array entry.
 template <typename T>
-int PoolSize(ObjectManager& om)
+void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
 {
     ComponentPoolBase* pool = om.Pool(T::kType);
-    return pool ? pool->Size() : 0;
+    const int count = pool ? pool->Size() : 0;
+    program.SetInt(countName, count);
+    for (int i = 0; i < count; ++i) static_cast<T&>(pool->At(i)).UploadUniforms(program, i, view);
 }
 
-// Every component of T whose owner is active and which passes the filter, in pool order.
-template <typename T, typename Filter, typename Action>
-void ForActive(ObjectManager* om, Filter filter, Action action)
-{
-    ComponentPoolBase* pool = om ? om->Pool(T::kType) : nullptr;
-    if (!pool) return;
-    const int count = pool->Size();
-    for (int i = 0; i < count; ++i)
-    {
-        T& component = static_cast<T&>(pool->At(i));
-        const GameObject* object = om->GetObject(component.owner);
-        if (object && object->active && filter(component)) action(component);
-    }
-}
 } // namespace
 
 // [SECTION] Frame
@@ -143,18 +132,12 @@ void Renderer::GeometryPass()
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
     program.SetMat4("projMat", cameraProjection);
-    ObjectManager* om = ObjectManager::Instance();
-    ForActive<C_Mesh>(
-        om, [](const C_Mesh& mesh) { return !mesh.drawLast && !mesh.bDistort; }, [](C_Mesh& mesh) { mesh.Draw(); });
+    const GeometryCamera camera = MainGeometryCamera();
+    C_Mesh::DrawPass(MeshPass::Geometry, program, camera);
     program.SetFloat("offset", 0.0f);
     // Draw-last meshes cover whatever was drawn before them.
     glDisable(GL_DEPTH_TEST);
-    for (int object : drawLastObjects)
-    {
-        const GameObject* owner = om ? om->GetObject(object) : nullptr;
-        C_Mesh* mesh = om ? om->GetComponentOf<C_Mesh>(object) : nullptr;
-        if (owner && owner->active && mesh && !mesh->bDistort) mesh->Draw();
-    }
+    C_Mesh::DrawOwners(drawLastObjects, program, camera);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -188,8 +171,7 @@ void Renderer::DistortionPass()
     glUseProgram(geometry.programId);
     BindDummyMaterial();
     geometry.SetMat4("projMat", cameraProjection);
-    ForActive<C_Mesh>(
-        ObjectManager::Instance(), [](const C_Mesh& mesh) { return mesh.bDistort; }, [](C_Mesh& mesh) { mesh.Draw(); });
+    C_Mesh::DrawPass(MeshPass::Distortion, geometry, MainGeometryCamera());
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     ShaderProgram& billboard = Program(ShaderSlot::Billboard);
@@ -215,9 +197,12 @@ void Renderer::LightingPass()
     program.SetVec2("frameSize", 1.0f, 1.0f);
     // Inactive lights count too: they keep their array entry and upload themselves as off.
     ObjectManager* om = ObjectManager::Instance();
-    program.SetInt("PointLightCount", om ? PoolSize<C_LightPoint>(*om) : 0);
-    program.SetInt("SpotLightCount", om ? PoolSize<C_LightSpot>(*om) : 0);
-    program.SetInt("DirectionalLightCount", om ? PoolSize<C_LightDirectional>(*om) : 0);
+    if (om)
+    {
+        UploadLights<C_LightPoint>(*om, program, "PointLightCount", cameraView);
+        UploadLights<C_LightSpot>(*om, program, "SpotLightCount", cameraView);
+        UploadLights<C_LightDirectional>(*om, program, "DirectionalLightCount", cameraView);
+    }
     DrawScreenQuad(program);
 }
 

@@ -11,7 +11,6 @@
 #include "core/FrameTimer.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
-#include "physics/PhysicsTestSupport.h"
 
 namespace
 {
