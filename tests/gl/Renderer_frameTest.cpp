@@ -217,5 +217,14 @@ TEST_F(RendererFrame, ScreenQuadShowsTheNewPostTargetAfterResize)
     Frame();
     // Half the render size, stretched over the whole window.
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+
+    // A zero-size (minimised) window keeps the targets and the Screen quad's texture.
+    const unsigned shown = screen->textureId;
+    gl.window.renderWidth = 0;
+    renderer.Resize();
+    EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
+    EXPECT_EQ(screen->textureId, shown);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("GBuffer", 0) == 0; }), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
