@@ -11,7 +11,8 @@
 // animationSpeed frames per 1/60 s, forward or reversed, looping or holding at its end. A
 // name the model lacks has duration 0 and finishes on the next update.
 // Draw is called by the geometry and distortion passes only, with the geometry program bound
-// and "projMat" set. A mesh with model index -1 keeps its default bounds and draws nothing.
+// and "projMat" set. A mesh whose model did not load keeps the bounds it has; one with model
+// index -1 also draws nothing.
 #include <string>
 #include <vector>
 
