@@ -5,10 +5,13 @@
 // one line beyond); they live until Unload, and users only flip their flags.
 // A record is free (not active), live (active, not pending) or retiring (active and pending,
 // its destruction burst playing). Only live records get new matrices in LateUpdate, and only
-// they count towards centroid; with none live, centroid stays (0, 0, 0).
+// they count towards centroid; with none live, centroid is (0, 0, 0). Initialize (a level
+// start) rebuilds the matrices of every record from its fields and keeps the flags.
 // Interface changes:
-// 2026-12-26 Before: pending, active, position, previousPosition, scale (1, 1, 1), model.
-//            After: the full record; scale starts at (0, 0, 0), users set it before a draw.
+// 2026-12-26 Before: pending, active, position, previousPosition, scale (1, 1, 1), model;
+//            Load and Initialize left the list alone.
+//            After: the full record; scale starts at (0, 0, 0), users set it before a draw;
+//            Load replaces the list, Initialize rebuilds every matrix.
 #include <vector>
 
 #include "core/Component.h"
