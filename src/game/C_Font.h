@@ -8,8 +8,8 @@
 //   alpha program itself and restores the framebuffer binding, viewport, current program,
 //   blend state and clear colour it found. Without a GL context it only stores the text.
 // - A "scale" side below 1 or above 4096 pixels is bounded to that range with one line.
-// - A missing font prints its file's "not found" line and draws no text; a missing
-//   background draws none.
+// - A missing font prints its file's "not found" line and draws no text; a background file
+//   that cannot be read prints the texture table's line.
 #include <string>
 
 #include "core/Component.h"
