@@ -40,7 +40,7 @@ constexpr int CURSOR_FRAME = 1;         // Sprite frame the cursor shows
 constexpr const char* CURSOR_UP = "Up"; // Cursor animations of "Cursor.json"'s sheet
 constexpr const char* CURSOR_DOWN = "Down";
 constexpr const char* FPS_PREFIX = "FPS: ";
-// Colour targets the geometry program writes, and the material units it samples.
+// Colour targets the geometry program writes; material texture units it samples.
 constexpr GLenum GEOMETRY_TARGETS[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
                                        GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5};
 constexpr int MATERIAL_UNITS = 4;
@@ -56,7 +56,6 @@ void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countNa
     program.SetInt(countName, count);
     for (int i = 0; i < count; ++i) static_cast<T&>(pool->At(i)).UploadUniforms(program, i, view);
 }
-
 } // namespace
 
 // [SECTION] Frame
@@ -69,7 +68,7 @@ void Renderer::RenderFrame(float dt)
     cameraProjection = camera ? camera->projection : Mat4();
     cameraView = camera ? camera->view : Mat4();
     cameraViewProjection = camera ? camera->viewProjection : Mat4();
-    const Window* window = Window::Instance();
+    Window* window = Window::Instance();
 
     glViewport(0, 0, gbuffer.width, gbuffer.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.geometryFramebuffer);
@@ -99,7 +98,7 @@ void Renderer::RenderFrame(float dt)
 
     if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
     UiPass();
-    if (Window* shown = Window::Instance()) shown->SwapBuffers();
+    if (window) window->SwapBuffers();
 }
 
 // [SECTION] Passes
@@ -161,6 +160,7 @@ void Renderer::TransparentPass()
     glUseProgram(billboard.programId);
     SetBillboardCamera(billboard);
     billboard.SetInt("noCorrection", 0);
+    // Billboards and alpha meshes draw the requests in this order, farthest first.
     SortTransparentItems(transparentItems, cameraView);
     glDepthMask(GL_TRUE);
 }
