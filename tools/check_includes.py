@@ -57,6 +57,11 @@ EXCEPTIONS = {
     "physics/PhysicsState.cpp": {HUB},
     # The menu actions pause, resume, quit and switch levels through the Application.
     "game/MenuActions.cpp": {HUB},
+    # A failed start of the GL entry points quits the game: nothing could be drawn.
+    "graphics/Renderer.cpp": {HUB},
+    # The frame draws the interface quads and shows the post-process image on the Screen
+    # quad; the cursor shows in the main menu and on the pause screen.
+    "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.

@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // Blended draws: transparent meshes, billboards, interface quads and text. The texture
 // cell (framePos, frameSize) is tinted by color and faded by alpha. Without noCorrection the
 // colour is taken from display values to linear light, as the composed targets hold it.

@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // Screen-space quads and full-screen passes: the model's vertices through one matrix.
 // The vertex layout is the models' own; only position and texture coordinate are read.
 layout(location = 0) in vec3 position;

@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // Camera-facing sprites: the quad model turned by (cosr, sinr) in the screen plane and
 // spread along the camera's right and up axes around position; with fixedscale the size
 // is in pixels whatever the distance.

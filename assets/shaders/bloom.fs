@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // One direction of the separable bloom blur: a nine-tap Gaussian along x (horizontal 1)
 // or y (horizontal 0) over the image's frame.
 in vec2 uv;

@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // The G-buffer's six targets: diffuse, view-space position, view-space normal, emissive,
 // screen motion since last frame and the material data the lighting pass reads
 // (shininess, lighting off, blur off, the object's offset parameter).

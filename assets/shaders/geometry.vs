@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // Models into the G-buffer (and the distortion target): view-space position and normal
 // frame, and this frame's and last frame's clip positions for the motion target.
 layout(location = 0) in vec3 position;

@@ -1,4 +1,4 @@
-#version 330
+#version 330 core
 // The frame's last composition: lighting with the transparent layer over it, shifted by
 // the distortion target, with motion blur, bloom and a lens star, then the colour ramp and
 // the levels (input black, white and gamma; output black and white, 0..255).

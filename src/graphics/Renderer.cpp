@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
@@ -55,11 +56,18 @@ void Renderer::InitGraphics()
     {
         Console::Error("Renderer : cannot load the OpenGL entry points (" +
                        std::string(reinterpret_cast<const char*>(glewGetErrorString(status))) + ")");
+        // Every pass needs the programs and the G-buffer: without them there is no game.
+        if (Application* app = Application::Instance()) app->RequestQuit();
         return;
     }
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquation(GL_FUNC_ADD);
+    glViewport(0, 0, window->renderWidth, window->renderHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     window->SwapBuffers();
     initialized = true;
@@ -68,6 +76,8 @@ void Renderer::InitGraphics()
         const ShaderFiles files = ShaderFilesOf(slot);
         Program(slot).Load(files.vertex, files.fragment);
     }
+    CreateDummyTexture();
+    gbuffer.Create(window->renderWidth, window->renderHeight);
 }
 
 void Renderer::ReleaseGraphics()
@@ -77,6 +87,9 @@ void Renderer::ReleaseGraphics()
     for (ShaderProgram& program : programs) program.Release();
     for (const std::unique_ptr<Scene>& model : models) model->ReleaseGpu();
     for (const std::unique_ptr<Texture>& texture : textures) texture->Release();
+    gbuffer.Release();
+    if (dummyTexture) glDeleteTextures(1, &dummyTexture);
+    dummyTexture = 0;
     initialized = false;
 }
 
@@ -98,18 +111,6 @@ void Renderer::CreateDefaultObjects()
     cursorObject = levels->InstantiatePrefab("Cursor.json", "Cursor", "dontsave", "");
     Resize();
 }
-
-void Renderer::RenderFrame(float dt)
-{
-    (void)dt;
-    if (!initialized) return;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (Window* window = Window::Instance()) window->SwapBuffers();
-}
-
-void Renderer::ClearTransparentList() {}
-void Renderer::ClearUiList() {}
-void Renderer::Resize() {}
 
 C_Camera* Renderer::GetMainCamera()
 {

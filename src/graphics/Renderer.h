@@ -1,8 +1,13 @@
 #pragma once
 // Renderer: the asset registry (models, textures, fonts), the six shader programs, the
-// built-in objects of every level and the frame. The deferred frame itself arrives with the
-// next graphics work: a frame clears and swaps, and the splash draws through the alpha
-// program.
+// built-in objects of every level and the deferred frame (Renderer_frame.cpp): geometry into
+// the G-buffer, transparent and distortion draws, bloom, lighting with fog, post-process and
+// the interface pass, then the swap. The splash draws through the alpha program outside it.
+//
+// Frame: RenderFrame(dt) draws with the main camera from the component pools and the two
+// request lists (DrawRequests.h), which hold exactly the current update's requests. Without
+// a main camera the camera matrices are the identity. Without GL nothing is drawn, but the
+// overlay (flash, frame counter, cursor) still updates.
 //
 // Tables: a handle is a record's position in its table, found or created by exact,
 // case-sensitive file name; -1 means no asset (every loader gives it for ""). Records are
@@ -27,6 +32,9 @@
 // 2026-12-26 Before: LoadTextureNow, Texture(int), DrawUiQuad and a built-in quad.
 //            After: LoadTexture / LoadTextureAsync, TextureAt(int), LoadModel /
 //            LoadModelAsync, LoadFont, RegisterTextureId; C_UI draws "quad.obj".
+// 2026-12-26 Before: InitGraphics returned nothing on a GLEW failure; RenderFrame cleared.
+//            After: a GLEW failure prints one line and requests Quit; RenderFrame draws the
+//            deferred frame; UpdateOverlay, the request lists and the G-buffer are members.
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +44,8 @@
 #include "core/MathTypes.h"
 #include "graphics/AssetLoaders.h"
 #include "graphics/BitmapFont.h"
+#include "graphics/DrawRequests.h"
+#include "graphics/GBuffer.h"
 #include "graphics/Scene.h"
 #include "graphics/ShaderProgram.h"
 #include "graphics/Texture.h"
@@ -64,8 +74,9 @@ public:
     void EndSplashFrame();
     void ClearTransparentList();
     void ClearUiList();
-    void Resize();          // After a window size or mode change
-    void ReleaseGraphics(); // GL objects go while the context is still current
+    void Resize();                // After a window size or mode change
+    void UpdateOverlay(float dt); // Flash, frame counter and cursor; the frame's first step
+    void ReleaseGraphics();       // GL objects go while the context is still current
 
     C_Camera* GetMainCamera();
 
@@ -106,6 +117,25 @@ public:
     int cursorObject = -1;        // Object index of the built-in Cursor object
     unsigned rampTexture = 0;     // GL texture of "ramp.jpg"
     unsigned lensstarTexture = 0; // GL texture of "fx_distortion.png"
+
+    // Colour levels of the post-process, 0..255; only outBlack changes (the flash).
+    float inBlack = 23.0f;
+    float inWhite = 190.0f;
+    float inGamma = 1.6f;
+    float outBlackTarget = 0.0f; // The black level a flash returns to
+    float outWhite = 255.0f;
+    float rampValue = 0.05f;    // Share of the colour ramp, 0..1
+    float outBlack = 0.0f;      // Computed by every overlay step
+    float flashTime = 0.0f;     // Seconds since the flash began (scaled); keeps growing
+    float flashDuration = 0.0f; // Seconds; 0 = no flash
+    bool brdf = true;           // Effect switches; bloom also gates the blur
+    bool bloom = true;
+    bool lensFlare = true;
+    bool motionBlur = true;
+    std::vector<TransparentItem> transparentItems; // This update's requests, kept capacity
+    std::vector<UiDrawItem> uiItems;
+    std::vector<int> drawLastObjects; // Owners of drawLast meshes, from FinishLoading
+    GBuffer gbuffer;
     // Tests: runs on the loader thread with the record's name before each queued load.
     std::function<void(const std::string& name)> beforeQueuedLoad;
 
@@ -117,6 +147,25 @@ private:
     // The queued load of a record, if any, has run, and the record is uploaded.
     void CompleteModel(Scene& model);
     void CompleteTexture(Texture& texture);
+
+    // The passes of RenderFrame, in order.
+    void GeometryPass();
+    void TransparentPass();
+    void DistortionPass();
+    void LightingPass();
+    void PostProcessPass();
+    void UiPass();
+    void UpdateCursor();
+    // The Screen quad over the whole render target with the bound program.
+    void DrawScreenQuad(ShaderProgram& program);
+    void SetBillboardCamera(ShaderProgram& billboard);
+    void BindDummyMaterial();
+    void CreateDummyTexture();
+
+    unsigned dummyTexture = 0; // 1x1 white on the material units, so no draw samples a target
+    Mat4 cameraProjection;     // The main camera's matrices for this frame (identity without one)
+    Mat4 cameraView;
+    Mat4 cameraViewProjection;
 
     bool initialized = false; // GL entry points loaded and state set
     ShaderProgram programs[SHADER_SLOT_COUNT];

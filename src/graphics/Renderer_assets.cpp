@@ -2,6 +2,7 @@
 // join point.
 #include <cstdio>
 
+#include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "platform/Files.h"
@@ -159,7 +160,7 @@ int Renderer::LoadFont(const std::string& name)
     fontIndex.emplace(name, FontCount());
     fonts.push_back(std::make_unique<BitmapFont>(name));
     BitmapFont& font = *fonts.back();
-    if (font.Load() && font.HasPage())
+    if (font.Load() && !font.pageFile.empty())
     {
         font.pageTexture = LoadTexture(font.pageFile);
         font.quadModel = LoadModel(QUAD_MODEL);
@@ -186,6 +187,7 @@ void Renderer::LoadAllAssets()
 
 void Renderer::FinishLoading()
 {
+    drawLastObjects = C_Mesh::DrawLastOwners();
     loaders.Join();
     if (!initialized) return;
     for (const std::unique_ptr<Scene>& model : models) model->Upload();

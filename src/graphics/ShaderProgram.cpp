@@ -82,6 +82,8 @@ int ShaderProgram::GetUniformLocation(const std::string& name)
     return location;
 }
 
+void ShaderProgram::SetVec2(const std::string& name, float x, float y) { glUniform2f(GetUniformLocation(name), x, y); }
+
 void ShaderProgram::SetVec3(const std::string& name, const Vec3& value)
 {
     glUniform3f(GetUniformLocation(name), value.x, value.y, value.z);

@@ -46,6 +46,7 @@ public:
     int GetUniformLocation(const std::string& name) override;
     // Values at the name's location in this program, which the caller has bound; a name
     // the program lacks sets nothing. Matrices go column-major, as Mat4 holds them.
+    void SetVec2(const std::string& name, float x, float y);
     void SetVec3(const std::string& name, const Vec3& value);
     void SetFloat(const std::string& name, float value);
     void SetInt(const std::string& name, int value);

@@ -1,0 +1,229 @@
+#include "graphics/GBuffer.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/Console.h"
+#include "graphics/ShaderProgram.h"
+
+namespace
+{
+// One target: its name in console lines, its format, the four-channel format of the same
+// precision it falls back to, and how it is sampled.
+struct TargetSpec
+{
+    const char* name;
+    GLenum internalFormat;
+    GLenum format;
+    GLenum type;
+    GLenum fallbackFormat;
+    const char* fallbackName;
+    bool quarter; // Quarter of the render size (integer division)
+    bool linear;  // Linear filter, else nearest
+    bool clamp;   // Clamp to edge, else the default repeat
+};
+
+constexpr TargetSpec TARGETS[GBUFFER_TARGET_COUNT] = {
+    {"diffuse", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"position", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"normal", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"emissive", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, true},
+    {"motion", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"data", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"alpha", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
+    {"distortion", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
+    {"bloom 0", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
+    {"bloom 1", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
+    {"lighting", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
+    {"post-process", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, false},
+    {"depth", GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_COMPONENT32F, "", false, false, false},
+};
+
+constexpr int GEOMETRY_COLOURS = 8; // Colour attachments of the geometry framebuffer
+constexpr int BLOOM_PASSES = 8;     // Alternating blur passes, horizontal first
+constexpr int BLOOM_DIVISOR = 4;    // Bloom targets are this much smaller per axis
+
+// Units the lighting and post-process programs read the targets on.
+constexpr int UNIT_DIFFUSE = 0;
+constexpr int UNIT_POSITION = 1;
+constexpr int UNIT_NORMAL = 2;
+constexpr int UNIT_EMISSIVE = 3;
+constexpr int UNIT_MOTION = 4;
+constexpr int UNIT_DATA = 5;
+constexpr int UNIT_ALPHA = 6;
+constexpr int UNIT_DISTORT = 7;
+constexpr int UNIT_BLOOM = 8;
+constexpr int UNIT_LIGHTING = 10;
+
+void BindUnit(ShaderProgram& program, const char* sampler, int unit, GLuint texture)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    program.SetInt(sampler, unit);
+}
+
+// A framebuffer with one colour target on attachment 0, bound and cleared, for the
+// full-screen passes.
+void BindSingleTarget(GLuint framebuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void CheckComplete(const char* name)
+{
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return;
+    char code[16];
+    std::snprintf(code, sizeof(code), "0x%04X", status);
+    Console::Error(std::string("GBuffer : ") + name + " framebuffer not complete (" + code + ")");
+}
+
+GLuint NewFramebuffer()
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    return framebuffer;
+}
+
+void Attach(GLenum attachment, GLuint texture)
+{
+    glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, 0);
+}
+} // namespace
+
+bool GBuffer::Renderable(GBufferTarget target) const
+{
+    if (refuseFormat && refuseFormat(target)) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    const GLuint probe = NewFramebuffer();
+    Attach(GL_COLOR_ATTACHMENT0, textures[target]);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &probe);
+    return complete;
+}
+
+void GBuffer::CreateTarget(GBufferTarget target, int w, int h)
+{
+    const TargetSpec& spec = TARGETS[target];
+    glGenTextures(1, &textures[target]);
+    glBindTexture(GL_TEXTURE_2D, textures[target]);
+    const GLint filter = spec.linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    if (spec.clamp)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(spec.internalFormat), w, h, 0, spec.format, spec.type, nullptr);
+    formats[target] = static_cast<int>(spec.internalFormat);
+    if (target != GBUFFER_DEPTH && !Renderable(target))
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(spec.fallbackFormat), w, h, 0, GL_RGBA, spec.type, nullptr);
+        formats[target] = static_cast<int>(spec.fallbackFormat);
+        Console::Warning(std::string("GBuffer : ") + spec.name + " target cannot be rendered to, using " +
+                         spec.fallbackName);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GBuffer::Create(int renderWidth, int renderHeight)
+{
+    width = renderWidth;
+    height = renderHeight;
+    const int quarterW = width / BLOOM_DIVISOR;
+    const int quarterH = height / BLOOM_DIVISOR;
+    for (int t = 0; t < GBUFFER_TARGET_COUNT; ++t)
+    {
+        const bool quarter = TARGETS[t].quarter;
+        CreateTarget(static_cast<GBufferTarget>(t), quarter ? quarterW : width, quarter ? quarterH : height);
+    }
+
+    geometryFramebuffer = NewFramebuffer();
+    for (int c = 0; c < GEOMETRY_COLOURS; ++c) Attach(GL_COLOR_ATTACHMENT0 + c, textures[GBUFFER_DIFFUSE + c]);
+    Attach(GL_DEPTH_ATTACHMENT, textures[GBUFFER_DEPTH]);
+    CheckComplete("geometry");
+
+    lightingFramebuffer = NewFramebuffer();
+    Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_LIGHTING]);
+    CheckComplete("lighting");
+
+    postFramebuffer = NewFramebuffer();
+    Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_POST]);
+    CheckComplete("post-process");
+
+    for (int b = 0; b < 2; ++b)
+    {
+        bloomFramebuffers[b] = NewFramebuffer();
+        Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_BLOOM0 + b]);
+        CheckComplete(b == 0 ? "bloom 0" : "bloom 1");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GBuffer::Release()
+{
+    const GLuint framebuffers[] = {geometryFramebuffer, lightingFramebuffer, bloomFramebuffers[0], bloomFramebuffers[1],
+                                   postFramebuffer};
+    for (GLuint framebuffer : framebuffers)
+    {
+        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
+    }
+    for (unsigned& texture : textures)
+    {
+        if (texture) glDeleteTextures(1, &texture);
+        texture = 0;
+    }
+    for (int& format : formats) format = 0;
+    geometryFramebuffer = lightingFramebuffer = postFramebuffer = 0;
+    bloomFramebuffers[0] = bloomFramebuffers[1] = 0;
+}
+
+void GBuffer::BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawScreenQuad)
+{
+    glViewport(0, 0, width / BLOOM_DIVISOR, height / BLOOM_DIVISOR);
+    for (int k = 0; k < BLOOM_PASSES; ++k)
+    {
+        const int horizontal = k % 2 == 0 ? 1 : 0;
+        // Horizontal passes write bloom 1, vertical ones bloom 0; each reads the other.
+        const int written = horizontal ? 1 : 0;
+        const GLuint source = k == 0 ? textures[GBUFFER_EMISSIVE] : textures[GBUFFER_BLOOM0 + (1 - written)];
+        BindSingleTarget(bloomFramebuffers[written]);
+        BindUnit(bloom, "image", 0, source);
+        bloom.SetInt("horizontal", horizontal);
+        bloom.SetVec2("framePos", 0.0f, 0.0f);
+        bloom.SetVec2("frameSize", 1.0f, 1.0f);
+        drawScreenQuad();
+    }
+}
+
+void GBuffer::BindForLighting(ShaderProgram& lighting)
+{
+    BindSingleTarget(lightingFramebuffer);
+    BindUnit(lighting, "texPosition", UNIT_POSITION, textures[GBUFFER_POSITION]);
+    BindUnit(lighting, "texNormal", UNIT_NORMAL, textures[GBUFFER_NORMAL]);
+    BindUnit(lighting, "texDiffuse", UNIT_DIFFUSE, textures[GBUFFER_DIFFUSE]);
+    BindUnit(lighting, "texEmissive", UNIT_EMISSIVE, textures[GBUFFER_EMISSIVE]);
+    BindUnit(lighting, "texData", UNIT_DATA, textures[GBUFFER_DATA]);
+}
+
+void GBuffer::BindForPostProcess(ShaderProgram& post)
+{
+    // The emissive target is sampled at level 0 only (nearest filter), so it gets no
+    // mipmaps: generating them for a float target every frame costs the software renderer
+    // a full-size pass for nothing.
+    BindSingleTarget(postFramebuffer);
+    BindUnit(post, "texLighting", UNIT_LIGHTING, textures[GBUFFER_LIGHTING]);
+    BindUnit(post, "texEmissive", UNIT_EMISSIVE, textures[GBUFFER_EMISSIVE]);
+    BindUnit(post, "texMotion", UNIT_MOTION, textures[GBUFFER_MOTION]);
+    BindUnit(post, "texAlpha", UNIT_ALPHA, textures[GBUFFER_ALPHA]);
+    BindUnit(post, "texDistort", UNIT_DISTORT, textures[GBUFFER_DISTORTION]);
+    BindUnit(post, "texBloom", UNIT_BLOOM, textures[GBUFFER_BLOOM0]);
+}

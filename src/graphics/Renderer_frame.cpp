@@ -1,0 +1,345 @@
+// The renderer's frame: the overlay step, the passes in their order, the request lists and
+// the G-buffer's re-creation on a size change.
+//
+// [SECTION] Constants
+// [SECTION] Frame
+// [SECTION] Passes
+// [SECTION] Overlay
+// [SECTION] Lists and size
+#include <GL/glew.h>
+
+#include <iterator>
+#include <sstream>
+
+#include "app/Application.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
+#include "core/GameObject.h"
+#include "core/InputManager.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
+#include "game/C_Font.h"
+#include "game/C_UI.h"
+#include "graphics/C_Camera.h"
+#include "graphics/C_LightDirectional.h"
+#include "graphics/C_LightPoint.h"
+#include "graphics/C_LightSpot.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+
+// [SECTION] Constants
+
+namespace
+{
+constexpr float FULL_BLACK = 255.0f;       // Output black level at a flash's start
+constexpr float REFERENCE_WIDTH = 1280.0f; // The interface's reference screen
+constexpr float REFERENCE_HEIGHT = 720.0f;
+constexpr float CURSOR_DEPTH = 0.5f;    // The cursor's z among the interface quads
+constexpr int CURSOR_FRAME = 1;         // Sprite frame the cursor shows
+constexpr const char* CURSOR_UP = "Up"; // Cursor animations of "Cursor.json"'s sheet
+constexpr const char* CURSOR_DOWN = "Down";
+constexpr const char* FPS_PREFIX = "FPS: ";
+// Colour targets the geometry program writes; material texture units it samples.
+constexpr GLenum GEOMETRY_TARGETS[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+                                       GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5};
+constexpr int MATERIAL_UNITS = 4;
+constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
+constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
+
+// The pool's size as the count, then every light of the pool writes its own array entry.
+template <typename T>
+void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
+{
+    ComponentPoolBase* pool = om.Pool(T::kType);
+    const int count = pool ? pool->Size() : 0;
+    program.SetInt(countName, count);
+    for (int i = 0; i < count; ++i) static_cast<T&>(pool->At(i)).UploadUniforms(program, i, view);
+}
+} // namespace
+
+// [SECTION] Frame
+
+void Renderer::RenderFrame(float dt)
+{
+    UpdateOverlay(dt);
+    if (!initialized) return;
+    const C_Camera* camera = GetMainCamera();
+    cameraProjection = camera ? camera->projection : Mat4();
+    cameraView = camera ? camera->view : Mat4();
+    cameraViewProjection = camera ? camera->viewProjection : Mat4();
+    Window* window = Window::Instance();
+
+    glViewport(0, 0, gbuffer.width, gbuffer.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.geometryFramebuffer);
+    glDrawBuffers(static_cast<GLsizei>(std::size(GEOMETRY_TARGETS)), GEOMETRY_TARGETS);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GeometryPass();
+
+    glEnable(GL_BLEND);
+    glDrawBuffer(ALPHA_TARGET);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TransparentPass();
+
+    glDisable(GL_BLEND);
+    glDrawBuffer(DISTORTION_TARGET);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DistortionPass();
+
+    if (bloom)
+    {
+        ShaderProgram& program = Program(ShaderSlot::Bloom);
+        glUseProgram(program.programId);
+        gbuffer.BlurBloom(program, [this, &program] { DrawScreenQuad(program); });
+        glViewport(0, 0, gbuffer.width, gbuffer.height);
+    }
+    LightingPass();
+    PostProcessPass();
+
+    if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
+    UiPass();
+    if (window) window->SwapBuffers();
+}
+
+// [SECTION] Passes
+
+void Renderer::BindDummyMaterial()
+{
+    for (int unit = 0; unit < MATERIAL_UNITS; ++unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, dummyTexture);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::CreateDummyTexture()
+{
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &dummyTexture);
+    glBindTexture(GL_TEXTURE_2D, dummyTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Renderer::GeometryPass()
+{
+    ShaderProgram& program = Program(ShaderSlot::Geometry);
+    glUseProgram(program.programId);
+    // An untextured mesh must never sample a target of the framebuffer being drawn.
+    BindDummyMaterial();
+    program.SetMat4("projMat", cameraProjection);
+    const GeometryCamera camera = MainGeometryCamera();
+    C_Mesh::DrawPass(MeshPass::Geometry, program, camera);
+    program.SetFloat("offset", 0.0f);
+    // Draw-last meshes cover whatever was drawn before them.
+    glDisable(GL_DEPTH_TEST);
+    C_Mesh::DrawOwners(drawLastObjects, program, camera);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::SetBillboardCamera(ShaderProgram& billboard)
+{
+    billboard.SetVec2("screensize", static_cast<float>(gbuffer.width) * 0.5f,
+                      static_cast<float>(gbuffer.height) * 0.5f);
+    billboard.SetMat4("viewProjMat", cameraViewProjection);
+    billboard.SetVec3("camRight", Vec3(cameraView[0], cameraView[4], cameraView[8]));
+    billboard.SetVec3("camUp", Vec3(cameraView[1], cameraView[5], cameraView[9]));
+}
+
+void Renderer::TransparentPass()
+{
+    glDepthMask(GL_FALSE);
+    ShaderProgram& alpha = Program(ShaderSlot::Alpha);
+    glUseProgram(alpha.programId);
+    alpha.SetMat4("projMat", cameraProjection);
+    alpha.SetInt("noCorrection", 0);
+    ShaderProgram& billboard = Program(ShaderSlot::Billboard);
+    glUseProgram(billboard.programId);
+    SetBillboardCamera(billboard);
+    billboard.SetInt("noCorrection", 0);
+    // Billboards and alpha meshes draw the requests in this order, farthest first.
+    SortTransparentItems(transparentItems, cameraView);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::DistortionPass()
+{
+    ShaderProgram& geometry = Program(ShaderSlot::Geometry);
+    glUseProgram(geometry.programId);
+    BindDummyMaterial();
+    geometry.SetMat4("projMat", cameraProjection);
+    C_Mesh::DrawPass(MeshPass::Distortion, geometry, MainGeometryCamera());
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    ShaderProgram& billboard = Program(ShaderSlot::Billboard);
+    glUseProgram(billboard.programId);
+    SetBillboardCamera(billboard);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::LightingPass()
+{
+    ShaderProgram& program = Program(ShaderSlot::Lighting);
+    glUseProgram(program.programId);
+    gbuffer.BindForLighting(program);
+    program.SetInt("BRDF", brdf ? 1 : 0);
+    const LevelManager* levels = LevelManager::Instance();
+    const LevelAttributes fog = levels ? levels->attributes : LevelAttributes();
+    program.SetInt("noFog", fog.noFog ? 1 : 0);
+    program.SetVec3("fogColor", Vec3(fog.fogColor[0], fog.fogColor[1], fog.fogColor[2]));
+    program.SetFloat("fogFar", fog.fogFar);
+    program.SetFloat("fogNear", fog.fogNear);
+    program.SetVec2("framePos", 0.0f, 0.0f);
+    program.SetVec2("frameSize", 1.0f, 1.0f);
+    // Inactive lights count too: they keep their array entry and upload themselves as off.
+    ObjectManager* om = ObjectManager::Instance();
+    if (om)
+    {
+        UploadLights<C_LightPoint>(*om, program, "PointLightCount", cameraView);
+        UploadLights<C_LightSpot>(*om, program, "SpotLightCount", cameraView);
+        UploadLights<C_LightDirectional>(*om, program, "DirectionalLightCount", cameraView);
+    }
+    DrawScreenQuad(program);
+}
+
+void Renderer::PostProcessPass()
+{
+    ShaderProgram& program = Program(ShaderSlot::PostProcess);
+    glUseProgram(program.programId);
+    gbuffer.BindForPostProcess(program);
+    program.SetInt("bBloom", bloom ? 1 : 0);
+    program.SetInt("bLensFlare", lensFlare ? 1 : 0);
+    program.SetInt("bMotionBlur", motionBlur ? 1 : 0);
+    program.SetFloat("rampValue", rampValue);
+    program.SetFloat("inBlack", inBlack);
+    program.SetFloat("inWhite", inWhite);
+    program.SetFloat("inGamma", inGamma);
+    program.SetFloat("outBlack", outBlack);
+    program.SetFloat("outWhite", outWhite);
+    program.SetVec2("framePos", 0.0f, 0.0f);
+    program.SetVec2("frameSize", 1.0f, 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, rampTexture);
+    program.SetInt("texRamp", 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, lensstarTexture);
+    program.SetInt("texLensstar", 1);
+    glActiveTexture(GL_TEXTURE0);
+    DrawScreenQuad(program);
+}
+
+void Renderer::UiPass()
+{
+    ShaderProgram& program = Program(ShaderSlot::Alpha);
+    glUseProgram(program.programId);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SortUiItems(uiItems);
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return;
+    glEnable(GL_BLEND);
+    for (const UiDrawItem& item : uiItems)
+    {
+        const GameObject* object = om->GetObject(item.object);
+        C_UI* ui = om->GetComponentOf<C_UI>(item.object);
+        if (object && object->active && ui) ui->Draw();
+    }
+    glDisable(GL_BLEND);
+}
+
+void Renderer::DrawScreenQuad(ShaderProgram& program)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (C_UI* screen = om ? om->GetComponentOf<C_UI>(screenObject) : nullptr) screen->DrawScreenQuad(program);
+}
+
+// [SECTION] Overlay
+
+void Renderer::UpdateOverlay(float dt)
+{
+    const FrameTimer* timer = FrameTimer::Instance();
+    flashTime += dt * (timer ? timer->timeScale : 1.0f);
+    if (flashTime <= 0.0f) outBlack = FULL_BLACK;
+    else if (flashTime < flashDuration)
+        outBlack = (outBlackTarget - FULL_BLACK) * flashTime / flashDuration + FULL_BLACK;
+    else outBlack = outBlackTarget;
+
+    ObjectManager* om = ObjectManager::Instance();
+    const Window* window = Window::Instance();
+    if (!om || !window) return;
+    GameObject* fps = om->GetObject(fpsObject);
+    if (fps) fps->active = !window->frameCap;
+    C_Font* fpsFont = om->GetComponentOf<C_Font>(fpsObject);
+    if (fps && fpsFont && !window->frameCap)
+    {
+        std::ostringstream text;
+        text << FPS_PREFIX << 1.0f / dt;
+        fpsFont->SetText(text.str());
+    }
+    UpdateCursor();
+}
+
+void Renderer::UpdateCursor()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const Window* window = Window::Instance();
+    const InputManager* input = InputManager::Instance();
+    const Application* app = Application::Instance();
+    GameObject* cursor = om ? om->GetObject(cursorObject) : nullptr;
+    // A minimised or zero-size window has no cursor mapping; the cursor stays as it was.
+    if (!cursor || !window || !input || window->windowWidth <= 0 || window->windowHeight <= 0) return;
+    const bool inMenu = app && (app->paused || app->levelFile == MAIN_MENU_LEVEL);
+    if (input->padConnected || input->inputLocked || !inMenu)
+    {
+        cursor->Deactivate();
+        return;
+    }
+    cursor->Activate();
+    const int clientLeft = window->windowX - window->windowRect.left;
+    const int clientTop = window->windowY - window->windowRect.top;
+    const int x = (input->screenCursorX - clientLeft - window->windowWidth / 2) * static_cast<int>(REFERENCE_WIDTH) /
+                  window->windowWidth;
+    const int y = (window->windowHeight / 2 - (input->screenCursorY - clientTop)) * static_cast<int>(REFERENCE_HEIGHT) /
+                  window->windowHeight;
+    if (C_Transform* transform = om->GetComponentOf<C_Transform>(cursorObject))
+        transform->position = Vec3(static_cast<float>(x), static_cast<float>(y), CURSOR_DEPTH);
+    if (C_UI* ui = om->GetComponentOf<C_UI>(cursorObject))
+    {
+        const KeyState left = input->mouseButtons[MOUSE_LEFT];
+        ui->spriteAnimation = left == KEY_PRESSED || left == KEY_HELD ? CURSOR_DOWN : CURSOR_UP;
+        ui->spriteFrame = CURSOR_FRAME;
+    }
+}
+
+// [SECTION] Lists and size
+
+void Renderer::ClearTransparentList() { transparentItems.clear(); }
+
+void Renderer::ClearUiList() { uiItems.clear(); }
+
+void Renderer::Resize()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (om)
+    {
+        if (ComponentPoolBase* pool = om->Pool(C_UI::kType))
+        {
+            for (int i = 0; i < pool->Size(); ++i) static_cast<C_UI&>(pool->At(i)).UpdateDockOffset();
+        }
+    }
+    if (C_Camera* camera = GetMainCamera()) camera->UpdateProjection();
+    const Window* window = Window::Instance();
+    // A zero-size (minimised) window keeps the targets it had.
+    if (!initialized || !window || window->renderWidth <= 0 || window->renderHeight <= 0) return;
+    gbuffer.Release();
+    gbuffer.Create(window->renderWidth, window->renderHeight);
+    if (C_UI* screen = om ? om->GetComponentOf<C_UI>(screenObject) : nullptr)
+    {
+        screen->textureId = gbuffer.Texture(GBUFFER_POST);
+        screen->textureIndex = RegisterTextureId(screen->textureId);
+    }
+}

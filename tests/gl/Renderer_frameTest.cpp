@@ -1,0 +1,230 @@
+// The deferred frame on a real context (Xvfb, Mesa's software renderer), at a small render
+// size with the real shaders and built-in objects: unlit meshes reach the window through
+// every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
+// draw, bloom ends in bloom 0, a refused format still gives a picture, and after Resize the
+// Screen quad shows the new post-process target.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GlWindow.h"
+#include "app/ComponentRegistry.h"
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/ObjectManager.h"
+#include "game/C_UI.h"
+#include "graphics/C_Camera.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+
+namespace
+{
+constexpr int WIDTH = 96;
+constexpr int HEIGHT = 54;
+
+struct Pixel
+{
+    int r, g, b;
+};
+
+// The frame just swapped: Mesa's software swap copies, so the back buffer still holds it.
+Pixel WindowPixel(int x, int y)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    unsigned char rgba[4] = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+class RendererFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        ASSERT_TRUE(gl.Open());
+        levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        levels.attributes.noFog = true;
+        InstallComponentPools(objects);
+    }
+    void TearDown() override
+    {
+        renderer.ReleaseGraphics();
+        Console::SetSink({});
+    }
+
+    void Start()
+    {
+        renderer.InitGraphics();
+        ASSERT_TRUE(renderer.IsInitialized());
+        renderer.CreateDefaultObjects();
+    }
+
+    // An unlit cube of one colour in front of the editor camera (at z -300, looking down -z).
+    int AddCube(const Vec3& colour, float distance, float size, bool drawLast, const Vec3& glow = Vec3())
+    {
+        const int object = objects.CreateObject("Cube", "", "", "", "");
+        Json::Value transform;
+        for (int i = 0; i < 3; ++i)
+        {
+            transform["position"].append(i == 2 ? -300.0f - distance : 0.0f);
+            transform["scale"].append(size);
+        }
+        Json::Value mesh;
+        mesh["mesh"] = "cube.obj";
+        mesh["noLighting"] = true;
+        mesh["drawLast"] = drawLast;
+        for (int i = 0; i < 3; ++i)
+        {
+            mesh["diffuse"].append(colour[i]);
+            mesh["emissive"].append(glow[i]);
+        }
+        objects.AddComponent(object, CT_Transform, transform, transform);
+        objects.AddComponent(object, CT_Mesh, mesh, mesh);
+        return object;
+    }
+
+    void AddEmpty(int type, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            objects.AddComponent(objects.CreateObject("Light", "", "", "", ""), type, Json::Value(), Json::Value());
+    }
+
+    // Loads and starts everything, then draws a frame with the Screen quad requested.
+    void Frame()
+    {
+        objects.LoadAll();
+        renderer.FinishLoading();
+        objects.InitializeAll();
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            // Twice, so last frame's matrices equal this frame's and nothing moves.
+            for (int i = 0; i < objects.ObjectCount(); ++i)
+            {
+                if (C_Transform* t = objects.GetComponentOf<C_Transform>(i)) t->UpdateMatrix();
+            }
+            renderer.GetMainCamera()->Update(1.0f / 60.0f);
+        }
+        renderer.ClearUiList();
+        const C_Transform* screen = objects.GetComponentOf<C_Transform>(renderer.screenObject);
+        renderer.uiItems.push_back({renderer.screenObject, screen->position});
+        renderer.RenderFrame(1.0f / 60.0f);
+    }
+
+    GlWindow gl{WIDTH, HEIGHT};
+    std::vector<std::string> lines;
+    LevelManager levels;
+    ObjectManager objects;
+    Renderer renderer;
+};
+
+bool Reddish(const Pixel& p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+bool Greenish(const Pixel& p) { return p.g > 150 && p.r < 90 && p.b < 90; }
+} // namespace
+
+TEST_F(RendererFrame, UnlitMeshReachesTheWindowThroughEveryPass)
+{
+    Start();
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    Frame();
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+    // Outside the cube: the post-process's output black of the cleared targets.
+    const Pixel corner = WindowPixel(1, 1);
+    EXPECT_LT(corner.r, 60);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(RendererFrame, DrawLastMeshCoversNearerGeometry)
+{
+    Start();
+    AddCube(Vec3(0, 1, 0), 10.0f, 2.0f, false);
+    AddCube(Vec3(1, 0, 0), 40.0f, 4.0f, true);
+    Frame();
+    ASSERT_EQ(renderer.drawLastObjects.size(), 1u);
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
+TEST_F(RendererFrame, NearerMeshHidesFartherWithoutDrawLast)
+{
+    Start();
+    AddCube(Vec3(0, 1, 0), 10.0f, 2.0f, false);
+    AddCube(Vec3(1, 0, 0), 40.0f, 4.0f, false);
+    Frame();
+    EXPECT_TRUE(Greenish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
+TEST_F(RendererFrame, MoreLightsThanTheArraysHoldStillDraw)
+{
+    Start();
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    AddEmpty(CT_LightPoint, 40);
+    AddEmpty(CT_LightSpot, 20);
+    AddEmpty(CT_LightDirectional, 6);
+    Frame();
+    ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
+    GLint count = -1;
+    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
+    EXPECT_EQ(count, 40);
+    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("DirectionalLightCount"), &count);
+    EXPECT_EQ(count, 6);
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
+TEST_F(RendererFrame, BloomEndsInBloomZero)
+{
+    Start();
+    AddCube(Vec3(0, 0, 0), 20.0f, 12.0f, false, Vec3(1, 1, 1));
+    Frame();
+    const GLuint bloom0 = renderer.gbuffer.Texture(GBUFFER_BLOOM0);
+    std::vector<float> texels((WIDTH / 4) * (HEIGHT / 4) * 3, -1.0f);
+    glBindTexture(GL_TEXTURE_2D, bloom0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const size_t centre = ((HEIGHT / 8) * (WIDTH / 4) + WIDTH / 8) * 3;
+    EXPECT_GT(texels[centre], 0.3f);
+    EXPECT_NEAR(texels[0], 0.0f, 0.05f);
+}
+
+TEST_F(RendererFrame, RefusedFormatStillGivesAPicture)
+{
+    renderer.gbuffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_DIFFUSE; };
+    Start();
+    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_DIFFUSE), GL_RGBA32F);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GBuffer : diffuse target cannot be rendered to, using GL_RGBA32F"),
+              lines.end());
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    Frame();
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
+TEST_F(RendererFrame, ScreenQuadShowsTheNewPostTargetAfterResize)
+{
+    Start();
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    gl.window.renderWidth = WIDTH / 2;
+    gl.window.renderHeight = HEIGHT / 2;
+    renderer.Resize();
+    const C_UI* screen = objects.GetComponentOf<C_UI>(renderer.screenObject);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->textureId, renderer.gbuffer.Texture(GBUFFER_POST));
+    EXPECT_EQ(renderer.TextureAt(screen->textureIndex)->glTexture, screen->textureId);
+    EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
+    Frame();
+    // Half the render size, stretched over the whole window.
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+
+    // A zero-size (minimised) window keeps the targets and the Screen quad's texture.
+    const unsigned shown = screen->textureId;
+    gl.window.renderWidth = 0;
+    renderer.Resize();
+    EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
+    EXPECT_EQ(screen->textureId, shown);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("GBuffer", 0) == 0; }), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
