@@ -10,7 +10,7 @@ layout(location = 4) in vec3 bitangent;
 uniform mat4 projMat;
 uniform mat4 modelViewMat;
 uniform mat4 normalMat;
-uniform mat4 prevMat; // Last frame's model-view
+uniform mat4 prevMat; // Last frame's view-projection times model: already in clip space
 
 out vec3 viewPosition;
 out vec2 uv;
@@ -26,6 +26,6 @@ void main()
     uv = texCoord;
     tangentFrame = mat3(normalize(turn * tangent), normalize(turn * bitangent), normalize(turn * normal));
     clipPosition = projMat * view;
-    prevClipPosition = projMat * prevMat * vec4(position, 1.0);
+    prevClipPosition = prevMat * vec4(position, 1.0);
     gl_Position = clipPosition;
 }
