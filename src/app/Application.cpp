@@ -253,7 +253,7 @@ bool Application::RunPass()
 
 void Application::CheckPoolSizeChord()
 {
-    const KeyState t = inputManager->keys['T'];
+    const KeyState t = inputManager->keys[int('T')];
     if (t != KEY_PRESSED)
     {
         poolDumpLatched = false;

@@ -92,7 +92,7 @@ void InputManager::HandleGlobalInput()
                 else ResumeSequence();
             }
         }
-        if (IsDown('G') && keys['H'] == KEY_PRESSED)
+        if (IsDown('G') && keys[int('H')] == KEY_PRESSED)
         {
             if (C_UnitVital* vital = NamedComponent<C_UnitVital>(PLAYER_SHIP_OBJECT))
                 vital->TakeDamage(CHORD_DAMAGE, Vec3());
@@ -100,7 +100,7 @@ void InputManager::HandleGlobalInput()
         PauseCamera();
     }
 
-    if (IsDown(VK_CONTROL) && IsDown(VK_SHIFT) && keys['V'] == KEY_PRESSED)
+    if (IsDown(VK_CONTROL) && IsDown(VK_SHIFT) && keys[int('V')] == KEY_PRESSED)
     {
         if (Window* window = Window::Instance()) window->ToggleVsync();
     }

@@ -52,7 +52,7 @@
 
 class C_Camera;
 
-class Renderer : public GlyphCanvas
+class Renderer final : public GlyphCanvas
 {
 public:
     Renderer();
