@@ -62,6 +62,16 @@ void C_UI::SetSpriteFrame(const std::string& animation, int frame)
     spriteFrame = frame;
 }
 
+void C_UI::LateUpdate(float dt)
+{
+    (void)dt;
+    Renderer* renderer = Renderer::Instance();
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Transform* transform = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
+    // An owner without a transform has no place on the screen and is never drawn.
+    if (renderer && transform) renderer->uiItems.push_back({owner, transform->position});
+}
+
 void C_UI::Draw()
 {
     Renderer* renderer = Renderer::Instance();

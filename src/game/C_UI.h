@@ -27,7 +27,8 @@ public:
     static constexpr int kType = CT_UI;
 
     void Load() override;
-    void PostInitialize() override; // Anchors the quad; takes the C_Font's text texture
+    void PostInitialize() override;     // Anchors the quad; takes the C_Font's text texture
+    void LateUpdate(float dt) override; // Queues the quad for this frame's interface pass
 
     void UpdateDockOffset(); // dockOffset from dock; a dock outside 0..8 keeps the old one
     void LoadResources();    // Resolves the quad and the texture now, on the calling thread

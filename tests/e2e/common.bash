@@ -62,9 +62,14 @@ e2e_window_id() {
     [ -n "$id" ] && echo "$id"
 }
 
-# Waits for the window titled "Caldrune" and prints its id.
+# Waits for the window titled "Caldrune" and prints its id. The pointer is parked in the
+# screen's corner: the menus draw the game's own cursor where it is, and Xvfb starts it at the
+# centre, where the scripts read their pixels.
 e2e_wait_window() {
-    e2e_poll 200 0.1 e2e_window_id && return 0
+    if e2e_poll 200 0.1 e2e_window_id; then
+        xdotool mousemove 0 0 >/dev/null 2>&1
+        return 0
+    fi
     echo "FAIL: no window titled Caldrune" >&2
     cat "$E2E_LOG" >&2
     return 1

@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "app/ComponentRegistry.h"
+#include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "game/C_Font.h"
 #include "game/C_UI.h"
@@ -91,4 +92,27 @@ TEST_F(C_UITest, AQuadShowsItsFileItsGlTextureOrItsFontsText)
     font->renderTexture = 77;
     text->PostInitialize();
     EXPECT_EQ(text->textureIndex, renderer.RegisterTextureId(77));
+}
+
+TEST_F(C_UITest, AnActiveQuadWithATransformQueuesItselfEachFrame)
+{
+    const int placed = objects.CreateObject("Placed", "", "", "", "");
+    objects.AddComponent(placed, CT_Transform, ParseJson(R"({"position": [10, 20, 3]})"), Json::Value());
+    objects.AddComponent(placed, CT_UI, ParseJson("{}"), Json::Value());
+    const int hidden = objects.CreateObject("Hidden", "", "", "", "");
+    objects.AddComponent(hidden, CT_Transform, Json::Value(), Json::Value());
+    objects.AddComponent(hidden, CT_UI, ParseJson("{}"), Json::Value());
+    objects.GetObject(hidden)->active = false;
+    Quad("{}"); // No transform: never queued
+    objects.LoadAll();
+    objects.InitializeAll();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        renderer.ClearUiList();
+        objects.Update(1.0f / 60.0f);
+        ASSERT_EQ(renderer.uiItems.size(), 1u);
+        EXPECT_EQ(renderer.uiItems[0].object, placed);
+        EXPECT_EQ(renderer.uiItems[0].position.x, 10.0f);
+        EXPECT_EQ(renderer.uiItems[0].position.z, 3.0f);
+    }
 }
