@@ -12,7 +12,7 @@ namespace
 {
 // One target: its name in console lines, its format, the four-channel format of the same
 // precision it falls back to, and how it is sampled.
-struct TargetSpec
+struct TargetLayout
 {
     const char* name;
     GLenum internalFormat;
@@ -25,7 +25,7 @@ struct TargetSpec
     bool clamp;   // Clamp to edge, else the default repeat
 };
 
-constexpr TargetSpec TARGETS[GBUFFER_TARGET_COUNT] = {
+constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
     {"diffuse", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
     {"position", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
     {"normal", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
@@ -111,25 +111,27 @@ bool GBuffer::Renderable(GBufferTarget target) const
 
 void GBuffer::CreateTarget(GBufferTarget target, int w, int h)
 {
-    const TargetSpec& spec = TARGETS[target];
+    const TargetLayout& layout = TARGETS[target];
     glGenTextures(1, &textures[target]);
     glBindTexture(GL_TEXTURE_2D, textures[target]);
-    const GLint filter = spec.linear ? GL_LINEAR : GL_NEAREST;
+    const GLint filter = layout.linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    if (spec.clamp)
+    if (layout.clamp)
     {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(spec.internalFormat), w, h, 0, spec.format, spec.type, nullptr);
-    formats[target] = static_cast<int>(spec.internalFormat);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.internalFormat), w, h, 0, layout.format, layout.type,
+                 nullptr);
+    formats[target] = static_cast<int>(layout.internalFormat);
     if (target != GBUFFER_DEPTH && !Renderable(target))
     {
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(spec.fallbackFormat), w, h, 0, GL_RGBA, spec.type, nullptr);
-        formats[target] = static_cast<int>(spec.fallbackFormat);
-        Console::Warning(std::string("GBuffer : ") + spec.name + " target cannot be rendered to, using " +
-                         spec.fallbackName);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.fallbackFormat), w, h, 0, GL_RGBA, layout.type,
+                     nullptr);
+        formats[target] = static_cast<int>(layout.fallbackFormat);
+        Console::Warning(std::string("GBuffer : ") + layout.name + " target cannot be rendered to, using " +
+                         layout.fallbackName);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -24,14 +24,14 @@ constexpr int LAST_CODE = 126;                                           // Tild
 constexpr int PAGE_WIDTH = 512;
 constexpr int GLYPH_SPACING = 2; // Pixels between glyphs so filtering never bleeds across
 
-struct FontSpec
+struct FontFace
 {
     const char* name; // Font name: fonts/<name>.fnt, page textures/<name>_0.png
     const char* file; // In FONT_FOLDER
     float pixelHeight;
 };
 
-constexpr FontSpec FONTS[] = {
+constexpr FontFace FONTS[] = {
     {"font", "DejaVuSans.ttf", 32.0f},
     {"mono", "DejaVuSansMono.ttf", 24.0f},
 };
@@ -80,16 +80,16 @@ std::vector<PlacedGlyph> Place(const stbtt_fontinfo& info, float scale, int base
     return glyphs;
 }
 
-std::string FntText(const FontSpec& spec, int lineHeight, int base, int pageHeight,
+std::string FntText(const FontFace& font, int lineHeight, int base, int pageHeight,
                     const std::vector<PlacedGlyph>& glyphs)
 {
     std::ostringstream out;
-    out << "info face=\"" << spec.file << "\" size=" << static_cast<int>(spec.pixelHeight)
+    out << "info face=\"" << font.file << "\" size=" << static_cast<int>(font.pixelHeight)
         << " bold=0 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
         << GLYPH_SPACING << "," << GLYPH_SPACING << "\n";
     out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << PAGE_WIDTH
         << " scaleH=" << pageHeight << " pages=1 packed=0\n";
-    out << "page id=0 file=\"" << spec.name << "_0.png\"\n";
+    out << "page id=0 file=\"" << font.name << "_0.png\"\n";
     out << "chars count=" << glyphs.size() << "\n";
     for (const PlacedGlyph& g : glyphs)
     {
@@ -100,9 +100,9 @@ std::string FntText(const FontSpec& spec, int lineHeight, int base, int pageHeig
     return out.str();
 }
 
-void GenerateFont(const std::string& assetRoot, const FontSpec& spec)
+void GenerateFont(const std::string& assetRoot, const FontFace& font)
 {
-    const std::string ttfPath = std::string(FONT_FOLDER) + spec.file;
+    const std::string ttfPath = std::string(FONT_FOLDER) + font.file;
     std::string ttf;
     stbtt_fontinfo info;
     const bool read = ReadAll(ttfPath, ttf) && !ttf.empty();
@@ -112,7 +112,7 @@ void GenerateFont(const std::string& assetRoot, const FontSpec& spec)
         std::fprintf(stderr, "assetgen: cannot read %s (install fonts-dejavu-core)\n", ttfPath.c_str());
         return;
     }
-    const float scale = stbtt_ScaleForPixelHeight(&info, spec.pixelHeight);
+    const float scale = stbtt_ScaleForPixelHeight(&info, font.pixelHeight);
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     const int base = static_cast<int>(std::lround(ascent * scale));
@@ -132,9 +132,9 @@ void GenerateFont(const std::string& assetRoot, const FontSpec& spec)
     std::string png;
     stbi_write_png_to_func(Append, &png, PAGE_WIDTH, pageHeight, 4, rgba.data(), PAGE_WIDTH * 4);
 
-    const std::string fnt = assetRoot + "fonts/" + spec.name + ".fnt";
-    const std::string page = assetRoot + "textures/" + spec.name + "_0.png";
-    if (!WriteIfChanged(fnt, FntText(spec, lineHeight, base, pageHeight, glyphs)))
+    const std::string fnt = assetRoot + "fonts/" + font.name + ".fnt";
+    const std::string page = assetRoot + "textures/" + font.name + "_0.png";
+    if (!WriteIfChanged(fnt, FntText(font, lineHeight, base, pageHeight, glyphs)))
     {
         std::fprintf(stderr, "assetgen: cannot write %s\n", fnt.c_str());
     }
@@ -144,5 +144,5 @@ void GenerateFont(const std::string& assetRoot, const FontSpec& spec)
 
 void GenerateFonts(const std::string& assetRoot)
 {
-    for (const FontSpec& spec : FONTS) GenerateFont(assetRoot, spec);
+    for (const FontFace& font : FONTS) GenerateFont(assetRoot, font);
 }
