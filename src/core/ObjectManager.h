@@ -87,6 +87,18 @@ public:
         return GetComponentOf<T>(FindObjectIndex(name));
     }
 
+    // Visits, in pool order, every component of class T whose owner is active.
+    template <typename T, typename Visit>
+    void ForEachActive(Visit visit)
+    {
+        ComponentPool<T>& pool = static_cast<ComponentPool<T>&>(*pools[T::kType]);
+        for (int i = 0; i < pool.Size(); ++i)
+        {
+            const GameObject* owner = GetObject(pool.Get(i).owner);
+            if (owner && owner->active) visit(pool.Get(i));
+        }
+    }
+
     Component* GetComponentOfType(int type, int index);
     ComponentPoolBase* Pool(int type);
     // Puts pool in the place of type's pool, which must be empty or not there yet. The

@@ -12,6 +12,11 @@ public:
     using Component::Component;
     static constexpr int kType = CT_MeshAlpha;
 
+    // The transparent pass's draws, with the alpha program bound and face culling off: the
+    // object from its C_Transform, or one instance record of its C_TransformInstance.
+    void Draw();
+    void DrawInstance(int instance);
+
     int modelIndex = -1;                // "mesh" in the model table
     Vec3 halfExtents{1.0f, 1.0f, 1.0f}; // Half the model's box, model space
     float boundRadius = 1.0f;           // Model's bounding sphere, model space

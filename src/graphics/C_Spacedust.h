@@ -10,4 +10,9 @@ class C_Spacedust : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_Spacedust;
+
+    // The geometry pass's draw, with the geometry program bound.
+    void Draw();
+    // Every space dust whose object is active: Draw.
+    static void DrawPass();
 };

@@ -10,4 +10,9 @@ class C_Trail : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_Trail;
+
+    // The geometry pass's draw, with the geometry program bound and face culling off.
+    void Draw();
+    // Every trail whose object is active: Draw.
+    static void DrawPass();
 };

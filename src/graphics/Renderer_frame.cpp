@@ -20,11 +20,15 @@
 #include "core/Window.h"
 #include "game/C_Font.h"
 #include "game/C_UI.h"
+#include "graphics/C_Billboard.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightDirectional.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_LightSpot.h"
 #include "graphics/C_Mesh.h"
+#include "graphics/C_MeshAlpha.h"
+#include "graphics/C_Spacedust.h"
+#include "graphics/C_Trail.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 
@@ -134,6 +138,10 @@ void Renderer::GeometryPass()
     const GeometryCamera camera = MainGeometryCamera();
     C_Mesh::DrawPass(MeshPass::Geometry, program, camera);
     program.SetFloat("offset", 0.0f);
+    C_Spacedust::DrawPass();
+    glDisable(GL_CULL_FACE);
+    C_Trail::DrawPass();
+    glEnable(GL_CULL_FACE);
     // Draw-last meshes cover whatever was drawn before them.
     glDisable(GL_DEPTH_TEST);
     C_Mesh::DrawOwners(drawLastObjects, program, camera);
@@ -162,6 +170,24 @@ void Renderer::TransparentPass()
     billboard.SetInt("noCorrection", 0);
     // Billboards and alpha meshes draw the requests in this order, farthest first.
     SortTransparentItems(transparentItems, cameraView);
+    ObjectManager* om = ObjectManager::Instance();
+    for (const TransparentItem& item : transparentItems)
+    {
+        if (item.kind == TRANSPARENT_BILLBOARD)
+        {
+            C_Billboard* sprite = om ? om->GetComponentOf<C_Billboard>(item.object) : nullptr;
+            if (!sprite) continue;
+            glUseProgram(billboard.programId);
+            item.instance < 0 ? sprite->Draw() : sprite->DrawInstance(item.instance);
+        }
+        else if (C_MeshAlpha* mesh = om ? om->GetComponentOf<C_MeshAlpha>(item.object) : nullptr)
+        {
+            glUseProgram(alpha.programId);
+            glDisable(GL_CULL_FACE);
+            item.instance < 0 ? mesh->Draw() : mesh->DrawInstance(item.instance);
+            glEnable(GL_CULL_FACE);
+        }
+    }
     glDepthMask(GL_TRUE);
 }
 
@@ -177,6 +203,7 @@ void Renderer::DistortionPass()
     ShaderProgram& billboard = Program(ShaderSlot::Billboard);
     glUseProgram(billboard.programId);
     SetBillboardCamera(billboard);
+    C_Billboard::DrawDistortionPass();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -36,5 +36,7 @@ int main(int argc, char** argv)
     GenerateSounds(root);
     GenerateFonts(root);
     GenerateModels(root);
+    GenerateEffectTextures(root);
+    GenerateShipKit(root);
     return 0;
 }

@@ -5,10 +5,12 @@
 // left alone so the build stays quick.
 #include <string>
 
-void GenerateTextures(const std::string& assetRoot); // assets/textures
-void GenerateSounds(const std::string& assetRoot);   // assets/sounds
-void GenerateFonts(const std::string& assetRoot);    // assets/fonts, their pages in assets/textures
-void GenerateModels(const std::string& assetRoot);   // assets/models and data/normals.txt
+void GenerateTextures(const std::string& assetRoot);       // assets/textures
+void GenerateSounds(const std::string& assetRoot);         // assets/sounds
+void GenerateFonts(const std::string& assetRoot);          // assets/fonts, their pages in assets/textures
+void GenerateModels(const std::string& assetRoot);         // assets/models and data/normals.txt
+void GenerateEffectTextures(const std::string& assetRoot); // particle, flare, trail and sprite-sheet textures
+void GenerateShipKit(const std::string& assetRoot);        // the player ship's models and textures
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);
