@@ -139,6 +139,21 @@ TEST_F(RendererFrame, UnlitMeshReachesTheWindowThroughEveryPass)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(RendererFrame, PictureStaysInPlaceWithoutDistortingDraws)
+{
+    Start();
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    Frame();
+    // A cube straight ahead covers as much of the middle row left of the centre as right of
+    // it, and of the middle column above as below: nothing shifts the picture.
+    int left = 0, right = 0, below = 0, above = 0;
+    for (int x = 0; x < WIDTH; ++x) (x < WIDTH / 2 ? left : right) += Reddish(WindowPixel(x, HEIGHT / 2));
+    for (int y = 0; y < HEIGHT; ++y) (y < HEIGHT / 2 ? below : above) += Reddish(WindowPixel(WIDTH / 2, y));
+    EXPECT_GT(left, 2);
+    EXPECT_NEAR(left, right, 1);
+    EXPECT_NEAR(below, above, 1);
+}
+
 TEST_F(RendererFrame, DrawLastMeshCoversNearerGeometry)
 {
     Start();
