@@ -49,7 +49,7 @@ void Renderer::InitGraphics()
     Window* window = Window::Instance();
     if (!window || !window->HasContext()) return;
     glewExperimental = GL_TRUE;
-    const GLenum status = glewInit();
+    const GLenum status = loadEntryPoints ? loadEntryPoints() : glewInit();
     // On a context without GLX (Wayland's EGL) the GL entry points are already loaded when
     // GLEW gives up on its GLX extensions.
     if (status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY)

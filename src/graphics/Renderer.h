@@ -138,6 +138,8 @@ public:
     GBuffer gbuffer;
     // Tests: runs on the loader thread with the record's name before each queued load.
     std::function<void(const std::string& name)> beforeQueuedLoad;
+    // Tests: loads the GL entry points in place of glewInit and gives its status.
+    std::function<unsigned()> loadEntryPoints;
 
 private:
     // The record of that name in a table's index, or -1.

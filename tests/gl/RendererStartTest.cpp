@@ -1,11 +1,20 @@
 // The renderer's start-up on a real window and GL context (Xvfb, Mesa's software renderer):
-// entry points loaded, a clear and a swap, and a frame that clears the screen.
+// entry points loaded, a clear and a swap, and a frame that clears the screen; entry points
+// that cannot load end the game with one line.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "GlWindow.h"
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "core/Console.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
 
 TEST(RendererStart, LoadsEntryPointsClearsAndSwaps)
 {
@@ -37,4 +46,25 @@ TEST(RendererStart, WithoutAContextDoesNothing)
     renderer.InitGraphics();
     EXPECT_FALSE(renderer.IsInitialized());
     renderer.RenderFrame(1.0f / 60.0f);
+}
+
+TEST(RendererStart, EntryPointsThatCannotLoadEndTheGameWithOneLine)
+{
+    HeadlessEngine engine;
+    engine.StartApplication();
+    engine.app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    std::vector<std::string> lines;
+    Console::SetSink([&lines](const std::string& line) { lines.push_back(line); });
+    GlWindow gl(64, 36);
+    ASSERT_TRUE(gl.Open());
+    Renderer& renderer = *engine.app->renderer;
+    renderer.loadEntryPoints = [] { return unsigned(GLEW_ERROR_NO_GL_VERSION); };
+    engine.app->StartUp();
+    EXPECT_FALSE(renderer.IsInitialized());
+    EXPECT_FALSE(engine.app->RunPass());
+    Console::SetSink({});
+    const auto failed = [](const std::string& line) {
+        return line.rfind("Renderer : cannot load the OpenGL entry points (", 0) == 0;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), failed), 1);
 }
