@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+T in the real game writes the pool sizes to "TEST.json" in the level folder of the
-# asset tree it runs on; a second press moves the first file into "Archive/". The repo's own
-# level folder stays as it was.
+# asset tree it runs on, every pool within the main menu's "vecReserved"; a second press
+# moves the first file into "Archive/". The repo's own level folder stays as it was.
 set -u
 source "$(dirname "$0")/common.bash"
 game="$(readlink -f "$1")"
@@ -22,9 +22,12 @@ e2e_skip_splash "$id" || exit 1
 e2e_ctrl_t "$id" || exit 1
 dump="$LEVEL_ASSETS/data/level/TEST.json"
 [ -f "$dump" ] || { echo "FAIL: no $dump"; cat "$E2E_LOG"; exit 1; }
-python3 - "$dump" <<'PY' || exit 1
+python3 - "$dump" "$LEVEL_ASSETS/data/level/MainMenu.json" <<'PY' || exit 1
 import json, sys
 counts = json.load(open(sys.argv[1]))["vecReserved"]
+reserved = json.load(open(sys.argv[2]))["vecReserved"]
+over = {k: (v, reserved.get(k, 0)) for k, v in counts.items() if v > reserved.get(k, 0)}
+assert not over, "main menu pools beyond its reservation (size, reserved): %s" % over
 assert "goVec" in counts, "no goVec"
 assert len(counts) == 80, "%d counts" % len(counts)
 assert counts["goVec"] >= 4, counts["goVec"]
