@@ -1,7 +1,8 @@
 // Trails without GL: the capacity from "maxsegment" and its bound, the recording cadence at
 // 60 updates a second, the strip and its taper after each recording, the ribbons of instances
 // (with cross), the inert cases (one sample, maxcount 0, pending, paused, not emitting), long
-// frames and non-finite positions, and the index list growing with the capacity.
+// frames and non-finite positions, the index list growing with the capacity, and the shipped
+// trail prefabs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +14,13 @@
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
+#include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_ColorInstance.h"
+#include "graphics/C_Particle.h"
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -366,4 +371,33 @@ TEST_F(C_TrailTest, IndexListGrowsWithTheCapacity)
     EXPECT_EQ(Samples(0), 4);
     EXPECT_EQ(Trail().ribbons[0].samples.At(0).position.z, 5.0f);
     ExpectIndicesInRange();
+}
+
+TEST_F(C_TrailTest, ShippedPrefabsCarryTheirTrails)
+{
+    LevelManager& levels = *engine.app->levelManager;
+    levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    const int streak = levels.InstantiatePrefab("Trail_Streak.json", "Streak", "", "");
+    const int emitter = levels.InstantiatePrefab("Emitter_Trails.json", "Emitter", "", "");
+    const C_Particle* particle = om->GetComponentOf<C_Particle>(emitter);
+    ASSERT_NE(particle, nullptr);
+    const std::string child = JsonMember(particle->config, "json").asString();
+    const int spark = levels.InstantiatePrefab(child + ".json", "Spark", "", "");
+    om->LoadAll();
+    om->InitializeAll();
+    EXPECT_EQ(lines, std::vector<std::string>{});
+
+    const C_Trail* simple = om->GetComponentOf<C_Trail>(streak);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_NE(om->GetComponentOf<C_Transform>(streak), nullptr);
+    EXPECT_EQ(simple->ribbonCount, 1);
+
+    // The emitter's child: instance records and colours for the particles, a cross trail for each.
+    const C_Trail* sparks = om->GetComponentOf<C_Trail>(spark);
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_NE(om->GetComponentOf<C_ColorInstance>(spark), nullptr);
+    const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(spark);
+    ASSERT_NE(records, nullptr);
+    EXPECT_TRUE(sparks->cross);
+    EXPECT_EQ(sparks->ribbonCount, 2 * records->maxcount);
 }
