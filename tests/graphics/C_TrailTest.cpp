@@ -1,8 +1,8 @@
 // Trails without GL: the capacity from "maxsegment" and its bound, the recording cadence at
 // 60 updates a second, the strip and its taper after each recording, the ribbons of instances
 // (with cross), the inert cases (one sample, maxcount 0, pending, paused, not emitting), long
-// frames and non-finite positions, the index list growing with the capacity, and the shipped
-// trail prefabs.
+// frames and non-finite positions, the index list growing with the capacity, the shipped
+// trail prefabs, and strips rebuilt in the storage they already have.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -400,4 +400,23 @@ TEST_F(C_TrailTest, ShippedPrefabsCarryTheirTrails)
     ASSERT_NE(records, nullptr);
     EXPECT_TRUE(sparks->cross);
     EXPECT_EQ(sparks->ribbonCount, 2 * records->maxcount);
+}
+
+TEST_F(C_TrailTest, RebuildKeepsItsStorage)
+{
+    Make(R"({"interval": 0, "maxsegment": 4})", false, 3);
+    for (int i = 0; i < 3; ++i) Records()[static_cast<size_t>(i)] = LiveInstance(Vec3(float(i), 0, 0));
+    std::vector<const MeshVertex*> strips;
+    for (const TrailRibbon& ribbon : Trail().ribbons) strips.push_back(ribbon.vertices.data());
+    for (int u = 0; u < 20; ++u)
+    {
+        for (InstanceTransform& record : Records()) record.position.z = float(u);
+        Trail().Update(FRAME);
+    }
+    for (size_t r = 0; r < strips.size(); ++r)
+    {
+        EXPECT_EQ(Trail().ribbons[r].vertices.size(), 8u);
+        EXPECT_EQ(Trail().ribbons[r].vertices.data(), strips[r]) << "ribbon " << r;
+        EXPECT_EQ(Trail().ribbons[r].samples.Capacity(), 8);
+    }
 }
