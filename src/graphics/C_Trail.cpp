@@ -14,7 +14,6 @@
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 
@@ -47,6 +46,14 @@ int BoundedSegments(int segments)
     Console::Warning("Trail: \"maxsegment\" " + std::to_string(segments) + " outside 0.." +
                      std::to_string(MAX_TRAIL_SEGMENTS) + ", using " + std::to_string(bounded));
     return bounded;
+}
+
+int BoundedSources(int instances)
+{
+    if (instances <= MAX_TRAIL_SOURCES) return std::max(instances, 0);
+    Console::Warning("Trail: " + std::to_string(instances) + " instances, ribbons for the first " +
+                     std::to_string(MAX_TRAIL_SOURCES));
+    return MAX_TRAIL_SOURCES;
 }
 
 bool IsTextureName(const std::string& name) { return IsAssetNameValid(name, ".png") || IsAssetNameValid(name, ".jpg"); }
@@ -106,7 +113,7 @@ void C_Trail::Initialize()
 {
     ObjectManager* om = ObjectManager::Instance();
     const C_TransformInstance* instances = om ? om->GetComponentOf<C_TransformInstance>(owner) : nullptr;
-    const int sources = instances ? std::clamp(instances->maxcount, 0, MAX_INSTANCE_COUNT) : 1;
+    const int sources = instances ? BoundedSources(instances->maxcount) : 1;
     ribbonCount = cross ? 2 * sources : sources;
     sampleTimer = 0.0f;
     Unload();

@@ -10,7 +10,7 @@
 // Ribbons: the owner's C_Transform feeds ribbon 0 (and 1 with cross); instance i of the
 // owner's C_TransformInstance (maxcount n) feeds ribbon i (and n + i with cross). Every ribbon
 // index is bounded by the ribbons Initialize made, so an object with maxcount 0 has no ribbon
-// and draws nothing.
+// and draws nothing; instances past MAX_TRAIL_SOURCES get none (with one line).
 //
 // Load reads the keys ("maxsegment" gives segments, bounded with one line; the capacity is
 // twice it), requests the texture (a name failing the asset-name check is "Texture not
@@ -34,6 +34,7 @@ class UniformLookup;
 struct GeometryCamera;
 
 constexpr int MAX_TRAIL_SEGMENTS = 1000; // "maxsegment" bound: 50 s of history at the default interval
+constexpr int MAX_TRAIL_SOURCES = 10000; // Instances with ribbons; each ribbon holds GL objects of its own
 
 // One ribbon of a trail and its GL objects (0 without a GL context).
 struct TrailRibbon

@@ -420,3 +420,16 @@ TEST_F(C_TrailTest, RebuildKeepsItsStorage)
         EXPECT_EQ(Trail().ribbons[r].samples.Capacity(), 8);
     }
 }
+
+TEST_F(C_TrailTest, InstancesPastTheBoundGetNoRibbon)
+{
+    Make(R"({"interval": 0, "cross": true})", false, MAX_TRAIL_SOURCES + 5);
+    EXPECT_EQ(Trail().ribbonCount, 2 * MAX_TRAIL_SOURCES);
+    EXPECT_EQ(lines, LinesOf("Trail: 10005 instances, ribbons for the first 10000"));
+    Records().back() = LiveInstance(Vec3(1, 2, 3));
+    Records()[MAX_TRAIL_SOURCES - 1] = LiveInstance(Vec3(1, 2, 3));
+    Trail().Update(FRAME);
+    EXPECT_EQ(Samples(MAX_TRAIL_SOURCES - 1), 2);
+    EXPECT_EQ(Samples(2 * MAX_TRAIL_SOURCES - 1), 2);
+    EXPECT_EQ(Samples(0) + Samples(MAX_TRAIL_SOURCES), 0);
+}
