@@ -62,6 +62,8 @@ EXCEPTIONS = {
     # The frame draws the interface quads and shows the post-process image on the Screen
     # quad; the cursor shows in the main menu and on the pause screen.
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
+    # Trails neither record, shrink nor rebuild while the game is paused.
+    "graphics/C_Trail.cpp": {HUB},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.

@@ -292,6 +292,16 @@ void Scene::BuildMeshes()
     }
 }
 
+void EnableMeshVertexAttributes()
+{
+    for (const VertexAttribute& attribute : VERTEX_ATTRIBUTES)
+    {
+        glEnableVertexAttribArray(attribute.location);
+        glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(attribute.offset));
+    }
+}
+
 void Scene::Upload()
 {
     if (uploaded) return;
@@ -307,12 +317,7 @@ void Scene::Upload()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sub.indexBuffer);
         FillIndexBuffer(sub.triangles);
         sub.drawnTriangles = sub.triangles.size();
-        for (const VertexAttribute& attribute : VERTEX_ATTRIBUTES)
-        {
-            glEnableVertexAttribArray(attribute.location);
-            glVertexAttribPointer(attribute.location, attribute.components, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                  reinterpret_cast<const void*>(attribute.offset));
-        }
+        EnableMeshVertexAttributes();
     }
     uploaded = true;
 }

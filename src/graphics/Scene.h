@@ -57,6 +57,9 @@ static_assert(offsetof(MeshVertex, normal) == 12);
 static_assert(offsetof(MeshVertex, uv) == 24);
 static_assert(offsetof(MeshVertex, tangent) == 32);
 static_assert(offsetof(MeshVertex, bitangent) == 44);
+// Points attributes 0 to 4 of the bound vertex array at the bound GL_ARRAY_BUFFER in the
+// MeshVertex layout, and enables them.
+void EnableMeshVertexAttributes();
 
 // One mesh of the file.
 struct SubMesh
