@@ -271,7 +271,9 @@ void C_Mesh::UploadMaterial(UniformLookup& program) const
     Renderer* renderer = TheRenderer();
     for (int slot = 0; slot < 4; ++slot)
     {
+        // A file that could not be read leaves an empty texture: the mesh shows its colours.
         const Texture* texture = renderer ? renderer->TextureAt(textureIndices[slot]) : nullptr;
+        if (texture && !texture->hasImage) texture = nullptr;
         glUniform1i(program.GetUniformLocation(NO_TEXTURE_UNIFORMS[slot]), texture ? 0 : 1);
         if (texture) texture->Bind(program, slot, "", 0);
     }

@@ -44,12 +44,14 @@ Texture Texture::RenderTarget(unsigned glTexture)
     Texture texture(std::to_string(glTexture));
     texture.glTexture = glTexture;
     texture.uploaded = true;
+    texture.hasImage = true;
     return texture;
 }
 
 void Texture::Load()
 {
     uploaded = false;
+    hasImage = false;
     DecodedImage image;
     const DecodeResult result = IsTextureName(name) ? DecodeImage(LevelManager::CurrentAssetRoot() + "textures/" + name,
                                                                   image, 0, ImageRows::BottomFirst)
@@ -106,7 +108,7 @@ void Texture::Upload()
     if (uploaded) return;
     glGenTextures(1, &glTexture);
     glBindTexture(GL_TEXTURE_2D, glTexture);
-    const bool hasImage = !pixels.empty() && channels >= 1 && channels <= 4;
+    hasImage = !pixels.empty() && channels >= 1 && channels <= 4;
     if (hasImage)
     {
         const PixelFormat& format = PIXEL_FORMATS[channels - 1];

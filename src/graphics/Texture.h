@@ -69,6 +69,7 @@ public:
     std::vector<unsigned char> pixels; // Bottom row first, tightly packed; freed by Upload
     unsigned glTexture = 0;            // GL texture name, 0 until uploaded
     bool uploaded = false;
-    Point2 frameSize; // One cell as fractions of the size; (0, 0) without a sheet
+    bool hasImage = false; // Uploaded with an image, or a render target: worth sampling
+    Point2 frameSize;      // One cell as fractions of the size; (0, 0) without a sheet
     std::unordered_map<std::string, std::vector<Point2>> animationFrames; // Cell corners in frame order
 };

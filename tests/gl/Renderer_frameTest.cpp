@@ -18,6 +18,7 @@
 #include "core/ObjectManager.h"
 #include "game/C_UI.h"
 #include "graphics/C_Camera.h"
+#include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 
@@ -152,6 +153,16 @@ TEST_F(RendererFrame, PictureStaysInPlaceWithoutDistortingDraws)
     EXPECT_GT(left, 2);
     EXPECT_NEAR(left, right, 1);
     EXPECT_NEAR(below, above, 1);
+}
+
+TEST_F(RendererFrame, MeshWhoseTextureIsMissingShowsItsColour)
+{
+    Start();
+    const int cube = AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    objects.GetComponentOf<C_Mesh>(cube)->config["diffuseTexture"] = "nowhere.png";
+    Frame();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Texture not found"), lines.end());
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 }
 
 TEST_F(RendererFrame, DrawLastMeshCoversNearerGeometry)
