@@ -62,6 +62,9 @@ EXCEPTIONS = {
     # The frame draws the interface quads and shows the post-process image on the Screen
     # quad; the cursor shows in the main menu and on the pause screen.
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
+    # Dust and ambient fields take their colours from the running level and hold still while
+    # the game is paused.
+    "graphics/SpaceField.cpp": {HUB},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.
