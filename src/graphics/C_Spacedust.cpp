@@ -82,6 +82,24 @@ Mat4 StreakSpeck(InstanceTransform& speck, Vec3& previousView, const Vec3& centr
 
 void C_Spacedust::Load()
 {
+    PrepareDust();
+    if (Renderer* renderer = Renderer::Instance()) modelHandle = renderer->LoadModelAsync(DUST_MODEL);
+}
+
+void C_Spacedust::LoadImmediate()
+{
+    PrepareDust();
+    // Outside a level's load pass nothing else loads the dust object's records.
+    ObjectManager* om = ObjectManager::Instance();
+    if (C_TransformInstance* specks = om ? om->GetComponentOf<C_TransformInstance>(dustObject) : nullptr)
+    {
+        specks->LoadImmediate();
+    }
+    if (Renderer* renderer = Renderer::Instance()) modelHandle = renderer->LoadModel(DUST_MODEL);
+}
+
+void C_Spacedust::PrepareDust()
+{
     color = SpacedustLevelColor(RunningLevelFile());
     ReadInstanceCount(config, "Spacedust", maxcount);
     ReadFloat(config, "size", size);
@@ -95,19 +113,6 @@ void C_Spacedust::Load()
         om->AddComponent(dustObject, CT_TransformInstance, Json::Value(), Json::Value());
     }
     if (C_TransformInstance* specks = om->GetComponentOf<C_TransformInstance>(dustObject)) specks->maxcount = maxcount;
-    if (Renderer* renderer = Renderer::Instance()) modelHandle = renderer->LoadModelAsync(DUST_MODEL);
-}
-
-void C_Spacedust::LoadImmediate()
-{
-    Load();
-    // Outside a level's load pass nothing else loads the dust object's records.
-    ObjectManager* om = ObjectManager::Instance();
-    if (C_TransformInstance* specks = om ? om->GetComponentOf<C_TransformInstance>(dustObject) : nullptr)
-    {
-        specks->LoadImmediate();
-    }
-    if (Renderer* renderer = Renderer::Instance()) modelHandle = renderer->LoadModel(DUST_MODEL);
 }
 
 void C_Spacedust::Initialize()

@@ -69,4 +69,8 @@ public:
     int dustObject = -1;                     // The "Spacedust" object holding the specks
     int modelHandle = -1;                    // "cube.obj" in the model table
     std::vector<Vec3> previousViewPositions; // Per speck, its view position at the last draw
+
+private:
+    // The level colour, the keys, and the dust object with maxcount (made once a level).
+    void PrepareDust();
 };
