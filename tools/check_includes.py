@@ -64,6 +64,13 @@ EXCEPTIONS = {
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
     # Trails neither record, shrink nor rebuild while the game is paused.
     "graphics/C_Trail.cpp": {HUB},
+    # Dust and ambient fields take their colours from the running level and hold still while
+    # the game is paused.
+    "graphics/SpaceField.cpp": {HUB},
+    # Blended meshes and billboards on an object with a font show its text texture; a flare
+    # fades while a collider's bounding sphere hides it from the ship.
+    "graphics/C_MeshAlpha.cpp": {"game/C_Font.h"},
+    "graphics/C_Billboard.cpp": {"game/C_Font.h", "physics/C_Collider.h"},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.
