@@ -62,10 +62,8 @@ EXCEPTIONS = {
     # The frame draws the interface quads and shows the post-process image on the Screen
     # quad; the cursor shows in the main menu and on the pause screen.
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
-    # Trails neither record, shrink nor rebuild while the game is paused.
-    "graphics/C_Trail.cpp": {HUB},
-    # Dust and ambient fields take their colours from the running level and hold still while
-    # the game is paused.
+    # Dust and ambient fields take their colours from the running level; they and the trails
+    # hold still while the game is paused.
     "graphics/SpaceField.cpp": {HUB},
     # Blended meshes and billboards on an object with a font show its text texture; a flare
     # fades while a collider's bounding sphere hides it from the ship.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/Application.h"
 #include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -15,6 +14,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
+#include "graphics/SpaceField.h"
 #include "graphics/Scene.h"
 
 namespace
@@ -25,12 +25,6 @@ bool HasGl()
 {
     Renderer* renderer = Renderer::Instance();
     return renderer && renderer->IsInitialized();
-}
-
-bool GamePaused()
-{
-    Application* app = Application::Instance();
-    return app && app->paused;
 }
 
 float TimeScale()
@@ -195,7 +189,7 @@ int C_Trail::DrawCount(int ribbon) const
 
 void C_Trail::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (PauseScreenUp()) return;
     if (!emitting)
     {
         for (TrailRibbon& ribbon : ribbons) ribbon.samples.Clear();
