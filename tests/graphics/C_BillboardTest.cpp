@@ -102,6 +102,20 @@ TEST_F(C_BillboardTest, KeysSetTheirFieldsAndTheQuadIsRequested)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(C_BillboardTest, ATextureThatDidNotLoadDrawsUntextured)
+{
+    for (const char* name : {"missing.png", "../textures/fx_flare.png"})
+    {
+        SCOPED_TRACE(name);
+        om->UnloadAll();
+        lines.clear();
+        const int object = MakeBillboard(std::string(R"({"texture": ")") + name + "\"}");
+        Start();
+        EXPECT_FALSE(ShowsImage(Renderer::Instance()->TextureAt(BillboardOf(object).textureHandle)));
+        EXPECT_EQ(lines, LinesOf("Texture not found"));
+    }
+}
+
 TEST_F(C_BillboardTest, LoadImmediateKeepsDistortAndFlare)
 {
     const int object = MakeBillboard(R"({"texture": "fx_flare.png", "alpha": 0.5, "bDistort": true, "bFlare": true})");
