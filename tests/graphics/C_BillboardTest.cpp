@@ -15,7 +15,10 @@
 #include "core/GameObject.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/C_TransformInstance.h"
+#include "graphics/C_LightPoint.h"
+#include "graphics/C_LightSpot.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 
 namespace
@@ -264,6 +267,30 @@ TEST_F(C_BillboardTest, AQuadTakesItsSizeTurnAndTintFromItsRecord)
     EXPECT_FLOAT_EQ(values.tint.alpha, 0.5f);
     EXPECT_TRUE(values.noTexture);
     EXPECT_FALSE(SpriteValues(Vec3(), Vec3(), 0.0f, false, {}, true).noTexture);
+}
+
+TEST_F(C_BillboardTest, TheShippedPrefabsGiveFlaredLightsAndADistortingRipple)
+{
+    LevelManager& levels = *LevelManager::Instance();
+    const int point = levels.InstantiatePrefab("Light_PointFlare.json", "Point", "", "");
+    const int spot = levels.InstantiatePrefab("Light_SpotFlare.json", "Spot", "", "");
+    const int ripple = levels.InstantiatePrefab("Billboard_Distortion.json", "Ripple", "", "");
+    om->LoadAll();
+    Renderer::Instance()->FinishLoading();
+    om->InitializeAll();
+    for (const int light : {point, spot})
+    {
+        const C_Billboard& flare = BillboardOf(light);
+        EXPECT_TRUE(flare.bFlare);
+        EXPECT_FALSE(flare.bDistort);
+        EXPECT_TRUE(ShowsImage(Renderer::Instance()->TextureAt(flare.textureHandle)));
+        EXPECT_EQ(om->GetComponentOf<C_Transform>(light)->scale, Vec3(50, 50, 0));
+    }
+    EXPECT_EQ(BillboardOf(point).color, om->GetComponentOf<C_LightPoint>(point)->diffuse);
+    EXPECT_EQ(BillboardOf(spot).color, om->GetComponentOf<C_LightSpot>(spot)->diffuse);
+    EXPECT_TRUE(BillboardOf(ripple).bDistort);
+    EXPECT_EQ(Requests().size(), 2u); // The two flares; the ripple draws only in the distortion pass
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(C_BillboardTest, SerializeWritesTheFiveKeys)

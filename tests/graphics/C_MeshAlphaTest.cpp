@@ -13,6 +13,7 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -227,6 +228,24 @@ TEST_F(C_MeshAlphaTest, WithoutADefaultAnimationTheGivenFrameStays)
     for (int i = 0; i < 10; ++i) mesh.Update(DT);
     EXPECT_EQ(mesh.animationName, "hologram");
     EXPECT_FLOAT_EQ(mesh.frameCounter, 1.0f);
+}
+
+TEST_F(C_MeshAlphaTest, TheHologramPrefabPlaysTheSheetsEightCells)
+{
+    LevelManager& levels = *LevelManager::Instance();
+    levels.LoadAnimationList();
+    const int hologram = levels.InstantiatePrefab("Hologram.json", "Hologram", "", "");
+    Start();
+    C_MeshAlpha& mesh = *om->GetComponentOf<C_MeshAlpha>(hologram);
+    EXPECT_EQ(mesh.mesh, "quad.obj");
+    const Texture* sheet = Renderer::Instance()->TextureAt(mesh.textureIndex);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->animationFrames.count("hologram"), 1u);
+    EXPECT_EQ(sheet->animationFrames.at("hologram").size(), 8u);
+    for (int i = 0; i < 60; ++i) mesh.Update(DT);
+    EXPECT_EQ(mesh.animationName, "hologram");
+    EXPECT_EQ(SpriteFrameOf(mesh.frameCounter + 0.5f), 12u);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(C_MeshAlphaTest, SerializeWritesTheFiveKeys)
