@@ -32,9 +32,7 @@ const float DISTORTION_STRENGTH = 0.05;
 void main()
 {
     vec2 coord = framePos + uv * frameSize;
-    // Only what the distortion pass drew moves the picture: the cleared target has alpha 0.
-    vec4 distortion = texture(texDistort, coord);
-    coord += (distortion.xy - 0.5) * DISTORTION_STRENGTH * distortion.a;
+    coord += (texture(texDistort, coord).xy - 0.5) * DISTORTION_STRENGTH;
     vec3 colour = texture(texLighting, coord).rgb;
     if (bMotionBlur != 0)
     {

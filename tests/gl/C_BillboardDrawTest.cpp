@@ -1,0 +1,87 @@
+// Billboards through the real frame, from the shipped prefabs: a flared point light dims while
+// an invisible collider's sphere lies between it and "Character", and the distortion
+// billboard displaces the edge of a cube behind it against a frame without it, leaving the
+// rest of the picture alone.
+#include <vector>
+
+#include "EffectFrame.h"
+#include "core/GameObject.h"
+#include "graphics/C_Billboard.h"
+
+namespace
+{
+constexpr int RIPPLE_X = 74; // Window column of the ripple's centre
+
+class C_BillboardDrawTest : public EffectFrame
+{
+};
+} // namespace
+
+TEST_F(C_BillboardDrawTest, AFlareIsDimmerWhileOccluded)
+{
+    const int flare = Prefab("Light_PointFlare.json", "Flare");
+    const int ship = Make("Character", R"({"Transform": {}})");
+    const int blocker = Make("Blocker", R"({"Transform": {}, "Collider": {}})");
+    Start();
+    Place(flare, Vec3(0, 0, CAMERA_Z - 100.0f));
+    Place(ship, Vec3(0, 0, CAMERA_Z));
+    Place(blocker, Vec3(200, 0, CAMERA_Z - 50.0f)).scale = Vec3(10, 10, 10);
+    const C_Billboard& sprite = *om->GetComponentOf<C_Billboard>(flare);
+    const int cx = WIDTH / 2, cy = HEIGHT / 2;
+
+    Frames(40);
+    const Pixel clear = WindowPixel(cx, cy);
+    EXPECT_GT(sprite.alpha, 0.9f);
+    EXPECT_GT(Brightness(clear), 300);
+
+    Place(blocker, Vec3(0, 0, CAMERA_Z - 50.0f));
+    Frames(20);
+    const Pixel occluded = WindowPixel(cx, cy);
+    EXPECT_LT(sprite.alpha, 0.3f);
+    EXPECT_LT(Brightness(occluded), Brightness(clear) - 150);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(C_BillboardDrawTest, TheDistortionRegionIsDisplacedAgainstAFrameWithoutIt)
+{
+    // A red cube whose right face lies on the view's centre line, the ripple in front of it
+    // and a little to the right, so that its rings push across the edge.
+    const int wall = Make("Wall", R"({"Transform": {}, "Mesh": {"mesh": "cube.obj", "noLighting": true,
+        "diffuse": [1, 0, 0]}})");
+    const int ripple = Prefab("Billboard_Distortion.json", "Ripple");
+    Start();
+    Place(wall, Vec3(-30, 0, CAMERA_Z - 100.0f)).scale = Vec3(60, 60, 60);
+    Place(ripple, Vec3(8, 0, CAMERA_Z - 50.0f));
+    const auto picture = [] {
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < HEIGHT; ++y)
+        {
+            for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, y));
+        }
+        return pixels;
+    };
+
+    om->GetObject(ripple)->active = false;
+    Frames(3);
+    const std::vector<Pixel> without = picture();
+    om->GetObject(ripple)->active = true;
+    Frames(1);
+    const std::vector<Pixel> with = picture();
+
+    // The ripple covers about 50 pixels square, its centre 10 pixels right of the cube's edge.
+    int displacedInside = 0, changedOutside = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+    {
+        for (int x = 0; x < WIDTH; ++x)
+        {
+            const size_t i = static_cast<size_t>(y) * WIDTH + x;
+            const bool inside = std::abs(x - RIPPLE_X) < 27 && std::abs(y - HEIGHT / 2) < 27;
+            const int difference = Difference(with[i], without[i]);
+            if (inside && difference > 100) ++displacedInside;
+            if (!inside && difference > 10) ++changedOutside;
+        }
+    }
+    EXPECT_GE(displacedInside, 10);
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
