@@ -26,6 +26,7 @@
 // 2026-12-26  GetRoot returns a const reference, valid until the next read (before: a copy).
 //             LoadGroupChildren is private and is handed the group's "groups" and layer
 //             (before: public, read "groups" from the read document). LoadLevelFile(file) added.
+//             RunImmediateSteps is public (before: private), for the particle emitters' child.
 #include <json/value.h>
 
 #include <ctime>
@@ -115,6 +116,10 @@ public:
     // file in the prefab folder; returns its index, also when the file cannot be read.
     int InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
                           const std::string& layer);
+    // LoadImmediate on every component of object in ComponentType order, then Initialize on
+    // each, then PostInitialize: what an instantiation does while InitOnSpawn is set. Emitters
+    // run it on their child once they have sized its records.
+    void RunImmediateSteps(int object);
     // Completes target from defaults: null or missing members are copied, objects are
     // completed member by member, everything else in target stays.
     void MergeJsonDefaults(Json::Value& target, const Json::Value& defaults);
@@ -159,7 +164,6 @@ private:
     void AddPrefabComponents(int object, const Json::Value& prefab, const Json::Value& overrides,
                              const Json::Value* transformConfig);
     void AddAutomaticPick(int object);
-    void RunImmediateSteps(int object);
     void LoadLayerEntry(const Json::Value& entry, const std::string& layer);
 
     Json::Value readDocument;                                  // Content of the file read last
