@@ -62,6 +62,10 @@ EXCEPTIONS = {
     # The frame draws the interface quads and shows the post-process image on the Screen
     # quad; the cursor shows in the main menu and on the pause screen.
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
+    # Blended meshes and billboards on an object with a font show its text texture; a flare
+    # fades while a collider's bounding sphere hides it from the ship.
+    "graphics/C_MeshAlpha.cpp": {"game/C_Font.h"},
+    "graphics/C_Billboard.cpp": {"game/C_Font.h", "physics/C_Collider.h"},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.

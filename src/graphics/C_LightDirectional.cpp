@@ -4,14 +4,17 @@
 
 void C_LightDirectional::Initialize()
 {
-    if (config.isNull()) return;
-    ReadColors();
-    ReadVec3(config, "direction", direction);
+    if (!config.isNull())
+    {
+        ReadColors();
+        ReadVec3(config, "direction", direction);
+    }
+    TintBillboard(true);
 }
 
-void C_LightDirectional::Update(float dt)
+void C_LightDirectional::Update(float)
 {
-    (void)dt;
+    TintBillboard(false);
     direction.Normalize();
 }
 

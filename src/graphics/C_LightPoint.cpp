@@ -4,12 +4,17 @@
 
 void C_LightPoint::Initialize()
 {
-    if (config.isNull()) return;
-    ReadColors();
-    ReadFloat(config, "c0", c0);
-    ReadFloat(config, "c1", c1);
-    ReadFloat(config, "c2", c2);
+    if (!config.isNull())
+    {
+        ReadColors();
+        ReadFloat(config, "c0", c0);
+        ReadFloat(config, "c1", c1);
+        ReadFloat(config, "c2", c2);
+    }
+    TintBillboard(true);
 }
+
+void C_LightPoint::Update(float) { TintBillboard(false); }
 
 Json::Value C_LightPoint::Serialize(bool onlyChanged)
 {

@@ -6,6 +6,8 @@
 // Interface changes:
 // 2026-12-26 Before: lifecycle only.
 //            After: colours, attenuation, keys and UploadUniforms.
+// 2026-12-26 Before: no Update.
+//            After: Update re-tints the object's billboard.
 #include "core/ComponentType.h"
 #include "graphics/LightBase.h"
 
@@ -16,6 +18,7 @@ public:
     static constexpr int kType = CT_LightPoint;
 
     void Initialize() override;
+    void Update(float dt) override; // The billboard's colour
     Json::Value Serialize(bool onlyChanged) override;
 
     // Writes entry index of "PointLights" in the bound lighting program: the position in view

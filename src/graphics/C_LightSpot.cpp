@@ -27,9 +27,11 @@ void C_LightSpot::Load()
     ReadFloat(config, "c2", c2);
 }
 
-void C_LightSpot::Update(float dt)
+void C_LightSpot::Initialize() { TintBillboard(true); }
+
+void C_LightSpot::Update(float)
 {
-    (void)dt;
+    TintBillboard(false);
     direction.Normalize();
 }
 

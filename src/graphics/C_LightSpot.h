@@ -7,6 +7,8 @@
 // Interface changes:
 // 2026-12-26 Before: lifecycle only.
 //            After: colours, cone, attenuation, keys and UploadUniforms.
+// 2026-12-26 Before: no Initialize.
+//            After: Initialize ties the object's billboard to the light.
 #include "core/ComponentType.h"
 #include "graphics/LightBase.h"
 
@@ -17,7 +19,8 @@ public:
     static constexpr int kType = CT_LightSpot;
 
     void Load() override;
-    void Update(float dt) override; // direction renormalised; a zero vector stays zero
+    void Initialize() override;     // The billboard tie only
+    void Update(float dt) override; // Billboard tint; direction renormalised, a zero vector stays zero
     Json::Value Serialize(bool onlyChanged) override;
 
     // Writes entry index of "SpotLights" in the bound lighting program: position and

@@ -6,7 +6,13 @@
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_Billboard.h"
 #include "graphics/ShaderProgram.h"
+
+namespace
+{
+const Vec3 BILLBOARD_SCALE(50.0f, 50.0f, 0.0f); // World units of a light's sprite
+} // namespace
 
 int FormatUniformName(char* buffer, const char* format, ...)
 {
@@ -57,6 +63,16 @@ void LightBase::WriteColors(Json::Value& out) const
     WriteVec3(out, "ambient", ambient);
     WriteVec3(out, "diffuse", diffuse);
     WriteVec3(out, "specular", specular);
+}
+
+void LightBase::TintBillboard(bool resize) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_Billboard* sprite = om ? om->GetComponentOf<C_Billboard>(owner) : nullptr;
+    if (!sprite) return;
+    sprite->color = diffuse;
+    C_Transform* transform = resize ? om->GetComponentOf<C_Transform>(owner) : nullptr;
+    if (transform) transform->scale = BILLBOARD_SCALE;
 }
 
 bool LightBase::OwnerActive() const

@@ -5,6 +5,9 @@
 // its pool index and uploads only indices within the array's capacity. A light whose
 // object is inactive keeps its entry: it uploads active 0 and black colours, and its shape
 // members as usual.
+// A light whose object carries a C_Billboard shows as that sprite: at Initialize the object's
+// C_Transform scale becomes (50, 50, 0) and the sprite takes the light's diffuse colour,
+// again at every Update, so colour changes made by other code show on it.
 #include <json/value.h>
 
 #include "core/Component.h"
@@ -32,6 +35,8 @@ protected:
     void ReadColors(); // Keys present in config; others keep their value
     void WriteColors(Json::Value& out) const;
     static void WriteVec3(Json::Value& out, const char* key, const Vec3& value);
+    // The billboard tie: the sprite's colour, and with resize the object's sprite scale.
+    void TintBillboard(bool resize) const;
     bool OwnerActive() const;
     Vec3 OwnerPosition() const; // The owner's C_Transform position; origin without one
     // "<array>[index].base.*": active, then the colours, black while inactive.

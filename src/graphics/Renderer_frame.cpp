@@ -50,6 +50,7 @@ constexpr GLenum GEOMETRY_TARGETS[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT
 constexpr int MATERIAL_UNITS = 4;
 constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
+constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion offset as value - 0.5
 
 // The pool's size as the count, then every light of the pool writes its own array entry.
 template <typename T>
@@ -87,7 +88,9 @@ void Renderer::RenderFrame(float dt)
 
     glDisable(GL_BLEND);
     glDrawBuffer(DISTORTION_TARGET);
+    glClearColor(NO_DISTORTION, NO_DISTORTION, NO_DISTORTION, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     DistortionPass();
 
     if (bloom)

@@ -1,13 +1,17 @@
 // The three lights' keys: which lifecycle step reads them, their defaults, wrong-typed and
-// null values, the direction renormalised by Update, and Serialize writing what is read.
+// null values, the direction renormalised by Update, Serialize writing what is read, and the
+// billboard a light shows itself as: scaled and tinted at Initialize, re-tinted by Update.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/C_Transform.h"
 #include "core/Console.h"
+#include "core/GameObject.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_Billboard.h"
 #include "graphics/C_LightDirectional.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_LightSpot.h"
@@ -24,6 +28,42 @@ protected:
         const Json::Value settings = config.empty() ? Json::Value() : ParseJson(config);
         om->AddComponent(object, T::kType, settings, settings);
         return *om->GetComponentOf<T>(object);
+    }
+
+    // The light's object gets a transform of scale 3 and, when asked, a billboard.
+    template <typename T>
+    T& LightWithSprite(const std::string& config, bool withBillboard)
+    {
+        T& light = Light<T>(config);
+        const Json::Value transform = ParseJson(R"({"scale": [3, 3, 3]})");
+        om->AddComponent(light.owner, CT_Transform, transform, transform);
+        om->GetComponentOf<C_Transform>(light.owner)->Load();
+        if (withBillboard) om->AddComponent(light.owner, CT_Billboard, Json::Value(), Json::Value());
+        light.Load();
+        return light;
+    }
+
+    // Initialize ties the sprite to the configured diffuse; Update follows a later change
+    // while the object is active.
+    template <typename T>
+    void ExpectBillboardTie()
+    {
+        T& light = LightWithSprite<T>(R"({"diffuse": [1, 0.5, 0.25]})", true);
+        C_Transform& transform = *om->GetComponentOf<C_Transform>(light.owner);
+        C_Billboard& sprite = *om->GetComponentOf<C_Billboard>(light.owner);
+        light.Initialize();
+        EXPECT_EQ(transform.scale, Vec3(50, 50, 0));
+        EXPECT_EQ(sprite.color, Vec3(1, 0.5f, 0.25f));
+        light.diffuse = Vec3(0, 1, 0);
+        transform.scale = Vec3(7, 7, 7);
+        light.Update(0.016f);
+        EXPECT_EQ(sprite.color, Vec3(0, 1, 0));
+        EXPECT_EQ(transform.scale, Vec3(7, 7, 7));
+
+        T& bare = LightWithSprite<T>(R"({"diffuse": [1, 0, 0]})", false);
+        bare.Initialize();
+        bare.Update(0.016f);
+        EXPECT_EQ(om->GetComponentOf<C_Transform>(bare.owner)->scale, Vec3(3, 3, 3));
     }
 };
 
@@ -149,6 +189,26 @@ TEST_F(LightBaseTest, SerializeWritesWhatTheLightReads)
     directional.Initialize();
     EXPECT_EQ(directional.Serialize(false).getMemberNames(),
               (std::vector<std::string>{"ambient", "diffuse", "direction", "specular"}));
+}
+
+TEST_F(LightBaseTest, ABillboardShowsTheLightsDiffuseColour)
+{
+    {
+        SCOPED_TRACE("point");
+        ExpectBillboardTie<C_LightPoint>();
+    }
+    {
+        SCOPED_TRACE("spot");
+        ExpectBillboardTie<C_LightSpot>();
+    }
+    {
+        SCOPED_TRACE("directional");
+        ExpectBillboardTie<C_LightDirectional>();
+    }
+    // Without configuration the sprite still takes the default diffuse.
+    C_LightPoint& point = LightWithSprite<C_LightPoint>("", true);
+    point.Initialize();
+    EXPECT_EQ(om->GetComponentOf<C_Billboard>(point.owner)->color, Vec3(0.5f, 0.5f, 0.5f));
 }
 
 TEST_F(LightBaseTest, UniformNamesFormatIntoTheSharedBuffer)

@@ -203,15 +203,13 @@ TEST_F(C_ColliderTest, MeshShapesComeFromTheMeshOrTheBlendedMesh)
         const int rock = om->CreateObject("Rock", "Rock.json", "", "", "");
         om->AddComponent(rock, CT_Transform, Json::Value(), Json::Value());
         if (c.collisionModel >= -1) AddBareMesh(rock);
-        if (c.alphaModel >= -1)
-        {
-            const int alpha = om->AddComponent(rock, CT_MeshAlpha, Json::Value(), Json::Value());
-            om->GetComponent<C_MeshAlpha>(alpha)->modelIndex = c.alphaModel;
-        }
+        if (c.alphaModel >= -1) om->AddComponent(rock, CT_MeshAlpha, Json::Value(), Json::Value());
         const Json::Value config = ParseJson(R"({"shapetype": 2})");
         om->AddComponent(rock, CT_Collider, config, config);
+        // After the load, which gives the blended mesh its "mesh" (the cube).
         Start([&] {
             if (c.collisionModel >= -1) MeshOf(rock).collisionModelIndex = c.collisionModel;
+            if (c.alphaModel >= -1) om->GetComponentOf<C_MeshAlpha>(rock)->modelIndex = c.alphaModel;
         });
         const std::vector<ShapeEntry>& shapes = ColliderOf(rock).shapes;
         ASSERT_EQ(shapes.size(), c.meshShape ? 2u : 1u);

@@ -1,0 +1,60 @@
+#include "graphics/BlendedDraw.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/MathHelpers.h"
+#include "graphics/C_ColorInstance.h"
+#include "graphics/C_TransformInstance.h"
+#include "graphics/Texture.h"
+
+namespace
+{
+constexpr float ALPHA_EASE = 1.0f / 15.0f;   // Share of the way to the target alpha per update
+constexpr double FRAME_RANGE = 4294967296.0; // Frame numbers wrap at 2^32, as the texture's frame type
+} // namespace
+
+Tint InstanceTint(const C_ColorInstance* colors, int instance, const Tint& own)
+{
+    if (!colors || instance < 0 || static_cast<size_t>(instance) >= colors->colors.size()) return own;
+    const InstanceColor& record = colors->colors[static_cast<size_t>(instance)];
+    return {record.diffuse, record.alpha};
+}
+
+void AppendTransparentItems(std::vector<TransparentItem>& list, int object, TransparentKind kind,
+                            const Vec3* objectPosition, const C_TransformInstance* instances)
+{
+    if (objectPosition) list.push_back({object, -1, *objectPosition, kind});
+    if (!instances) return;
+    for (size_t i = 0; i < instances->instances.size(); ++i)
+    {
+        const InstanceTransform& record = instances->instances[i];
+        if (record.active) list.push_back({object, static_cast<int>(i), record.position, kind});
+    }
+}
+
+uint32_t SpriteFrameOf(float frameCounter)
+{
+    // Also false for NaN.
+    if (!(frameCounter >= 0.0f) || !std::isfinite(frameCounter)) return 0;
+    return static_cast<uint32_t>(std::fmod(std::trunc(double(frameCounter)), FRAME_RANGE));
+}
+
+float StepAlpha(float alpha, bool occluded)
+{
+    return occluded ? alpha - alpha * ALPHA_EASE : alpha + (1.0f - alpha) * ALPHA_EASE;
+}
+
+bool SphereHides(const Vec3& eye, const Vec3& target, const Vec3& centre, float radius)
+{
+    const Vec3 direction = target - eye;
+    if (Dot(direction, direction) == 0.0f) return false;
+    return RaySphereIntersect({eye, direction}, centre, radius) > 0.0f;
+}
+
+bool ShowsImage(const Texture* texture)
+{
+    if (!texture) return false;
+    const bool renderTarget = texture->glTexture != 0 && texture->name == std::to_string(texture->glTexture);
+    return texture->width > 0 || renderTarget;
+}
