@@ -28,6 +28,10 @@
 // Other code starts an emitter by writing settings, calling Initialize and activating its
 // object; stops it by clearing bSpawning; retunes it by writing settings, which apply to the
 // particles spawned afterwards. The child's trail ribbons are not emptied by Initialize.
+// Interface changes:
+// 2026-12-26 Before: settings only; particleObject, spawnCountdown and wavesLeft; defaults 0.
+//            After: every setting with its game default, childObject, spawnTimer, repeatsLeft,
+//            particles; Update, SpawnBurst, ApplyScale and Serialize.
 #include <string>
 #include <vector>
 
