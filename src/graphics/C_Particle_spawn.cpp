@@ -1,5 +1,7 @@
 // C_Particle's bursts: which records a burst fills and what each spawn draws, in the order the
 // header documents (a seeded generator must replay an emitter exactly).
+#include "graphics/C_Particle.h"
+
 #include <cmath>
 #include <utility>
 
@@ -8,7 +10,6 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_Particle.h"
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_RigidBody.h"
 
