@@ -85,6 +85,10 @@ EXCEPTIONS = {
     "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
+    # Emitters hold still while the game is paused.
+    "graphics/C_Particle.cpp": {HUB},
+    # A spawned particle takes over the velocity of the body its emitter is mounted on.
+    "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -193,17 +193,7 @@ void C_Destroy::SetParticleColors(const Vec3& first, const Vec3& second)
 void C_Destroy::ScaleParticles(float factor)
 {
     ForEachParticle([factor](C_Particle& p) {
-        p.spawnCount = static_cast<int>(static_cast<float>(p.spawnCount) * factor);
-        p.positionOffset *= factor;
-        p.sizeOffset *= factor;
-        p.minVelocityStart *= factor;
-        p.maxVelocityStart *= factor;
-        p.minVelocityEnd *= factor;
-        p.maxVelocityEnd *= factor;
-        p.minScaleStart *= factor;
-        p.maxScaleStart *= factor;
-        p.minScaleEnd *= factor;
-        p.maxScaleEnd *= factor;
+        p.ApplyScale(factor);
         p.Initialize();
     });
 }

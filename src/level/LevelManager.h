@@ -27,7 +27,7 @@
 //             LoadGroupChildren is private and is handed the group's "groups" and layer
 //             (before: public, read "groups" from the read document). LoadLevelFile(file) added.
 // 2026-12-26  RunImmediateSteps is public (before: private), for components that instantiate a
-//             prefab with InitOnSpawn cleared and finish it themselves.
+//             prefab with InitOnSpawn cleared and finish it themselves (ambient fields, particle emitters).
 #include <json/value.h>
 
 #include <ctime>

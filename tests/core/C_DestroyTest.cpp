@@ -3,6 +3,7 @@
 // frozen timers while paused, recolouring and scaling, and objects without slots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -259,9 +260,10 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     C_Destroy* burst = om->GetComponentOf<C_Destroy>(crate);
     ASSERT_NE(burst, nullptr);
     ASSERT_EQ(burst->slotEmitters.size(), 1u);
-    EXPECT_EQ(burst->slotEmitters[0].size(), 2u);
-    // Fire: 2 waves of 0.75 s; smoke: 0.25 s late, one wave of 1.5 s.
-    EXPECT_FLOAT_EQ(burst->burstDuration, 3.5f);
+    EXPECT_EQ(burst->slotEmitters[0].size(), 3u);
+    // Sparks: one burst of 0.9 s; fire: 3 bursts of 0.8 s, 0.05 s apart; smoke: 0.25 s late,
+    // one burst of 1.5 s.
+    EXPECT_FLOAT_EQ(burst->burstDuration, 4.9f);
 
     InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown('G');
@@ -271,13 +273,24 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     EXPECT_TRUE(o->pendingDestroy);
     EXPECT_TRUE(o->active);
     for (const int e : burst->slotEmitters[0]) EXPECT_TRUE(om->GetObject(e)->active);
+    // Sparks and fire show from the first update, the smoke from the fourth (0.25 s late).
     int updates = 0;
+    for (; updates < 4; ++updates) om->Update(0.1f);
+    for (const int e : burst->slotEmitters[0])
+    {
+        const C_Particle* emitter = om->GetComponentOf<C_Particle>(e);
+        const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(emitter->childObject);
+        ASSERT_NE(records, nullptr) << om->GetObject(e)->name;
+        const auto live = std::count_if(records->instances.begin(), records->instances.end(),
+                                        [](const InstanceTransform& r) { return r.active; });
+        EXPECT_GT(live, 0) << om->GetObject(e)->name;
+    }
     while (om->GetObject(crate)->active && updates < 1000)
     {
         om->Update(0.1f);
         ++updates;
     }
-    EXPECT_NEAR(updates, 36, 1);
+    EXPECT_NEAR(updates, 50, 1);
     EXPECT_FALSE(om->GetObject(crate)->pendingDestroy);
     for (const int e : burst->slotEmitters[0]) EXPECT_FALSE(om->GetObject(e)->active);
     Console::SetSink({});

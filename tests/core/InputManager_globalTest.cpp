@@ -214,7 +214,7 @@ TEST_F(InputManager_globalTest, MainMenuRestartsTheThrustersEveryFrame)
     engine.app->levelFile = "MainMenu.json";
     input->HandleGlobalInput();
     EXPECT_TRUE(emitter->bSpawning);
-    EXPECT_EQ(emitter->wavesLeft, 3);
+    EXPECT_EQ(emitter->repeatsLeft, 3);
 }
 
 TEST_F(InputManager_globalTest, PauseCameraMovesOverAFifthOfASecondThenFollows)
