@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/NativeWindow.h"
+#include "platform/Cursor.h"
 
 namespace
 {
@@ -68,7 +68,7 @@ float TriggerValue(uint8_t raw)
 }
 } // namespace
 
-InputManager::InputManager(Gamepad* pad, NativeWindow* native_) : gamepad(pad), native(native_)
+InputManager::InputManager(Gamepad* pad, Cursor* cursor_) : gamepad(pad), cursor(cursor_)
 {
     instance = this;
     std::fill(std::begin(keys), std::end(keys), KEY_UP);
@@ -137,7 +137,7 @@ void InputManager::Update()
         leftStickX = leftStickY = rightStickX = rightStickY = 0.0f;
         PollGamepad();
     }
-    if (native) native->GetCursorScreenPosition(screenCursorX, screenCursorY);
+    if (cursor) cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
 
     for (KeyState& k : keys) Age(k);
     for (const uint8_t code : pendingKeyUps)
@@ -239,7 +239,7 @@ void InputManager::Reset()
     pendingKeyUps.clear();
     pendingMouseDowns.clear();
     pendingMouseUps.clear();
-    if (native) native->GetCursorScreenPosition(screenCursorX, screenCursorY);
+    if (cursor) cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
 }
 
 // [Queries]
@@ -270,4 +270,23 @@ bool InputManager::AnyPadButtonDown(uint8_t& slot) const
     if (pendingPadDowns.empty()) return false;
     slot = pendingPadDowns.back();
     return true;
+}
+
+// [Cursor]
+
+void InputManager::WarpCursor(int screenX, int screenY)
+{
+    if (!cursor) return;
+    cursor->WarpCursorToScreen(screenX, screenY);
+    // Read back, as the screen may hold the cursor somewhere else than asked.
+    cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
+}
+
+// [Rumble]
+
+void InputManager::SetMotorSpeeds(int left, int right)
+{
+    if (!padConnected || !gamepad) return;
+    const auto motor = [](int speed) { return static_cast<uint16_t>(std::clamp(speed, 0, MOTOR_SPEED_MAX)); };
+    gamepad->SetVibration(motor(left), motor(right));
 }
