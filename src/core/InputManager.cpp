@@ -242,6 +242,13 @@ void InputManager::Reset()
     if (cursor) cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
 }
 
+void InputManager::WarpCursor(int screenX, int screenY)
+{
+    screenCursorX = screenX;
+    screenCursorY = screenY;
+    if (cursor) cursor->WarpCursorToScreen(screenX, screenY);
+}
+
 // [Queries]
 
 bool InputManager::IsDown(int virtualKey) const
@@ -270,16 +277,6 @@ bool InputManager::AnyPadButtonDown(uint8_t& slot) const
     if (pendingPadDowns.empty()) return false;
     slot = pendingPadDowns.back();
     return true;
-}
-
-// [Cursor]
-
-void InputManager::WarpCursor(int screenX, int screenY)
-{
-    if (!cursor) return;
-    cursor->WarpCursorToScreen(screenX, screenY);
-    // Read back, as the screen may hold the cursor somewhere else than asked.
-    cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
 }
 
 // [Rumble]

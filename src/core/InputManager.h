@@ -20,7 +20,8 @@
 // motors every frame it wants them running and (0, 0) to stop them.
 //
 // The cursor (not owned, null when headless) is read in screen pixels by every step and by
-// Reset; a warp moves it globally and the screen position follows at once.
+// Reset; a warp moves it globally, and the screen position takes the point at once, also
+// when headless.
 //
 // Interface changes:
 // 2026-12-26 Before: InputManager(Gamepad*, NativeWindow*). After: InputManager(Gamepad*,

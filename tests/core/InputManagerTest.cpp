@@ -444,6 +444,7 @@ TEST(InputManager, CursorIsReadAndWarpedInScreenPixels)
     EXPECT_EQ(input.screenCursorX, 10);
 
     InputManager headless;
-    headless.WarpCursor(5, 5);
-    EXPECT_EQ(headless.screenCursorX, 0);
+    headless.WarpCursor(5, 6);
+    EXPECT_EQ(headless.screenCursorX, 5);
+    EXPECT_EQ(headless.screenCursorY, 6);
 }
