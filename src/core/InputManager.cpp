@@ -68,7 +68,7 @@ float TriggerValue(uint8_t raw)
 }
 } // namespace
 
-InputManager::InputManager(Gamepad* pad, Cursor* cursor_) : gamepad(pad), cursor(cursor_)
+InputManager::InputManager(Gamepad* pad, Cursor* native_) : gamepad(pad), native(native_)
 {
     instance = this;
     std::fill(std::begin(keys), std::end(keys), KEY_UP);
@@ -137,7 +137,7 @@ void InputManager::Update()
         leftStickX = leftStickY = rightStickX = rightStickY = 0.0f;
         PollGamepad();
     }
-    if (cursor) cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
+    if (native) native->GetCursorScreenPosition(screenCursorX, screenCursorY);
 
     for (KeyState& k : keys) Age(k);
     for (const uint8_t code : pendingKeyUps)
@@ -239,14 +239,14 @@ void InputManager::Reset()
     pendingKeyUps.clear();
     pendingMouseDowns.clear();
     pendingMouseUps.clear();
-    if (cursor) cursor->GetCursorScreenPosition(screenCursorX, screenCursorY);
+    if (native) native->GetCursorScreenPosition(screenCursorX, screenCursorY);
 }
 
 void InputManager::WarpCursor(int screenX, int screenY)
 {
     screenCursorX = screenX;
     screenCursorY = screenY;
-    if (cursor) cursor->WarpCursorToScreen(screenX, screenY);
+    if (native) native->WarpCursorToScreen(screenX, screenY);
 }
 
 // [Queries]

@@ -85,7 +85,7 @@ struct CursorPick
 class InputManager
 {
 public:
-    explicit InputManager(Gamepad* pad = nullptr, Cursor* cursor = nullptr);
+    explicit InputManager(Gamepad* pad = nullptr, Cursor* native = nullptr);
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -106,6 +106,9 @@ public:
     void PollSticks();
     void PollTriggers();
     void HandleGlobalInput(); // The input step, then the back key, pause and developer chords
+    // Both motors of pad 0, speeds clamped to 0..MOTOR_SPEED_MAX (never wrapped); nothing
+    // unless a pad answered the last poll.
+    void SetMotorSpeeds(int left, int right);
 
     // [Queries]
     bool IsDown(int virtualKey) const;    // Pressed or Held
@@ -128,11 +131,6 @@ public:
     PickRay CursorRay(float offsetX, float offsetY) const; // Zero ray without a main camera
     // Puts the cursor at a screen point; screenCursorX and screenCursorY take it at once.
     void WarpCursor(int screenX, int screenY);
-
-    // [Rumble]
-    // Both motors of pad 0, speeds clamped to 0..MOTOR_SPEED_MAX (never wrapped); nothing
-    // unless a pad answered the last poll.
-    void SetMotorSpeeds(int left, int right);
 
     Gamepad* Pad() const { return gamepad; }
 
@@ -174,7 +172,7 @@ private:
     void PauseCamera();
 
     Gamepad* gamepad = nullptr;    // Pad 0, not owned
-    Cursor* cursor = nullptr;      // Screen cursor and warp, not owned
+    Cursor* native = nullptr;      // Screen cursor and warp (the native window), not owned
     GamepadState padState;         // The record the last poll filled
     bool mouseUpQueued[5] = {};    // A release arrived after the queued press, before any step saw it
     bool mouseReleaseNext[5] = {}; // The press shown now was released already: Released next step

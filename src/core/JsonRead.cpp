@@ -11,10 +11,6 @@
 
 namespace
 {
-// Changed-only serialisation compares reals at this many steps per unit, as the editor
-// always has.
-constexpr double SERIALIZE_STEPS = 10000.0;
-
 std::string& CurrentFile()
 {
     static std::string file;
@@ -113,32 +109,6 @@ const Json::Value& JsonMember(const Json::Value& obj, const char* key)
     if (!obj.isObject()) return null;
     const Json::Value* found = obj.find(key, key + std::char_traits<char>::length(key));
     return found ? *found : null;
-}
-
-bool SameAsPrototype(const Json::Value& value, const Json::Value& prototype)
-{
-    if (value.isDouble() && prototype.isNumeric())
-    {
-        return std::trunc(value.asDouble() * SERIALIZE_STEPS) == std::trunc(prototype.asDouble() * SERIALIZE_STEPS);
-    }
-    if (value.isArray() && prototype.isArray() && value.size() == prototype.size())
-    {
-        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
-        {
-            if (!SameAsPrototype(value[i], prototype[i])) return false;
-        }
-        return true;
-    }
-    return value == prototype;
-}
-
-Json::Value Vec3ToJson(const Vec3& v)
-{
-    Json::Value out(Json::arrayValue);
-    out.append(static_cast<double>(v.x));
-    out.append(static_cast<double>(v.y));
-    out.append(static_cast<double>(v.z));
-    return out;
 }
 
 const Json::Value& JsonElement(const Json::Value& arr, Json::ArrayIndex index)

@@ -47,13 +47,6 @@ const Json::Value& JsonMember(const Json::Value& obj, const char* key);
 // Safe element access: the element when arr is an array with that index, else null.
 const Json::Value& JsonElement(const Json::Value& arr, Json::ArrayIndex index);
 
-// Changed-only serialisation: whether a value to write equals the prototype's. Reals count
-// as equal when both truncate to the same 1/10000 step, arrays element by element, anything
-// else must be equal exactly.
-bool SameAsPrototype(const Json::Value& value, const Json::Value& prototype);
-// A Vec3 as the array of three reals the readers take back.
-Json::Value Vec3ToJson(const Vec3& v);
-
 // Value conversions: true and out set when v converts; false (out untouched) otherwise.
 // A null value returns false without a line; a wrong type prints one line naming what.
 bool JsonToFloat(const Json::Value& v, float& out, const std::string& what);

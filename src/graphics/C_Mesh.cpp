@@ -5,6 +5,7 @@
 #include "core/C_Transform.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"

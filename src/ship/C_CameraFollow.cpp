@@ -8,6 +8,7 @@
 #include "core/GameRandom.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
@@ -132,17 +133,12 @@ void C_CameraFollow::Initialize()
 
 Json::Value C_CameraFollow::Serialize(bool onlyChanged)
 {
-    const Json::Value fields = FieldsJson(*this);
-    if (!onlyChanged) return fields;
+    Json::Value out = FieldsJson(*this);
+    if (!onlyChanged) return out;
     // The prototype read the way Load reads a configuration: its missing keys hold the defaults.
     C_CameraFollow base(-1, -1, prototype, Json::Value());
     base.ReadConfig();
-    const Json::Value defaults = FieldsJson(base);
-    Json::Value out(Json::objectValue);
-    for (const std::string& key : fields.getMemberNames())
-    {
-        if (!SameAsPrototype(fields[key], defaults[key])) out[key] = fields[key];
-    }
+    DropUnchanged(out, FieldsJson(base));
     return out;
 }
 

@@ -1,5 +1,5 @@
 // The checked readers: wrong types keep the default with one line, and the one document
-// parse lets nothing escape as an exception; the changed-only comparison of serialisation.
+// parse lets nothing escape as an exception.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -172,30 +172,4 @@ TEST(JsonRead, ParseJsonAcceptsGameDataAndRefusesTheRestWithoutThrowing)
         EXPECT_TRUE(root.isNull()) << c.what;
         EXPECT_FALSE(errors.empty()) << c.what;
     }
-}
-
-TEST(JsonRead, SameAsPrototypeComparesRealsAtTenThousandthSteps)
-{
-    struct Case
-    {
-        const char* value;
-        const char* prototype;
-        bool same;
-    };
-    const Case table[] = {
-        {"1.00001", "1", true},        // Below a step
-        {"1.0002", "1", false},        // Steps apart
-        {"-0.00009", "0.00009", true}, // Both truncate to 0
-        {"2.5", "2", false},           // A real against an integer prototype
-        {"[1.0, 2.0]", "[1, 2.00001]", true},
-        {"[1.0, 2.0]", "[1, 2, 3]", false}, // Lengths differ
-        {"\"a\"", "\"a\"", true},
-        {"true", "null", false}, // A key the prototype lacks
-    };
-    for (const Case& c : table)
-    {
-        EXPECT_EQ(SameAsPrototype(ParseJson(c.value), ParseJson(c.prototype)), c.same)
-            << c.value << " ~ " << c.prototype;
-    }
-    EXPECT_TRUE(SameAsPrototype(Vec3ToJson(Vec3(0.5f, -2.0f, 700.0f)), ParseJson("[0.5, -2, 700]")));
 }
