@@ -36,21 +36,17 @@ constexpr float FOV_AT_REST = 60.0f;
 constexpr float SPEED_SQUARED_PER_DEGREE = 4000.0f;
 constexpr float FOV_CEILING = 120.0f;
 
-// The share of the way one chase step goes: the frame's 1/60 s steps over the divisor,
-// clamped to [0, 1] so that a long frame lands on the goal instead of overshooting it.
-// A divisor of 0 jumps; one below 0 (or no time at all) holds still.
-float ChaseFraction(float steps, float divisor)
-{
-    const float fraction = steps / divisor;
-    if (fraction >= 1.0f) return 1.0f;
-    return fraction > 0.0f ? fraction : 0.0f;
-}
-
+// Not-a-number gives 0.
 float Clamp01(float value)
 {
     if (value >= 1.0f) return 1.0f;
     return value > 0.0f ? value : 0.0f;
 }
+
+// The share of the way one chase step goes: the frame's 1/60 s steps over the divisor,
+// clamped to [0, 1] so that a long frame lands on the goal instead of overshooting it.
+// A divisor of 0 jumps; one below 0 (or no time at all) holds still.
+float ChaseFraction(float steps, float divisor) { return Clamp01(steps / divisor); }
 
 // Whole motor speed for a positive shake, clamped before the conversion so that no shake
 // wraps round to a weak rumble.

@@ -170,9 +170,12 @@ TEST_F(C_CameraFollowTest, FieldOfViewGoalWidensWithSpeedUpTo120)
         float fovBefore, fovAfter;
     };
     const Case table[] = {
-        {0.0f, false, 60.0f, 60.0f},     {200.0f, false, 60.0f, 70.0f}, {489.0f, false, 60.0f, 119.78f},
-        {1000.0f, false, 60.0f, 120.0f}, {200.0f, true, 90.0f, 90.0f}, // Locked: left to others
-        {200.0f, true, 150.0f, 120.0f},                                // but the ceiling holds
+        {0.0f, false, 60.0f, 60.0f},     // At rest
+        {200.0f, false, 60.0f, 70.0f},   // 200 squared over 4000
+        {489.0f, false, 60.0f, 119.78f}, // Just below the ceiling
+        {1000.0f, false, 60.0f, 120.0f}, // Above it
+        {200.0f, true, 90.0f, 90.0f},    // Locked: left to others
+        {200.0f, true, 150.0f, 120.0f},  // but the ceiling holds
     };
     MakeShip();
     MakeCamera();
