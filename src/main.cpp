@@ -23,7 +23,7 @@ int main()
     platform.clock = &clock;
     platform.pump = &native;
     platform.pad = &pad;
-    platform.window = &native;
+    platform.cursor = &native;
 
     Application app(platform);
     Window window(&native);

@@ -1,11 +1,16 @@
 #pragma once
 // Fakes of the platform services for tests that run the main loop headless: a clock the
 // test advances by hand (or that advances itself on every read, and on every sleep by the
-// time asked for) and a scripted message queue.
+// time asked for), a scripted message queue, a pad that records every motor setting and a
+// screen cursor that records every warp.
 #include <cstdint>
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
+#include "platform/Gamepad.h"
 #include "platform/MessagePump.h"
 
 class FakeClock final : public Clock
@@ -55,4 +60,45 @@ public:
     void Key(int vk, bool down) { Post(down ? WM_KEYDOWN : WM_KEYUP, static_cast<uint64_t>(vk)); }
 
     std::deque<WinMessage> queue; // Messages not yet taken
+};
+
+class FakeGamepad final : public Gamepad
+{
+public:
+    using Motors = std::pair<int, int>; // Left, right
+
+    bool GetState(GamepadState& out) override
+    {
+        if (!connected) return false;
+        out = state;
+        return true;
+    }
+    void SetVibration(uint16_t left, uint16_t right) override { motors.emplace_back(left, right); }
+
+    // The last setting, (-1, -1) before any.
+    Motors LastMotors() const { return motors.empty() ? Motors(-1, -1) : motors.back(); }
+
+    bool connected = true;      // Answers polls
+    GamepadState state;         // What a poll reads
+    std::vector<Motors> motors; // Every setting, in order
+};
+
+class FakeCursor final : public Cursor
+{
+public:
+    void GetCursorScreenPosition(int& outX, int& outY) const override
+    {
+        outX = x;
+        outY = y;
+    }
+    void WarpCursorToScreen(int screenX, int screenY) override
+    {
+        warps.emplace_back(screenX, screenY);
+        x = screenX;
+        y = screenY;
+    }
+
+    int x = 0; // Where the cursor is, in screen pixels; a test moves it by hand
+    int y = 0;
+    std::vector<std::pair<int, int>> warps; // Every warp, in order
 };

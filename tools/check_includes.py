@@ -52,6 +52,8 @@ EXCEPTIONS = {
     "audio/AudioManager.cpp": {HUB},
     # Sounds started during a level's fade-in rise with it.
     "audio/C_Sound.cpp": {HUB},
+    # The chase camera holds still while the game is paused.
+    "ship/C_CameraFollow.cpp": {HUB},
     # Bodies and colliders hold still while the game is paused; the collider maps empty when
     # a change of application state is pending.
     "physics/PhysicsState.cpp": {HUB},

@@ -110,7 +110,7 @@ Application::Application(const Platform& platform_, TraceFunction trace_)
     Trace("create Renderer");
     frameTimer = std::make_unique<FrameTimer>(platform.clock);
     Trace("create FrameTimer");
-    inputManager = std::make_unique<InputManager>(platform.pad, platform.window);
+    inputManager = std::make_unique<InputManager>(platform.pad, platform.cursor);
     Trace("create InputManager");
     audioManager = std::make_unique<AudioManager>();
     Trace("create AudioManager");

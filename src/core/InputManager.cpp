@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/NativeWindow.h"
+#include "platform/Cursor.h"
 
 namespace
 {
@@ -68,7 +68,7 @@ float TriggerValue(uint8_t raw)
 }
 } // namespace
 
-InputManager::InputManager(Gamepad* pad, NativeWindow* native_) : gamepad(pad), native(native_)
+InputManager::InputManager(Gamepad* pad, Cursor* native_) : gamepad(pad), native(native_)
 {
     instance = this;
     std::fill(std::begin(keys), std::end(keys), KEY_UP);
@@ -242,6 +242,13 @@ void InputManager::Reset()
     if (native) native->GetCursorScreenPosition(screenCursorX, screenCursorY);
 }
 
+void InputManager::WarpCursor(int screenX, int screenY)
+{
+    screenCursorX = screenX;
+    screenCursorY = screenY;
+    if (native) native->WarpCursorToScreen(screenX, screenY);
+}
+
 // [Queries]
 
 bool InputManager::IsDown(int virtualKey) const
@@ -270,4 +277,13 @@ bool InputManager::AnyPadButtonDown(uint8_t& slot) const
     if (pendingPadDowns.empty()) return false;
     slot = pendingPadDowns.back();
     return true;
+}
+
+// [Rumble]
+
+void InputManager::SetMotorSpeeds(int left, int right)
+{
+    if (!padConnected || !gamepad) return;
+    const auto motor = [](int speed) { return static_cast<uint16_t>(std::clamp(speed, 0, MOTOR_SPEED_MAX)); };
+    gamepad->SetVibration(motor(left), motor(right));
 }

@@ -16,6 +16,16 @@
 //
 // The pad is not owned; without one (null) or while unplugged, the pad part of the step is
 // skipped and the pad slots, sticks and triggers keep the values of the last good poll.
+// Rumble goes to the pad only while it answered the last poll: whoever rumbles sets both
+// motors every frame it wants them running and (0, 0) to stop them.
+//
+// The cursor (not owned, null when headless) is read in screen pixels by every step and by
+// Reset; a warp moves it globally, and the screen position takes the point at once, also
+// when headless.
+//
+// Interface changes:
+// 2026-12-26 Before: InputManager(Gamepad*, NativeWindow*). After: InputManager(Gamepad*,
+// Cursor*), with WarpCursor and SetMotorSpeeds for gameplay code.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,7 +35,7 @@
 #include "core/MathTypes.h"
 #include "platform/Gamepad.h"
 
-class NativeWindow;
+class Cursor;
 
 enum KeyState : int
 {
@@ -75,7 +85,7 @@ struct CursorPick
 class InputManager
 {
 public:
-    explicit InputManager(Gamepad* pad = nullptr, NativeWindow* native = nullptr);
+    explicit InputManager(Gamepad* pad = nullptr, Cursor* native = nullptr);
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -96,6 +106,9 @@ public:
     void PollSticks();
     void PollTriggers();
     void HandleGlobalInput(); // The input step, then the back key, pause and developer chords
+    // Both motors of pad 0, speeds clamped to 0..MOTOR_SPEED_MAX (never wrapped); nothing
+    // unless a pad answered the last poll.
+    void SetMotorSpeeds(int left, int right);
 
     // [Queries]
     bool IsDown(int virtualKey) const;    // Pressed or Held
@@ -116,6 +129,8 @@ public:
     // True when object is the nearest active button whose collision mesh the cursor ray crosses.
     bool IsCursorOverButton(int object);
     PickRay CursorRay(float offsetX, float offsetY) const; // Zero ray without a main camera
+    // Puts the cursor at a screen point; screenCursorX and screenCursorY take it at once.
+    void WarpCursor(int screenX, int screenY);
 
     Gamepad* Pad() const { return gamepad; }
 
@@ -145,8 +160,9 @@ public:
     float pauseCameraTime = 0.0f; // Seconds since the last pause or resume
     Vec3 pauseCameraStart;        // The player's camera position when the game paused
 
-    static constexpr int STICK_DEAD_ZONE = 7848; // Both axes within +-this read as centred
-    static constexpr int TRIGGER_THRESHOLD = 30; // Trigger bytes below this read as 0
+    static constexpr int STICK_DEAD_ZONE = 7848;  // Both axes within +-this read as centred
+    static constexpr int TRIGGER_THRESHOLD = 30;  // Trigger bytes below this read as 0
+    static constexpr int MOTOR_SPEED_MAX = 65535; // Full speed of a motor
 
 private:
     bool Poll(); // Asks the pad afresh into padState; false when it does not answer
@@ -155,9 +171,9 @@ private:
     void PressBackButton(bool inMainMenu);
     void PauseCamera();
 
-    Gamepad* gamepad = nullptr;     // Pad 0, not owned
-    NativeWindow* native = nullptr; // Screen cursor and warp, not owned
-    GamepadState padState;          // The record the last poll filled
-    bool mouseUpQueued[5] = {};     // A release arrived after the queued press, before any step saw it
-    bool mouseReleaseNext[5] = {};  // The press shown now was released already: Released next step
+    Gamepad* gamepad = nullptr;    // Pad 0, not owned
+    Cursor* native = nullptr;      // Screen cursor and warp (the native window), not owned
+    GamepadState padState;         // The record the last poll filled
+    bool mouseUpQueued[5] = {};    // A release arrived after the queued press, before any step saw it
+    bool mouseReleaseNext[5] = {}; // The press shown now was released already: Released next step
 };

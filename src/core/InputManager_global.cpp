@@ -156,13 +156,13 @@ void InputManager::ResumeSequence()
     SetActive("Character_Crosshair", true);
     pauseCameraTime = 0.0f;
     Window* window = Window::Instance();
-    if (window && native)
+    if (window)
     {
         // In screen coordinates: the window's frame and the place the desktop gave it
         // do not move the cursor off the centre.
         int screenW = 0, screenH = 0;
         window->ScreenSize(screenW, screenH);
-        native->WarpCursorToScreen(screenW / 2, screenH / 2);
+        WarpCursor(screenW / 2, screenH / 2);
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->RestoreVolumes();
     MenuManager::ShowScreen(PAUSE_TAG, false);

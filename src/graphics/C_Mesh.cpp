@@ -2,11 +2,10 @@
 
 #include <GL/glew.h>
 
-#include <cmath>
-
 #include "core/C_Transform.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"
@@ -17,9 +16,6 @@
 namespace
 {
 constexpr float FRAMES_PER_SECOND = 60.0f; // animationSpeed counts frames per 1/60 s
-// Reals equal to the prototype's after scaling by this and truncating are left out of a
-// changed-only Serialize, as every component of the editor compares them.
-constexpr double SERIALIZE_SCALE = 10000.0;
 // Sampler and no-texture uniforms of the four material slots, in TextureSlot order.
 constexpr const char* NO_TEXTURE_UNIFORMS[4] = {"noDiffuse", "noSpecular", "noEmissive", "noNormal"};
 
@@ -32,33 +28,6 @@ const Scene* JoinedModel(int index)
     Renderer* renderer = TheRenderer();
     const Scene* model = renderer ? renderer->Model(index) : nullptr;
     return model ? renderer->Model(renderer->LoadModel(model->name)) : nullptr;
-}
-
-// Whether a value to write equals the prefab's: reals at 1/10000, arrays element by element.
-bool SameAsPrototype(const Json::Value& value, const Json::Value& prototype)
-{
-    if (value.isDouble() && prototype.isNumeric())
-    {
-        return std::trunc(value.asDouble() * SERIALIZE_SCALE) == std::trunc(prototype.asDouble() * SERIALIZE_SCALE);
-    }
-    if (value.isArray() && prototype.isArray() && value.size() == prototype.size())
-    {
-        for (Json::ArrayIndex i = 0; i < value.size(); ++i)
-        {
-            if (!SameAsPrototype(value[i], prototype[i])) return false;
-        }
-        return true;
-    }
-    return value == prototype;
-}
-
-Json::Value ToJson(const Vec3& v)
-{
-    Json::Value out(Json::arrayValue);
-    out.append(static_cast<double>(v.x));
-    out.append(static_cast<double>(v.y));
-    out.append(static_cast<double>(v.z));
-    return out;
 }
 
 // Calls visit on every mesh of the pool, in pool order.
@@ -196,8 +165,8 @@ Json::Value C_Mesh::Serialize(bool onlyChanged)
     write("drawLast", drawLast);
     write("bDistort", bDistort);
     write("hidden", hidden);
-    write("diffuse", ToJson(diffuse));
-    write("emissive", ToJson(emissive));
+    write("diffuse", Vec3ToJson(diffuse));
+    write("emissive", Vec3ToJson(emissive));
     write("shininess", static_cast<double>(shininess));
     write("noLighting", noLighting);
     write("noBlur", noBlur);

@@ -1,11 +1,12 @@
 #pragma once
 // NativeWindow: the one OS window with its OpenGL context (compatibility profile, 32-bit
-// RGBA, 16-bit depth, double buffered) and the SDL message pump that feeds it.
-// Only this folder includes SDL.
+// RGBA, 16-bit depth, double buffered), the SDL message pump that feeds it and the screen
+// cursor. Only this folder includes SDL.
 #include <cstdint>
 #include <deque>
 #include <string>
 
+#include "platform/Cursor.h"
 #include "platform/MessagePump.h"
 
 struct ScreenRect
@@ -16,7 +17,7 @@ struct ScreenRect
     int bottom = 0;
 };
 
-class NativeWindow final : public MessagePump
+class NativeWindow final : public MessagePump, public Cursor
 {
 public:
     NativeWindow();
@@ -44,8 +45,10 @@ public:
     bool SetSwapInterval(int interval); // False when the driver has no swap control
     void SwapBuffers();
     void SetCursorVisible(bool visible);
-    void GetCursorScreenPosition(int& x, int& y) const;
-    void WarpCursorToScreen(int screenX, int screenY);
+
+    // Cursor; the warp needs the window to exist.
+    void GetCursorScreenPosition(int& x, int& y) const override;
+    void WarpCursorToScreen(int screenX, int screenY) override;
 
     // MessagePump
     bool PeekMessage(WinMessage& out) override;

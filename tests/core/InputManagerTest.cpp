@@ -1,11 +1,14 @@
 // The input step as tables of event sequences and the state after each step: keys, mouse
 // buttons, wheel notches, pad buttons through a fake pad, stick dead zone, triggers, the
-// input lock and Reset.
+// input lock and Reset; the motor speeds and the screen cursor through the platform fakes.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FakePlatform.h"
 #include "core/InputManager.h"
 
 namespace
@@ -380,4 +383,68 @@ TEST(InputManager, DestructionStopsTheVibration)
     }
     EXPECT_EQ(pad.leftMotor, 0);
     EXPECT_EQ(pad.rightMotor, 0);
+}
+
+TEST(InputManager, MotorSpeedsAreClampedNeverWrapped)
+{
+    struct Case
+    {
+        int left, right;         // Asked for
+        int wantLeft, wantRight; // Set on the pad
+    };
+    const Case table[] = {
+        {0, 0, 0, 0},
+        {16383, 20000, 16383, 20000},
+        {65535, 65536, 65535, 65535},
+        {80000, 800000, 65535, 65535}, // Wrapped, these would be 14464 and 13568
+        {-1, -70000, 0, 0},
+    };
+    FakeGamepad pad;
+    InputManager input(&pad);
+    input.Update();
+    for (const Case& c : table)
+    {
+        input.SetMotorSpeeds(c.left, c.right);
+        EXPECT_EQ(pad.LastMotors(), FakeGamepad::Motors(c.wantLeft, c.wantRight)) << c.left << ", " << c.right;
+    }
+    EXPECT_EQ(pad.motors.size(), std::size(table));
+}
+
+TEST(InputManager, MotorsAreSetOnlyWhileThePadAnswered)
+{
+    FakeGamepad pad;
+    InputManager input(&pad);
+    input.SetMotorSpeeds(100, 100); // No poll yet
+    pad.connected = false;
+    input.Update();
+    input.SetMotorSpeeds(100, 100);
+    EXPECT_TRUE(pad.motors.empty());
+    pad.connected = true;
+    input.Update();
+    input.SetMotorSpeeds(100, 200);
+    EXPECT_EQ(pad.motors, (std::vector<FakeGamepad::Motors>{{100, 200}}));
+}
+
+TEST(InputManager, CursorIsReadAndWarpedInScreenPixels)
+{
+    FakeCursor cursor;
+    InputManager input(nullptr, &cursor);
+    cursor.x = 1500;
+    cursor.y = 900;
+    input.Update();
+    EXPECT_EQ(input.screenCursorX, 1500);
+    EXPECT_EQ(input.screenCursorY, 900);
+    input.WarpCursor(960, 540);
+    EXPECT_EQ(cursor.warps, (std::vector<std::pair<int, int>>{{960, 540}}));
+    // The position follows the warp before the next step reads it.
+    EXPECT_EQ(input.screenCursorX, 960);
+    EXPECT_EQ(input.screenCursorY, 540);
+    cursor.x = 10;
+    input.Reset();
+    EXPECT_EQ(input.screenCursorX, 10);
+
+    InputManager headless;
+    headless.WarpCursor(5, 6);
+    EXPECT_EQ(headless.screenCursorX, 5);
+    EXPECT_EQ(headless.screenCursorY, 6);
 }
