@@ -78,6 +78,12 @@ EXCEPTIONS = {
     "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
+    # The ship holds still while the game is paused and runs its arrival by the level file's
+    # name; its HUD and white overlay are interface quads, its menu models show the start
+    # buttons, and the HUD switch shows the missions' task display.
+    "ship/C_Character.cpp": {"game/C_Button.h", "game/C_UI.h", "game/MissionManager.h", HUB},
+    "ship/C_Character_startup.cpp": {"game/C_Button.h", "game/C_UI.h", "game/MissionManager.h", HUB},
+    "ship/C_Character_weapons.cpp": {"game/C_UI.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

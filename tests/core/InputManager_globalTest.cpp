@@ -73,8 +73,8 @@ protected:
         Add(camera, CT_Transform);
         om->GetComponentOf<C_Transform>(camera)->position = Vec3(0, 0, -20);
         crosshair = Make("Character_Crosshair");
-        hud = Make("HUD");
-        om->GetComponentOf<C_Character>(ship)->hudObjects.push_back(hud);
+        hud = Make("Character_NavRing");
+        om->GetComponentOf<C_Character>(ship)->navRingObject = hud;
         pauseButton = Make("UI_pause_resume", "UI_Pause");
         Add(pauseButton, CT_Button);
         om->GetObject(pauseButton)->active = false;
@@ -206,9 +206,8 @@ TEST_F(InputManager_globalTest, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
 TEST_F(InputManager_globalTest, MainMenuRestartsTheThrustersEveryFrame)
 {
     BuildScene();
-    const int thruster = Make("Thruster");
+    const int thruster = Make("Character_Model_Thruster");
     Add(thruster, CT_Particle);
-    om->GetComponentOf<C_Character>(ship)->thrusterEmitters.push_back(thruster);
     C_Particle* emitter = om->GetComponentOf<C_Particle>(thruster);
     emitter->spawnRepeat = 3;
     engine.app->levelFile = "MainMenu.json";
