@@ -84,6 +84,8 @@ EXCEPTIONS = {
     "ship/C_Character.cpp": {"game/C_Button.h", "game/C_UI.h", "game/MissionManager.h", HUB},
     "ship/C_Character_startup.cpp": {"game/C_Button.h", "game/C_UI.h", "game/MissionManager.h", HUB},
     "ship/C_Character_weapons.cpp": {"game/C_UI.h"},
+    # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
+    "ship/C_Character_flight.cpp": {HUB},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its
