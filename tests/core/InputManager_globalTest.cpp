@@ -203,17 +203,17 @@ TEST_F(InputManager_globalTest, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
     EXPECT_TRUE(engine.app->paused);
 }
 
-TEST_F(InputManager_globalTest, MainMenuRestartsTheThrustersEveryFrame)
+TEST_F(InputManager_globalTest, MainMenuKeepsTheThrustersBurningEveryFrame)
 {
     BuildScene();
     const int thruster = Make("Character_Model_Thruster");
     Add(thruster, CT_Particle);
     C_Particle* emitter = om->GetComponentOf<C_Particle>(thruster);
-    emitter->spawnRepeat = 3;
+    om->GetObject(thruster)->active = false;
     engine.app->levelFile = "MainMenu.json";
     input->HandleGlobalInput();
+    EXPECT_TRUE(om->GetObject(thruster)->active);
     EXPECT_TRUE(emitter->bSpawning);
-    EXPECT_EQ(emitter->wavesLeft, 3);
 }
 
 TEST_F(InputManager_globalTest, PauseCameraMovesOverAFifthOfASecondThenFollows)
