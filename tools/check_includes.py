@@ -79,11 +79,13 @@ EXCEPTIONS = {
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
     # The ship holds still while the game is paused and runs its arrival by the level file's
-    # name; its HUD and white overlay are interface quads, its menu models show the start
-    # buttons, and the HUD switch shows the missions' task display.
-    "ship/C_Character.cpp": {"game/C_Button.h", "game/C_UI.h", "game/MissionManager.h", HUB},
-    "ship/C_Character_startup.cpp": {"game/C_Button.h", "game/C_UI.h", "game/MissionManager.h", HUB},
-    "ship/C_Character_weapons.cpp": {"game/C_UI.h"},
+    # name; its crosshair, white overlay and damage flash are interface quads, and its HUD
+    # switch shows the missions' task display.
+    "ship/C_Character.cpp": {HUB},
+    "ship/C_Character_startup.cpp": {"game/C_UI.h", "game/MissionManager.h", HUB},
+    # The crosshair is an interface quad; the aim range is the shown weapon's projectile
+    # speed times its lifespan.
+    "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
     # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
     "ship/C_Character_flight.cpp": {HUB},
 }

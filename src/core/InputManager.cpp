@@ -242,6 +242,13 @@ void InputManager::Reset()
     if (native) native->GetCursorScreenPosition(screenCursorX, screenCursorY);
 }
 
+void InputManager::WarpCursor(int screenX, int screenY)
+{
+    screenCursorX = screenX;
+    screenCursorY = screenY;
+    if (native) native->WarpCursorToScreen(screenX, screenY);
+}
+
 // [Queries]
 
 bool InputManager::IsDown(int virtualKey) const

@@ -116,6 +116,8 @@ public:
     // True when object is the nearest active button whose collision mesh the cursor ray crosses.
     bool IsCursorOverButton(int object);
     PickRay CursorRay(float offsetX, float offsetY) const; // Zero ray without a main camera
+    // Puts the cursor at a screen point; screenCursorX and screenCursorY take it at once.
+    void WarpCursor(int screenX, int screenY);
 
     Gamepad* Pad() const { return gamepad; }
 

@@ -15,6 +15,7 @@
 // Unlock lists always hold exactly WEAPON_COUNT flags, whatever the data gave.
 #include <json/value.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,8 @@ public:
     // Pad Y steps forward; the right stick button opens the weapon wheel. dt unscaled.
     void UpdatePadWeaponSelection(float dt);
     void UpdateWeaponWheelIcons(float x, float y); // Sprites and hover from the right stick
-    void OpenWeaponWheel(float dt);                 // Opening step of the wheel icons
-    void AnimateWeaponWheel(float dt);              // Closing step of the wheel icons
+    void OpenWeaponWheel(float dt);                // Opening step of the wheel icons
+    void AnimateWeaponWheel(float dt);             // Closing step of the wheel icons
     // Aims the shown weapon at the view centre and colours the crosshair by what is under it.
     void UpdateCrosshairAim();
 
@@ -101,8 +102,8 @@ public:
     void UpdateBoostBurst();
     void UpdateThrusterDirection();
     void UpdateNavRing();
-    void ThrustersOn();      // The three thruster objects active and spawning
-    void ThrustersFading();  // Thruster particle lives shrink per frame until spawning stops
+    void ThrustersOn();     // The three thruster objects active and spawning
+    void ThrustersFading(); // Thruster particle lives shrink per frame until spawning stops
     void UpdateControlledFlight(float dt);
     void UpdateKeyboardFlight(float dt, C_RigidBody& body);
     void UpdatePadFlight(float dt, C_RigidBody& body);
@@ -141,68 +142,68 @@ public:
     int weaponLabelObject = -1;                    // "Character_UI_Weapon" (created)
     int navRingObject = -1;                        // "Character_NavRing"
     int navArrowObject = -1;                       // "Character_NavArrow"
-    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // "Character_NavArrow_S" and seven clones
-    int shieldLightObject = -1;                               // "Character_LightShield"
-    int shieldHitCount = 0;                                   // Shield shells used by contacts this frame
-    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};          // Weapon-wheel icons (created)
-    int healthBarObject = -1;                                 // "HealthBar"
-    int healthBarBackObject = -1;                             // "HealthBarBack"
-    int energyBarObject = -1;                                 // "EnergyBar"
-    int energyBarBackObject = -1;                             // "EnergyBarBack"
-    int shieldBarObject = -1;                                 // "ShieldBar"
-    int shieldBarBackObject = -1;                             // "ShieldBarBack"
-    int unitVitalHudObject = -1;                              // "UI_UnitVital"
-    int unitEnergyHudObject = -1;                             // "UI_UnitEnergy"
-    int previousWeapon = -1;                                  // Weapon shown before the last selection
-    int bodyModel = 0;                                        // Index into bodyModels of the body in use
-    int engineModel = 0;                                      // Index into engineModels of the engine in use
-    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;              // Weapon whose object is active, -1 for none
-    int shadowObject = -1;                                    // The object just before the ship, copies its transform
-    int whiteScreenObject = -1;                               // "UI_White" (created): arrival and fly-out overlay
-    std::vector<int> bodyModels;                              // "Character_Model_Body_Birdo"
-    std::vector<int> engineModels;                            // "Character_Model_Engine_Birdo"
-    std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
-    std::vector<bool> unlockedWeapons;                        // One unlock flag per weapon
-    float arrivalTimer = 0.0f;                                // Arrival delay and duration clock (seconds, scaled)
-    float lockRange = 50000.0f;                               // Distance limit of the target markers
-    bool uTurning = false;                                    // A U-turn is running
-    float uTurnAngle = 0.0f;                                  // Degrees turned so far in the U-turn
-    bool uTurnRestoring = false;                              // The camera easing returns to its pre-turn values
-    float savedEasePos = 0.0f;                                // Chase camera easePos at the U-turn's start
-    float savedEaseRotation = 0.0f;                           // Chase camera easeRotation at the U-turn's start
-    float maxSpeed = 100000.0f;                               // "maxSpeed": length limit of the body's velocity
-    float boostTime = 0.0f;                                   // Seconds the current boost has lasted
-    bool boosting = false;                                    // The boost is held
-    float padYawRate = 0.0f;                                  // Yaw rate built up by the right stick
-    float padPitchRate = 0.0f;                                // Pitch rate built up by the right stick
-    int targetMarkerObject = -1;                              // "TargetUI" (created)
-    int targetMarkerCount = 100;                              // Instances of the target marker object
-    std::vector<LockedTarget> lockedTargets;                  // Targets shown by the target markers
-    std::vector<int> markerSlots;                             // targetMarkerCount zero entries from Initialize
-    std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
-    bool rumbling = false;                                    // Pad rumble after a hit runs
-    float rumbleDuration = 0.25f;                             // Seconds of that rumble
-    float rumbleTime = 0.0f;                                  // Seconds it has run
-    float wheelOpenTime = 0.0f;                               // Seconds of the wheel's opening animation
-    float wheelCloseTime = 0.0f;                              // Seconds of the wheel's closing animation
-    float wheelReleaseTime = 0.0f;                            // Seconds since the right stick button was let go
-    Vec3 weaponLabelHiddenOffset;                             // Label mount offset + (-180, 180, 0) (Initialize)
-    Vec3 weaponLabelOffset;                                   // Label mount offset as loaded (Initialize)
-    std::vector<Vec3> wheelSlotOffsets;                       // The four wheel-icon positions (Initialize)
-    int hoveredWheelSlot = -1;                                // Weapon under the right stick, -1 none
-    bool wheelOpen = false;                                   // The pad's weapon wheel is open
-    bool flyingAway = false;                                  // The fly-away phase of the fly-out runs
-    bool arriving = false;                                    // The arrival fly-in runs
-    bool flyOutRequested = false;                             // A fly-out has been asked for
-    float flyOutForce = 0.0f;                                 // Thrust of the fly-away phase
-    float phaseTime = 0.0f;                                   // Fly-away, arrival HUD phase and reload-delay clock
-    float whiteFadeTime = 0.0f;                               // White overlay fade clock
-    float sequenceTime = 0.0f;                                // Fly-in, fly-away and death pull-away clock
-    bool deathExploding = false;                              // The death sequence's explosion phase runs
-    bool deathFading = false;                                 // The death sequence's display fade runs
-    bool damageFlash = false;                                 // A hit asks for the damage-feedback flash
-    int damageFeedbackObject = 0;                             // "UI_DamageFeedback" (created)
-    bool shieldFullFlashDone = true;                          // A shield-full flash lit since the shield was below 50
+    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1};   // "Character_NavArrow_S" and seven clones
+    int shieldLightObject = -1;                                 // "Character_LightShield"
+    int shieldHitCount = 0;                                     // Shield shells used by contacts this frame
+    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};            // Weapon-wheel icons (created)
+    int healthBarObject = -1;                                   // "HealthBar"
+    int healthBarBackObject = -1;                               // "HealthBarBack"
+    int energyBarObject = -1;                                   // "EnergyBar"
+    int energyBarBackObject = -1;                               // "EnergyBarBack"
+    int shieldBarObject = -1;                                   // "ShieldBar"
+    int shieldBarBackObject = -1;                               // "ShieldBarBack"
+    int unitVitalHudObject = -1;                                // "UI_UnitVital"
+    int unitEnergyHudObject = -1;                               // "UI_UnitEnergy"
+    int previousWeapon = -1;                                    // Weapon shown before the last selection
+    int bodyModel = 0;                                          // Index into bodyModels of the body in use
+    int engineModel = 0;                                        // Index into engineModels of the engine in use
+    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;                // Weapon whose object is active, -1 for none
+    int shadowObject = -1;                                      // The object just before the ship, copies its transform
+    int whiteScreenObject = -1;                                 // "UI_White" (created): arrival and fly-out overlay
+    std::vector<int> bodyModels;                                // "Character_Model_Body_Birdo"
+    std::vector<int> engineModels;                              // "Character_Model_Engine_Birdo"
+    std::vector<int> weaponObjects;                             // Weapon objects in PlayerWeapon order
+    std::vector<bool> unlockedWeapons;                          // One unlock flag per weapon
+    float arrivalTimer = 0.0f;                                  // Arrival delay and duration clock (seconds, scaled)
+    float lockRange = 50000.0f;                                 // Distance limit of the target markers
+    bool uTurning = false;                                      // A U-turn is running
+    float uTurnAngle = 0.0f;                                    // Degrees turned so far in the U-turn
+    bool uTurnRestoring = false;                                // The camera easing returns to its pre-turn values
+    float savedEasePos = 0.0f;                                  // Chase camera easePos at the U-turn's start
+    float savedEaseRotation = 0.0f;                             // Chase camera easeRotation at the U-turn's start
+    float maxSpeed = 100000.0f;                                 // "maxSpeed": length limit of the body's velocity
+    float boostTime = 0.0f;                                     // Seconds the current boost has lasted
+    bool boosting = false;                                      // The boost is held
+    float padYawRate = 0.0f;                                    // Yaw rate built up by the right stick
+    float padPitchRate = 0.0f;                                  // Pitch rate built up by the right stick
+    int targetMarkerObject = -1;                                // "TargetUI" (created)
+    int targetMarkerCount = 100;                                // Instances of the target marker object
+    std::vector<LockedTarget> lockedTargets;                    // Targets shown by the target markers
+    std::vector<int> markerSlots;                               // targetMarkerCount zero entries from Initialize
+    std::vector<std::vector<int>> shieldParticleGroups;         // Members of the five "Shield_Particle" groups
+    bool rumbling = false;                                      // Pad rumble after a hit runs
+    float rumbleDuration = 0.25f;                               // Seconds of that rumble
+    float rumbleTime = 0.0f;                                    // Seconds it has run
+    float wheelOpenTime = 0.0f;                                 // Seconds of the wheel's opening animation
+    float wheelCloseTime = 0.0f;                                // Seconds of the wheel's closing animation
+    float wheelReleaseTime = 0.0f;                              // Seconds since the right stick button was let go
+    Vec3 weaponLabelHiddenOffset;                               // Label mount offset + (-180, 180, 0) (Initialize)
+    Vec3 weaponLabelOffset;                                     // Label mount offset as loaded (Initialize)
+    std::vector<Vec3> wheelSlotOffsets;                         // The four wheel-icon positions (Initialize)
+    int hoveredWheelSlot = -1;                                  // Weapon under the right stick, -1 none
+    bool wheelOpen = false;                                     // The pad's weapon wheel is open
+    bool flyingAway = false;                                    // The fly-away phase of the fly-out runs
+    bool arriving = false;                                      // The arrival fly-in runs
+    bool flyOutRequested = false;                               // A fly-out has been asked for
+    float flyOutForce = 0.0f;                                   // Thrust of the fly-away phase
+    float phaseTime = 0.0f;                                     // Fly-away, arrival HUD phase and reload-delay clock
+    float whiteFadeTime = 0.0f;                                 // White overlay fade clock
+    float sequenceTime = 0.0f;                                  // Fly-in, fly-away and death pull-away clock
+    bool deathExploding = false;                                // The death sequence's explosion phase runs
+    bool deathFading = false;                                   // The death sequence's display fade runs
+    bool damageFlash = false;                                   // A hit asks for the damage-feedback flash
+    int damageFeedbackObject = 0;                               // "UI_DamageFeedback" (created)
+    bool shieldFullFlashDone = true;                            // A shield-full flash lit since the shield was below 50
     float shieldFlashTimes[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // Shield-full flash clock per shell
     int victoryBannerObject = -1;                               // "Character_UI_VictoryBanner" (created)
     float bannerTime = 0.0f;                                    // Banner opening clock
@@ -240,21 +241,48 @@ private:
     void LoadShieldParticles();
     void LoadBannerPieces();
     // [Start-up steps]
-    void MountChildrenOnShip();
-    void SetupMainCamera();
+    void MountHudOnShip();
+    void FindBars();
+    void SetWeaponSides();
+    void HideTargetMarkers();
+    void SetUpMainCamera();
     void ChooseUnlockedWeapons();
     void BuildWheelGeometry();
-    void PrepareBanner();
+    void HideHud();
+    // The HUD objects but the navigation marks and the task display: ring, arrow, crosshair,
+    // the six bars, the weapon label and the unit displays.
+    void SetHudObjectsActive(bool active) const;
+    void ShowWhiteOverlay();
     void EnterMainMenu();
-    void ShowArrivalHud(float hudPhase);
+    void PrepareBanner();
+    void StopEmitters();
+    void UpdateFlyIn(float dt);
+    void ShowArrivalHud();
     void EndArrival();
+    // [Weapon steps]
+    void HolsterWeapon(int weapon);
+    void ArmWeapon(int weapon);
+    void ShowWeaponLabel(const char* label);
+
+    // [Children]
+    // The object named name, or -1 after a line naming it (once per name and level).
+    int FindChild(const std::string& name) const;
+    void ReportMissing(const std::string& name) const;
+    // A new "dontsave" instance of a prefab, or -1 when the prefab could not be read.
+    int InstantiateChild(const std::string& prefab, const std::string& name) const;
+    int CloneChild(int source) const; // A "dontsave" copy of an object
+    // Mounts object on the ship at the offsets, in its mount's fields and configuration
+    // alike, so that the level's later Load of the mount keeps them.
+    void MountOnShip(int object, const Vec3& positionOffset, const Vec3* rotationOffset);
+    void SetMountTarget(int object) const;
+    static void LoadAndStart(int object); // LoadComponents, then InitializeComponents
+    int ShownWeaponObject() const;        // The shown weapon's object, -1 for none
+    // The models shown in the arrival and the settling: body, engine and shown weapon.
+    std::array<int, 3> ArrivalModels() const;
     void CentreCursor();
 
-    // The object named name, or -1 after a line naming it.
-    int FindChild(const std::string& name) const;
-    // A new "dontsave" instance of prefab named name, or -1.
-    int InstantiateChild(const std::string& prefab, const std::string& name) const;
+    mutable std::vector<std::string> reportedMissing; // Names already reported this level
 };
 
-// Restarts the thruster emitters of the ship "Character" with spawning on.
+// Keeps the ship's three thrusters burning: their objects active, their emitters spawning.
 void ResetPlayerThrusters();

@@ -213,9 +213,9 @@ TEST_F(InputManager_globalTest, MainMenuKeepsTheThrustersBurningEveryFrame)
     om->GetObject(thruster)->active = false;
     engine.app->levelFile = "MainMenu.json";
     input->HandleGlobalInput();
+    EXPECT_TRUE(om->GetObject(thruster)->active);
     EXPECT_TRUE(emitter->bSpawning);
     EXPECT_FLOAT_EQ(emitter->maxDuration, 0.3f);
-    EXPECT_TRUE(om->GetObject(thruster)->active);
 }
 
 TEST_F(InputManager_globalTest, PauseCameraMovesOverAFifthOfASecondThenFollows)
