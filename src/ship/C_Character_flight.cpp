@@ -13,7 +13,6 @@
 // [SECTION] Includes and constants
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -34,6 +33,9 @@
 #include "platform/PlatformTypes.h"
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
+#include "ship/C_Character_local.h"
+
+using namespace character;
 
 namespace
 {
@@ -59,7 +61,7 @@ constexpr float RESTORE_ROT_STEP = 0.05f; // easeRotation regained per update
 
 // Developer chord Ctrl+Shift+Z: a jump along the nose, with the models' shader offset kicked
 // so that the arrival's settling shows the jump.
-constexpr float DEVELOPER_JUMP = 25000.0f;  // Units
+constexpr float DEVELOPER_JUMP = 25000.0f;   // Units
 constexpr float DEVELOPER_OFFSET = 10000.0f; // Shader "offset" of the models after the jump
 
 // Per-update easings (per frame by design, not per second).
@@ -70,10 +72,10 @@ const Vec3 NAV_RING_ROTATION(100.0f, 0.0f, 0.0f);
 const Vec3 NAV_RING_SCALE(500.0f, 500.0f, 500.0f);
 
 // Emitters.
-constexpr float THRUSTER_MIN_LIFE = 0.2f;    // Seconds, thrusters and strafe jets on
-constexpr float THRUSTER_MAX_LIFE = 0.3f;    // Seconds
-constexpr float THRUSTER_FADE = 0.95f;       // Lifetimes kept per update while fading
-constexpr float THRUSTER_STOP_LIFE = 0.1f;   // A fading emitter stops below this shortest life
+constexpr float THRUSTER_MIN_LIFE = 0.2f;            // Seconds, thrusters and strafe jets on
+constexpr float THRUSTER_MAX_LIFE = 0.3f;            // Seconds
+constexpr float THRUSTER_FADE = 0.95f;               // Lifetimes kept per update while fading
+constexpr float THRUSTER_STOP_LIFE = 0.1f;           // A fading emitter stops below this shortest life
 constexpr float BRAKE_BURST_SCALE = 3000.0f / 17.6f; // Burst end scale per unit of moveSpeed
 const Vec3 STRAFE_UP_OFFSETS[2] = {Vec3(-50.0f, -60.0f, 0.0f), Vec3(50.0f, -60.0f, 0.0f)};
 const Vec3 STRAFE_DOWN_OFFSETS[2] = {Vec3(-50.0f, 60.0f, 0.0f), Vec3(50.0f, 60.0f, 0.0f)};
@@ -102,19 +104,6 @@ constexpr float JET_END_SPEED_MIN = 6.0f;
 constexpr float JET_END_SPEED_MAX = 10.0f;
 
 // [SECTION] Children and fields reached through helpers
-
-ObjectManager& Objects() { return *ObjectManager::Instance(); }
-
-template <typename T>
-T* ComponentOf(int object)
-{
-    return Objects().GetComponentOf<T>(object);
-}
-
-void SetActive(int object, bool active)
-{
-    if (GameObject* o = Objects().GetObject(object)) o->active = active;
-}
 
 const InputManager& Input() { return *InputManager::Instance(); }
 
@@ -220,15 +209,6 @@ C_Mesh* EngineMesh(const C_Character& ship)
     return ComponentOf<C_Mesh>(ship.engineModels[static_cast<size_t>(i)]);
 }
 
-// The models that follow the ship's scale and shader offset: body, engine and shown weapon.
-std::array<int, 3> FlownModels(const C_Character& ship)
-{
-    const auto at = [](const std::vector<int>& list, int i)
-    { return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : -1; };
-    return {at(ship.bodyModels, ship.bodyModel), at(ship.engineModels, ship.engineModel),
-            at(ship.weaponObjects, ship.shownWeapon)};
-}
-
 // Starts an emitter with the lives of a burning thruster.
 void BurnEmitter(C_Particle& emitter)
 {
@@ -278,7 +258,7 @@ void C_Character::UpdateControlledFlight(float dt)
 
 void C_Character::UpdateKeyboardEngine()
 {
-    const int engineLoop = Objects().FindObjectIndex(ENGINE_LOOP_OBJECT);
+    const int engineLoop = Objects()->FindObjectIndex(ENGINE_LOOP_OBJECT);
     C_Sound* loopSound = ComponentOf<C_Sound>(engineLoop);
     if (Held('W'))
     {
@@ -412,7 +392,7 @@ void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
     body.AddForceForward(forward);
     body.AddForceRight(right);
 
-    C_Sound* loopSound = ComponentOf<C_Sound>(Objects().FindObjectIndex(ENGINE_LOOP_OBJECT));
+    C_Sound* loopSound = ComponentOf<C_Sound>(Objects()->FindObjectIndex(ENGINE_LOOP_OBJECT));
     if (forward > 0.0f)
     {
         if (loopSound && !loopSound->play)
@@ -519,8 +499,7 @@ void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
     const auto is = [&](const char* name) { return engine && engine->animationName == name; };
     const auto finished = [&](const char* name) { return is(name) && engine->animationFinished; };
     // Strafe jets out, on the side away from the strafe.
-    const auto openJets = [&](const Vec3* offsets, float sign)
-    {
+    const auto openJets = [&](const Vec3* offsets, float sign) {
         for (int i = 0; i < 2; ++i)
         {
             const int jet = FindChild(STRAFE_OBJECTS[i]);
@@ -545,7 +524,8 @@ void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
         if (engine && engine->animationFinished && !boost)
         {
             if (is(ANIM_UP_CLOSE) || is(ANIM_DOWN_CLOSE)) Play(*engine, ANIM_BOOST_CLOSE);
-            else if (is(ANIM_BOOST_CLOSE) || is(ANIM_BRAKE) || engine->animationName.empty()) Play(*engine, ANIM_IDLE, true);
+            else if (is(ANIM_BOOST_CLOSE) || is(ANIM_BRAKE) || engine->animationName.empty())
+                Play(*engine, ANIM_IDLE, true);
         }
     }
     if (up)
@@ -625,7 +605,7 @@ void C_Character::UpdateDeveloperChord()
     if (!ship) return;
     Vec3 nose = ship->axisZ;
     ship->position += nose.Normalize() * DEVELOPER_JUMP;
-    for (const int model : FlownModels(*this))
+    for (const int model : ArrivalModels())
     {
         if (C_Transform* t = ComponentOf<C_Transform>(model)) t->shaderOffset = DEVELOPER_OFFSET;
     }
@@ -638,7 +618,7 @@ void C_Character::UpdateScaleRestore()
     C_Transform* ship = ComponentOf<C_Transform>(owner);
     if (!ship) return;
     ship->scale += (Vec3(1.0f, 1.0f, 1.0f) - ship->scale) / SCALE_RESTORE_DIVISOR;
-    for (const int model : FlownModels(*this))
+    for (const int model : ArrivalModels())
     {
         if (C_Transform* t = ComponentOf<C_Transform>(model)) t->scale = ship->scale;
     }

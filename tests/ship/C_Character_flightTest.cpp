@@ -103,7 +103,8 @@ protected:
         body = Make("Character_Model_Body_Birdo", {CT_Transform});
         engineModel = Make("Character_Model_Engine_Birdo", {CT_Transform, CT_Mesh, CT_Sound});
         weapon = Make("Character_WeaponMachineGun", {CT_Transform});
-        for (const char* name : {"Character_Model_Thruster", "Character_Model_Thruster_S1", "Character_Model_Thruster_S2"})
+        for (const char* name :
+             {"Character_Model_Thruster", "Character_Model_Thruster_S1", "Character_Model_Thruster_S2"})
             thrusters.push_back(Make(name, {CT_Transform, CT_Particle}));
         for (const char* name : {"Character_Model_Strafe_1", "Character_Model_Strafe_2"})
             jets.push_back(Make(name, {CT_Transform, CT_Mount, CT_Particle}));
@@ -176,7 +177,7 @@ TEST_F(C_Character_flightTest, EachKeyPushesAlongItsAxisAndBoostMultipliesTheThr
         int key;
         Vec3 direction; // Of the ship at rest: +X is its left
     };
-    const Case cases[] = {{'W', {0, 0, 1}}, {'A', {1, 0, 0}},  {'S', {0, 0, -1}},
+    const Case cases[] = {{'W', {0, 0, 1}},  {'A', {1, 0, 0}}, {'S', {0, 0, -1}},
                           {'D', {-1, 0, 0}}, {'Q', {0, 1, 0}}, {'E', {0, -1, 0}}};
     BuildShip();
     for (const bool boost : {false, true})
@@ -289,7 +290,8 @@ TEST_F(C_Character_flightTest, CursorOffsetTurnsTheNoseByOffsetTimesRateTimesDt)
         Step();
         // +X is the ship's left, so a negative yaw turns the nose to -X; a positive pitch
         // about +X lowers it.
-        const Vec3 expected(std::sin(c.yaw) * std::cos(c.pitch), -std::sin(c.pitch), std::cos(c.yaw) * std::cos(c.pitch));
+        const Vec3 expected(std::sin(c.yaw) * std::cos(c.pitch), -std::sin(c.pitch),
+                            std::cos(c.yaw) * std::cos(c.pitch));
         ExpectVec3Near(Nose(), expected, 1e-4f);
     }
 }
@@ -331,12 +333,9 @@ TEST_F(C_Character_flightTest, LeftStickBeyondTheDeadZoneGivesItsShareOfTheThrus
         Vec3 force;
     };
     // Dead zone 0.5: 0.6 gives (0.6 - 0.5) / 0.5 = 0.2 of the thrust, a full stick all of it.
-    const Case cases[] = {{0.0f, 0.6f, 0.0f, {0, 0, 8.0f * 0.2f}},
-                          {0.0f, 0.4f, 0.0f, {0, 0, 0}},
-                          {0.0f, -1.0f, 0.0f, {0, 0, -8.0f}},
-                          {1.0f, 0.0f, 0.0f, {-8.0f, 0, 0}},
-                          {-0.75f, 0.0f, 0.0f, {8.0f * 0.5f, 0, 0}},
-                          {0.0f, 1.0f, 0.5f, {0, 0, 8.0f * 1.8f}}};
+    const Case cases[] = {{0.0f, 0.6f, 0.0f, {0, 0, 8.0f * 0.2f}},   {0.0f, 0.4f, 0.0f, {0, 0, 0}},
+                          {0.0f, -1.0f, 0.0f, {0, 0, -8.0f}},        {1.0f, 0.0f, 0.0f, {-8.0f, 0, 0}},
+                          {-0.75f, 0.0f, 0.0f, {8.0f * 0.5f, 0, 0}}, {0.0f, 1.0f, 0.5f, {0, 0, 8.0f * 1.8f}}};
     BuildShip();
     input->padConnected = true;
     for (const Case& c : cases)
@@ -518,6 +517,7 @@ TEST_F(C_Character_flightTest, NoUTurnBeforeTheArrivalIsDone)
 {
     BuildShip();
     Ship().arrivalDone = false;
+    Ship().arrivalTimer = 3.0f; // Its countdown runs on
     Press('R');
     Step();
     EXPECT_FALSE(Ship().uTurning);
@@ -529,8 +529,8 @@ TEST_F(C_Character_flightTest, ABoostEndsWithBoostStopWhenShortAndFadesWhenLong)
 {
     struct Case
     {
-        float held;      // Seconds
-        bool stopSound;  // "BoostStop" requested
+        float held;     // Seconds
+        bool stopSound; // "BoostStop" requested
     };
     for (const Case c : {Case{1.0f, true}, Case{2.0f, false}})
     {
@@ -642,8 +642,7 @@ TEST_F(C_Character_flightTest, TheSameInputAtThirtyAndSixtyUpdatesASecondFliesNe
     {
         Vec3 position, nose;
     };
-    const auto fly = [this](int rate)
-    {
+    const auto fly = [this](int rate) {
         Restart();
         BuildShip();
         Hold('W');
