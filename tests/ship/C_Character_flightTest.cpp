@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ShipFixture.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "audio/C_Sound.h"
@@ -662,4 +664,68 @@ TEST_F(C_Character_flightTest, TheSameInputAtThirtyAndSixtyUpdatesASecondFliesNe
     ASSERT_GT(distance, 100.0f);
     EXPECT_LT(Length(at30.position - at60.position), 0.03f * distance);
     EXPECT_GT(Dot(at30.nose, at60.nose), 0.999f);
+}
+
+// [On the fixture level, whole frames]
+
+namespace
+{
+// The fixture level loaded and started, with the arrival skipped: the ship has control and
+// every component runs its passes each frame.
+class C_Character_flightLevelTest : public ShipFixture
+{
+protected:
+    void StartFlying()
+    {
+        LoadAndStart("Level_Ship.json");
+        C_Character& ship = Ship();
+        ship.arrivalStarted = true;
+        ship.arrivalDone = true;
+        ship.arriving = false;
+        ship.controlEnabled = true;
+        input->inputLocked = false;
+        input->screenCursorX = SCREEN_WIDTH / 2;
+        input->screenCursorY = SCREEN_HEIGHT / 2;
+    }
+
+    // One frame of every pass, with W held and the cursor offset from the centre.
+    void Frame(float dt, int dx, int dy)
+    {
+        input->keys['W'] = KEY_HELD;
+        input->screenCursorX = SCREEN_WIDTH / 2 + dx;
+        input->screenCursorY = SCREEN_HEIGHT / 2 + dy;
+        om->Update(dt);
+    }
+
+    C_Transform& ShipTransform() { return *Get<C_Transform>(Index("Character")); }
+};
+} // namespace
+
+TEST_F(C_Character_flightLevelTest, ThirtyAndSixtyUpdatesASecondFlyTheSameCourse)
+{
+    const auto fly = [this](int rate) {
+        TearDown();
+        SetUp();
+        StartFlying();
+        const float dt = 1.0f / static_cast<float>(rate);
+        for (int i = 0; i < 2 * rate; ++i) Frame(dt, 4, -1); // Right and a little up
+        return std::pair(ShipTransform().position, Vec3(ShipTransform().axisZ).Normalize());
+    };
+    const auto [at60, nose60] = fly(60);
+    const auto [at30, nose30] = fly(30);
+    ASSERT_GT(Length(at60), 500.0f);
+    EXPECT_LT(Length(at30 - at60), 0.03f * Length(at60));
+    EXPECT_GT(Dot(nose30, nose60), 0.999f);
+}
+
+TEST_F(C_Character_flightLevelTest, TheDoubleTakesTheShipsPlaceBeforeTheBodyMovesIt)
+{
+    StartFlying();
+    const int shadow = Index("Character_Double");
+    ASSERT_EQ(shadow, Index("Character") - 1);
+    for (int i = 0; i < 3; ++i) Frame(1.0f / 60.0f, 10, 0);
+    // The copy runs in the ship's update, before the body's step of the same frame.
+    const C_Transform& ship = ShipTransform();
+    ExpectVec3Near(Get<C_Transform>(shadow)->position, ship.previousPosition);
+    EXPECT_GT(Length(ship.position - ship.previousPosition), 1.0f);
 }
