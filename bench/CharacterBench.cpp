@@ -4,6 +4,8 @@
 // marks, label, wheel icons, target markers, shield particles, banner pieces). The ship flies
 // under control with W and Space held and the cursor off the screen centre, so every flight
 // step runs. The engine is headless (no window, no sound device) on the tests' fixture level.
+// The argument adds that many component-less objects after the ship's, as the rest of a
+// level would: the ship finds its emitters and sounds by name every frame.
 //
 // The figure is the frame's cost beside the budget of one frame at 60 fps: the counters
 // frame_us and budget_fraction (frame_us / 16667).
@@ -38,7 +40,7 @@ constexpr int CURSOR_OFFSET = 3; // Pixels right of the centre: a slow turn ever
 // The whole engine headless on the ship's fixture level, started, with the arrival skipped.
 struct ShipScene
 {
-    ShipScene()
+    explicit ShipScene(int extraObjects)
     {
         Console::SetSink([](const std::string&) {});
         platform.clock = &clock;
@@ -53,6 +55,9 @@ struct ShipScene
         app->levelManager->documentsFolder = scratch + "/";
         app->levelFile = "Level_Ship.json";
         app->LoadLevel();
+        // Objects of the rest of a level, after the ship's: inert, but every search by name
+        // that finds nothing walks past them.
+        for (int i = 0; i < extraObjects; ++i) app->objectManager->CreateObject("Rock", "", "", "", "");
         app->StartLevel();
 
         ship = app->objectManager->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
@@ -94,7 +99,7 @@ struct ShipScene
 
 void BM_ShipFrame(benchmark::State& state)
 {
-    ShipScene scene;
+    ShipScene scene(static_cast<int>(state.range(0)));
     if (!scene.ship)
     {
         state.SkipWithError("the fixture level has no ship");
@@ -115,5 +120,5 @@ void BM_ShipFrame(benchmark::State& state)
     state.counters["frame_us"] = frame * 1e6;
     state.counters["budget_fraction"] = frame / FRAME_BUDGET;
 }
-BENCHMARK(BM_ShipFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShipFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
