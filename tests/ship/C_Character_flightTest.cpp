@@ -729,3 +729,17 @@ TEST_F(C_Character_flightLevelTest, TheDoubleTakesTheShipsPlaceBeforeTheBodyMove
     ExpectVec3Near(Get<C_Transform>(shadow)->position, ship.previousPosition);
     EXPECT_GT(Length(ship.position - ship.previousPosition), 1.0f);
 }
+
+TEST_F(C_Character_flightLevelTest, ABoostHeldAcrossALevelSwitchStillOpensTheEngineInTheNextLevel)
+{
+    StartFlying();
+    input->keys[VK_SPACE] = KEY_HELD;
+    Frame(1.0f / 60.0f, 0, 0);
+    ASSERT_TRUE(Ship().boostOpened);
+    om->DeinitializeAll();
+    engine.app->ClearLevel();
+    StartFlying();
+    input->keys[VK_SPACE] = KEY_PRESSED;
+    Frame(1.0f / 60.0f, 0, 0);
+    EXPECT_EQ(Get<C_Mesh>(Ship().engineModels.at(0))->animationName, "Boost_O");
+}
