@@ -95,26 +95,35 @@ public:
     // The frame step after the pause test: engine and arrival, keyboard engine, boost clock,
     // turn rates, boost burst, thruster direction, navigation ring, the shared steps above,
     // the flight under control, the copy to the double, the speed limit and the aim.
+    // Flight keys, the stick and the turning act only while controlEnabled; the keyboard
+    // engine, the boost clock, the double and the speed limit run in every unpaused frame.
+    // Per-update factors (thruster fade, nav ring, scale restore, U-turn steps) are per frame
+    // by design; thrust and turning follow dt.
     void UpdateFlight(float dt);
-    void UpdateKeyboardEngine();
-    void UpdateBoostClock(float dt);
-    void UpdateTurnRates();
-    void UpdateBoostBurst();
-    void UpdateThrusterDirection();
-    void UpdateNavRing();
-    void ThrustersOn();     // The three thruster objects active and spawning
-    void ThrustersFading(); // Thruster particle lives shrink per frame until spawning stops
-    void UpdateControlledFlight(float dt);
+    void UpdateKeyboardEngine();           // Without a pad: W keeps the engine loop and thrusters on
+    void UpdateBoostClock(float dt);       // Counts the boost; at its end "BoostStop" (short) or a fade
+    void UpdateTurnRates();                // Mouse rates from the base rates, a tenth while Space is held
+    void UpdateBoostBurst();               // The brake burst on Space pressed with W, and on its release
+    void UpdateThrusterDirection();        // Thruster particles travel against the nose
+    void UpdateNavRing();                  // The ring eases towards its tilt and size
+    void ThrustersOn();                    // The three thruster objects active and spawning
+    void ThrustersFading();                // Thruster particle lives shrink per frame until spawning stops
+    void UpdateControlledFlight(float dt); // Pad or keyboard flight, the chord, scale, cursor back
     void UpdateKeyboardFlight(float dt, C_RigidBody& body);
     void UpdatePadFlight(float dt, C_RigidBody& body);
+    // The boost: while held, thrust becomes moveMultiplier * moveSpeed (written back through
+    // thrust) and the first held frame opens the engine and starts "Boost"; a release brakes.
     void UpdateAnimationState(bool held, bool released, float& thrust);
+    // The engine model's strafe and idle animations and the strafe jets; up and down held.
     void UpdateModelAnimation(bool up, bool down, bool boost);
+    // Turns the nose by yawAngle about the world's up and pitchAngle about the ship's side
+    // (radians); a nose that would point within asin(0.99) of straight up or down stays.
     void UpdateMouseLook(float yawAngle, float pitchAngle);
-    void UpdateUTurn();
-    void UpdateDeveloperChord();
-    void UpdateScaleRestore();
-    void CopyToShadow();
-    void LimitSpeed();
+    void UpdateUTurn();          // R: 40 updates of 4.5 degrees, then the camera easing returns
+    void UpdateDeveloperChord(); // Ctrl+Shift+Z: 25000 units along the nose
+    void UpdateScaleRestore();   // Scale back towards 1, which the models take
+    void CopyToShadow();         // The object before the ship takes its place; none if none precedes
+    void LimitSpeed();           // The body's speed cut to maxSpeed, direction kept
     // [END SECTION] Flight control
 
     // Fields, in the order of the ship's record. Object references are object indices.
