@@ -146,11 +146,14 @@ TEST_F(C_Character_startupTest, TheArrivalRunsOnTheClockAndHandsOverControl)
 
         input->inputLocked = true;
         input->keys['W'] = KEY_HELD;
+        input->WarpCursor(0, 0);
         const int control = FramesUntil([&] { return ship.controlEnabled; }, 400);
         EXPECT_NEAR(control, c.hudFrames, 1);
         EXPECT_TRUE(ship.arrivalDone);
         EXPECT_FALSE(ship.arriving);
         EXPECT_FALSE(input->inputLocked);
+        EXPECT_EQ(input->screenCursorX, SCREEN_WIDTH / 2);
+        EXPECT_EQ(input->screenCursorY, SCREEN_HEIGHT / 2);
         EXPECT_EQ(input->keys['W'], KEY_UP); // The input starts afresh
         EXPECT_FALSE(follow.fovLocked);
         EXPECT_FLOAT_EQ(ship.sequenceTime, 0.0f);
