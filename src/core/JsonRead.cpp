@@ -264,3 +264,10 @@ bool ReadBoolList(const Json::Value& obj, const char* key, std::vector<bool>& ou
     }
     return true;
 }
+
+Json::Value Vec3ToJson(const Vec3& v)
+{
+    Json::Value out(Json::arrayValue);
+    for (int i = 0; i < 3; ++i) out.append(static_cast<double>(v[i]));
+    return out;
+}

@@ -73,3 +73,6 @@ bool ReadQuat(const Json::Value& obj, const char* key, Quat& out);
 bool ReadStringList(const Json::Value& obj, const char* key, std::vector<std::string>& out);
 // An array of bools (jsoncpp's bool conversion); elements that do not convert are skipped.
 bool ReadBoolList(const Json::Value& obj, const char* key, std::vector<bool>& out);
+
+// The writers' form of a Vec3, as the readers above take it back: [x, y, z] as doubles.
+Json::Value Vec3ToJson(const Vec3& v);

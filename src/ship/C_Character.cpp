@@ -63,15 +63,6 @@ constexpr BannerPiece BANNER_PIECES[] = {
     {"Character_UI_VictoryFont.json", "Character_UI_VictoryFont", &C_Character::victoryFontObject},
 };
 
-Json::Value Vec3Json(const Vec3& v)
-{
-    Json::Value out(Json::arrayValue);
-    out.append(static_cast<double>(v.x));
-    out.append(static_cast<double>(v.y));
-    out.append(static_cast<double>(v.z));
-    return out;
-}
-
 bool HasAnyComponent(const GameObject& object)
 {
     for (const int16_t slot : object.componentSlots)
@@ -132,11 +123,11 @@ void C_Character::MountOnShip(int object, const Vec3& positionOffset, const Vec3
     mount->targetIndex = owner;
     mount->positionOffset = positionOffset;
     if (!mount->config.isObject()) mount->config = Json::Value(Json::objectValue);
-    mount->config["positionOffset"] = Vec3Json(positionOffset);
+    mount->config["positionOffset"] = Vec3ToJson(positionOffset);
     if (rotationOffset)
     {
         mount->rotationOffset = *rotationOffset;
-        mount->config["rotationOffset"] = Vec3Json(*rotationOffset);
+        mount->config["rotationOffset"] = Vec3ToJson(*rotationOffset);
     }
 }
 
@@ -241,7 +232,7 @@ void C_Character::LoadTargetMarkers()
     // level's pass loads it again from the same values.
     Json::Value billboard(Json::objectValue);
     billboard["texture"] = TARGET_MARKER_TEXTURE;
-    billboard["color"] = Vec3Json(Vec3(1.0f, 0.0f, 0.0f));
+    billboard["color"] = Vec3ToJson(Vec3(1.0f, 0.0f, 0.0f));
     billboard["bDepthTest"] = false;
     billboard["bFixedScale"] = true;
     om->AddComponent(targetMarkerObject, CT_Billboard, billboard, Json::Value());

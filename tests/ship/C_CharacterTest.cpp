@@ -265,3 +265,18 @@ TEST_F(C_CharacterTest, AMissingChildPrefabLeavesItsIndexAtMinusOne)
     Ship().SetHUDVisible(true);
     EXPECT_EQ(Ship().shownWeapon, 1);
 }
+
+TEST_F(C_CharacterTest, ABoostHeldAcrossALevelSwitchDoesNotCarryOver)
+{
+    LoadAndStart("Level_Ship.json");
+    Ship().boostOpened = true;
+    Ship().boostSounded = true;
+    engine.app->ClearLevel();
+    Load("Level_Ship.json");
+    EXPECT_FALSE(Ship().boostOpened);
+    EXPECT_FALSE(Ship().boostSounded);
+    // Load clears them also on a record that lives on.
+    Ship().boostOpened = true;
+    Ship().Load();
+    EXPECT_FALSE(Ship().boostOpened);
+}
