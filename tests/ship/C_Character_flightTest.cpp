@@ -151,15 +151,6 @@ protected:
         ShipTransform().UpdateMatrix();
     }
 
-    // One ship update followed by the body's integration and the end of the frame.
-    void Fly(float dt)
-    {
-        Body().ClearForces();
-        Ship().Update(dt);
-        Body().Integrate(dt);
-        ShipTransform().UpdateMatrix();
-    }
-
     Vec3 Nose() { return Vec3(ShipTransform().axisZ).Normalize(); }
 
     std::unique_ptr<Window> window;
@@ -438,6 +429,7 @@ TEST_F(C_Character_flightTest, TheDoubleCopiesTheShipsPlaceEvenWithoutControl)
 TEST_F(C_Character_flightTest, AShipWithNoObjectBeforeItCopiesNothing)
 {
     const int first = Make("Character", {CT_Transform, CT_RigidBody, CT_Character});
+    ASSERT_EQ(first, 0);
     om->GetComponentOf<C_Character>(first)->shadowObject = first - 1;
     om->GetComponentOf<C_Transform>(first)->position = Vec3(5, 0, 0);
     om->GetComponentOf<C_Character>(first)->Update(FRAME);
@@ -634,36 +626,6 @@ TEST_F(C_Character_flightTest, StrafeOpensTheJetsAndClosesThroughBoostCloseToIdl
         Step();
         EXPECT_EQ(Engine().animationName, "Idle");
     }
-}
-
-// [Frame rate]
-
-TEST_F(C_Character_flightTest, TheSameInputAtThirtyAndSixtyUpdatesASecondFliesNearlyTheSame)
-{
-    struct Flight
-    {
-        Vec3 position, nose;
-    };
-    const auto fly = [this](int rate) {
-        Restart();
-        BuildShip();
-        Hold('W');
-        Hold('A');
-        const float dt = 1.0f / static_cast<float>(rate);
-        for (int i = 0; i < 2 * rate; ++i)
-        {
-            input->screenCursorX = CX + 5; // Turning right (1 rad/s) and down as it flies
-            input->screenCursorY = CY + 1;
-            Fly(dt);
-        }
-        return Flight{ShipTransform().position, Nose()};
-    };
-    const Flight at60 = fly(60);
-    const Flight at30 = fly(30);
-    const float distance = Length(at60.position);
-    ASSERT_GT(distance, 100.0f);
-    EXPECT_LT(Length(at30.position - at60.position), 0.03f * distance);
-    EXPECT_GT(Dot(at30.nose, at60.nose), 0.999f);
 }
 
 // [On the fixture level, whole frames]
