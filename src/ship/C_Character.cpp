@@ -45,8 +45,6 @@ constexpr float THRUSTER_LIFE = 0.3f; // Seconds a thruster particle lives at mo
 constexpr const char* WEAPON_OBJECT_NAMES[WEAPON_COUNT] = {"Character_WeaponMachineGun",
                                                            "Character_Weapon_ChainLightningGun",
                                                            "Character_WeaponShockWaveGun", "Character_Weapon_ShotGun"};
-// The wheel icons' sprites, in icon order.
-constexpr const char* WHEEL_ICON_SPRITES[WEAPON_COUNT] = {"Nebulus", "Scattershot", "Maelstrom", "Shockwave"};
 
 struct BannerPiece
 {
@@ -218,7 +216,7 @@ void C_Character::LoadWeaponLabelAndWheel()
         wheelIcons[i] = InstantiateChild("Character_UI_WeaponController.json", "Character_UI_Weapon_Wheel");
         SetMountTarget(wheelIcons[i]);
         if (C_MeshAlpha* icon = Objects()->GetComponentOf<C_MeshAlpha>(wheelIcons[i]))
-            icon->SetSpriteFrame(WHEEL_ICON_SPRITES[i], 1.0f);
+            icon->SetSpriteFrame(WHEEL[i].sprite, 1.0f);
         SetActive(wheelIcons[i], false);
     }
 }

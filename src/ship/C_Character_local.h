@@ -23,6 +23,20 @@ inline const char* WeaponLabel(int weapon)
     return weapon >= 0 && weapon < 4 ? LABELS[weapon] : "";
 }
 
+// The weapon wheel, per icon in wheelIcons order: its weapon and its sprites at rest and hovered.
+struct WheelIcon
+{
+    int weapon;
+    const char* sprite;
+    const char* hovered;
+};
+inline constexpr WheelIcon WHEEL[4] = {
+    {0, "Nebulus", "NebulusHover"},
+    {3, "Scattershot", "ScattershotHover"},
+    {1, "Maelstrom", "MaelstromHover"},
+    {2, "Shockwave", "ShockwaveHover"},
+};
+
 // The component of class T on object, or null.
 template <typename T>
 T* ComponentOf(int object)

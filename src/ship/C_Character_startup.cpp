@@ -57,7 +57,6 @@ const Vec3 MODEL_FLY_IN_START(0.0f, 0.0f, -250000.0f); // Far behind the ship
 const Vec3 CAMERA_FLY_IN_START(0.0f, 100.0f, -250000.0f);
 const Vec3 CAMERA_LOOK_START(0.0f, 10.0f, 0.0f);
 
-constexpr const char* MAIN_MENU_FILE = "MainMenu.json";
 constexpr const char* MENU_MODELS[] = {"Menu1.obj", "Menu2.obj", "Menu3.obj", "Menu4.obj"};
 constexpr const char* THRUSTER_EMITTERS[] = {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                              "Character_Model_Thruster_S2", "Character_Model_Strafe_1",
@@ -233,7 +232,7 @@ void C_Character::PostInitialize()
     arrivalTimer = ARRIVAL_DELAY;
     HideHud();
     ShowWhiteOverlay();
-    if (LevelFile() == MAIN_MENU_FILE) EnterMainMenu();
+    if (LevelFile() == MAIN_MENU_LEVEL) EnterMainMenu();
     baseVertSpeed = vertSpeed;
     baseHorizontalSpeed = horizontalSpeed;
     if (C_Sound* idle = NamedComponent<C_Sound>("IdleEngine")) idle->play = true;

@@ -36,20 +36,6 @@ const Vec3 CROSSHAIR_ON_TARGET(1.0f, 0.0f, 0.0f);
 constexpr int WEAPON_TYPES[WEAPON_COUNT] = {CT_WeaponMachineGun, CT_WeaponChainLightningGun, CT_WeaponShockWaveGun,
                                             CT_WeaponShotGun};
 
-// The wheel: per icon (wheelIcons order) its weapon and sprites.
-struct WheelIcon
-{
-    int weapon;
-    const char* sprite;
-    const char* hovered;
-};
-constexpr WheelIcon WHEEL[WEAPON_COUNT] = {
-    {PLAYER_WEAPON_MACHINE_GUN, "Nebulus", "NebulusHover"},
-    {PLAYER_WEAPON_SCATTERSHOT, "Scattershot", "ScattershotHover"},
-    {PLAYER_WEAPON_MAELSTROM, "Maelstrom", "MaelstromHover"},
-    {PLAYER_WEAPON_SHOCKWAVE_BLASTER, "Shockwave", "ShockwaveHover"},
-};
-
 // The icon the right stick points at: right 1, left 3, up 0, down 2; -1 at rest or exactly
 // diagonal.
 int HoveredIcon(float x, float y)
