@@ -91,6 +91,16 @@ EXCEPTIONS = {
     "graphics/C_Particle.cpp": {HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
+    # The ship holds still while the game is paused and runs its arrival by the level file's
+    # name; its crosshair, white overlay and damage flash are interface quads, and its HUD
+    # switch shows the missions' task display.
+    "ship/C_Character.cpp": {HUB},
+    "ship/C_Character_startup.cpp": {"game/C_UI.h", "game/MissionManager.h", HUB},
+    # The crosshair is an interface quad; the aim range is the shown weapon's projectile
+    # speed times its lifespan.
+    "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
+    # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
+    "ship/C_Character_flight.cpp": {HUB},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -1,7 +1,7 @@
 #pragma once
 // MissionManager: the level's mission tasks, checkpoints and the countdown. So far it has
-// the fields and calls the engine core and the level loader use; the tasks arrive with the
-// game flow.
+// the fields and calls the engine core, the level loader and the ship use; the tasks and
+// their display arrive with the game flow.
 #include <json/value.h>
 
 #include <vector>
@@ -20,6 +20,8 @@ public:
     void StartLevel();   // At every level start
     void Update(float dt);
     void ClearTasks(); // At level clear
+    // Shows or hides the task display; the ship's HUD switch and its arrival call it.
+    void SetTaskUiVisible(bool visible) { taskUiVisible = visible; }
 
     // The level file's "taskGlobal" (the countdown) and "task" sections; null adds nothing.
     void ReadTaskGlobal(const Json::Value& taskGlobal);
@@ -33,4 +35,5 @@ public:
     int countdownStart = -1;        // First task index the countdown shows in, -1 never
     int countdownEnd = -1;          // Last task index the countdown shows in, -1 never
     std::vector<Json::Value> tasks; // One entry per task of the level, in order
+    bool taskUiVisible = false;     // The task display is shown
 };

@@ -96,6 +96,9 @@ public:
 
     // The record of a handle, or null for -1 and handles out of range.
     const Scene* Model(int index) const;
+    // The model of that name for the main thread to change, once no loader writes it; null
+    // when the table has no such name. Never registers a name or starts a load.
+    Scene* FindModel(const std::string& name);
     const Texture* TextureAt(int index) override;
     BitmapFont* FontAt(int index);
     int ModelCount() const { return static_cast<int>(models.size()); }

@@ -73,6 +73,14 @@ int Renderer::LoadModelAsync(const std::string& name)
     return ModelCount() - 1;
 }
 
+Scene* Renderer::FindModel(const std::string& name)
+{
+    const int found = Find(modelIndex, name);
+    if (found < 0) return nullptr;
+    CompleteModel(*models[found]);
+    return models[found].get();
+}
+
 int Renderer::LoadModel(const std::string& name)
 {
     if (name.empty()) return -1;

@@ -1,24 +1,297 @@
 #pragma once
-// C_Character: component type 22, key "Character". The player's ship. So far it holds the
-// indices of its heads-up display objects and of its thruster emitters, which the pause,
-// the resume and the main menu switch; flight control arrives with the ship.
+// C_Character: component type 22, key "Character". The player's ship, on the object
+// "Character"; there is one per level and everything else finds it by that name.
+//
+// Load reads the flight keys and finds or creates every child of the ship: shield shells,
+// navigation marks, body and engine models, the four weapon objects, the weapon label and
+// wheel icons, the white overlay, the target markers, the shield particle groups and the
+// mission-end banner pieces. Children are kept as object indices (-1 = none): a lookup that
+// fails prints one line and the steps that use that child skip it.
+//
+// Initialize and PostInitialize wire the HUD and the camera, choose the unlocked weapons and
+// leave the ship waiting for its arrival; Update runs the frame step (flight, arrival,
+// weapon cycling and wheel, crosshair aim) while the game is not paused.
+//
+// Unlock lists always hold exactly WEAPON_COUNT flags, whatever the data gave.
+#include <json/value.h>
+
+#include <array>
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
+
+class C_RigidBody;
+
+// The index of a primary weapon in the ship's weapon list.
+enum PlayerWeapon : int
+{
+    PLAYER_WEAPON_MACHINE_GUN = 0,
+    PLAYER_WEAPON_MAELSTROM = 1,
+    PLAYER_WEAPON_SHOCKWAVE_BLASTER = 2,
+    PLAYER_WEAPON_SCATTERSHOT = 3,
+};
+inline constexpr int WEAPON_COUNT = 4;
+
+// A target shown by the target markers.
+struct LockedTarget
+{
+    int object = -1;   // Object index
+    int instance = -1; // Instance record of that object, -1 for the object itself
+};
 
 class C_Character : public Component
 {
 public:
-    using Component::Component;
+    C_Character(int owner, int poolIndex, Json::Value config, Json::Value prototype);
     static constexpr int kType = CT_Character;
 
-    // Shows or hides every heads-up display object of the ship.
-    void SetHUDVisible(bool visible);
+    void Load() override;
+    void Initialize() override;
+    void PostInitialize() override;
+    void Update(float dt) override;
+    Json::Value Serialize(bool onlyChanged) override;
 
-    std::vector<int> hudObjects;       // Heads-up display objects (object indices)
-    std::vector<int> thrusterEmitters; // The thruster emitter objects (object indices)
+    // [Start-up and HUD]
+    // Shows or hides the whole HUD at once; callable any time after Initialize.
+    void SetHUDVisible(bool visible);
+    // Fly-in and HUD phase of the arrival, while arriving; runs before UpdateArrival.
+    void UpdateEngine(float dt);
+    // The arrival's delay (while not started) and the settling of the models (once started).
+    void UpdateArrival(float dt);
+    // Counts the arrival's clock down to arrivalDone.
+    void UpdateArrivalCountdown(float dt);
+
+    // [Weapons]
+    // Shows and arms weapon i, or holsters the shown one when i is not a weapon index.
+    void SelectWeapon(int i);
+    // Replaces the unlock set (normalised to WEAPON_COUNT flags); an empty list changes
+    // nothing. Moves currentWeapon to an unlocked weapon without selecting it.
+    void SetUnlockedWeapons(const std::vector<bool>& flags);
+    // The first unlocked weapon from candidate on, stepping by step (+1 or -1) with
+    // wrap-around; -1 when every weapon is locked. Any candidate below 0 starts at the last.
+    int FindUnlockedWeapon(int candidate, int step) const;
+    // Mouse wheel forward and back step through the unlocked weapons.
+    void UpdateMouseWeaponCycling();
+    // Pad Y steps forward; the right stick button opens the weapon wheel. dt unscaled.
+    void UpdatePadWeaponSelection(float dt);
+    void UpdateWeaponWheelIcons(float x, float y); // Sprites and hover from the right stick
+    void OpenWeaponWheel(float dt);                // Opening step of the wheel icons
+    void AnimateWeaponWheel(float dt);             // Closing step of the wheel icons
+    // Aims the shown weapon at the view centre and colours the crosshair by what is under it.
+    void UpdateCrosshairAim();
+
+    // [Steps of the shared frame without behaviour yet]
+    void UpdateMissionBanner() {}
+    void UpdateShieldFlash(float dt) { (void)dt; }
+    void UpdateTargetMarkers(float dt) { (void)dt; }
+    void UpdateNavArrows(float dt) { (void)dt; }
+    void UpdateContacts(float dt) { (void)dt; }
+    void UpdateRumble(float dt) { (void)dt; }
+
+    // [SECTION] Flight control
+    // The frame step after the pause test: engine and arrival, keyboard engine, boost clock,
+    // turn rates, boost burst, thruster direction, navigation ring, the shared steps above,
+    // the flight under control, the copy to the double, the speed limit and the aim.
+    // Flight keys, the stick and the turning act only while controlEnabled; the keyboard
+    // engine, the boost clock, the double and the speed limit run in every unpaused frame.
+    // Per-update factors (thruster fade, nav ring, scale restore, U-turn steps) are per frame
+    // by design; thrust and turning follow dt.
+    void UpdateFlight(float dt);
+    void UpdateKeyboardEngine();           // Without a pad: W keeps the engine loop and thrusters on
+    void UpdateBoostClock(float dt);       // Counts the boost; at its end "BoostStop" (short) or a fade
+    void UpdateTurnRates();                // Mouse rates from the base rates, a tenth while Space is held
+    void UpdateBoostBurst();               // The brake burst on Space pressed with W, and on its release
+    void UpdateThrusterDirection();        // Thruster particles travel against the nose
+    void UpdateNavRing();                  // The ring eases towards its tilt and size
+    void ThrustersOn();                    // The three thruster objects active and spawning
+    void ThrustersFading();                // Thruster particle lives shrink per frame until spawning stops
+    void UpdateControlledFlight(float dt); // Pad or keyboard flight, the chord, scale, cursor back
+    void UpdateKeyboardFlight(float dt, C_RigidBody& body);
+    void UpdatePadFlight(float dt, C_RigidBody& body);
+    // The boost: while held, thrust becomes moveMultiplier * moveSpeed (written back through
+    // thrust) and the first held frame opens the engine and starts "Boost"; a release brakes.
+    void UpdateAnimationState(bool held, bool released, float& thrust);
+    // The engine model's strafe and idle animations and the strafe jets; up and down held.
+    void UpdateModelAnimation(bool up, bool down, bool boost);
+    // Turns the nose by yawAngle about the world's up and pitchAngle about the ship's side
+    // (radians); a nose that would point within asin(0.99) of straight up or down stays.
+    void UpdateMouseLook(float yawAngle, float pitchAngle);
+    void UpdateUTurn();          // R: 40 updates of 4.5 degrees, then the camera easing returns
+    void UpdateDeveloperChord(); // Ctrl+Shift+Z: 25000 units along the nose
+    void UpdateScaleRestore();   // Scale back towards 1, which the models take
+    void CopyToShadow();         // The object before the ship takes its place; none if none precedes
+    void LimitSpeed();           // The body's speed cut to maxSpeed, direction kept
+    // [END SECTION] Flight control
+
+    // Fields, in the order of the ship's record. Object references are object indices.
+    bool arrivalStarted = false;                   // The arrival sequence has begun
+    bool controlEnabled = false;                   // The player has control: flight input read, weapons may fire
+    bool arrivalDone = false;                      // The arrival is over (U-turn and nav arrows allowed)
+    float moveSpeed = 8.0f;                        // "moveSpeed": thrust per frame of a flight key, fly-out thrust
+    float moveMultiplier = 1.8f;                   // "moveMultiplier": thrust factor while boosting
+    float vertSpeed = 20.0f;                       // "vertSpeed": mouse yaw rate, rewritten each frame from the base
+    float horizontalSpeed = 20.0f;                 // "horizontalSpeed": mouse pitch rate, likewise
+    float baseVertSpeed = 20.0f;                   // vertSpeed as loaded (PostInitialize)
+    float baseHorizontalSpeed = 20.0f;             // horizontalSpeed as loaded (PostInitialize)
+    int pendingHitDamage = 0;                      // Damage gathered from contacts this frame
+    int currentWeapon = PLAYER_WEAPON_MACHINE_GUN; // Selected weapon, -1 when none is unlocked
+    float weaponRange = 14000.0f;                  // Aim distance of the selected weapon (units)
+    bool missionOver = false;                      // Set by the missions when won or lost
+    bool missionWon = false;                       // With missionOver: true for a win
+    int shieldObject = -1;                         // "Character_Shield"
+    int shieldCopies[4] = {-1, -1, -1, -1};        // Four clones of "Character_Shield"
+    std::vector<bool> previousUnlocks;             // Unlock flags as they stood at Initialize
+    float stickDeadZone = 0.5f;                    // Dead zone of both pad sticks
+    std::vector<int> scrapeList;                   // One entry per impact bang since the last contact-free frame
+    int cameraObject = -1;                         // "Character_Camera"
+    int crosshairObject = -1;                      // "Character_Crosshair"
+    int weaponLabelObject = -1;                    // "Character_UI_Weapon" (created)
+    int navRingObject = -1;                        // "Character_NavRing"
+    int navArrowObject = -1;                       // "Character_NavArrow"
+    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1};   // "Character_NavArrow_S" and seven clones
+    int shieldLightObject = -1;                                 // "Character_LightShield"
+    int shieldHitCount = 0;                                     // Shield shells used by contacts this frame
+    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};            // Weapon-wheel icons (created)
+    int healthBarObject = -1;                                   // "HealthBar"
+    int healthBarBackObject = -1;                               // "HealthBarBack"
+    int energyBarObject = -1;                                   // "EnergyBar"
+    int energyBarBackObject = -1;                               // "EnergyBarBack"
+    int shieldBarObject = -1;                                   // "ShieldBar"
+    int shieldBarBackObject = -1;                               // "ShieldBarBack"
+    int unitVitalHudObject = -1;                                // "UI_UnitVital"
+    int unitEnergyHudObject = -1;                               // "UI_UnitEnergy"
+    int previousWeapon = -1;                                    // Weapon shown before the last selection
+    int bodyModel = 0;                                          // Index into bodyModels of the body in use
+    int engineModel = 0;                                        // Index into engineModels of the engine in use
+    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;                // Weapon whose object is active, -1 for none
+    int shadowObject = -1;                                      // The object just before the ship, copies its transform
+    int whiteScreenObject = -1;                                 // "UI_White" (created): arrival and fly-out overlay
+    std::vector<int> bodyModels;                                // "Character_Model_Body_Birdo"
+    std::vector<int> engineModels;                              // "Character_Model_Engine_Birdo"
+    std::vector<int> weaponObjects;                             // Weapon objects in PlayerWeapon order
+    std::vector<bool> unlockedWeapons;                          // One unlock flag per weapon
+    float arrivalTimer = 0.0f;                                  // Arrival delay and duration clock (seconds, scaled)
+    float lockRange = 50000.0f;                                 // Distance limit of the target markers
+    bool uTurning = false;                                      // A U-turn is running
+    float uTurnAngle = 0.0f;                                    // Degrees turned so far in the U-turn
+    bool uTurnRestoring = false;                                // The camera easing returns to its pre-turn values
+    float savedEasePos = 0.0f;                                  // Chase camera easePos at the U-turn's start
+    float savedEaseRotation = 0.0f;                             // Chase camera easeRotation at the U-turn's start
+    float maxSpeed = 100000.0f;                                 // "maxSpeed": length limit of the body's velocity
+    float boostTime = 0.0f;                                     // Seconds the current boost has lasted
+    bool boosting = false;                                      // The boost is held
+    float padYawRate = 0.0f;                                    // Yaw rate built up by the right stick
+    float padPitchRate = 0.0f;                                  // Pitch rate built up by the right stick
+    int targetMarkerObject = -1;                                // "TargetUI" (created)
+    int targetMarkerCount = 100;                                // Instances of the target marker object
+    std::vector<LockedTarget> lockedTargets;                    // Targets shown by the target markers
+    std::vector<int> markerSlots;                               // targetMarkerCount zero entries from Initialize
+    std::vector<std::vector<int>> shieldParticleGroups;         // Members of the five "Shield_Particle" groups
+    bool rumbling = false;                                      // Pad rumble after a hit runs
+    float rumbleDuration = 0.25f;                               // Seconds of that rumble
+    float rumbleTime = 0.0f;                                    // Seconds it has run
+    float wheelOpenTime = 0.0f;                                 // Seconds of the wheel's opening animation
+    float wheelCloseTime = 0.0f;                                // Seconds of the wheel's closing animation
+    float wheelReleaseTime = 0.0f;                              // Seconds since the right stick button was let go
+    Vec3 weaponLabelHiddenOffset;                               // Label mount offset + (-180, 180, 0) (Initialize)
+    Vec3 weaponLabelOffset;                                     // Label mount offset as loaded (Initialize)
+    std::vector<Vec3> wheelSlotOffsets;                         // The four wheel-icon positions (Initialize)
+    int hoveredWheelSlot = -1;                                  // Weapon under the right stick, -1 none
+    bool wheelOpen = false;                                     // The pad's weapon wheel is open
+    bool flyingAway = false;                                    // The fly-away phase of the fly-out runs
+    bool arriving = false;                                      // The arrival fly-in runs
+    bool flyOutRequested = false;                               // A fly-out has been asked for
+    float flyOutForce = 0.0f;                                   // Thrust of the fly-away phase
+    float phaseTime = 0.0f;                                     // Fly-away, arrival HUD phase and reload-delay clock
+    float whiteFadeTime = 0.0f;                                 // White overlay fade clock
+    float sequenceTime = 0.0f;                                  // Fly-in, fly-away and death pull-away clock
+    bool deathExploding = false;                                // The death sequence's explosion phase runs
+    bool deathFading = false;                                   // The death sequence's display fade runs
+    bool damageFlash = false;                                   // A hit asks for the damage-feedback flash
+    int damageFeedbackObject = 0;                               // "UI_DamageFeedback" (created)
+    bool shieldFullFlashDone = true;                            // A shield-full flash lit since the shield was below 50
+    float shieldFlashTimes[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // Shield-full flash clock per shell
+    int victoryBannerObject = -1;                               // "Character_UI_VictoryBanner" (created)
+    float bannerTime = 0.0f;                                    // Banner opening clock
+    float bannerOpenDuration = 0.0f;                            // Seconds the banner takes to open
+    Vec3 bannerScale;                                           // The banner's own scale (PostInitialize)
+    bool runningLightsMoving = false;                           // The running lights sweep
+    bool bannerFading = false;                                  // The banner fades out
+    float runningLightsTime = 2.0f;                             // Running-light clock (2 to 5)
+    float bannerFadeTime = 0.0f;                                // Fade-out clock
+    float bannerFadeAlpha = 1.0f;                               // Alpha of the fade-out
+    int runningLightObject = -1;                                // "Character_UI_RunningLight" (created)
+    int runningLight2Object = -1;                               // "Character_UI_RunningLight2" (created)
+    int shinyLightObject = -1;                                  // "Character_UI_ShinyLight" (created)
+    float VB_ShiningMaxScale = 2000.0f;                         // "VB_ShiningMaxScale": x scale where the shine stops
+    bool shiningDone = false;                                   // The shine has reached its size
+    bool crossfadeDone = false;                                 // The shine has handed over to the banner text
+    Vec3 VB_ShiningScaleStep;                                   // "VB_ShiningScaleStep": shine growth per frame
+    int victoryFontObject = -1;                                 // "Character_UI_VictoryFont" (created)
+    float fontFadeTime = 0.0f;                                  // Cross-fade clock of the banner text
+    float shinyFadeTime = 0.0f;                                 // Cross-fade clock of the shine
+
+    // The boost step's two flags, set and cleared together. They live in the record, so a
+    // boost held across a level switch does not suppress the next level's first opening.
+    bool boostOpened = false;  // The engine's opening animation and the boost sound started
+    bool boostSounded = false; // The boost sound was requested for the current boost
+
+private:
+    // [Load steps]
+    void ReadKeys();
+    void LoadShieldShells();
+    void LoadNavMarks();
+    void LoadModelsAndWeapons();
+    void LoadWeaponLabelAndWheel();
+    void LoadTargetMarkers();
+    void LoadShieldParticles();
+    void LoadBannerPieces();
+    // [Start-up steps]
+    void MountHudOnShip();
+    void FindBars();
+    void SetWeaponSides();
+    void HideTargetMarkers();
+    void SetUpMainCamera();
+    void ChooseUnlockedWeapons();
+    void BuildWheelGeometry();
+    void HideHud();
+    // The HUD objects but the navigation marks and the task display: ring, arrow, crosshair,
+    // the six bars, the weapon label and the unit displays.
+    void SetHudObjectsActive(bool active) const;
+    void ShowWhiteOverlay();
+    void EnterMainMenu();
+    void PrepareBanner();
+    void StopEmitters();
+    void UpdateFlyIn(float dt);
+    void ShowArrivalHud();
+    void EndArrival();
+    // [Weapon steps]
+    void HolsterWeapon(int weapon);
+    void ArmWeapon(int weapon);
+    void ShowWeaponLabel(const char* label);
+
+    // [Children]
+    // The object named name, or -1 after a line naming it (once per name and level).
+    int FindChild(const std::string& name) const;
+    void ReportMissing(const std::string& name) const;
+    // A new "dontsave" instance of a prefab, or -1 when the prefab could not be read.
+    int InstantiateChild(const std::string& prefab, const std::string& name) const;
+    int CloneChild(int source) const; // A "dontsave" copy of an object
+    // Mounts object on the ship at the offsets, in its mount's fields and configuration
+    // alike, so that the level's later Load of the mount keeps them.
+    void MountOnShip(int object, const Vec3& positionOffset, const Vec3* rotationOffset);
+    void SetMountTarget(int object) const;
+    static void LoadAndStart(int object); // LoadComponents, then InitializeComponents
+    int ShownWeaponObject() const;        // The shown weapon's object, -1 for none
+    // The models shown in the arrival and the settling: body, engine and shown weapon.
+    std::array<int, 3> ArrivalModels() const;
+    void CentreCursor();
+
+    mutable std::vector<std::string> reportedMissing; // Names already reported this level
 };
 
-// Restarts the thruster emitters of the ship "Character" with spawning on.
+// Keeps the ship's three thrusters burning: their objects active, their emitters spawning.
 void ResetPlayerThrusters();

@@ -73,8 +73,8 @@ protected:
         Add(camera, CT_Transform);
         om->GetComponentOf<C_Transform>(camera)->position = Vec3(0, 0, -20);
         crosshair = Make("Character_Crosshair");
-        hud = Make("HUD");
-        om->GetComponentOf<C_Character>(ship)->hudObjects.push_back(hud);
+        hud = Make("Character_NavRing");
+        om->GetComponentOf<C_Character>(ship)->navRingObject = hud;
         pauseButton = Make("UI_pause_resume", "UI_Pause");
         Add(pauseButton, CT_Button);
         om->GetObject(pauseButton)->active = false;
@@ -203,18 +203,19 @@ TEST_F(InputManager_globalTest, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
     EXPECT_TRUE(engine.app->paused);
 }
 
-TEST_F(InputManager_globalTest, MainMenuRestartsTheThrustersEveryFrame)
+TEST_F(InputManager_globalTest, MainMenuKeepsTheThrustersBurningEveryFrame)
 {
     BuildScene();
-    const int thruster = Make("Thruster");
+    const int thruster = Make("Character_Model_Thruster");
     Add(thruster, CT_Particle);
-    om->GetComponentOf<C_Character>(ship)->thrusterEmitters.push_back(thruster);
     C_Particle* emitter = om->GetComponentOf<C_Particle>(thruster);
-    emitter->spawnRepeat = 3;
+    emitter->bSpawning = false;
+    om->GetObject(thruster)->active = false;
     engine.app->levelFile = "MainMenu.json";
     input->HandleGlobalInput();
+    EXPECT_TRUE(om->GetObject(thruster)->active);
     EXPECT_TRUE(emitter->bSpawning);
-    EXPECT_EQ(emitter->repeatsLeft, 3);
+    EXPECT_FLOAT_EQ(emitter->maxDuration, 0.3f);
 }
 
 TEST_F(InputManager_globalTest, PauseCameraMovesOverAFifthOfASecondThenFollows)

@@ -67,3 +67,16 @@ TEST_F(RendererTest, WithoutAContextRecordsLoadButWaitToUpload)
         EXPECT_EQ(renderer.FontAt(bad), nullptr) << bad;
     }
 }
+
+TEST_F(RendererTest, FindModelNeverLoadsAndWaitsForAQueuedLoad)
+{
+    EXPECT_EQ(renderer.FindModel("Menu1.obj"), nullptr);
+    EXPECT_EQ(renderer.ModelCount(), 0);
+    const int handle = renderer.LoadModelAsync("cube.obj");
+    Scene* cube = renderer.FindModel("cube.obj");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube, renderer.Model(handle));
+    EXPECT_FALSE(cube->points.empty()); // The loader has finished with it
+    EXPECT_EQ(renderer.ModelCount(), 1);
+    EXPECT_EQ(lines, std::vector<std::string>{});
+}
