@@ -38,9 +38,6 @@ constexpr int SHIELD_PARTICLE_GROUPS = 5;   // One per shield shell and the spar
 constexpr float SERIALIZE_STEPS = 10000.0f; // Changed-only compares reals at 1/10000
 constexpr const char* TARGET_MARKER_TEXTURE = "UI_Nebulus.png";
 constexpr const char* TARGET_MARKER_SOUND = "Locking";
-constexpr const char* THRUSTER_OBJECTS[] = {"Character_Model_Thruster", "Character_Model_Thruster_S1",
-                                            "Character_Model_Thruster_S2"};
-constexpr float THRUSTER_LIFE = 0.3f; // Seconds a thruster particle lives at most while burning
 
 // The objects Load finds by name, in PlayerWeapon order for the weapons.
 constexpr const char* WEAPON_OBJECT_NAMES[WEAPON_COUNT] = {"Character_WeaponMachineGun",
@@ -330,14 +327,5 @@ Json::Value C_Character::Serialize(bool onlyChanged)
 void ResetPlayerThrusters()
 {
     ObjectManager* om = Objects();
-    if (!om) return;
-    for (const char* name : THRUSTER_OBJECTS)
-    {
-        GameObject* thruster = om->FindObject(name);
-        C_Particle* emitter = om->FindComponentOf<C_Particle>(name);
-        if (!thruster || !emitter) continue;
-        thruster->active = true;
-        emitter->bSpawning = true;
-        emitter->maxDuration = THRUSTER_LIFE;
-    }
+    if (C_Character* ship = om ? om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT) : nullptr) ship->ThrustersOn();
 }

@@ -117,57 +117,12 @@ bool Released(int key)
 }
 bool PadHeld(int slot) { return Input().padButtons[slot] == KEY_PRESSED || Input().padButtons[slot] == KEY_HELD; }
 
-// NOTE: the emitter's shortest lifetime and travel direction and the chase camera's shake and
-// easing divisors are reached through these, so this file builds whether or not those classes
-// carry the fields yet; where one is missing the step leaves it out.
-template <typename Emitter>
-float ShortestLife(const Emitter& emitter)
-{
-    if constexpr (requires { emitter.minDuration; }) return emitter.minDuration;
-    else return emitter.maxDuration;
-}
-
-template <typename Emitter>
-void SetLives(Emitter& emitter, float shortest, float longest)
-{
-    if constexpr (requires { emitter.minDuration; }) emitter.minDuration = shortest;
-    emitter.maxDuration = longest;
-}
-
-template <typename Emitter>
-void SetDirection(Emitter& emitter, const Vec3& direction)
-{
-    if constexpr (requires { emitter.direction; }) emitter.direction = direction;
-}
-
-template <typename Camera>
-void SetShake(Camera& camera, float shake)
-{
-    if constexpr (requires { camera.shake; }) camera.shake = shake;
-}
-
-// The camera's easePos and easeRotation, or null where the camera has none.
-template <typename Camera>
-float* EasePos(Camera& camera)
-{
-    if constexpr (requires { camera.easePos; }) return &camera.easePos;
-    else return nullptr;
-}
-
-template <typename Camera>
-float* EaseRotation(Camera& camera)
-{
-    if constexpr (requires { camera.easeRotation; }) return &camera.easeRotation;
-    else return nullptr;
-}
-
 // Lowers value by step towards its floor; true once it has reached it.
-bool StepDownTo(float* value, float floor, float step)
+bool StepDownTo(float& value, float floor, float step)
 {
-    if (!value) return true;
-    *value -= step;
-    if (*value > floor) return false;
-    *value = floor;
+    value -= step;
+    if (value > floor) return false;
+    value = floor;
     return true;
 }
 
@@ -213,7 +168,8 @@ C_Mesh* EngineMesh(const C_Character& ship)
 void BurnEmitter(C_Particle& emitter)
 {
     emitter.bSpawning = true;
-    SetLives(emitter, THRUSTER_MIN_LIFE, THRUSTER_MAX_LIFE);
+    emitter.minDuration = THRUSTER_MIN_LIFE;
+    emitter.maxDuration = THRUSTER_MAX_LIFE;
 }
 } // namespace
 
@@ -294,8 +250,9 @@ void C_Character::ThrustersFading()
     {
         C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name));
         if (!emitter) continue;
-        SetLives(*emitter, ShortestLife(*emitter) * THRUSTER_FADE, emitter->maxDuration * THRUSTER_FADE);
-        if (ShortestLife(*emitter) < THRUSTER_STOP_LIFE) emitter->bSpawning = false;
+        emitter->minDuration *= THRUSTER_FADE;
+        emitter->maxDuration *= THRUSTER_FADE;
+        if (emitter->minDuration < THRUSTER_STOP_LIFE) emitter->bSpawning = false;
     }
 }
 
@@ -322,7 +279,7 @@ void C_Character::UpdateThrusterDirection()
     if (!ship) return;
     for (const char* name : THRUSTER_OBJECTS)
     {
-        if (C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name))) SetDirection(*emitter, -ship->axisZ);
+        if (C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name))) emitter->direction = -ship->axisZ;
     }
 }
 
@@ -429,7 +386,7 @@ void C_Character::UpdateAnimationState(bool held, bool released, float& thrust)
     if (held)
     {
         thrust = moveMultiplier * moveSpeed;
-        if (C_CameraFollow* camera = ComponentOf<C_CameraFollow>(cameraObject)) SetShake(*camera, BOOST_SHAKE);
+        if (C_CameraFollow* camera = ComponentOf<C_CameraFollow>(cameraObject)) camera->shake = BOOST_SHAKE;
         boosting = true;
         if (boostOpened || boostSounded) return;
         if (engine && IsOneOf(engine->animationName, {ANIM_IDLE, ANIM_BRAKE})) Play(*engine, ANIM_BOOST_OPEN);
@@ -573,8 +530,8 @@ void C_Character::UpdateUTurn()
             uTurnAngle = 0.0f;
             if (camera)
             {
-                if (float* pos = EasePos(*camera)) savedEasePos = std::exchange(*pos, U_TURN_EASE_POS);
-                if (float* rot = EaseRotation(*camera)) savedEaseRotation = std::exchange(*rot, U_TURN_EASE_ROT);
+                savedEasePos = std::exchange(camera->easePos, U_TURN_EASE_POS);
+                savedEaseRotation = std::exchange(camera->easeRotation, U_TURN_EASE_ROT);
             }
         }
         else
@@ -592,8 +549,8 @@ void C_Character::UpdateUTurn()
     bool posBack = true, rotBack = true;
     if (camera)
     {
-        posBack = StepDownTo(EasePos(*camera), savedEasePos, RESTORE_POS_STEP);
-        rotBack = StepDownTo(EaseRotation(*camera), savedEaseRotation, RESTORE_ROT_STEP);
+        posBack = StepDownTo(camera->easePos, savedEasePos, RESTORE_POS_STEP);
+        rotBack = StepDownTo(camera->easeRotation, savedEaseRotation, RESTORE_ROT_STEP);
     }
     if (posBack && rotBack) uTurnRestoring = false;
 }

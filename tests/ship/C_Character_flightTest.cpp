@@ -33,33 +33,6 @@ constexpr int CX = SCREEN_W / 2;
 constexpr int CY = SCREEN_H / 2;
 constexpr float FRAME = 1.0f / 60.0f;
 
-// The chase camera's easing divisors and the emitters' shortest life and direction, read
-// where the classes have them; a test that needs a missing one skips.
-template <typename Camera>
-float* EasePosOf(Camera& camera)
-{
-    if constexpr (requires { camera.easePos; }) return &camera.easePos;
-    else return nullptr;
-}
-template <typename Camera>
-float* EaseRotationOf(Camera& camera)
-{
-    if constexpr (requires { camera.easeRotation; }) return &camera.easeRotation;
-    else return nullptr;
-}
-template <typename Camera>
-const float* ShakeOf(Camera& camera)
-{
-    if constexpr (requires { camera.shake; }) return &camera.shake;
-    else return nullptr;
-}
-template <typename Emitter>
-const Vec3* DirectionOf(Emitter& emitter)
-{
-    if constexpr (requires { emitter.direction; }) return &emitter.direction;
-    else return nullptr;
-}
-
 class C_Character_flightTest : public HeadlessObjectsTest
 {
 protected:
@@ -229,9 +202,7 @@ TEST_F(C_Character_flightTest, ThrustersPointAgainstTheNose)
     ShipTransform().rotation = Vec3(0, 90, 0);
     ShipTransform().UpdateMatrix();
     Step();
-    const Vec3* direction = DirectionOf(Emitter(thrusters[1]));
-    if (!direction) GTEST_SKIP() << "emitters without a direction";
-    ExpectVec3Near(*direction, -ShipTransform().axisZ, 1e-4f);
+    ExpectVec3Near(Emitter(thrusters[1]).direction, -ShipTransform().axisZ, 1e-4f);
 }
 
 TEST_F(C_Character_flightTest, WKeepsTheEngineLoopAndFadesTheIdleEngine)
@@ -476,19 +447,16 @@ TEST_F(C_Character_flightTest, CtrlShiftZJumpsAlongTheNoseOnlyUnderControl)
 TEST_F(C_Character_flightTest, UTurnTurnsHalfARoundInFortyUpdatesThenRestoresTheCamera)
 {
     BuildShip();
-    float* easePos = EasePosOf(Camera());
-    float* easeRotation = EaseRotationOf(Camera());
-    if (easePos) *easePos = 1.5f;
-    if (easeRotation) *easeRotation = 1.0f;
+    float* easePos = &Camera().easePos;
+    float* easeRotation = &Camera().easeRotation;
+    *easePos = 1.5f;
+    *easeRotation = 1.0f;
     const Vec3 startNose = Nose();
     Press('R');
     Step();
     Lift('R');
     EXPECT_TRUE(Ship().uTurning);
-    if (easePos)
-    {
-        EXPECT_FLOAT_EQ(*easePos, 8.0f);
-    }
+    EXPECT_FLOAT_EQ(*easePos, 8.0f);
     int turns = 0;
     while (Ship().uTurning && turns < 100)
     {
@@ -497,7 +465,6 @@ TEST_F(C_Character_flightTest, UTurnTurnsHalfARoundInFortyUpdatesThenRestoresThe
     }
     EXPECT_EQ(turns, 40);
     ExpectVec3Near(Nose(), -startNose, 1e-4f);
-    if (!easePos || !easeRotation) GTEST_SKIP() << "a chase camera without easing divisors";
     // 8.0 back to 1.5 at 0.1 an update, 5.5 back to 1.0 at 0.05: the slower one takes 90,
     // the first of them in the turn's last update.
     int restoring = 0;
@@ -559,10 +526,7 @@ TEST_F(C_Character_flightTest, BoostOpensTheEngineBrakesOnReleaseAndReturnsToIdl
     Step();
     EXPECT_EQ(Engine().animationName, "Boost_O");
     EXPECT_TRUE(Ship().boosting);
-    if (const float* shake = ShakeOf(Camera()))
-    {
-        EXPECT_FLOAT_EQ(*shake, 4.0f);
-    }
+    EXPECT_FLOAT_EQ(Camera().shake, 4.0f);
     // The burst on the press while W is held.
     EXPECT_TRUE(om->GetObject(brake)->active);
     EXPECT_NEAR(Emitter(brake).maxScaleEnd.x, 8.0f * 3000.0f / 17.6f, 1e-2f);
