@@ -83,13 +83,20 @@ public:
     // Aims the shown weapon at the view centre and colours the crosshair by what is under it.
     void UpdateCrosshairAim();
 
-    // [Steps of the shared frame without behaviour yet]
-    void UpdateMissionBanner() {}
-    void UpdateShieldFlash(float dt) { (void)dt; }
-    void UpdateTargetMarkers(float dt) { (void)dt; }
-    void UpdateNavArrows(float dt) { (void)dt; }
-    void UpdateContacts(float dt) { (void)dt; }
-    void UpdateRumble(float dt) { (void)dt; }
+    // [SECTION] Contacts and shield effects
+    void UpdateShieldFlash(float dt);
+    void UpdateContacts(float dt);
+    void UpdateRumble(float dt);
+    // [END SECTION] Contacts and shield effects
+
+    // [SECTION] Banner, markers and arrows
+    void UpdateMissionBanner();
+    void UpdateTargetMarkers(float dt);
+    void UpdateNavArrows(float dt);
+    // [END SECTION] Banner, markers and arrows
+
+    // [SECTION] Death, victory and fly-out
+    // [END SECTION] Death, victory and fly-out
 
     // [SECTION] Flight control
     // The frame step after the pause test: engine and arrival, keyboard engine, boost clock,
