@@ -42,7 +42,7 @@ void main()
         colour /= float(MOTION_SAMPLES);
     }
     vec4 layer = texture(texAlpha, coord);
-    colour = mix(colour, layer.rgb, layer.a);
+    colour = colour * (1.0 - layer.a) + layer.rgb; // The layer's colour is premultiplied
     if (bBloom != 0) colour += texture(texBloom, coord).rgb;
     if (bLensFlare != 0) colour += texture(texLensstar, uv).rgb * texture(texEmissive, coord).rgb;
 

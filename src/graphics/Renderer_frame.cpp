@@ -163,6 +163,9 @@ void Renderer::SetBillboardCamera(ShaderProgram& billboard)
 void Renderer::TransparentPass()
 {
     glDepthMask(GL_FALSE);
+    // The alpha target keeps premultiplied colour and the coverage the post-process mixes by;
+    // blending the alpha like the colour would square it and fade every pane.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ShaderProgram& alpha = Program(ShaderSlot::Alpha);
     glUseProgram(alpha.programId);
     alpha.SetMat4("projMat", cameraProjection);
@@ -191,6 +194,7 @@ void Renderer::TransparentPass()
             glEnable(GL_CULL_FACE);
         }
     }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
 

@@ -1,6 +1,6 @@
 // A transparent pane through the real frame: in front of an opaque cube it blends its own
 // colour with the cube's, over the empty background it shows alone, and hidden it leaves
-// the picture as it was without it.
+// the picture as it was without it; half transparent, it shows at half strength.
 #include "EffectFrame.h"
 #include "graphics/C_MeshAlpha.h"
 
@@ -16,7 +16,7 @@ TEST_F(C_MeshAlphaDrawTest, APaneBlendsTheMeshBehindIt)
     const int cube = Make("Cube", R"({"Transform": {}, "Mesh": {"mesh": "cube.obj", "noLighting": true,
         "diffuse": [1, 0, 0]}})");
     const int pane = Make("Pane", R"({"Transform": {}, "MeshAlpha": {"mesh": "quad.obj", "color": [0, 0, 1],
-        "alpha": 0.8, "hidden": true}})");
+        "alpha": 0.6, "hidden": true}})");
     Start();
     Place(cube, Vec3(0, 0, CAMERA_Z - 60.0f)).scale = Vec3(20, 20, 20);
     Place(pane, Vec3(0, 0, CAMERA_Z - 30.0f)).scale = Vec3(30, 30, 1);
@@ -44,4 +44,15 @@ TEST_F(C_MeshAlphaDrawTest, APaneBlendsTheMeshBehindIt)
     Frames(1);
     EXPECT_LT(Difference(WindowPixel(cx, cy), cubeAlone), 6);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(C_MeshAlphaDrawTest, AHalfTransparentPaneShowsAtHalfStrength)
+{
+    const int pane = Make("Pane", R"({"Transform": {}, "MeshAlpha": {"mesh": "quad.obj", "color": [1, 0, 0],
+        "alpha": 0.5}})");
+    Start();
+    Place(pane, Vec3(0, 0, CAMERA_Z - 30.0f)).scale = Vec3(30, 30, 1);
+    Frames(3);
+    // Over the black background: half the red, not the alpha squared or cubed.
+    EXPECT_NEAR(WindowPixel(WIDTH / 2, HEIGHT / 2).r, 128, 20);
 }
