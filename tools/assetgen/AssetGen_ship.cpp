@@ -24,12 +24,13 @@
 namespace
 {
 constexpr float PI = 3.14159265358979f;
-constexpr int HULL_SLICES = 24;     // Around the fuselage
-constexpr int HULL_STACKS = 12;     // Tail to nose
-constexpr int SHELL_SLICES = 32;    // Around the shield shell's axis
-constexpr int SHELL_STACKS = 8;     // Centre to rim
-constexpr float SHELL_RADIUS = 140; // Model units: clears the body
-constexpr float SHELL_HALF_ANGLE = 0.9f;
+constexpr int HULL_SLICES = 24;          // Around the fuselage
+constexpr int HULL_STACKS = 12;          // Tail to nose
+constexpr int SHELL_SLICES = 32;         // Around the shield shell's axis
+constexpr int SHELL_STACKS = 8;          // Centre to rim
+constexpr float SHELL_RADIUS = 140;      // Model units: clears the body
+constexpr float SHELL_HALF_ANGLE = 0.9f; // Radians from the axis to the rim
+constexpr float SHELL_POLE_GAP = 0.02f;  // Radians
 constexpr int NAV_RING_SEGMENTS = 64;
 constexpr float NAV_RING_OUTER = 0.6f; // x 500 (the ring's scale) = 300, the radius of the marks
 constexpr float NAV_RING_INNER = 0.56f;
@@ -74,7 +75,8 @@ Mesh Spindle(const std::string& name, float tail, float nose, float wx, float wy
     return mesh;
 }
 
-float HullRadius(float t) { return 1.0f - 0.85f * std::pow(t, 1.6f); }
+// t is clamped: the normals sample the surface a little beyond its ends.
+float HullRadius(float t) { return 1.0f - 0.85f * std::pow(std::clamp(t, 0.0f, 1.0f), 1.6f); }
 
 // The body: a fuselage, swept wings and a tail fin.
 std::vector<Mesh> Body()
@@ -102,7 +104,8 @@ Mesh ShieldShell()
 {
     Mesh shell{"shell", {}, {}};
     AddSurface(shell, SHELL_SLICES, SHELL_STACKS, [](float s, float t) {
-        const float around = 2.0f * PI * s, from = SHELL_HALF_ANGLE * (1.0f - t);
+        // Stops just short of the pole, where the slopes give no normal.
+        const float around = 2.0f * PI * s, from = SHELL_HALF_ANGLE * (1.0f - t) + SHELL_POLE_GAP;
         return Point{SHELL_RADIUS * std::sin(from) * std::cos(around), SHELL_RADIUS * std::sin(from) * std::sin(around),
                      SHELL_RADIUS * std::cos(from)};
     });
@@ -120,27 +123,36 @@ Mesh NavRing()
     return ring;
 }
 
-// An outline in the x-z plane extruded 0.2 along y, pointing +z: the arrows turn their +z
-// towards what they point at.
+// An outline (counter-clockwise, star-shaped from its first corner) in the x-z plane,
+// extruded 0.2 along y, pointing +z: the arrows turn their +z towards what they point at.
 Mesh Extruded(const std::string& name, const std::vector<std::pair<float, float>>& outline)
 {
     Mesh mesh{name, {}, {}};
-    std::vector<std::pair<float, float>> corners;
-    for (const auto& [x, z] : outline) corners.emplace_back(x, z);
-    AddPrismWalls(mesh, corners, -0.1f, 0.1f, false);
-    AddCap(mesh, corners, 0.1f, true);
-    AddCap(mesh, corners, -0.1f, false);
-    // Built with the extrusion on z; turn it so the outline lies in x-z and the thickness on y.
-    for (Vertex& v : mesh.vertices)
+    const size_t n = outline.size();
+    for (size_t i = 0; i < n; ++i)
     {
-        const float y = v.py, ny = v.ny;
-        v.py = v.pz;
-        v.pz = y;
-        v.ny = v.nz;
-        v.nz = ny;
+        // The outward normal of an edge of a counter-clockwise outline in (x, z) is (dz, -dx).
+        const auto [x0, z0] = outline[i];
+        const auto [x1, z1] = outline[(i + 1) % n];
+        const float nx = z1 - z0, nz = x0 - x1;
+        const auto a = static_cast<unsigned>(mesh.vertices.size());
+        mesh.vertices.push_back(MakeVertex(x0, -0.1f, z0, nx, 0, nz, 0, 0));
+        mesh.vertices.push_back(MakeVertex(x0, 0.1f, z0, nx, 0, nz, 0, 1));
+        mesh.vertices.push_back(MakeVertex(x1, 0.1f, z1, nx, 0, nz, 1, 1));
+        mesh.vertices.push_back(MakeVertex(x1, -0.1f, z1, nx, 0, nz, 1, 0));
+        AddQuad(mesh, a, a + 1, a + 2, a + 3);
     }
-    // Swapping two axes mirrors the mesh: restore the winding.
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+    for (const float side : {1.0f, -1.0f})
+    {
+        const auto first = static_cast<unsigned>(mesh.vertices.size());
+        for (const auto& [x, z] : outline)
+            mesh.vertices.push_back(MakeVertex(x, 0.1f * side, z, 0, side, 0, 0.5f + x, 0.5f + z));
+        for (unsigned i = 1; i + 1 < n; ++i)
+        {
+            if (side > 0) mesh.indices.insert(mesh.indices.end(), {first, first + i + 1, first + i});
+            else mesh.indices.insert(mesh.indices.end(), {first, first + i, first + i + 1});
+        }
+    }
     return mesh;
 }
 
