@@ -5,8 +5,6 @@
 // and sound event the ship asks for exists under its exact name.
 #include <gtest/gtest.h>
 
-#include <json/reader.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -132,13 +130,8 @@ Json::Value ReadJson(const std::string& path)
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    const std::string data = text.str();
-    if (!reader->parse(data.data(), data.data() + data.size(), &root, &errors)) ADD_FAILURE() << path << ": " << errors;
-    return root;
+    SCOPED_TRACE(path);
+    return ParseJson(text.str());
 }
 
 // Every event of every bank that "banks.json" names.
