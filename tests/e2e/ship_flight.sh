@@ -43,6 +43,15 @@ pillar_left_of() {
     [ "${count:-0}" -gt 0 ] && [ "${x:-9999}" -lt "$2" ]
 }
 
+# Presses the key again, as a held key repeats, then runs the check: the hand-over of control
+# at the end of the arrival clears every key, and a press made before it would be lost.
+holding() {
+    local key="$1"
+    shift
+    xdotool keydown --window "$2" "$key"
+    "$@"
+}
+
 fail() {
     echo "FAIL: $1"
     cat "$E2E_LOG"
@@ -61,16 +70,14 @@ echo "PASS: after the arrival the ship shows below the centre and the crosshair 
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 read -r start _ _ <<<"$(colour "$id" pillar)"
 [ "$start" -gt 20 ] || fail "the green pillar is not on the screen ($start pixels)"
-xdotool keydown --window "$id" w
-e2e_poll 150 0.2 pillar_above "$id" $((start * 3 / 2))
+e2e_poll 150 0.2 holding w pillar_above "$id" $((start * 3 / 2))
 grown=$?
 xdotool keyup --window "$id" w
 [ "$grown" = 0 ] || fail "holding W did not make the pillar grow (from $start pixels to $(colour "$id" pillar))"
 read -r near near_x _ <<<"$(colour "$id" pillar)"
 echo "PASS: holding W made the pillar grow from $start to $near pixels"
 
-xdotool keydown --window "$id" d
-e2e_poll 150 0.2 pillar_left_of "$id" $((near_x - 40))
+e2e_poll 150 0.2 holding d pillar_left_of "$id" $((near_x - 40))
 shifted=$?
 xdotool keyup --window "$id" d
 [ "$shifted" = 0 ] || fail "holding D did not shift the pillar left of x $near_x ($(colour "$id" pillar))"

@@ -28,7 +28,7 @@ constexpr int HULL_SLICES = 24;          // Around the fuselage
 constexpr int HULL_STACKS = 12;          // Tail to nose
 constexpr int SHELL_SLICES = 32;         // Around the shield shell's axis
 constexpr int SHELL_STACKS = 8;          // Centre to rim
-constexpr float SHELL_RADIUS = 140;      // Model units: clears the body
+constexpr float SHELL_RADIUS = 140.0f;   // Model units: clears the body
 constexpr float SHELL_HALF_ANGLE = 0.9f; // Radians from the axis to the rim
 constexpr float SHELL_POLE_GAP = 0.02f;  // Radians
 constexpr int NAV_RING_SEGMENTS = 64;
@@ -45,7 +45,8 @@ constexpr float FLAP_OVERSHOOT = 0.15f;    // Radians they swing past closed whe
 constexpr float FLAP_TILT = 0.45f;         // Radians the top and bottom flaps tilt to strafe
 constexpr float NOZZLE_BOOST_SCALE = 1.3f; // The nozzle widens while boosting
 constexpr float DOCKING_TRAVEL = 60.0f;    // Units a weapon slides forward while docking
-constexpr int CELL = 64;                   // Crosshair cells and the target marker
+// Pixels; each sheet's cell is its "framesize" in data/AnimationList.json.
+constexpr int CELL = 64; // Crosshair cells, the target marker and the icons
 constexpr int LABEL_W = 256, LABEL_H = 64;
 constexpr int WHEEL_CELL = 128;
 
