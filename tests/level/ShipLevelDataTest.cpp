@@ -198,10 +198,12 @@ protected:
         Console::SetSink({});
     }
 
-    // Loads and starts the level as the game does; true when it has the ship.
+    // Switches to the level and starts it as the game does; true when it has the ship.
     bool StartLevel(const std::string& level)
     {
         lines.clear();
+        levels->InitOnSpawn = false;
+        objects->DeinitializeAll();
         engine.app->ClearLevel();
         engine.app->levelFile = level;
         engine.app->LoadLevel();
