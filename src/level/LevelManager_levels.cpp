@@ -365,7 +365,9 @@ void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::strin
             firstIndex = child;
             firstName = name;
         }
-        if (C_Mount* mount = om->GetComponentOf<C_Mount>(child))
+        // The first member is what the others follow; its own mount keeps the target it names.
+        C_Mount* mount = i == 0 ? nullptr : om->GetComponentOf<C_Mount>(child);
+        if (mount)
         {
             mount->targetIndex = firstIndex;
             mount->target = firstName;

@@ -35,10 +35,11 @@ e2e_start_x() {
     exit 1
 }
 
-# Starts the game (from the current folder) with its output in $E2E_LOG.
+# Starts the game (from the current folder), with any arguments after the binary, and its
+# output in $E2E_LOG.
 e2e_start_game() {
     E2E_LOG="$(mktemp)"
-    "$1" >"$E2E_LOG" 2>&1 &
+    "$@" >"$E2E_LOG" 2>&1 &
     E2E_GAME_PID=$!
 }
 

@@ -166,6 +166,19 @@ TEST_F(LevelManager_levelsTest, GroupRootIsFollowedByItsMembers)
     EXPECT_TRUE(objects->GetComponentOf<C_Transform>(16)->config.isNull());
 }
 
+TEST_F(LevelManager_levelsTest, FirstMemberOfAGroupKeepsTheTargetItsMountNames)
+{
+    const int root = levels->InstantiatePrefab("GroupAnchored.json", "G", "dontsave", "");
+    const C_Mount* anchor = objects->GetComponentOf<C_Mount>(root + 1);
+    const C_Mount* follower = objects->GetComponentOf<C_Mount>(root + 2);
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_NE(follower, nullptr);
+    // Bound by the name it gives, later, not to itself: a group can hang on an object outside it.
+    EXPECT_EQ(anchor->targetIndex, -1);
+    EXPECT_EQ(anchor->config["target"].asString(), "Elsewhere");
+    EXPECT_EQ(follower->targetIndex, root + 1);
+}
+
 TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 {
     engine.app->levelFile = "Level_Full.json";
@@ -495,7 +508,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->LoadConfig();
     levels->LoadAnimationList();
-    EXPECT_EQ(levels->spriteSheets.size(), 3u);
+    EXPECT_EQ(levels->spriteSheets.size(), 6u);
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
         engine.app->levelFile = level;

@@ -3,10 +3,11 @@
 // models are Wavefront .obj text; animated ones are ASCII .fbx through the importer's own
 // exporter, with one key per frame so the game can pick keys by frame number.
 #include "AssetGen.h"
+#include "AssetGen_mesh.h"
 
 #include <assimp/Exporter.hpp>
-#include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -34,38 +35,7 @@ constexpr float PORTAL_RING_TURN = PI * 0.5f; // The ring turns a quarter while 
 constexpr float SLOPE_STEP = 1e-3f;           // Surface parameter step for normals from slopes
 constexpr float MIN_AREA_SQUARED = 1e-12f;    // (Twice a triangle's area)^2 below this: no triangle
 
-struct Vertex
-{
-    float px, py, pz; // Position
-    float nx, ny, nz; // Unit normal
-    float u, v;
-};
-
-struct Point
-{
-    float x, y, z;
-};
-
 Point Minus(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-struct Mesh
-{
-    std::string name;
-    std::vector<Vertex> vertices;
-    std::vector<unsigned> indices; // Triangles, counter-clockwise seen from outside
-};
-
-Vertex MakeVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v)
-{
-    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    return {x, y, z, nx / length, ny / length, nz / length, u, v};
-}
-
-// Two triangles a, b, c and a, c, d.
-void AddQuad(Mesh& mesh, unsigned a, unsigned b, unsigned c, unsigned d)
-{
-    mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
-}
 
 // Triangle a, b, c unless two of its corners coincide (a grid's poles): a triangle of no
 // area has no tangent, and its corners would keep a zero one.
@@ -78,8 +48,73 @@ void AddTriangleWithArea(Mesh& mesh, unsigned a, unsigned b, unsigned c)
     if (cx * cx + cy * cy + cz * cz > MIN_AREA_SQUARED) mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
-// A grid of (columns + 1) x (rows + 1) vertices from at(s, t) with s, t in [0, 1], each cell two
-// triangles; at gives the vertex, so the same walk makes spheres, tubes and knots.
+// A point of a parametric surface with its normal from the surface's slopes (the cross product
+// of the s and t directions points outside for a surface walked counter-clockwise).
+Vertex SurfaceVertex(const std::function<Point(float, float)>& surface, float s, float t)
+{
+    const Point p = surface(s, t);
+    const Point ds = Minus(surface(s + SLOPE_STEP, t), surface(s - SLOPE_STEP, t));
+    const Point dt = Minus(surface(s, t + SLOPE_STEP), surface(s, t - SLOPE_STEP));
+    return MakeVertex(p.x, p.y, p.z, ds.y * dt.z - ds.z * dt.y, ds.z * dt.x - ds.x * dt.z, ds.x * dt.y - ds.y * dt.x, s,
+                      t);
+}
+
+// One importer mesh from ours, with its own copies of the lists.
+aiMesh* ToImporterMesh(const Mesh& mesh)
+{
+    auto* out = new aiMesh;
+    out->mName = mesh.name;
+    out->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    out->mNumVertices = static_cast<unsigned>(mesh.vertices.size());
+    out->mVertices = new aiVector3D[out->mNumVertices];
+    out->mNormals = new aiVector3D[out->mNumVertices];
+    out->mTextureCoords[0] = new aiVector3D[out->mNumVertices];
+    out->mNumUVComponents[0] = 2;
+    for (unsigned i = 0; i < out->mNumVertices; ++i)
+    {
+        const Vertex& v = mesh.vertices[i];
+        out->mVertices[i] = aiVector3D(v.px, v.py, v.pz);
+        out->mNormals[i] = aiVector3D(v.nx, v.ny, v.nz);
+        out->mTextureCoords[0][i] = aiVector3D(v.u, v.v, 0.0f);
+    }
+    out->mNumFaces = static_cast<unsigned>(mesh.indices.size() / 3);
+    out->mFaces = new aiFace[out->mNumFaces];
+    for (unsigned f = 0; f < out->mNumFaces; ++f)
+    {
+        out->mFaces[f].mNumIndices = 3;
+        out->mFaces[f].mIndices =
+            new unsigned[3]{mesh.indices[3 * f], mesh.indices[3 * f + 1], mesh.indices[3 * f + 2]};
+    }
+    return out;
+}
+
+// The exporter stamps the file with the time of export: a fixed stamp keeps the output the
+// same from run to run, so an unchanged model is not rewritten.
+void FixCreationTime(std::string& fbx)
+{
+    constexpr const char* STAMP = "CreationTimeStamp:";
+    const size_t start = fbx.find(STAMP);
+    const size_t end = start == std::string::npos ? start : fbx.find('}', start);
+    if (end == std::string::npos) return;
+    fbx.replace(start, end + 1 - start,
+                "CreationTimeStamp:  {\n\t\tVersion: 1000\n\t\tYear: 2026\n\t\tMonth: 1\n\t\tDay: 1\n\t\tHour: 0\n"
+                "\t\tMinute: 0\n\t\tSecond: 0\n\t\tMillisecond: 0\n\t}");
+}
+} // namespace
+
+// [SECTION] Shared pieces
+
+Vertex MakeVertex(float x, float y, float z, float nx, float ny, float nz, float u, float v)
+{
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    return {x, y, z, nx / length, ny / length, nz / length, u, v};
+}
+
+void AddQuad(Mesh& mesh, unsigned a, unsigned b, unsigned c, unsigned d)
+{
+    mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
+}
+
 void AddGrid(Mesh& mesh, int columns, int rows, const std::function<Vertex(float, float)>& at)
 {
     const auto first = static_cast<unsigned>(mesh.vertices.size());
@@ -99,7 +134,11 @@ void AddGrid(Mesh& mesh, int columns, int rows, const std::function<Vertex(float
     }
 }
 
-// A flat polygon of corners (x, y) at height z, fanned from its first corner; facing +z or -z.
+void AddSurface(Mesh& mesh, int columns, int rows, const std::function<Point(float, float)>& surface)
+{
+    AddGrid(mesh, columns, rows, [&](float s, float t) { return SurfaceVertex(surface, s, t); });
+}
+
 // Corners within 0.5 of the axis map into the unit UV square.
 void AddCap(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z, bool up)
 {
@@ -116,7 +155,6 @@ void AddCap(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, flo
     }
 }
 
-// The ring of corners of a regular polygon of that many sides and circumradius, first corner on +x.
 std::vector<std::pair<float, float>> PolygonCorners(int sides, float radius)
 {
     std::vector<std::pair<float, float>> corners;
@@ -128,8 +166,6 @@ std::vector<std::pair<float, float>> PolygonCorners(int sides, float radius)
     return corners;
 }
 
-// The side walls of a prism over those corners from z0 to z1: smooth gives each corner its own
-// outward normal (a round wall), else each wall is flat.
 void AddPrismWalls(Mesh& mesh, const std::vector<std::pair<float, float>>& corners, float z0, float z1, bool smooth)
 {
     const size_t n = corners.size();
@@ -149,17 +185,6 @@ void AddPrismWalls(Mesh& mesh, const std::vector<std::pair<float, float>>& corne
     }
 }
 
-// Unit square centred on the origin in the x-y plane, facing +z, uv (0, 0) bottom-left.
-Mesh Quad()
-{
-    Mesh mesh{"quad", {}, {}};
-    mesh.vertices = {MakeVertex(-0.5f, -0.5f, 0, 0, 0, 1, 0, 0), MakeVertex(0.5f, -0.5f, 0, 0, 0, 1, 1, 0),
-                     MakeVertex(0.5f, 0.5f, 0, 0, 0, 1, 1, 1), MakeVertex(-0.5f, 0.5f, 0, 0, 0, 1, 0, 1)};
-    AddQuad(mesh, 0, 1, 2, 3);
-    return mesh;
-}
-
-// Unit cube centred on the origin (corners at +-0.5), one quad per face.
 Mesh Cube()
 {
     Mesh mesh{"cube", {}, {}};
@@ -183,6 +208,154 @@ Mesh Cube()
             AddQuad(mesh, a, a + 1, a + 2, a + 3);
         }
     }
+    return mesh;
+}
+
+Mesh Box(const std::string& name, Point lo, Point hi)
+{
+    Mesh box = Cube();
+    box.name = name;
+    for (Vertex& v : box.vertices)
+    {
+        v.px = lo.x + (v.px + 0.5f) * (hi.x - lo.x);
+        v.py = lo.y + (v.py + 0.5f) * (hi.y - lo.y);
+        v.pz = lo.z + (v.pz + 0.5f) * (hi.z - lo.z);
+    }
+    return box;
+}
+
+void Translate(Mesh& mesh, Point offset)
+{
+    for (Vertex& v : mesh.vertices)
+    {
+        v.px += offset.x;
+        v.py += offset.y;
+        v.pz += offset.z;
+    }
+}
+
+// Indices are 1-based over the whole file.
+std::string ToObj(const std::vector<Mesh>& meshes)
+{
+    std::string text = "# Generated by assetgen\n";
+    char line[160];
+    unsigned base = 1;
+    for (const Mesh& mesh : meshes)
+    {
+        text += "o " + mesh.name + "\n";
+        for (const Vertex& v : mesh.vertices)
+        {
+            std::snprintf(line, sizeof(line), "v %.6f %.6f %.6f\nvt %.6f %.6f\nvn %.6f %.6f %.6f\n", v.px, v.py, v.pz,
+                          v.u, v.v, v.nx, v.ny, v.nz);
+            text += line;
+        }
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        {
+            const unsigned a = mesh.indices[i] + base, b = mesh.indices[i + 1] + base, c = mesh.indices[i + 2] + base;
+            std::snprintf(line, sizeof(line), "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, c, c, c);
+            text += line;
+        }
+        base += static_cast<unsigned>(mesh.vertices.size());
+    }
+    return text;
+}
+
+aiNodeAnim* BakeChannel(const std::string& node, int frames, const std::function<Pose(float)>& pose)
+{
+    auto* channel = new aiNodeAnim;
+    channel->mNodeName = node;
+    const auto keyCount = static_cast<unsigned>(frames + 1);
+    channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = keyCount;
+    channel->mPositionKeys = new aiVectorKey[keyCount];
+    channel->mRotationKeys = new aiQuatKey[keyCount];
+    channel->mScalingKeys = new aiVectorKey[keyCount];
+    for (unsigned k = 0; k < keyCount; ++k)
+    {
+        const double time = k / FBX_FRAMES_PER_SECOND;
+        const Pose p = pose(float(k) / float(frames));
+        channel->mPositionKeys[k] = aiVectorKey(time, p.position);
+        channel->mRotationKeys[k] = aiQuatKey(time, p.rotation);
+        channel->mScalingKeys[k] = aiVectorKey(time, p.scaling);
+    }
+    return channel;
+}
+
+std::unique_ptr<aiScene> SceneOfMeshes(const std::string& root, const std::vector<Mesh>& meshes)
+{
+    auto scene = std::make_unique<aiScene>();
+    scene->mNumMaterials = 1;
+    scene->mMaterials = new aiMaterial* [1] { new aiMaterial };
+    scene->mNumMeshes = static_cast<unsigned>(meshes.size());
+    scene->mMeshes = new aiMesh*[scene->mNumMeshes];
+    scene->mRootNode = new aiNode(root);
+    scene->mRootNode->mNumChildren = scene->mNumMeshes;
+    scene->mRootNode->mChildren = new aiNode*[scene->mNumMeshes];
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+    {
+        scene->mMeshes[m] = ToImporterMesh(meshes[m]);
+        auto* node = new aiNode(meshes[m].name);
+        node->mParent = scene->mRootNode;
+        node->mNumMeshes = 1;
+        node->mMeshes = new unsigned[1]{m};
+        scene->mRootNode->mChildren[m] = node;
+    }
+    return scene;
+}
+
+aiAnimation* BakeAnimation(const std::string& name, int frames, const std::vector<std::string>& nodes,
+                           const std::vector<std::function<Pose(float)>>& poses)
+{
+    auto* animation = new aiAnimation;
+    animation->mName = name;
+    animation->mDuration = frames / FBX_FRAMES_PER_SECOND;
+    animation->mTicksPerSecond = FBX_FRAMES_PER_SECOND;
+    animation->mNumChannels = static_cast<unsigned>(poses.size());
+    animation->mChannels = new aiNodeAnim*[animation->mNumChannels];
+    for (unsigned c = 0; c < animation->mNumChannels; ++c)
+        animation->mChannels[c] = BakeChannel(nodes[c], frames, poses[c]);
+    return animation;
+}
+
+void AddAnimations(aiScene& scene, const std::vector<aiAnimation*>& animations)
+{
+    std::vector<aiAnimation*> all(scene.mAnimations, scene.mAnimations + scene.mNumAnimations);
+    all.insert(all.end(), animations.begin(), animations.end());
+    delete[] scene.mAnimations;
+    scene.mNumAnimations = static_cast<unsigned>(all.size());
+    scene.mAnimations = new aiAnimation*[all.size()];
+    std::copy(all.begin(), all.end(), scene.mAnimations);
+}
+
+std::string ToFbx(const aiScene& scene, const std::string& file)
+{
+    Assimp::Exporter exporter;
+    const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, "fbxa");
+    if (!blob)
+    {
+        std::fprintf(stderr, "assetgen: %s: %s\n", file.c_str(), exporter.GetErrorString());
+        return {};
+    }
+    std::string fbx(static_cast<const char*>(blob->data), blob->size);
+    FixCreationTime(fbx);
+    return fbx;
+}
+
+void WriteAsset(const std::string& path, const std::string& data)
+{
+    if (!WriteIfChanged(path, data)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+}
+
+// [SECTION] Models
+
+namespace
+{
+// Unit square centred on the origin in the x-y plane, facing +z, uv (0, 0) bottom-left.
+Mesh Quad()
+{
+    Mesh mesh{"quad", {}, {}};
+    mesh.vertices = {MakeVertex(-0.5f, -0.5f, 0, 0, 0, 1, 0, 0), MakeVertex(0.5f, -0.5f, 0, 0, 0, 1, 1, 0),
+                     MakeVertex(0.5f, 0.5f, 0, 0, 0, 1, 1, 1), MakeVertex(-0.5f, 0.5f, 0, 0, 0, 1, 0, 1)};
+    AddQuad(mesh, 0, 1, 2, 3);
     return mesh;
 }
 
@@ -221,17 +394,6 @@ Mesh Hexagon()
     return mesh;
 }
 
-// A point of a parametric surface with its normal from the surface's slopes (the cross product
-// of the s and t directions points outside for a surface walked counter-clockwise).
-Vertex SurfaceVertex(const std::function<Point(float, float)>& surface, float s, float t)
-{
-    const Point p = surface(s, t);
-    const Point ds = Minus(surface(s + SLOPE_STEP, t), surface(s - SLOPE_STEP, t));
-    const Point dt = Minus(surface(s, t + SLOPE_STEP), surface(s, t - SLOPE_STEP));
-    return MakeVertex(p.x, p.y, p.z, ds.y * dt.z - ds.z * dt.y, ds.z * dt.x - ds.x * dt.z, ds.x * dt.y - ds.y * dt.x, s,
-                      t);
-}
-
 // A tube of that radius around a closed curve in the x-y plane at distance radius(angle).
 Mesh Tube(const std::string& name, int slices, int sides, float tube, const std::function<Point(float)>& centre)
 {
@@ -242,7 +404,7 @@ Mesh Tube(const std::string& name, int slices, int sides, float tube, const std:
         const float out = std::cos(2.0f * PI * t), up = std::sin(2.0f * PI * t);
         return Point{c.x + tube * out * c.x / ring, c.y + tube * out * c.y / ring, c.z + tube * up};
     };
-    AddGrid(mesh, slices, sides, [&](float s, float t) { return SurfaceVertex(surface, s, t); });
+    AddSurface(mesh, slices, sides, surface);
     return mesh;
 }
 
@@ -263,61 +425,6 @@ Mesh MenuShape()
     });
 }
 
-// Wavefront text, one "o" group per mesh; indices are 1-based over the whole file.
-std::string ToObj(const std::vector<Mesh>& meshes)
-{
-    std::string text = "# Generated by assetgen\n";
-    char line[160];
-    unsigned base = 1;
-    for (const Mesh& mesh : meshes)
-    {
-        text += "o " + mesh.name + "\n";
-        for (const Vertex& v : mesh.vertices)
-        {
-            std::snprintf(line, sizeof(line), "v %.6f %.6f %.6f\nvt %.6f %.6f\nvn %.6f %.6f %.6f\n", v.px, v.py, v.pz,
-                          v.u, v.v, v.nx, v.ny, v.nz);
-            text += line;
-        }
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-        {
-            const unsigned a = mesh.indices[i] + base, b = mesh.indices[i + 1] + base, c = mesh.indices[i + 2] + base;
-            std::snprintf(line, sizeof(line), "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, a, a, b, b, b, c, c, c);
-            text += line;
-        }
-        base += static_cast<unsigned>(mesh.vertices.size());
-    }
-    return text;
-}
-
-// One importer mesh from ours, with its own copies of the lists.
-aiMesh* ToImporterMesh(const Mesh& mesh)
-{
-    auto* out = new aiMesh;
-    out->mName = mesh.name;
-    out->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    out->mNumVertices = static_cast<unsigned>(mesh.vertices.size());
-    out->mVertices = new aiVector3D[out->mNumVertices];
-    out->mNormals = new aiVector3D[out->mNumVertices];
-    out->mTextureCoords[0] = new aiVector3D[out->mNumVertices];
-    out->mNumUVComponents[0] = 2;
-    for (unsigned i = 0; i < out->mNumVertices; ++i)
-    {
-        const Vertex& v = mesh.vertices[i];
-        out->mVertices[i] = aiVector3D(v.px, v.py, v.pz);
-        out->mNormals[i] = aiVector3D(v.nx, v.ny, v.nz);
-        out->mTextureCoords[0][i] = aiVector3D(v.u, v.v, 0.0f);
-    }
-    out->mNumFaces = static_cast<unsigned>(mesh.indices.size() / 3);
-    out->mFaces = new aiFace[out->mNumFaces];
-    for (unsigned f = 0; f < out->mNumFaces; ++f)
-    {
-        out->mFaces[f].mNumIndices = 3;
-        out->mFaces[f].mIndices =
-            new unsigned[3]{mesh.indices[3 * f], mesh.indices[3 * f + 1], mesh.indices[3 * f + 2]};
-    }
-    return out;
-}
-
 // A flat square door of the portal, closed in the quadrant of (sx, sy).
 Mesh PortalDoor(int index, float sx, float sy)
 {
@@ -332,34 +439,8 @@ Mesh PortalDoor(int index, float sx, float sy)
     return door;
 }
 
-// The pose of one node at one frame of "Open".
-struct Pose
-{
-    aiVector3D position;
-    aiQuaternion rotation;
-};
-
-// A channel of one key per frame, 0 to the duration, every key's time its frame.
-aiNodeAnim* BakeChannel(const std::string& node, const std::function<Pose(float)>& pose)
-{
-    auto* channel = new aiNodeAnim;
-    channel->mNodeName = node;
-    const unsigned keyCount = PORTAL_OPEN_FRAMES + 1;
-    channel->mNumPositionKeys = channel->mNumRotationKeys = channel->mNumScalingKeys = keyCount;
-    channel->mPositionKeys = new aiVectorKey[keyCount];
-    channel->mRotationKeys = new aiQuatKey[keyCount];
-    channel->mScalingKeys = new aiVectorKey[keyCount];
-    for (unsigned k = 0; k < keyCount; ++k)
-    {
-        const double time = k / FBX_FRAMES_PER_SECOND;
-        const float t = float(k) / PORTAL_OPEN_FRAMES;
-        const Pose p = pose(t * t * (3.0f - 2.0f * t)); // Eased in and out
-        channel->mPositionKeys[k] = aiVectorKey(time, p.position);
-        channel->mRotationKeys[k] = aiQuatKey(time, p.rotation);
-        channel->mScalingKeys[k] = aiVectorKey(time, aiVector3D(1.0f, 1.0f, 1.0f));
-    }
-    return channel;
-}
+// Smoothstep: eased in and out.
+float Eased(float t) { return t * t * (3.0f - 2.0f * t); }
 
 // The portal: a ring that turns a quarter and four doors that slide out of its middle, as
 // the animation "Open". Frame 0 is the closed portal with every node at identity.
@@ -368,77 +449,22 @@ std::unique_ptr<aiScene> PortalScene()
     constexpr float CORNERS[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     std::vector<Mesh> meshes = {Ring()};
     for (int i = 0; i < 4; ++i) meshes.push_back(PortalDoor(i, CORNERS[i][0], CORNERS[i][1]));
+    std::unique_ptr<aiScene> scene = SceneOfMeshes("portal", meshes);
 
-    auto scene = std::make_unique<aiScene>();
-    scene->mNumMaterials = 1;
-    scene->mMaterials = new aiMaterial* [1] { new aiMaterial };
-    scene->mNumMeshes = static_cast<unsigned>(meshes.size());
-    scene->mMeshes = new aiMesh*[scene->mNumMeshes];
-    scene->mRootNode = new aiNode("portal");
-    scene->mRootNode->mNumChildren = scene->mNumMeshes;
-    scene->mRootNode->mChildren = new aiNode*[scene->mNumMeshes];
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-    {
-        scene->mMeshes[m] = ToImporterMesh(meshes[m]);
-        auto* node = new aiNode(meshes[m].name);
-        node->mParent = scene->mRootNode;
-        node->mNumMeshes = 1;
-        node->mMeshes = new unsigned[1]{m};
-        scene->mRootNode->mChildren[m] = node;
-    }
-
-    auto* open = new aiAnimation;
-    open->mName = "Open";
-    open->mDuration = PORTAL_OPEN_FRAMES / FBX_FRAMES_PER_SECOND;
-    open->mTicksPerSecond = FBX_FRAMES_PER_SECOND;
-    open->mNumChannels = scene->mNumMeshes;
-    open->mChannels = new aiNodeAnim*[open->mNumChannels];
-    open->mChannels[0] = BakeChannel("ring", [](float f) {
-        const float half = 0.5f * PORTAL_RING_TURN * f;
+    std::vector<std::string> nodes;
+    std::vector<std::function<Pose(float)>> poses;
+    for (const Mesh& mesh : meshes) nodes.push_back(mesh.name);
+    poses.push_back([](float t) {
+        const float half = 0.5f * PORTAL_RING_TURN * Eased(t);
         return Pose{aiVector3D(), aiQuaternion(std::cos(half), 0.0f, 0.0f, std::sin(half))};
     });
     for (int i = 0; i < 4; ++i)
     {
         const aiVector3D out = aiVector3D(CORNERS[i][0], CORNERS[i][1], 0.0f).Normalize() * PORTAL_DOOR_TRAVEL;
-        open->mChannels[i + 1] = BakeChannel(meshes[i + 1].name, [out](float f) { return Pose{out * f, {}}; });
+        poses.push_back([out](float t) { return Pose{out * Eased(t), {}}; });
     }
-    scene->mNumAnimations = 1;
-    scene->mAnimations = new aiAnimation* [1] { open };
+    AddAnimations(*scene, {BakeAnimation("Open", PORTAL_OPEN_FRAMES, nodes, poses)});
     return scene;
-}
-
-// The exporter stamps the file with the time of export: a fixed stamp keeps the output the
-// same from run to run, so an unchanged model is not rewritten.
-void FixCreationTime(std::string& fbx)
-{
-    constexpr const char* STAMP = "CreationTimeStamp:";
-    const size_t start = fbx.find(STAMP);
-    const size_t end = start == std::string::npos ? start : fbx.find('}', start);
-    if (end == std::string::npos) return;
-    fbx.replace(start, end + 1 - start,
-                "CreationTimeStamp:  {\n\t\tVersion: 1000\n\t\tYear: 2026\n\t\tMonth: 1\n\t\tDay: 1\n\t\tHour: 0\n"
-                "\t\tMinute: 0\n\t\tSecond: 0\n\t\tMillisecond: 0\n\t}");
-}
-
-// ASCII FBX of the portal scene; empty when the exporter fails.
-std::string PortalFbx()
-{
-    const std::unique_ptr<aiScene> scene = PortalScene();
-    Assimp::Exporter exporter;
-    const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "fbxa");
-    if (!blob)
-    {
-        std::fprintf(stderr, "assetgen: Portal.fbx: %s\n", exporter.GetErrorString());
-        return {};
-    }
-    std::string fbx(static_cast<const char*>(blob->data), blob->size);
-    FixCreationTime(fbx);
-    return fbx;
-}
-
-void Write(const std::string& path, const std::string& data)
-{
-    if (!WriteIfChanged(path, data)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
 }
 
 // The 3 axes, the 4 cube diagonals and the 6 edge diagonals.
@@ -454,14 +480,14 @@ std::string SphereDirectionsText()
 void GenerateModels(const std::string& assetRoot)
 {
     const std::string folder = assetRoot + "models/";
-    Write(folder + "quad.obj", ToObj({Quad()}));
-    Write(folder + "cube.obj", ToObj({Cube()}));
-    Write(folder + "sphere.obj", ToObj({Sphere()}));
-    Write(folder + "Cylinder.obj", ToObj({Cylinder()}));
-    Write(folder + "Hexagon.obj", ToObj({Hexagon()}));
-    Write(folder + "ring.obj", ToObj({Ring()}));
-    Write(folder + "Menu.obj", ToObj({MenuShape()}));
-    const std::string portal = PortalFbx();
-    if (!portal.empty()) Write(folder + "Portal.fbx", portal);
-    Write(assetRoot + "data/normals.txt", SphereDirectionsText());
+    WriteAsset(folder + "quad.obj", ToObj({Quad()}));
+    WriteAsset(folder + "cube.obj", ToObj({Cube()}));
+    WriteAsset(folder + "sphere.obj", ToObj({Sphere()}));
+    WriteAsset(folder + "Cylinder.obj", ToObj({Cylinder()}));
+    WriteAsset(folder + "Hexagon.obj", ToObj({Hexagon()}));
+    WriteAsset(folder + "ring.obj", ToObj({Ring()}));
+    WriteAsset(folder + "Menu.obj", ToObj({MenuShape()}));
+    const std::string portal = ToFbx(*PortalScene(), "Portal.fbx");
+    if (!portal.empty()) WriteAsset(folder + "Portal.fbx", portal);
+    WriteAsset(assetRoot + "data/normals.txt", SphereDirectionsText());
 }

@@ -465,6 +465,114 @@ void Effects(SoundWriter& out, std::vector<EventPlan>& events)
         AddTone(voice, 40.0 + i * 130.0, 110.0, NoteHz(syllables[i]), 0.3f, Wave::Square, 8.0, 40.0);
     events.push_back(Effect(out, "VO-EnemyWaveDetected", voice, false));
 }
+
+// A looping effect: its bank loop spans the whole file.
+EventPlan LoopingEffect(SoundWriter& out, const std::string& name, const Buffer& buffer, bool spatial)
+{
+    EventPlan effect = Effect(out, name, buffer, spatial);
+    effect.lengthMs = static_cast<int>(std::lround(buffer.size() * 1000.0 / kRate));
+    effect.loopStartMs = 0;
+    effect.loopEndMs = effect.lengthMs;
+    return effect;
+}
+
+// A rising or falling sweep of a bright tone over a bed of noise: engines and boosts.
+Buffer Sweep(double ms, int fromMidi, int toMidi, float noise, Wave wave)
+{
+    Buffer buffer = Silence(ms);
+    constexpr int STEPS = 12;
+    for (int i = 0; i < STEPS; ++i)
+    {
+        const double note = fromMidi + (toMidi - fromMidi) * double(i) / (STEPS - 1);
+        AddTone(buffer, i * ms / STEPS, ms / STEPS * 1.5, 440.0 * std::pow(2.0, (note - 69.0) / 12.0), 0.2f, wave, 5.0,
+                ms / STEPS);
+    }
+    if (noise > 0.0f) AddNoise(buffer, 0.0, ms, noise, ms, false);
+    return buffer;
+}
+
+// A voice line as a tone phrase with a speech-like cadence, one tone a syllable.
+Buffer Phrase(const std::vector<int>& syllables)
+{
+    Buffer voice = Silence(140.0 * syllables.size() + 100.0);
+    for (size_t i = 0; i < syllables.size(); ++i)
+        AddTone(voice, 40.0 + i * 140.0, 120.0, NoteHz(syllables[i]), 0.3f, Wave::Square, 8.0, 40.0);
+    return voice;
+}
+
+// The player ship's sounds: every event its code names (with the numbered variations it
+// draws among) and the loops its sound objects name in their data.
+void ShipEffects(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    events.push_back(Effect(out, "FlyIn", Sweep(2500.0, 40, 64, 0.3f, Wave::Soft), false));
+    events.push_back(LoopingEffect(out, "BoostRepeat", Sweep(1000.0, 52, 52, 0.35f, Wave::Bright), false));
+    events.push_back(Effect(out, "RaceStart", Phrase({72, 72, 72, 84}), false));
+    events.push_back(LoopingEffect(out, "FastFly", Sweep(1000.0, 57, 57, 0.4f, Wave::Soft), false));
+    events.push_back(Effect(out, "Boost", Sweep(700.0, 48, 72, 0.4f, Wave::Bright), false));
+    events.push_back(Effect(out, "BoostStop", Sweep(400.0, 64, 45, 0.2f, Wave::Soft), false));
+    events.push_back(Effect(out, "EngineBoost", Sweep(500.0, 40, 55, 0.5f, Wave::Soft), true));
+    events.push_back(LoopingEffect(out, "IdleEngine", Sweep(1000.0, 38, 38, 0.15f, Wave::Soft), true));
+    events.push_back(LoopingEffect(out, "EngineLoop", Sweep(1000.0, 45, 45, 0.25f, Wave::Bright), true));
+
+    Buffer lock = Silence(160.0);
+    AddTone(lock, 0.0, 70.0, NoteHz(88), 0.25f, Wave::Sine, 2.0, 30.0);
+    AddTone(lock, 80.0, 70.0, NoteHz(93), 0.25f, Wave::Sine, 2.0, 30.0);
+    events.push_back(Effect(out, "Locking", lock, false));
+
+    Buffer click = Silence(90.0);
+    AddTone(click, 0.0, 80.0, NoteHz(79), 0.3f, Wave::Square, 1.0, 60.0);
+    events.push_back(Effect(out, "WeaponSelect", click, false));
+
+    Buffer alarm = Silence(800.0);
+    AddTone(alarm, 0.0, 300.0, NoteHz(81), 0.25f, Wave::Square, 5.0, 40.0);
+    AddTone(alarm, 400.0, 300.0, NoteHz(76), 0.25f, Wave::Square, 5.0, 40.0);
+    events.push_back(LoopingEffect(out, "LowHealthAlarm", alarm, false));
+
+    // The shield's hit and the hull's impact bangs: the code picks one of each set at random,
+    // the first by its bare name, the others numbered from 1.
+    constexpr int SHIELD_HITS = 3, BANGS = 18, EXPLOSIONS = 8;
+    for (int v = 0; v < SHIELD_HITS; ++v)
+    {
+        Buffer hit = Silence(350.0);
+        AddTone(hit, 0.0, 300.0, NoteHz(76 + 3 * v), 0.25f, Wave::Sine, 2.0, 250.0);
+        AddNoise(hit, 0.0, 200.0, 0.2f, 60.0, true);
+        events.push_back(Effect(out, "EnergyShield" + (v ? std::to_string(v) : std::string()), hit, true));
+    }
+    for (int v = 0; v < BANGS; ++v)
+    {
+        Buffer bang = Silence(300.0);
+        AddKick(bang, 0.0, 0.6f + 0.02f * v);
+        AddNoise(bang, 0.0, 250.0, 0.4f, 40.0 + 5.0 * v, v % 2 == 0);
+        events.push_back(Effect(out, "Bang" + (v ? std::to_string(v) : std::string()), bang, true));
+    }
+    // "Explosion" itself is the shared one above; its numbered variations follow.
+    for (int v = 1; v < EXPLOSIONS; ++v)
+    {
+        Buffer blast = Silence(1000.0 + 50.0 * v);
+        AddNoise(blast, 0.0, 1000.0 + 50.0 * v, 0.8f, 200.0 + 30.0 * v, false);
+        AddKick(blast, 0.0, 0.8f);
+        events.push_back(Effect(out, "Explosion" + std::to_string(v), blast, true));
+    }
+    for (const char* name : {"CharacterExplosion", "HiveExplosion", "CoreSingularity"})
+    {
+        Buffer blast = Silence(2500.0);
+        AddNoise(blast, 0.0, 2500.0, 0.9f, 700.0, false);
+        AddKick(blast, 0.0, 1.0f);
+        AddKick(blast, 300.0, 0.7f);
+        events.push_back(Effect(out, name, blast, false));
+    }
+
+    // The scraping loops: a grinding noise, a steady hum, a wobbling tone.
+    Buffer metal = Silence(2500.0);
+    AddNoise(metal, 0.0, 2500.0, 0.35f, 100000.0, true);
+    events.push_back(LoopingEffect(out, "ScrapeMetal", metal, true));
+    events.push_back(LoopingEffect(out, "ScrapeLinear", Sweep(1000.0, 33, 33, 0.2f, Wave::Bright), true));
+    events.push_back(LoopingEffect(out, "ScrapeWeird", Sweep(1000.0, 60, 48, 0.1f, Wave::Square), true));
+
+    events.push_back(Effect(out, "VO-WarningHullDamage", Phrase({64, 62, 64, 60, 57}), false));
+    events.push_back(Effect(out, "VO-WarningShieldsDeactivated", Phrase({64, 62, 67, 64, 60, 62, 57}), false));
+    events.push_back(Effect(out, "VO-ShieldsAtFullPower", Phrase({60, 64, 67, 69, 72}), false));
+}
 } // namespace
 
 void GenerateSounds(const std::string& assetRoot)
@@ -474,5 +582,6 @@ void GenerateSounds(const std::string& assetRoot)
     std::vector<EventPlan> events;
     Effects(out, events);
     Music(out, events);
+    ShipEffects(out, events);
     out.WriteBank("Master.bank.json", events);
 }

@@ -3,6 +3,7 @@
 // apart at a glance. JPEG files are 3 channels, PNG files 32-bit RGBA: the game reads no grey.
 // The sprite sheets' cells match their entries in data/AnimationList.json.
 #include "AssetGen.h"
+#include "AssetGen_image.h"
 
 // The library's own code trips -Wextra; it is not ours to change.
 #pragma GCC diagnostic push
@@ -32,65 +33,9 @@ constexpr int SHEET_ROWS = 3;    // "pulse": 2 rows of 4 cells below it
 constexpr int FILL_SIDE = 16;
 constexpr float PI = 3.14159265f;
 
-struct Rgba
-{
-    unsigned char r, g, b, a;
-};
-
-// An image written pixel by pixel, top row first.
-struct Image
-{
-    Image(int width_, int height_, int channels_)
-        : width(width_), height(height_), channels(channels_),
-          pixels(static_cast<size_t>(width_) * height_ * channels_, 0)
-    {
-    }
-
-    void Set(int x, int y, Rgba c)
-    {
-        unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
-        const unsigned char values[4] = {c.r, c.g, c.b, c.a};
-        std::copy_n(values, channels, p);
-    }
-
-    // Every pixel from its centre's coordinates in pixels.
-    void Fill(const std::function<Rgba(float x, float y)>& colour)
-    {
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x) Set(x, y, colour(x + 0.5f, y + 0.5f));
-        }
-    }
-
-    int width, height, channels;
-    std::vector<unsigned char> pixels;
-};
-
-unsigned char Byte(float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-Rgba Mix(Rgba a, Rgba b, float t)
-{
-    const auto lerp = [t](unsigned char p, unsigned char q) { return Byte((p + (q - p) * t) / 255.0f); };
-    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
-}
-
 void Append(void* context, void* data, int size)
 {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
-void Write(const std::string& path, const Image& image)
-{
-    std::string data;
-    if (image.channels == 3)
-    {
-        stbi_write_jpg_to_func(Append, &data, image.width, image.height, 3, image.pixels.data(), JPEG_QUALITY);
-    }
-    else
-    {
-        stbi_write_png_to_func(Append, &data, image.width, image.height, 4, image.pixels.data(), image.width * 4);
-    }
-    if (!WriteIfChanged(path, data)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
 }
 
 // A logo: dark background, a ring of the first colour and a bar of the second across it.
@@ -193,15 +138,56 @@ Image Flat(Rgba colour)
 }
 } // namespace
 
+// [SECTION] Shared pieces
+
+void Image::Set(int x, int y, Rgba c)
+{
+    unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * channels];
+    const unsigned char values[4] = {c.r, c.g, c.b, c.a};
+    std::copy_n(values, channels, p);
+}
+
+void Image::Fill(const std::function<Rgba(float x, float y)>& colour)
+{
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x) Set(x, y, colour(x + 0.5f, y + 0.5f));
+    }
+}
+
+unsigned char Byte(float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Rgba Mix(Rgba a, Rgba b, float t)
+{
+    const auto lerp = [t](unsigned char p, unsigned char q) { return Byte((p + (q - p) * t) / 255.0f); };
+    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
+}
+
+void WriteImage(const std::string& path, const Image& image)
+{
+    std::string data;
+    if (image.channels == 3)
+    {
+        stbi_write_jpg_to_func(Append, &data, image.width, image.height, 3, image.pixels.data(), JPEG_QUALITY);
+    }
+    else
+    {
+        stbi_write_png_to_func(Append, &data, image.width, image.height, 4, image.pixels.data(), image.width * 4);
+    }
+    if (!WriteIfChanged(path, data)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+}
+
+// [SECTION] Textures
+
 void GenerateTextures(const std::string& assetRoot)
 {
     const std::string folder = assetRoot + "textures/";
-    Write(folder + "LoadingBrennik.jpg", Logo({20, 24, 40, 255}, {230, 160, 40, 255}, {240, 240, 250, 255}));
-    Write(folder + "LoadingCaldrune.jpg", Logo({10, 10, 16, 255}, {60, 140, 255, 255}, {255, 90, 40, 255}));
-    Write(folder + "ramp.jpg", Ramp());
-    Write(folder + "fx_distortion.png", LensStar());
-    Write(folder + "cursor.png", Cursor());
-    Write(folder + "ui_sheet.png", UiSheet());
-    Write(folder + "black.png", Flat({0, 0, 0, 255}));
-    Write(folder + "white.png", Flat({255, 255, 255, 255}));
+    WriteImage(folder + "LoadingBrennik.jpg", Logo({20, 24, 40, 255}, {230, 160, 40, 255}, {240, 240, 250, 255}));
+    WriteImage(folder + "LoadingCaldrune.jpg", Logo({10, 10, 16, 255}, {60, 140, 255, 255}, {255, 90, 40, 255}));
+    WriteImage(folder + "ramp.jpg", Ramp());
+    WriteImage(folder + "fx_distortion.png", LensStar());
+    WriteImage(folder + "cursor.png", Cursor());
+    WriteImage(folder + "ui_sheet.png", UiSheet());
+    WriteImage(folder + "black.png", Flat({0, 0, 0, 255}));
+    WriteImage(folder + "white.png", Flat({255, 255, 255, 255}));
 }

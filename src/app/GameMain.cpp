@@ -1,0 +1,42 @@
+#include "app/GameMain.h"
+
+#include "app/Application.h"
+#include "core/Console.h"
+#include "core/Window.h"
+#include "editor/EditorGui.h"
+#include "platform/Clock.h"
+#include "platform/Gamepad.h"
+#include "platform/NativeWindow.h"
+
+int RunGame(const std::function<void(Application&)>& beforeStart)
+{
+    // Initialization: the Application with its services, then the window and its GL context.
+    SystemClock clock;
+    NativeWindow native;
+    if (!native.InitVideo()) Console::Fatal("Caldrune needs a display to run.");
+
+    SdlGamepad pad;
+    Platform platform;
+    platform.clock = &clock;
+    platform.pump = &native;
+    platform.pad = &pad;
+    platform.cursor = &native;
+
+    Application app(platform);
+    if (beforeStart) beforeStart(app);
+    Window window(&native);
+    int screenW = 0, screenH = 0;
+    window.ScreenSize(screenW, screenH);
+    window.renderWidth = window.windowWidth = screenW;
+    window.renderHeight = window.windowHeight = screenH;
+    window.fullscreen = WINDOW_FULLSCREEN;
+    if (!window.Create()) Console::Fatal("Caldrune could not open its window.");
+    EditorGui::Instance()->Init(window.WindowHandle());
+
+    // Main game loop, until the window is closed.
+    app.Run();
+
+    // De-Initialization: the window, then (leaving this scope) the Application.
+    window.Destroy();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Counts the pixels of a colour class in a window and prints "COUNT X Y": how many pixels
+of the rectangle belong to the class and their mean position (0 0 when none). Every second
+pixel of every second row is read, which is plenty for shapes tens of pixels across.
+
+usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
+CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar) or crosshair (white
+or red, as the crosshair shows over nothing and over a target). Without a rectangle, the
+whole window.
+"""
+import ctypes
+import ctypes.util
+import sys
+
+ALL_PLANES = 0xFFFFFFFFFFFFFFFF
+Z_PIXMAP = 2
+STEP = 2
+
+
+class XImage(ctypes.Structure):
+    # The leading members of Xlib's XImage, up to the ones read here.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("rest", ctypes.c_char * 256)]
+
+
+def matches(kind, r, g, b):
+    if kind == "ship":
+        return r > 180 and r >= g > 100 and b < 90
+    if kind == "pillar":
+        return g > 150 and r < 0.5 * g and b < 0.7 * g
+    if kind == "crosshair":
+        return (r > 180 and g > 180 and b > 180) or (r > 180 and g < 90 and b < 90)
+    sys.exit("unknown colour class " + kind)
+
+
+def main():
+    window, kind = int(sys.argv[1], 0), sys.argv[2]
+    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit("cannot open the display")
+    if len(sys.argv) >= 7:
+        x0, y0, x1, y1 = (int(v) for v in sys.argv[3:7])
+    else:
+        attributes = XWindowAttributes()
+        x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
+        x0, y0, x1, y1 = 0, 0, attributes.width, attributes.height
+    image = x11.XGetImage(display, window, x0, y0, x1 - x0, y1 - y0, ALL_PLANES, Z_PIXMAP)
+    if not image:
+        sys.exit("cannot read the window")
+    info = image.contents
+    if info.bits_per_pixel != 32:
+        sys.exit("expected 32 bits a pixel, got %d" % info.bits_per_pixel)
+    data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+    count = sx = sy = 0
+    for y in range(0, info.height, STEP):
+        row = y * info.bytes_per_line
+        for x in range(0, info.width, STEP):
+            b, g, r = data[row + 4 * x], data[row + 4 * x + 1], data[row + 4 * x + 2]
+            if matches(kind, r, g, b):
+                count += 1
+                sx += x
+                sy += y
+    if count:
+        print(count, x0 + sx // count, y0 + sy // count)
+    else:
+        print(0, 0, 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,362 @@
+// The data of every shipped level that has the player's ship, loaded and started by the real
+// level loader on a headless engine: every object the ship's code finds by name is there with
+// the components it is used through, the ship's double sits right before it, the level's pool
+// reservation covers what the level and its code create, and every model animation, sprite
+// and sound event the ship asks for exists under its exact name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "core/ComponentType.h"
+#include "core/Console.h"
+#include "core/ObjectManager.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/Scene.h"
+#include "level/LevelManager.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const std::string ASSETS = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+constexpr int UPDATES = 10; // Frames run after the start, so that what the first updates create counts too
+constexpr float FRAME = 1.0f / 60.0f;
+
+// An object the ship's code finds by exact name, and the components it uses it through.
+struct LookedUp
+{
+    const char* name;
+    std::vector<const char*> components;
+};
+
+const std::vector<LookedUp> LOOKED_UP = {
+    {"Character",
+     {"Transform", "RigidBody", "Collider", "Mesh", "Sound", "UnitVital", "Shield", "WeaponEnergy", "Destroy",
+      "Character", "DrawCharacterInfo"}},
+    {"Character_Camera", {"Transform", "Camera", "CameraFollow", "CamCollider"}},
+    {"Character_Shield", {"Transform", "Mount", "MeshAlpha", "Sound"}},
+    {"Character_Model_Body_Birdo", {"Transform", "Mount", "Mesh"}},
+    {"Character_Model_Engine_Birdo", {"Transform", "Mount", "Mesh", "Sound"}},
+    {"Character_WeaponMachineGun", {"Transform", "Mount", "Mesh", "WeaponMachineGun", "WeaponNebulus"}},
+    {"Character_Weapon_ChainLightningGun", {"Transform", "Mount", "Mesh", "WeaponChainLightningGun"}},
+    {"Character_WeaponShockWaveGun", {"Transform", "Mount", "Mesh", "WeaponShockWaveGun"}},
+    {"Character_Weapon_ShotGun", {"Transform", "Mount", "Mesh", "WeaponShotGun"}},
+    {"Character_NavArrow_S", {"Transform", "Mount", "MeshAlpha"}},
+    {"Character_NavArrow", {"Transform", "Mount", "MeshAlpha"}},
+    {"Character_NavRing", {"Transform", "Mount", "MeshAlpha"}},
+    {"Character_Crosshair", {"Transform", "UI"}},
+    {"Character_LightEngine", {"Transform", "Mount", "LightPoint"}},
+    {"Character_LightShield", {"Transform", "Mount", "LightPoint"}},
+    {"Character_Model_Thruster", {"Transform", "Mount", "Particle"}},
+    {"Character_Model_Thruster_S1", {"Transform", "Mount", "Particle"}},
+    {"Character_Model_Thruster_S2", {"Transform", "Mount", "Particle"}},
+    {"Character_Model_Strafe_1", {"Transform", "Mount", "Particle"}},
+    {"Character_Model_Strafe_2", {"Transform", "Mount", "Particle"}},
+    {"Character_EmitterBrake", {"Transform", "Particle"}},
+    {"HealthBar", {"Transform", "MeshAlpha", "Sound"}},
+    {"HealthBarBack", {"Transform", "MeshAlpha"}},
+    {"EnergyBar", {"Transform", "MeshAlpha"}},
+    {"EnergyBarBack", {"Transform", "MeshAlpha"}},
+    {"ShieldBar", {"Transform", "MeshAlpha"}},
+    {"ShieldBarBack", {"Transform", "MeshAlpha"}},
+    {"UI_UnitVital", {"Transform"}},
+    {"UI_UnitEnergy", {"Transform"}},
+    {"Task_DefendTimer", {"MeshAlpha"}},
+    {"IdleEngine", {"Sound"}},
+    {"CharacterEngineLoop", {"Sound"}},
+    {"Sevrina", {"Sound"}},
+    {"SevrinaEnergy", {"Sound"}},
+    {"ScrapeMetal", {"Transform", "Sound"}},
+    {"ScrapeLinear", {"Transform", "Sound"}},
+    {"ScrapeWeird", {"Transform", "Sound"}},
+    {"Boundary", {"LevelBoundary"}},
+};
+
+const char* const BARS[] = {"HealthBar", "HealthBarBack", "EnergyBar", "EnergyBarBack", "ShieldBar", "ShieldBarBack"};
+
+// The prefabs the ship's code instantiates.
+const char* const SHIP_PREFABS[] = {
+    "Character_UI_Weapon.json",     "Character_UI_WeaponController.json", "UI_White.json",
+    "EmitterGroupShield.json",      "Character_UI_DamageFeedback.json",   "Character_UI_VictoryBanner.json",
+    "Character_UI_ShinyLight.json", "Character_UI_RunningLight.json",     "Character_UI_RunningLight2.json",
+    "Character_UI_VictoryFont.json"};
+
+// The models the arrival and the HUD find by name.
+const char* const MENU_MODELS[] = {"Menu1.obj", "Menu2.obj", "Menu3.obj", "Menu4.obj"};
+
+const char* const ENGINE_ANIMATIONS[] = {"Idle",       "Boost_O",    "Boost_C",      "Brake",
+                                         "StrafeUp_O", "StrafeUp_C", "StrafeDown_O", "StrafeDown_C"};
+
+const char* const WEAPONS[] = {"Character_WeaponMachineGun", "Character_Weapon_ChainLightningGun",
+                               "Character_WeaponShockWaveGun", "Character_Weapon_ShotGun"};
+
+// Sprite names per object whose texture must hold them: the crosshair and the label show the
+// weapon labels, the wheel icons their icons, locked and hovered.
+const std::vector<std::string> LABELS = {"MachineGun", "Maelstrom", "ShockwaveBlaster", "Scattershot"};
+const std::vector<std::string> WHEEL = {"Nebulus",   "NebulusHover",   "Maelstrom",   "MaelstromHover",
+                                        "Shockwave", "ShockwaveHover", "Scattershot", "ScattershotHover",
+                                        "Locked",    "LockedHover"};
+
+// Events the ship's code starts by name; a name with a count is drawn among name, name1 .. name(count - 1).
+const std::vector<std::pair<std::string, int>> SHIP_EVENTS = {{"FlyIn", 1},
+                                                              {"BoostRepeat", 1},
+                                                              {"RaceStart", 1},
+                                                              {"FastFly", 1},
+                                                              {"Boost", 1},
+                                                              {"BoostStop", 1},
+                                                              {"Locking", 1},
+                                                              {"EnergyShield", 3},
+                                                              {"Bang", 18},
+                                                              {"CharacterExplosion", 1},
+                                                              {"Explosion", 8},
+                                                              {"HiveExplosion", 1},
+                                                              {"CoreSingularity", 1},
+                                                              {"VO-WarningHullDamage", 1},
+                                                              {"VO-WarningShieldsDeactivated", 1},
+                                                              {"VO-ShieldsAtFullPower", 1}};
+
+Json::Value ReadJson(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    SCOPED_TRACE(path);
+    return ParseJson(text.str());
+}
+
+// Every event of every bank that "banks.json" names.
+std::set<std::string> BankEvents()
+{
+    std::set<std::string> events;
+    const Json::Value banks = ReadJson(ASSETS + "data/sound/banks.json");
+    for (const std::string& bank : banks.getMemberNames())
+    {
+        const Json::Value file = ReadJson(ASSETS + "sounds/" + banks[bank]["Path"].asString());
+        for (const std::string& event : file["events"].getMemberNames()) events.insert(event);
+    }
+    return events;
+}
+
+// "audioName" of every sound configuration in value, at any depth.
+void CollectAudioNames(const Json::Value& value, std::set<std::string>& out)
+{
+    if (value.isObject())
+    {
+        for (const std::string& key : value.getMemberNames())
+        {
+            if (key == "audioName" && value[key].isString()) out.insert(value[key].asString());
+            else CollectAudioNames(value[key], out);
+        }
+    }
+    else if (value.isArray())
+    {
+        for (const Json::Value& element : value) CollectAudioNames(element, out);
+    }
+}
+
+std::vector<std::string> ShippedLevels()
+{
+    std::vector<std::string> levels;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ASSETS + "data/level"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && entry.path().extension() == ".json" && name != "TEST.json")
+            levels.push_back(name);
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+class ShipLevelData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        engine.Start();
+        levels = engine.app->levelManager.get();
+        objects = engine.app->objectManager.get();
+        levels->assetRoot = ASSETS;
+        levels->documentsFolder = MakeTempFolder("caldrune-shiplevel-") + "/Documents/Caldrune/";
+        levels->LoadConfig();
+        levels->LoadAnimationList();
+    }
+
+    void TearDown() override
+    {
+        engine.Stop();
+        Console::SetSink({});
+    }
+
+    // Switches to the level and starts it as the game does; true when it has the ship.
+    bool StartLevel(const std::string& level)
+    {
+        lines.clear();
+        levels->InitOnSpawn = false;
+        objects->DeinitializeAll();
+        engine.app->ClearLevel();
+        engine.app->levelFile = level;
+        engine.app->LoadLevel();
+        engine.app->StartLevel();
+        const GameObject* ship = objects->FindObject("Character");
+        return ship && ship->HasComponent(CT_Character);
+    }
+
+    // The configuration of the named object's component, null when either is missing.
+    Json::Value Config(const std::string& name, int type)
+    {
+        const GameObject* o = objects->FindObject(name);
+        const Component* c = o ? objects->GetComponentOfType(type, o->Slot(type)) : nullptr;
+        return c ? c->config : Json::Value();
+    }
+
+    // Every ship level in turn, started; the check gets the level's name.
+    template <typename Check>
+    void ForEachShipLevel(Check check)
+    {
+        int shipLevels = 0;
+        for (const std::string& level : ShippedLevels())
+        {
+            if (!StartLevel(level)) continue;
+            SCOPED_TRACE(level);
+            ++shipLevels;
+            check(level);
+        }
+        EXPECT_GT(shipLevels, 0) << "no shipped level has the ship";
+    }
+
+    HeadlessEngine engine;
+    LevelManager* levels = nullptr;
+    ObjectManager* objects = nullptr;
+    std::vector<std::string> lines;
+};
+} // namespace
+
+TEST_F(ShipLevelData, EveryObjectTheShipLooksUpIsThereWithItsComponents)
+{
+    ForEachShipLevel([&](const std::string&) {
+        for (const LookedUp& wanted : LOOKED_UP)
+        {
+            const GameObject* o = objects->FindObject(wanted.name);
+            if (!o)
+            {
+                ADD_FAILURE() << "no object \"" << wanted.name << "\"";
+                continue;
+            }
+            for (const char* key : wanted.components)
+                EXPECT_TRUE(o->HasComponent(ComponentTypeFromKey(key))) << wanted.name << " has no " << key;
+        }
+        // The bars' tags are rewritten so they are never saved: a group keeps them in the layer.
+        for (const char* bar : BARS)
+        {
+            const GameObject* o = objects->FindObject(bar);
+            ASSERT_NE(o, nullptr) << bar;
+            EXPECT_NE(o->groupRoot, -1) << bar << " is not a member of a group";
+        }
+        for (const char* prefab : SHIP_PREFABS)
+            EXPECT_TRUE(fs::is_regular_file(ASSETS + "data/gameobjects/" + prefab)) << prefab;
+        for (const char* model : MENU_MODELS)
+            EXPECT_TRUE(fs::is_regular_file(ASSETS + "models/" + Scene::FileFor(model))) << model;
+    });
+}
+
+TEST_F(ShipLevelData, TheShipsDoubleIsTheObjectRightBeforeIt)
+{
+    ForEachShipLevel([&](const std::string&) {
+        const int ship = objects->FindObjectIndex("Character");
+        ASSERT_GE(ship, 1) << "nothing precedes the ship";
+        // The double follows the ship every frame: its own group root, a bare transform, so
+        // that nothing else is dragged onto the ship.
+        EXPECT_EQ(objects->GetObject(ship)->groupRoot, ship - 1);
+        const GameObject* twin = objects->GetObject(ship - 1);
+        for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        {
+            if (type == CT_Transform) continue;
+            EXPECT_FALSE(twin->HasComponent(type)) << twin->name << " has " << ComponentKey(type);
+        }
+        EXPECT_TRUE(twin->HasComponent(CT_Transform));
+    });
+}
+
+TEST_F(ShipLevelData, ReservedCountsCoverWhatTheLevelCreates)
+{
+    ForEachShipLevel([&](const std::string&) {
+        for (int i = 0; i < UPDATES; ++i) engine.app->Update(FRAME);
+        const Json::Value reserved = levels->ReadReservedCounts();
+        ASSERT_TRUE(reserved.isObject());
+        EXPECT_GE(reserved["goVec"].asInt(), objects->ObjectCount()) << "objects";
+        for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        {
+            const int size = objects->Pool(type)->Size();
+            EXPECT_GE(reserved[ComponentKey(type)].asInt(), size) << ComponentKey(type);
+        }
+    });
+}
+
+TEST_F(ShipLevelData, AnimationsSpritesAndSoundEventsExistUnderTheirNames)
+{
+    const std::set<std::string> events = BankEvents();
+    ForEachShipLevel([&](const std::string&) {
+        const auto modelOf = [&](const std::string& name) { return Config(name, CT_Mesh)["mesh"].asString(); };
+        Scene engineModel(modelOf("Character_Model_Engine_Birdo"));
+        engineModel.Load(ASSETS);
+        for (const char* animation : ENGINE_ANIMATIONS)
+            EXPECT_GT(engineModel.GetAnimationDuration(animation), 0) << engineModel.name << " lacks " << animation;
+        for (const char* weapon : WEAPONS)
+        {
+            Scene model(modelOf(weapon));
+            model.Load(ASSETS);
+            EXPECT_GT(model.GetAnimationDuration("Docking"), 0) << model.name << " lacks Docking";
+        }
+
+        const auto expectSprites = [&](const std::string& texture, const std::vector<std::string>& names) {
+            const auto sheet = levels->spriteSheets.find(texture);
+            ASSERT_NE(sheet, levels->spriteSheets.end()) << texture << " has no sprite sheet";
+            for (const std::string& name : names)
+            {
+                const auto& list = sheet->second.animations;
+                EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.name == name; }))
+                    << texture << " lacks " << name;
+            }
+        };
+        const auto prefab = [](const char* file) { return ReadJson(ASSETS + "data/gameobjects/" + file); };
+        expectSprites(Config("Character_Crosshair", CT_UI)["texture"].asString(), LABELS);
+        expectSprites(prefab("Character_UI_Weapon.json")["MeshAlpha"]["texture"].asString(), LABELS);
+        expectSprites(prefab("Character_UI_WeaponController.json")["MeshAlpha"]["texture"].asString(), WHEEL);
+
+        std::set<std::string> wanted;
+        for (const auto& [name, count] : SHIP_EVENTS)
+        {
+            for (int v = 0; v < count; ++v) wanted.insert(v ? name + std::to_string(v) : name);
+        }
+        for (int i = 0; i < objects->ObjectCount(); ++i)
+        {
+            const GameObject* o = objects->GetObject(i);
+            for (const int type : {CT_Sound, CT_SoundInstance})
+            {
+                if (const Component* c = objects->GetComponentOfType(type, o->Slot(type)))
+                    CollectAudioNames(c->config, wanted);
+            }
+        }
+        for (const char* file : SHIP_PREFABS) CollectAudioNames(prefab(file), wanted);
+        for (const std::string& event : wanted) EXPECT_EQ(events.count(event), 1u) << "no sound event " << event;
+    });
+}
+
+TEST_F(ShipLevelData, StartingAndFlyingPrintsNoNotFound)
+{
+    ForEachShipLevel([&](const std::string&) {
+        for (int i = 0; i < UPDATES; ++i) engine.app->Update(FRAME);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    });
+}
