@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GlWindow.h"
+#include "ScreenPoint.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -109,12 +110,9 @@ protected:
     // Where a world point lands in the window, through the main camera.
     void ScreenOf(const Vec3& world, int& x, int& y)
     {
-        const Mat4& vp = renderer.GetMainCamera()->viewProjection;
-        float clip[4];
-        for (int row = 0; row < 4; ++row)
-            clip[row] = vp[row] * world.x + vp[4 + row] * world.y + vp[8 + row] * world.z + vp[12 + row];
-        x = static_cast<int>((clip[0] / clip[3] * 0.5f + 0.5f) * WIDTH);
-        y = static_cast<int>((clip[1] / clip[3] * 0.5f + 0.5f) * HEIGHT);
+        const ScreenPoint p = ProjectToWindow(renderer.GetMainCamera()->viewProjection, world, WIDTH, HEIGHT);
+        x = p.x;
+        y = p.y;
     }
 
     Pixel AtWorld(const Vec3& world)
