@@ -10,6 +10,7 @@
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
+#include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
 #include "level/LevelManager.h"
@@ -131,6 +132,8 @@ void C_Particle::Initialize()
     C_TransformInstance* transforms = om ? om->GetComponentOf<C_TransformInstance>(childObject) : nullptr;
     if (!transforms) return;
     for (InstanceTransform& record : transforms->instances) record.active = false;
+    // A restart must not join the old particles' ribbons to the new ones.
+    if (C_Trail* trail = om->GetComponentOf<C_Trail>(childObject)) trail->ClearRibbons();
 }
 
 C_Particle::ChildRecords C_Particle::Child()

@@ -187,12 +187,17 @@ int C_Trail::DrawCount(int ribbon) const
     return std::min(static_cast<int>(ribbons[static_cast<size_t>(ribbon)].vertices.size()), indexBufferCount);
 }
 
+void C_Trail::ClearRibbons()
+{
+    for (TrailRibbon& ribbon : ribbons) ribbon.samples.Clear();
+}
+
 void C_Trail::Update(float dt)
 {
     if (PauseScreenUp()) return;
     if (!emitting)
     {
-        for (TrailRibbon& ribbon : ribbons) ribbon.samples.Clear();
+        ClearRibbons();
         return;
     }
     const float scaledDt = TimeScale() * dt;

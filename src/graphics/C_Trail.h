@@ -63,6 +63,7 @@ public:
     void AddSample(const Vec3& position, const Vec3& side, int ribbon);
     // Empties a ribbon's sample queue; nothing for a ribbon out of range.
     void ClearSamples(int ribbon);
+    void ClearRibbons(); // Every ribbon's samples, as when the trail stops emitting
     // Vertices the draw sends of a ribbon: its strip, within the element buffer; 0 out of range.
     int DrawCount(int ribbon) const;
 

@@ -81,6 +81,18 @@ e2e_pixel() {
     python3 "$E2E_DIR/input_pixel.py" "$1" "${2:-640}" "${3:-360}"
 }
 
+# Window pixel "X Y" of a world point through the built-in camera, as the main menu and the
+# levels without a ship show them: at (0, 0, -300) looking down -z, 60 degrees of vertical
+# view, on the 1280 x 720 screen.
+e2e_project() {
+    python3 -c "
+import math, sys
+x, y, z = map(float, sys.argv[1:4])
+depth = -300.0 - z
+f = 1.0 / math.tan(math.radians(30.0))
+print(int(640 + x / depth * f * 720 / 1280 * 640), int(360 - y / depth * f * 360))" "$@"
+}
+
 # True while the centre of the window is light: a logo shows.
 e2e_centre_light() {
     local r g b

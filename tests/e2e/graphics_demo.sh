@@ -11,17 +11,7 @@ e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 
-# Window pixel of a world point, through the menu's camera: at (0, 0, -300) looking down -z,
-# 60 degrees of vertical view, 1280 x 720.
-project() {
-    python3 -c "
-import math, sys
-x, y, z = map(float, sys.argv[1:4])
-depth = -300.0 - z
-f = 1.0 / math.tan(math.radians(30.0))
-print(int(640 + x / depth * f * 720 / 1280 * 640), int(360 - y / depth * f * 360))" "$@"
-}
-at() { local px py; read -r px py <<<"$(project "$@")"; e2e_pixel "$id" "$px" "$py"; }
+at() { local px py; read -r px py <<<"$(e2e_project "$@")"; e2e_pixel "$id" "$px" "$py"; }
 sum() { echo $(($1 + $2 + $3)); }
 
 # The title's quad at the top centre, once the menu's first frames are up.

@@ -4,8 +4,9 @@ of the rectangle belong to the class and their mean position (0 0 when none). Ev
 pixel of every second row is read, which is plenty for shapes tens of pixels across.
 
 usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
-CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar) or crosshair (white
-or red, as the crosshair shows over nothing and over a target). Without a rectangle, the
+CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
+or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
+cool (cyan to blue) or bright (near white). Without a rectangle, the
 whole window.
 """
 import ctypes
@@ -38,6 +39,12 @@ def matches(kind, r, g, b):
         return g > 150 and r < 0.5 * g and b < 0.7 * g
     if kind == "crosshair":
         return (r > 180 and g > 180 and b > 180) or (r > 180 and g < 90 and b < 90)
+    if kind == "warm":
+        return r > 150 and r > b + 60
+    if kind == "cool":
+        return b > 150 and g > r + 60 and b > r + 60
+    if kind == "bright":
+        return r + g + b > 450
     sys.exit("unknown colour class " + kind)
 
 

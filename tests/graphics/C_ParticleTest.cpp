@@ -19,6 +19,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_RigidBody.h"
@@ -248,6 +249,20 @@ TEST_F(C_ParticleTest, InitializeRestartsWhateverTheConfigurationSaid)
     EXPECT_TRUE(om->GetObject(e)->active);
     Update();
     EXPECT_FALSE(om->GetObject(e)->active);
+}
+
+TEST_F(C_ParticleTest, ARestartEmptiesTheChildsTrail)
+{
+    Emitter(Settings(ONE_SHOT, "DotsWithTrail"));
+    C_Trail* trail = om->GetComponentOf<C_Trail>(P().childObject);
+    ASSERT_NE(trail, nullptr);
+    trail->Load();
+    trail->Initialize();
+    Update();
+    for (int i = 0; i < 3; ++i) trail->Update(DT);
+    ASSERT_GT(trail->ribbons.at(0).samples.Size(), 0);
+    P().Initialize();
+    for (const TrailRibbon& ribbon : trail->ribbons) EXPECT_EQ(ribbon.samples.Size(), 0);
 }
 
 TEST_F(C_ParticleTest, NothingChangesWhileThePauseScreenIsUp)
