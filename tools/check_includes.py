@@ -64,9 +64,9 @@ EXCEPTIONS = {
     # The frame draws the interface quads and shows the post-process image on the Screen
     # quad; the cursor shows in the main menu and on the pause screen.
     "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
-    # Dust and ambient fields take their colours from the running level; they and the trails
-    # hold still while the game is paused.
-    "graphics/SpaceField.cpp": {HUB},
+    # Dust and ambient fields take their colours from the running level; they, the trails and
+    # the emitters hold still while the game is paused.
+    "graphics/GraphicsState.cpp": {HUB},
     # Blended meshes and billboards on an object with a font show its text texture; a flare
     # fades while a collider's bounding sphere hides it from the ship.
     "graphics/C_MeshAlpha.cpp": {"game/C_Font.h"},
@@ -87,8 +87,6 @@ EXCEPTIONS = {
     "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
-    # Emitters hold still while the game is paused.
-    "graphics/C_Particle.cpp": {HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
     # The ship holds still while the game is paused and runs its arrival by the level file's

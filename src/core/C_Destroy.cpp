@@ -147,8 +147,7 @@ void C_Destroy::Update(float dt)
 {
     if (GamePaused() || !HasSlots()) return;
     ObjectManager* om = ObjectManager::Instance();
-    const FrameTimer* timer = FrameTimer::Instance();
-    const float timeScale = timer ? timer->timeScale : 1.0f;
+    const float timeScale = FrameTimer::TimeScale();
     for (int i = 0; i < slotCount; ++i)
     {
         if (!slotBusy[i]) continue;

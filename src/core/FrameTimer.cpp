@@ -23,6 +23,8 @@ FrameTimer::~FrameTimer()
 
 FrameTimer* FrameTimer::Instance() { return instance; }
 
+float FrameTimer::TimeScale() { return instance ? instance->timeScale : 1.0f; }
+
 float FrameTimer::MeasureStep()
 {
     if (!clock) return 0.0f;

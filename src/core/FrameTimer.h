@@ -16,6 +16,8 @@ public:
     FrameTimer& operator=(const FrameTimer&) = delete;
 
     static FrameTimer* Instance();
+    // The running timer's timeScale; 1 without a timer.
+    static float TimeScale();
 
     // Seconds since the last measurement of anyone; a step over 0.5 s counts as 1/60 s.
     float MeasureStep();

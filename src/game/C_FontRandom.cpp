@@ -53,8 +53,7 @@ void C_FontRandom::Start(const std::string& newText)
 
 void C_FontRandom::Update(float dt)
 {
-    const FrameTimer* timer = FrameTimer::Instance();
-    const float step = (timer ? timer->timeScale : 1.0f) * dt;
+    const float step = FrameTimer::TimeScale() * dt;
     if (shownText.size() < targetText.size()) Type(step);
     if (ticking && shownText.size() >= targetText.size()) Lock();
 }

@@ -12,6 +12,7 @@
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/SpaceField.h"
 #include "level/LevelManager.h"
 

@@ -95,8 +95,7 @@ void C_MeshAlpha::PostInitialize()
 void C_MeshAlpha::Update(float dt)
 {
     if (defaultAnimation.empty()) return;
-    const FrameTimer* timer = FrameTimer::Instance();
-    frameCounter += animationSpeed * dt * (timer ? timer->timeScale : 1.0f);
+    frameCounter += animationSpeed * dt * FrameTimer::TimeScale();
     animationName = defaultAnimation;
 }
 

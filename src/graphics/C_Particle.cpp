@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -13,6 +12,7 @@
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
+#include "graphics/GraphicsState.h"
 #include "level/LevelManager.h"
 
 namespace
@@ -20,18 +20,6 @@ namespace
 constexpr const char* COMPONENT_KEY = "Particle";
 constexpr const char* CHILD_PREFIX = "Particle_"; // Child object name before the prefab name
 constexpr const char* CHILD_TAG = "dontsave";     // Never written back to a layer file
-
-bool GamePaused()
-{
-    const Application* app = Application::Instance();
-    return app && app->paused;
-}
-
-float TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
 
 // Whether the object holds any component: an instantiation whose prefab could not be read
 // leaves it bare, and the level manager has already said why.
@@ -159,8 +147,8 @@ Vec3 C_Particle::OwnerPosition() const
 
 void C_Particle::Update(float dt)
 {
-    if (GamePaused()) return;
-    const float timeScale = TimeScale();
+    if (PauseScreenUp()) return;
+    const float timeScale = FrameTimer::TimeScale();
     if (bSpawning)
     {
         if (spawnTimer <= 0.0f) SpawnBurst();

@@ -12,6 +12,7 @@
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
 #include "graphics/Renderer.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/SpaceField.h"
 
 namespace

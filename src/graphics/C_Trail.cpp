@@ -14,7 +14,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
-#include "graphics/SpaceField.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/Scene.h"
 
 namespace
@@ -25,12 +25,6 @@ bool HasGl()
 {
     Renderer* renderer = Renderer::Instance();
     return renderer && renderer->IsInitialized();
-}
-
-float TimeScale()
-{
-    FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
 }
 
 int BoundedSegments(int segments)
@@ -200,7 +194,7 @@ void C_Trail::Update(float dt)
         ClearRibbons();
         return;
     }
-    const float scaledDt = TimeScale() * dt;
+    const float scaledDt = FrameTimer::TimeScale() * dt;
     if (AdvanceSampleTimer(sampleTimer, interval, scaledDt)) Record();
     RebuildStrips(scaledDt);
 }

@@ -295,8 +295,7 @@ void Renderer::DrawScreenQuad(ShaderProgram& program)
 
 void Renderer::UpdateOverlay(float dt)
 {
-    const FrameTimer* timer = FrameTimer::Instance();
-    flashTime += dt * (timer ? timer->timeScale : 1.0f);
+    flashTime += dt * FrameTimer::TimeScale();
     if (flashTime <= 0.0f) outBlack = FULL_BLACK;
     else if (flashTime < flashDuration)
         outBlack = (outBlackTarget - FULL_BLACK) * flashTime / flashDuration + FULL_BLACK;

@@ -1,6 +1,5 @@
 #include "graphics/SpaceField.h"
 
-#include "app/Application.h"
 #include "core/GameRandom.h"
 
 float RandomBetween(float a, float b) { return a + (b - a) * GameRand01(); }
@@ -12,16 +11,4 @@ Vec3 ScatterInCube(const Vec3& centre, float halfExtent)
     point.y = RandomBetween(centre.y - halfExtent, centre.y + halfExtent);
     point.x = RandomBetween(centre.x - halfExtent, centre.x + halfExtent);
     return point;
-}
-
-std::string RunningLevelFile()
-{
-    const Application* app = Application::Instance();
-    return app ? app->levelFile : std::string();
-}
-
-bool PauseScreenUp()
-{
-    const Application* app = Application::Instance();
-    return app && app->paused;
 }

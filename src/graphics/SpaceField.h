@@ -1,10 +1,8 @@
 #pragma once
 // SpaceField: what the space dust and the ambient fields share, apart from GL: one uniform
-// draw from the game's generator, the scatter into the cube around a centre, and the run
-// state both read (the running level's file name, the paused flag).
+// draw from the game's generator and the scatter into the cube around a centre.
 // Every draw goes through GameRand, one value per call and in the order stated, so a seeded
 // generator gives the same field every run.
-#include <string>
 
 #include "core/MathTypes.h"
 
@@ -13,8 +11,3 @@ float RandomBetween(float a, float b);
 // A point of the cube of half-extent halfExtent around centre: three draws, z first, then y,
 // then x.
 Vec3 ScatterInCube(const Vec3& centre, float halfExtent);
-
-// The level file the Application loads or runs (for example "MainMenu.json"); "" without one.
-std::string RunningLevelFile();
-// Whether the pause screen is up; false without an Application.
-bool PauseScreenUp();

@@ -66,12 +66,6 @@ bool GamePaused()
     return app && app->paused;
 }
 
-float TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
-
 // Every field Serialize writes, under its key.
 Json::Value FieldsJson(const C_CameraFollow& c)
 {
@@ -197,7 +191,7 @@ void C_CameraFollow::TurnCamera(C_Camera& camera, const Vec3& look, const Vec3& 
 void C_CameraFollow::Update(float dt)
 {
     if (GamePaused()) return;
-    const float scaledDt = TimeScale() * dt;
+    const float scaledDt = FrameTimer::TimeScale() * dt;
     const float steps = STEPS_PER_SECOND * dt;
     UpdateMultiplier(scaledDt);
     UpdateShake(dt);

@@ -68,12 +68,6 @@ std::string LevelFile()
     return app ? app->levelFile : std::string();
 }
 
-float TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
-
 void SetTaskUiVisible(bool visible)
 {
     if (MissionManager* missions = MissionManager::Instance()) missions->SetTaskUiVisible(visible);
@@ -377,7 +371,7 @@ void C_Character::UpdateArrival(float dt)
 {
     if (!arrivalStarted)
     {
-        arrivalTimer -= TimeScale() * dt;
+        arrivalTimer -= FrameTimer::TimeScale() * dt;
         if (arrivalTimer <= 0.0f)
         {
             arrivalTimer = ARRIVAL_DURATION;
@@ -403,7 +397,7 @@ void C_Character::UpdateArrival(float dt)
 void C_Character::UpdateArrivalCountdown(float dt)
 {
     if (!arrivalStarted || arrivalDone) return;
-    arrivalTimer -= TimeScale() * dt;
+    arrivalTimer -= FrameTimer::TimeScale() * dt;
     if (arrivalTimer <= 0.0f) arrivalDone = true;
 }
 

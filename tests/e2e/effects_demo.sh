@@ -18,11 +18,6 @@ count_near() {
     python3 "$E2E_DIR/screen_colour.py" "$id" "$kind" $((px - BOX)) $((py - BOX)) $((px + BOX)) $((py + BOX)) | cut -d' ' -f1
 }
 shows() { [ "$(count_near "$@")" -gt 0 ]; }
-# H pressed while G is held is the damage chord; then the check.
-press_h_then() {
-    xdotool key --window "$id" h
-    "$@"
-}
 check() {
     local what="$1"
     shift
@@ -46,9 +41,13 @@ e2e_start_game "$launcher" Level_DestroyTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 [ "$(count_near warm 0 0 -400)" = 0 ] || { echo "FAIL: the burst shows before the crate is destroyed"; exit 1; }
+# H pressed while G is held is the damage chord; both stay down until the burst shows, so
+# that a slow frame still sees the press.
 xdotool keydown --window "$id" g
-e2e_poll 50 0.1 press_h_then shows warm 0 0 -400
+xdotool keydown --window "$id" h
+e2e_poll 100 0.1 shows warm 0 0 -400
 burst=$?
+xdotool keyup --window "$id" h
 xdotool keyup --window "$id" g
 [ "$burst" = 0 ] || { echo "FAIL: no particle burst where the crate stood after G+H"; cat "$E2E_LOG"; exit 1; }
 e2e_close_and_wait "$id"
