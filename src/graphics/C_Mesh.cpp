@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "core/C_Transform.h"
+#include "core/Console.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
@@ -111,6 +112,7 @@ int C_Mesh::AnimationDuration(const std::string& name) const
 
 void C_Mesh::PlayAnimation(const std::string& name, float speed, bool loop, bool reverse)
 {
+    ReportMissingAnimation(name);
     previousAnimationName = animationName;
     previousAnimationTime = animationTime;
     animationName = name;
@@ -119,6 +121,15 @@ void C_Mesh::PlayAnimation(const std::string& name, float speed, bool loop, bool
     animationLoop = loop;
     animationFinished = false;
     animationSpeed = speed;
+}
+
+void C_Mesh::ReportMissingAnimation(const std::string& name) const
+{
+    const Scene* model = JoinedModel(modelIndex);
+    if (!model || model->points.empty() || name.empty() || model->GetAnimationDuration(name) > 0) return;
+    // Once per model and name: engines ask for their animations every frame.
+    if (model->missingAnimationsReported.insert(name).second)
+        Console::Error("Mesh : model \"" + model->name + "\" has no animation \"" + name + "\"");
 }
 
 void C_Mesh::Update(float dt)

@@ -103,6 +103,7 @@ private:
     void RequestAssets(bool immediate);
     void StepForward(float step, float duration);
     void StepReverse(float step, float duration);
+    void ReportMissingAnimation(const std::string& name) const; // One line per model and name it lacks
     void UploadMaterial(UniformLookup& program) const;
     void DrawInstances(UniformLookup& program, const GeometryCamera& camera, const Scene& model) const;
 };

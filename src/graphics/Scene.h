@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +197,7 @@ public:
     const aiScene* imported = nullptr;                              // Owned by the importer; null until loaded
     std::map<std::string, std::map<std::string, NodeChannel>> keys; // Animation -> node -> keys
     std::map<std::string, int> durations;                           // Animation -> frames
+    mutable std::set<std::string> missingAnimationsReported;        // Names asked of the model that it lacks
     std::vector<SubMesh> subMeshes;                                 // One per file mesh, file order
 
 private:

@@ -175,7 +175,10 @@ TEST_F(C_MeshTest, EachUpdateKeepsLastFramesNameAndTime)
     mesh.PlayAnimation("Spin", 1.0f, false, false);
     EXPECT_EQ(mesh.previousAnimationName, "Open");
     EXPECT_NEAR(mesh.previousAnimationTime, 5.0f, 1e-4f);
-    // A name the model lacks lasts 0 frames: finished after one update.
+    // A name the model lacks lasts 0 frames: finished after one update, with one line for
+    // the model and name however often it is asked for.
+    mesh.PlayAnimation("Spin", 1.0f, false, false);
+    EXPECT_EQ(lines, LinesOf("Mesh : model \"Portal.fbx\" has no animation \"Spin\""));
     Run(mesh, 1);
     EXPECT_EQ(mesh.previousAnimationName, "Spin");
     EXPECT_FLOAT_EQ(mesh.previousAnimationTime, 0.0f);
