@@ -176,7 +176,7 @@ void C_UnitVital::LoadMarker()
 {
     ObjectManager* om = Objects();
     if (om->GetObject(markerObject)) return;
-    // Creation may move the pools: everything below is reached by index.
+    // The three components are fetched by index once all of them exist.
     markerObject = om->CreateObject(MARKER_NAME, "", "dontsave", "", "");
     om->AddComponent(markerObject, CT_TransformInstance, Maxcount(markerCount), Json::Value());
     om->AddComponent(markerObject, CT_ColorInstance, Maxcount(markerCount), Json::Value());
@@ -373,7 +373,8 @@ void C_UnitVital::DieAsShip()
 
 void C_UnitVital::DieAsUnit()
 {
-    if (Owner()->name != VITAL_ORGAN && IsMountedOn(owner, DESTROYER))
+    const GameObject* o = Owner();
+    if (o && o->name != VITAL_ORGAN && IsMountedOn(owner, DESTROYER))
     {
         // A part of the final boss stops firing until it heals; without a laser it dies.
         if (C_WeaponChargeLaser* laser = Objects()->GetComponentOf<C_WeaponChargeLaser>(owner))
@@ -391,8 +392,7 @@ void C_UnitVital::Die()
 {
     PlayDeathSound();
     if (!noHitFeedback) ShakeCamera();
-    // The callback may create objects and move this pool: it runs from a copy, and nothing
-    // of this component is touched after it.
+    // A callback may replace onDeath while it runs: it runs from a copy.
     const DeathCallback callback = onDeath;
     if (callback) callback(owner);
     else DefaultOnDeath();
