@@ -38,6 +38,7 @@ constexpr int BANG_VARIATIONS = 18;                 // "Bang" variations
 constexpr float BANG_DELAY = 1.5f;                  // Seconds a bang waits while scraping builds up
 constexpr float BANG_QUICK_CLOCK = 1.499f;          // The first bang after a clear frame sounds at once
 constexpr int SCRAPE_BANGS = 200;                   // Bangs without a clear frame before the loops start
+constexpr int SCRAPE_ENTRY = 2;                     // What each bang adds to the scrape list
 constexpr int SCRAPE_BANG_PERIOD_MS = 2500;         // The loops' bangs fall on this period of their timeline
 constexpr int SCRAPE_BANG_WINDOW_MS = 100;          // ... within this window after a boundary
 constexpr float SHIELD_REARM = 50.0f;               // A shield below this re-arms the shield-full flash
@@ -220,7 +221,7 @@ void C_Character::PlayContactSound(int shell, int state)
         if (sound) sound->startDelayTimer = BANG_QUICK_CLOCK;
         bangQuickStart = false;
     }
-    scrapeList.push_back(2);
+    scrapeList.push_back(SCRAPE_ENTRY);
 }
 
 void C_Character::Scrape(int shell)
