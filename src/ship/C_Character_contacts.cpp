@@ -22,28 +22,28 @@ using namespace character;
 
 namespace
 {
-constexpr float CONTACT_DAMAGE = 0.1f;              // Health per contact per frame
-constexpr float FLOCK_DAMAGE = 0.5f;                // Extra health per frame touching the drone swarm
+constexpr float CONTACT_DAMAGE = 0.1f; // Health per contact per frame
+constexpr float FLOCK_DAMAGE = 0.5f;   // Extra health per frame touching the drone swarm
 constexpr const char* DRONE_FLOCK = "Eater_Instance_Drone Flock";
-constexpr float HIT_LIGHT_C1 = 0.001f;              // Shield light's linear attenuation on a hit (bright)
-constexpr float LIGHT_C1_STEP = 0.0005f;            // Per frame back towards dark
-constexpr float LIGHT_C1_DARK = 1.0f;               // The light's attenuation at rest
-constexpr float SHELL_FADE = 2.0f;                  // Shell alpha per second after a hit
-constexpr float SPARK_ALPHA = 0.8f;                 // A shell fainter than this stops its sparks
-constexpr float FEEDBACK_RISE = 0.2f;               // Overlay alpha per frame with a hit
-constexpr float FEEDBACK_FALL = 0.01f;              // Overlay alpha per frame without one
-constexpr int RUMBLE_MOTOR = 16383;                 // Both motors at a quarter of full speed
-constexpr int SHIELD_VARIATIONS = 3;                // "EnergyShield" variations
-constexpr int BANG_VARIATIONS = 18;                 // "Bang" variations
-constexpr float BANG_DELAY = 1.5f;                  // Seconds a bang waits while scraping builds up
-constexpr float BANG_QUICK_CLOCK = 1.499f;          // The first bang after a clear frame sounds at once
-constexpr int SCRAPE_BANGS = 200;                   // Bangs without a clear frame before the loops start
-constexpr int SCRAPE_ENTRY = 2;                     // What each bang adds to the scrape list
-constexpr int SCRAPE_BANG_PERIOD_MS = 2500;         // The loops' bangs fall on this period of their timeline
-constexpr int SCRAPE_BANG_WINDOW_MS = 100;          // ... within this window after a boundary
-constexpr float SHIELD_REARM = 50.0f;               // A shield below this re-arms the shield-full flash
-constexpr float SHIELD_FULL = 100.0f;               // The flash starts at this shield
-constexpr float FLASH_LENGTH = 0.15f;               // Seconds of each phase, counted on the last shell
+constexpr float HIT_LIGHT_C1 = 0.001f;      // Shield light's linear attenuation on a hit (bright)
+constexpr float LIGHT_C1_STEP = 0.0005f;    // Per frame back towards dark
+constexpr float LIGHT_C1_DARK = 1.0f;       // The light's attenuation at rest
+constexpr float SHELL_FADE = 2.0f;          // Shell alpha per second after a hit
+constexpr float SPARK_ALPHA = 0.8f;         // A shell fainter than this stops its sparks
+constexpr float FEEDBACK_RISE = 0.2f;       // Overlay alpha per frame with a hit
+constexpr float FEEDBACK_FALL = 0.01f;      // Overlay alpha per frame without one
+constexpr int RUMBLE_MOTOR = 16383;         // Both motors at a quarter of full speed
+constexpr int SHIELD_VARIATIONS = 3;        // "EnergyShield" variations
+constexpr int BANG_VARIATIONS = 18;         // "Bang" variations
+constexpr float BANG_DELAY = 1.5f;          // Seconds a bang waits while scraping builds up
+constexpr float BANG_QUICK_CLOCK = 1.499f;  // The first bang after a clear frame sounds at once
+constexpr int SCRAPE_BANGS = 200;           // Bangs without a clear frame before the loops start
+constexpr int SCRAPE_ENTRY = 2;             // What each bang adds to the scrape list
+constexpr int SCRAPE_BANG_PERIOD_MS = 2500; // The loops' bangs fall on this period of their timeline
+constexpr int SCRAPE_BANG_WINDOW_MS = 100;  // ... within this window after a boundary
+constexpr float SHIELD_REARM = 50.0f;       // A shield below this re-arms the shield-full flash
+constexpr float SHIELD_FULL = 100.0f;       // The flash starts at this shield
+constexpr float FLASH_LENGTH = 0.15f;       // Seconds of each phase, counted on the last shell
 constexpr float FLASH_DELAYS[C_Character::SHIELD_SHELLS] = {0.0f, 0.025f, 0.05f, 0.1f, 0.125f}; // Seconds per shell
 const Vec3 FLASH_FACINGS[C_Character::SHIELD_SHELLS] = {{0, -90, 0}, {0, 0, 90}, {0, 90, 0}, {90, 0, 0}, {-90, 0, 0}};
 
@@ -107,7 +107,8 @@ void C_Character::LightShieldFlash(float dt)
                 shell->alpha = 1.0f;
                 shell->color = Vec3(1.0f, 1.0f, 1.0f);
             }
-            if (C_Transform* t = ComponentOf<C_Transform>(ShellObject(i))) t->rotation = DirectionToEuler(FLASH_FACINGS[i]);
+            if (C_Transform* t = ComponentOf<C_Transform>(ShellObject(i)))
+                t->rotation = DirectionToEuler(FLASH_FACINGS[i]);
         }
         shieldFlashTimes[i] += dt;
     }

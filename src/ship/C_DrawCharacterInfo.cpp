@@ -8,11 +8,11 @@
 
 namespace
 {
-constexpr float LOW_VALUE = 25.0f;                    // Points below which a bar blinks
-constexpr float BAR_DEPTH = 0.1f;                     // z scale of every bar
-const Vec3 WHITE(1.0f, 1.0f, 1.0f);                   // A bar at rest
-const Vec3 HEALTH_BRIGHT(10.0f, 10.0f, 10.0f);        // The health bar's blink
-const Vec3 ENERGY_BRIGHT(30.0f, 30.0f, 30.0f);        // The energy and shield bars' blink
+constexpr float LOW_VALUE = 25.0f;             // Points below which a bar blinks
+constexpr float BAR_DEPTH = 0.1f;              // z scale of every bar
+const Vec3 WHITE(1.0f, 1.0f, 1.0f);            // A bar at rest
+const Vec3 HEALTH_BRIGHT(10.0f, 10.0f, 10.0f); // The health bar's blink
+const Vec3 ENERGY_BRIGHT(30.0f, 30.0f, 30.0f); // The energy and shield bars' blink
 constexpr const char* UNSAVED_TAG = "dontsave";
 
 struct Bar
@@ -49,11 +49,13 @@ void C_DrawCharacterInfo::Update(float dt)
     if (!om) return;
     if (const C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(owner))
     {
-        ShowBar(healthBarObject, vital->healthPoint, healthbarWidth, healthbarHeight, healthBlinkTime, HEALTH_BRIGHT, dt);
+        ShowBar(healthBarObject, vital->healthPoint, healthbarWidth, healthbarHeight, healthBlinkTime, HEALTH_BRIGHT,
+                dt);
     }
     if (const C_Shield* shield = om->GetComponentOf<C_Shield>(owner))
     {
-        ShowBar(shieldBarObject, shield->shieldPoint, shieldBarWidth, shieldBarHeight, energyBlinkTime, ENERGY_BRIGHT, dt);
+        ShowBar(shieldBarObject, shield->shieldPoint, shieldBarWidth, shieldBarHeight, energyBlinkTime, ENERGY_BRIGHT,
+                dt);
     }
 }
 

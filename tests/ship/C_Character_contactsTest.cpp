@@ -200,7 +200,7 @@ TEST_F(C_Character_contactsTest, TheOverlayRisesWithHitsAndFallsWithoutClamped)
         float after;
     };
     const Case table[] = {
-        {0.0f, true, 0.2f}, {0.9f, true, 1.0f}, {1.0f, true, 1.0f},
+        {0.0f, true, 0.2f},   {0.9f, true, 1.0f},    {1.0f, true, 1.0f},
         {0.5f, false, 0.49f}, {0.005f, false, 0.0f}, {0.0f, false, 0.0f},
     };
     for (const Case& c : table)
@@ -222,7 +222,8 @@ TEST_F(C_Character_contactsTest, AContactFreeFrameFadesTheScrapeLoopsInTurn)
 {
     Ship().scrapeList.assign(3, 2);
     ContactStep();
-    const std::pair<const char*, float> loops[] = {{"ScrapeMetal", 0.4f}, {"ScrapeLinear", 1.0f}, {"ScrapeWeird", 2.0f}};
+    const std::pair<const char*, float> loops[] = {
+        {"ScrapeMetal", 0.4f}, {"ScrapeLinear", 1.0f}, {"ScrapeWeird", 2.0f}};
     for (const auto& [name, delay] : loops)
     {
         EXPECT_TRUE(Loop(name).delayedFadeOut) << name;

@@ -64,7 +64,10 @@ TEST_F(C_DrawCharacterInfoTest, EachBarIsItsValueOutOfAHundredOfItsWidth)
         float healthX, shieldX;
     };
     const Case table[] = {
-        {100, 100, 300, 300}, {50, 25, 150, 75}, {0, 0, 0, 0}, {120, 1, 360, 3},
+        {100, 100, 300, 300},
+        {50, 25, 150, 75},
+        {0, 0, 0, 0},
+        {120, 1, 360, 3},
     };
     for (const Case& c : table)
     {
@@ -90,10 +93,17 @@ TEST_F(C_DrawCharacterInfoTest, ALowBarHoldsItsColourThenBlinksBrightEveryHalfCy
     };
     // Quarter-second updates; the cycle is 0.75 s held, 0.75 s bright, white at the restart.
     const Step steps[] = {
-        {10, WHITE, 0.25f},         {10, WHITE, 0.5f},          {10, WHITE, 0.75f},
-        {10, HEALTH_BRIGHT, 1.0f},  {10, HEALTH_BRIGHT, 1.25f}, {10, HEALTH_BRIGHT, 1.5f},
-        {10, WHITE, 0.0f},          {10, WHITE, 0.25f},         {10, WHITE, 0.5f},
-        {10, WHITE, 0.75f},         {10, HEALTH_BRIGHT, 1.0f},
+        {10, WHITE, 0.25f},
+        {10, WHITE, 0.5f},
+        {10, WHITE, 0.75f},
+        {10, HEALTH_BRIGHT, 1.0f},
+        {10, HEALTH_BRIGHT, 1.25f},
+        {10, HEALTH_BRIGHT, 1.5f},
+        {10, WHITE, 0.0f},
+        {10, WHITE, 0.25f},
+        {10, WHITE, 0.5f},
+        {10, WHITE, 0.75f},
+        {10, HEALTH_BRIGHT, 1.0f},
         {25, WHITE, 1.0f}, // Back at 25: white at once, the clock kept for the next low spell
         {24, HEALTH_BRIGHT, 1.25f},
     };
