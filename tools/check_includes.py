@@ -103,6 +103,11 @@ EXCEPTIONS = {
     "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
     # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
     "ship/C_Character_flight.cpp": {HUB},
+    # A contact damages the ship through its health and tints the shells by its shield; the
+    # red hit overlay is an interface quad.
+    "ship/C_Character_contacts.cpp": {"game/C_UI.h", "weapons/C_Shield.h", "weapons/C_UnitVital.h"},
+    # The status bars show the ship's health and shield.
+    "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

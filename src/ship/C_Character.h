@@ -84,9 +84,43 @@ public:
     void UpdateCrosshairAim();
 
     // [SECTION] Contacts and shield effects
+    // Shell 0 is shieldObject, shells 1-4 its copies; each contact of a frame lights the next.
+    static constexpr int SHIELD_SHELLS = 5;
+    static constexpr int SCRAPE_LOOP_COUNT = 3; // "ScrapeMetal", "ScrapeLinear", "ScrapeWeird"
+    // Once the shield has been below 50 and is full again, the five shells light up in turn
+    // and go dark in the same order; runs before the flight.
     void UpdateShieldFlash(float dt);
+    // Turns the contacts the collider recorded last frame into shells, sparks, sounds and
+    // pendingHitDamage (at most five per frame), then steps the red overlay. The drone swarm
+    // costs 0.5 per frame besides. A frame without contacts lets the scrape loops fade out.
     void UpdateContacts(float dt);
+    // Applies pendingHitDamage at 0.1 each, runs the pad's rumble, fades the shield light and
+    // shells and empties every collider's contacts (the physics' clearing).
     void UpdateRumble(float dt);
+    void UpdateDamageFeedback(); // The overlay: +0.2 per frame with a hit, -0.01 without
+
+    // The contact step's flags live in the record, so none of them outlasts its level.
+    bool bangQuickStart = false;      // A contact-free frame passed: the next bang sounds at once
+    bool shieldFlashLighting = false; // The shield-full flash lights the shells
+    bool shieldFlashDimming = false;  // ... then darkens them
+    bool scrapeObjectsFound = false;  // scrapeObjects was looked up
+    int scrapeObjects[SCRAPE_LOOP_COUNT] = {-1, -1, -1};
+
+private:
+    int ShellObject(int k) const;
+    float ShieldPoints() const; // The ship's shield, 0 without one
+    void TakeContactDamage(float amount);
+    void LightShieldFlash(float dt);
+    void DimShieldFlash(float dt);
+    void EndScraping();
+    int ScrapeObject(int i); // The scrape loop's object (found once per level), -1 when missing
+    void ShowContact(int state, const Vec3& point);
+    void PlayContactSound(int shell, int state);
+    void Scrape(int shell);
+    void ThrowSparks(int k, const Vec3& point);
+    void FadeShells(float dt);
+
+public:
     // [END SECTION] Contacts and shield effects
 
     // [SECTION] Banner, markers and arrows
