@@ -101,6 +101,9 @@ EXCEPTIONS = {
     "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
     # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
     "ship/C_Character_flight.cpp": {HUB},
+    # The ship's endings pause with the game, fade its crosshair and white overlay (interface
+    # quads) and ask the Application for the level switch or reload.
+    "ship/C_Character_death.cpp": {"game/C_UI.h", HUB},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -124,10 +124,10 @@ public:
 
     // Clocks and flags of the two endings. They live in the record, so a level switch in
     // the middle of a fly-out or a death leaves nothing for the next level's ship.
-    float leavingTime = 0.0f;       // Seconds of the fly-out's leaving phase
-    bool engineCut = false;         // The fly-away has cut the engine sounds over to "Boost"
-    float deathFadeTime = 0.0f;     // Seconds of the death's display fade
-    bool explosionStarted = false;  // The death's explosion sound and burst have started
+    float leavingTime = 0.0f;      // Seconds of the fly-out's leaving phase
+    bool engineCut = false;        // The fly-away has cut the engine sounds over to "Boost"
+    float deathFadeTime = 0.0f;    // Seconds of the death's display fade
+    bool explosionStarted = false; // The death's explosion sound and burst have started
     // [END SECTION] Death, victory and fly-out
 
     // [SECTION] Flight control

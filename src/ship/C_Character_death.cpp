@@ -33,13 +33,13 @@ using namespace character;
 namespace
 {
 // Death.
-constexpr float DISPLAY_FADE_SECONDS = 1.0f; // The HUD's alpha falls to 0
-constexpr float EXPLOSION_AT = 2.0f;         // Seconds of the fade before the explosion
-constexpr float WHITE_OUT_SECONDS = 9.0f;    // The overlay's alpha rises to 1
-constexpr float PULL_AWAY_SECONDS = 8.0f;    // The camera pull-away phase
-constexpr float PULL_AWAY_EASE = 7.9f;       // Seconds of the pull-away's ease
-constexpr float SILENCE_AT = 7.0f;           // Seconds into the pull-away every sound is cut
-constexpr float RELOAD_WAIT = 2.0f;          // Seconds after the pull-away before the reload
+constexpr float DISPLAY_FADE_SECONDS = 1.0f;         // The HUD's alpha falls to 0
+constexpr float EXPLOSION_AT = 2.0f;                 // Seconds of the fade before the explosion
+constexpr float WHITE_OUT_SECONDS = 9.0f;            // The overlay's alpha rises to 1
+constexpr float PULL_AWAY_SECONDS = 8.0f;            // The camera pull-away phase
+constexpr float PULL_AWAY_EASE = 7.9f;               // Seconds of the pull-away's ease
+constexpr float SILENCE_AT = 7.0f;                   // Seconds into the pull-away every sound is cut
+constexpr float RELOAD_WAIT = 2.0f;                  // Seconds after the pull-away before the reload
 const Vec3 PULL_AWAY(70000.0f, 350000.0f, 70000.0f); // Units the camera ends above and beside
 constexpr const char* EXPLOSION_OBJECT = "CharacterExplode";
 constexpr const char* EXPLOSION_EVENT = "CharacterExplosion";
@@ -260,7 +260,8 @@ void C_Character::CutEngine()
 {
     engineCut = true;
     C_Sound* own = ComponentOf<C_Sound>(owner);
-    for (C_Sound* sound : {own, NamedComponent<C_Sound>(IDLE_ENGINE_OBJECT), NamedComponent<C_Sound>(ENGINE_LOOP_OBJECT)})
+    for (C_Sound* sound :
+         {own, NamedComponent<C_Sound>(IDLE_ENGINE_OBJECT), NamedComponent<C_Sound>(ENGINE_LOOP_OBJECT)})
     {
         if (sound) sound->Stop();
     }
