@@ -25,7 +25,11 @@ MissionManager::~MissionManager()
 MissionManager* MissionManager::Instance() { return instance; }
 
 void MissionManager::CreateTaskUi() {}
-void MissionManager::StartLevel() { missionEnded = false; }
+void MissionManager::StartLevel()
+{
+    missionEnded = false;
+    missionFailed = false;
+}
 void MissionManager::Update(float dt) { (void)dt; }
 void MissionManager::ClearTasks() { tasks.clear(); }
 
@@ -44,6 +48,7 @@ void MissionManager::FailMission()
 {
     if (missionEnded) return;
     missionEnded = true;
+    missionFailed = true;
     C_Character* ship = PlayerShip();
     if (!ship) return;
     ship->missionOver = true;

@@ -42,4 +42,5 @@ public:
     int countdownEnd = -1;          // Last task index the countdown shows in, -1 never
     std::vector<Json::Value> tasks; // One entry per task of the level, in order
     bool taskUiVisible = false;     // The task display is shown
+    bool missionFailed = false;     // FailMission has ended this level's mission
 };
