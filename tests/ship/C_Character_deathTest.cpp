@@ -405,22 +405,38 @@ TEST_F(C_Character_deathTest, TheNextLevelIsACampaignEntryOrTheMainMenu)
     }
 }
 
-TEST_F(C_Character_deathTest, StartOnTheMenuLaunchesTheShipToTheSavedLevel)
+// The menu's launch actions each fly the ship out to their level.
+TEST_F(C_Character_deathTest, MenuLaunchesFlyTheShipOutToTheirLevel)
 {
-    LoadAndStart("MainMenu.json");
-    C_Character& ship = Ship();
-    ASSERT_TRUE(engine.app->actions.Invoke("Start"));
-    EXPECT_TRUE(ship.flyOutRequested);
-    EXPECT_TRUE(input->levelLaunching);
-    EXPECT_TRUE(input->inputLocked);
-    EXPECT_EQ(engine.app->nextLevel, "Level_Tutorial.json");
-    int frame = 0;
-    for (; frame < CUT_FRAME; ++frame) ship.Update(FRAME);
-    // The menu's launch starts the push from nothing.
-    EXPECT_FLOAT_EQ(ship.flyOutForce, 0.0f);
-    for (; frame < SWITCH_FRAME + FRAMES_PER_SECOND && !ReloadRequested(); ++frame) ship.Update(FRAME);
-    EXPECT_EQ(frame, SWITCH_FRAME);
-    EXPECT_EQ(engine.app->levelFile, "Level_Tutorial.json");
+    struct Case
+    {
+        const char* action;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"Start", "Level_Tutorial.json"}, // No saved game yet: the first level
+        {"NewGame", "Level_Tutorial.json"},
+        {"LevelSelect3", "Level_City.json"},
+        {"LevelSelect6", "Level_Race.json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        Reload("MainMenu.json");
+        C_Character& ship = Ship();
+        ASSERT_TRUE(engine.app->actions.Invoke(c.action));
+        EXPECT_TRUE(ship.flyOutRequested);
+        EXPECT_TRUE(input->levelLaunching);
+        EXPECT_TRUE(input->inputLocked);
+        EXPECT_FALSE(Active(ship.crosshairObject));
+        int frame = 0;
+        for (; frame < CUT_FRAME; ++frame) ship.Update(FRAME);
+        // The menu's launch starts the push from nothing.
+        EXPECT_FLOAT_EQ(ship.flyOutForce, 0.0f);
+        for (; frame < SWITCH_FRAME + FRAMES_PER_SECOND && !ReloadRequested(); ++frame) ship.Update(FRAME);
+        EXPECT_EQ(frame, SWITCH_FRAME);
+        EXPECT_EQ(engine.app->levelFile, c.level);
+    }
 }
 
 // A level switch in the middle of a fly-out leaves the next level's fly-out whole.
