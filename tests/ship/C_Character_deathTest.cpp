@@ -15,6 +15,7 @@
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
 #include "ship/C_CameraFollow.h"
+#include "weapons/C_UnitVital.h"
 
 namespace
 {
@@ -145,6 +146,23 @@ TEST_F(C_Character_deathTest, FailingTheMissionStopsTheShipOnceAndStartsItsDeath
     EXPECT_FLOAT_EQ(ship.deathFadeTime, fade);
     EXPECT_FALSE(ship.missionWon);
     EXPECT_FALSE(ship.flyOutRequested);
+}
+
+// The hull at zero fails the mission, which sends the ship into its death once.
+TEST_F(C_Character_deathTest, ALethalHitEndsTheRunInTheDeathSequence)
+{
+    StartPlaying("Level_Tutorial.json");
+    C_UnitVital* vital = Get<C_UnitVital>(Ship().owner);
+    vital->TakeDirectDamage(1000.0f);
+    EXPECT_FALSE(Active(Ship().owner));
+    EXPECT_TRUE(Ship().missionOver);
+    EXPECT_TRUE(Ship().deathFading);
+    for (int frame = 0; frame < FRAMES_PER_SECOND; ++frame) Ship().UpdateAlways(FRAME);
+    vital->TakeDirectDamage(1000.0f);
+    EXPECT_FLOAT_EQ(Ship().deathFadeTime, 1.0f);
+    const DeathTimeline rest = RunDeath();
+    EXPECT_EQ(rest.explosion, EXPLOSION_FRAME - FRAMES_PER_SECOND);
+    EXPECT_EQ(rest.reload, RELOAD_FRAME - FRAMES_PER_SECOND);
 }
 
 TEST_F(C_Character_deathTest, TheDeathRunsItsTimelineFromTheShipGoingInactive)
