@@ -108,6 +108,9 @@ EXCEPTIONS = {
     "ship/C_Character_contacts.cpp": {"game/C_UI.h", "weapons/C_Shield.h", "weapons/C_UnitVital.h"},
     # The status bars show the ship's health and shield.
     "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
+    # The ship's endings pause with the game, fade its crosshair and white overlay (interface
+    # quads) and ask the Application for the level switch or reload.
+    "ship/C_Character_death.cpp": {"game/C_UI.h", HUB},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -354,11 +354,13 @@ bool AudioManager::IsPlaying(const int& key) const
     return state == PlaybackState::Playing || state == PlaybackState::Stopping;
 }
 
-int AudioManager::GetTimelinePosition(const int& key) const
+int AudioManager::GetTimelinePosition(const int& key) const { return FindTimelinePosition(key).value_or(0); }
+
+std::optional<int> AudioManager::FindTimelinePosition(const int& key) const
 {
-    int position = 0;
     const auto found = instances.find(key);
-    if (found != instances.end()) found->second.GetTimelinePosition(position);
+    int position = 0;
+    if (found == instances.end() || found->second.GetTimelinePosition(position) != SoundResult::Ok) return std::nullopt;
     return position;
 }
 

@@ -16,6 +16,7 @@
 // concerned stay silent. After Shutdown every call is a no-op.
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     bool IsPlaying(const int& key) const; // Playing or Stopping
     PlaybackState GetPlaybackState(const int& key) const;
     int GetTimelinePosition(const int& key) const; // Milliseconds; 0 without an instance
+    // Milliseconds into the key's instance; none when the key has no live instance (never
+    // started, released, or an unknown event).
+    std::optional<int> FindTimelinePosition(const int& key) const;
     void SetParameter(const int& key, const std::string& parameter, float value);
     float GetVolume(const int& key) const; // 0 without an instance
     void StopSound(const int& key);        // Immediate stop, release

@@ -96,11 +96,15 @@ void SetCurrentScreen(const char* screen, bool transition)
     if (transition) menus->StartScreenTransition();
 }
 
-void SetHud(bool visible)
+C_Character* Ship()
 {
     ObjectManager* om = ObjectManager::Instance();
-    C_Character* ship = om ? om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT) : nullptr;
-    if (ship) ship->SetHUDVisible(visible);
+    return om ? om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT) : nullptr;
+}
+
+void SetHud(bool visible)
+{
+    if (C_Character* ship = Ship()) ship->SetHUDVisible(visible);
 }
 
 // The current level goes, the level named by levelFile comes, through the fade.
@@ -126,6 +130,8 @@ void LaunchLevel(const std::string& file, bool fromLevelSelect)
     ObjectManager* om = ObjectManager::Instance();
     if (GameObject* boundary = om ? om->FindObject("Boundary") : nullptr) boundary->active = false;
     SetHud(false);
+    // The ship's fly-out carries the launch to the chosen level.
+    if (C_Character* ship = Ship()) ship->flyOutRequested = true;
     if (!fromLevelSelect) return;
     if (MissionManager* missions = MissionManager::Instance()) missions->levelSelected = true;
 }

@@ -1,10 +1,18 @@
 #include "game/MissionManager.h"
 
 #include "core/JsonRead.h"
+#include "core/ObjectManager.h"
+#include "ship/C_Character.h"
 
 namespace
 {
 MissionManager* instance = nullptr;
+
+C_Character* PlayerShip()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    return om ? om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT) : nullptr;
+}
 } // namespace
 
 MissionManager::MissionManager() { instance = this; }
@@ -17,9 +25,38 @@ MissionManager::~MissionManager()
 MissionManager* MissionManager::Instance() { return instance; }
 
 void MissionManager::CreateTaskUi() {}
-void MissionManager::StartLevel() {}
+void MissionManager::StartLevel()
+{
+    missionEnded = false;
+    missionFailed = false;
+}
 void MissionManager::Update(float dt) { (void)dt; }
 void MissionManager::ClearTasks() { tasks.clear(); }
+
+void MissionManager::WinMission()
+{
+    if (missionEnded) return;
+    missionEnded = true;
+    C_Character* ship = PlayerShip();
+    if (!ship) return;
+    ship->missionOver = true;
+    ship->missionWon = true;
+    ship->StartVictoryFlyOut();
+}
+
+void MissionManager::FailMission()
+{
+    if (missionEnded) return;
+    missionEnded = true;
+    missionFailed = true;
+    C_Character* ship = PlayerShip();
+    if (!ship) return;
+    ship->missionOver = true;
+    ship->missionWon = false;
+    ship->controlEnabled = false;
+    if (GameObject* object = ship->Owner()) object->active = false;
+    ship->StartDeathSequence();
+}
 
 void MissionManager::ReadTaskGlobal(const Json::Value& taskGlobal)
 {

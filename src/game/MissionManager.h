@@ -22,13 +22,17 @@ public:
     void ClearTasks(); // At level clear
     // Shows or hides the task display; the ship's HUD switch and its arrival call it.
     void SetTaskUiVisible(bool visible) { taskUiVisible = visible; }
-    // The player's ship was destroyed: the mission is lost, once; later calls do nothing.
-    void FailMission() { missionFailed = true; }
+    // The mission's two endings, each handed to the ship on "Character" (skipped without
+    // one). Only the first ending of a level acts: a lost mission stays lost however often
+    // it is failed again, and a won one cannot be lost afterwards.
+    void WinMission();  // The ship flies out to the next level
+    void FailMission(); // The ship, inactive and without control, runs its death sequence
 
     // The level file's "taskGlobal" (the countdown) and "task" sections; null adds nothing.
     void ReadTaskGlobal(const Json::Value& taskGlobal);
     void ReadTasks(const Json::Value& tasks);
 
+    bool missionEnded = false;      // WinMission or FailMission has acted this level
     int checkpoint = -1;            // Task index the mission resumes at, -1 none
     bool levelSelected = false;     // A level was chosen on the level-select screen this run
     bool nebulusUnlocked = false;   // A passed task unlocked the Nebulus weapon
@@ -38,5 +42,5 @@ public:
     int countdownEnd = -1;          // Last task index the countdown shows in, -1 never
     std::vector<Json::Value> tasks; // One entry per task of the level, in order
     bool taskUiVisible = false;     // The task display is shown
-    bool missionFailed = false;     // FailMission ran this level
+    bool missionFailed = false;     // FailMission has ended this level's mission
 };

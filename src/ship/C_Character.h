@@ -57,7 +57,8 @@ public:
     // [Start-up and HUD]
     // Shows or hides the whole HUD at once; callable any time after Initialize.
     void SetHUDVisible(bool visible);
-    // Fly-in and HUD phase of the arrival, while arriving; runs before UpdateArrival.
+    // The fly-out's leaving phase, else its fly-away phase, then the arrival's fly-in and HUD
+    // phase while arriving; runs before UpdateArrival.
     void UpdateEngine(float dt);
     // The arrival's delay (while not started) and the settling of the models (once started).
     void UpdateArrival(float dt);
@@ -130,6 +131,37 @@ public:
     // [END SECTION] Banner, markers and arrows
 
     // [SECTION] Death, victory and fly-out
+    // The won mission's end: the fly-out starts, the boundary lets the ship go, the HUD hides
+    // and the input locks.
+    void StartVictoryFlyOut();
+    // The lost mission's end, with the ship's object already inactive: the display fade
+    // starts from 0 whatever ran before (an arrival, an earlier death), the boundary goes,
+    // the flames and shells go out, the HUD hides and the input locks.
+    void StartDeathSequence();
+    void UpdateAlways(float dt) override; // The death sequence
+    // Display fade, explosion, white-out with the camera pulling away, and the reload; only
+    // while the ship's object is inactive and the game is not paused. dt unscaled.
+    void UpdateDeath(float dt);
+    void FadeDeathDisplay(float dt);
+    void UpdateExplosion(float dt);
+    void StartExplosion(); // The explosion's sound and the ship's burst, once per death
+    // The fly-out's leaving phase: victoryHangTime seconds of thrust with the crosshair fading.
+    void UpdateLeaving(float dt);
+    // The fly-out's fly-away phase: thrust, the engine cut at 2 s, the white-out from 4 s.
+    void UpdateFlyAway(float dt);
+    void CutEngine();
+    void EndFlyOut(); // Clocks back to 0, the next level chosen, the switch requested
+    // The level a fly-out from current leads to: the entry after current in LevelList,
+    // "MainMenu.json" after the last entry or from any other level; from the main menu,
+    // chosen when it is "MainMenu.json" or a LevelList entry, else "MainMenu.json" after a line.
+    static std::string NextLevel(const std::string& current, const std::string& chosen);
+
+    // Clocks and flags of the two endings. They live in the record, so a level switch in
+    // the middle of a fly-out or a death leaves nothing for the next level's ship.
+    float leavingTime = 0.0f;      // Seconds of the fly-out's leaving phase
+    bool engineCut = false;        // The fly-away has cut the engine sounds over to "Boost"
+    float deathFadeTime = 0.0f;    // Seconds of the death's display fade
+    bool explosionStarted = false; // The death's explosion sound and burst have started
     // [END SECTION] Death, victory and fly-out
 
     // [SECTION] Flight control

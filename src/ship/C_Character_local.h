@@ -16,6 +16,9 @@ inline void SetActive(int object, bool active)
     if (GameObject* o = Objects()->GetObject(object)) o->active = active;
 }
 
+// The triangle fraction of the main menu's models "Menu1.obj".."Menu4.obj" (1 = whole).
+void SetMenuModelFraction(float fraction);
+
 // The sprite name of a PlayerWeapon that the crosshair and the weapon label show; "" for none.
 inline const char* WeaponLabel(int weapon)
 {

@@ -73,18 +73,6 @@ void SetTaskUiVisible(bool visible)
     if (MissionManager* missions = MissionManager::Instance()) missions->SetTaskUiVisible(visible);
 }
 
-// The menu models are found by name only: loading one here would start a loader thread in
-// the middle of a level. Absent models are skipped.
-void SetMenuModelFraction(float fraction)
-{
-    Renderer* renderer = Renderer::Instance();
-    if (!renderer) return;
-    for (const char* name : MENU_MODELS)
-    {
-        if (Scene* model = renderer->FindModel(name)) model->SetTriangleFraction(fraction);
-    }
-}
-
 // A one-shot request on a sound: the event, played-once cleared, play set.
 void RequestSound(C_Sound* sound, const char* event)
 {
@@ -96,6 +84,18 @@ void RequestSound(C_Sound* sound, const char* event)
 
 long UnlockCount(const std::vector<bool>& flags) { return std::count(flags.begin(), flags.end(), true); }
 } // namespace
+
+// The menu models are found by name only: loading one here would start a loader thread in
+// the middle of a level. Absent models are skipped.
+void character::SetMenuModelFraction(float fraction)
+{
+    Renderer* renderer = Renderer::Instance();
+    if (!renderer) return;
+    for (const char* name : MENU_MODELS)
+    {
+        if (Scene* model = renderer->FindModel(name)) model->SetTriangleFraction(fraction);
+    }
+}
 
 std::vector<bool> character::NormalisedUnlocks(const std::vector<bool>& flags, const char* source)
 {
@@ -296,6 +296,9 @@ std::array<int, 3> C_Character::ArrivalModels() const
 
 void C_Character::UpdateEngine(float dt)
 {
+    // The fly-away begins in the frame after the leaving phase ends.
+    if (flyOutRequested) UpdateLeaving(dt);
+    else if (flyingAway) UpdateFlyAway(dt);
     if (arriving) UpdateFlyIn(dt);
 }
 

@@ -169,6 +169,27 @@ TEST_F(AudioManagerTest, PlayingEffectRestartsOnlyWhenAsked)
     EXPECT_TRUE(audio->SfxKeys().count(7));
 }
 
+// A key's instance can be stopped at once and its timeline asked for, whether it has one or not.
+TEST_F(AudioManagerTest, SingleKeyStopAndTimelineKnowAKeyWithoutInstance)
+{
+    EXPECT_EQ(audio->FindTimelinePosition(9), std::nullopt);
+    audio->StopSound(9);
+    EXPECT_EQ(audio->FindTimelinePosition(9), std::nullopt);
+    EXPECT_EQ(audio->GetTimelinePosition(9), 0);
+
+    C_Transform* none = nullptr;
+    audio->PlaySfx3D("Tone", 9, none, false);
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_TRUE(audio->FindTimelinePosition(9).has_value());
+    EXPECT_GT(*audio->FindTimelinePosition(9), 400);
+    audio->StopSound(9);
+    EXPECT_FALSE(audio->IsPlaying(9));
+    EXPECT_EQ(audio->FindTimelinePosition(9), std::nullopt);
+
+    audio->PlayMusic("NoSuchEvent", 10);
+    EXPECT_EQ(audio->FindTimelinePosition(10), std::nullopt);
+}
+
 TEST_F(AudioManagerTest, StartingMovesTheKeyBetweenClasses)
 {
     audio->PlayMusic("LoopMusic", 2);
