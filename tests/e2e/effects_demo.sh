@@ -41,14 +41,17 @@ e2e_start_game "$launcher" Level_DestroyTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 [ "$(count_near warm 0 0 -400)" = 0 ] || { echo "FAIL: the burst shows before the crate is destroyed"; exit 1; }
-# H pressed while G is held is the damage chord; both stay down until the burst shows, so
-# that a slow frame still sees the press.
-xdotool keydown --window "$id" g
-xdotool keydown --window "$id" h
-e2e_poll 100 0.1 shows warm 0 0 -400
+# H pressed while G is held is the damage chord. The level's start forgets keys held before
+# it, and a loaded machine may start it late: the chord is pressed again before each look,
+# and stays down in between so that a slow frame still sees the press.
+chord_then() {
+    xdotool keyup --window "$id" h keyup --window "$id" g
+    xdotool keydown --window "$id" g keydown --window "$id" h
+    "$@"
+}
+e2e_poll 100 0.1 chord_then shows warm 0 0 -400
 burst=$?
-xdotool keyup --window "$id" h
-xdotool keyup --window "$id" g
+xdotool keyup --window "$id" h keyup --window "$id" g
 [ "$burst" = 0 ] || { echo "FAIL: no particle burst where the crate stood after G+H"; cat "$E2E_LOG"; exit 1; }
 e2e_close_and_wait "$id"
 status=$?
