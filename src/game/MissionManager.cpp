@@ -19,7 +19,11 @@ MissionManager* MissionManager::Instance() { return instance; }
 void MissionManager::CreateTaskUi() {}
 void MissionManager::StartLevel() {}
 void MissionManager::Update(float dt) { (void)dt; }
-void MissionManager::ClearTasks() { tasks.clear(); }
+void MissionManager::ClearTasks()
+{
+    tasks.clear();
+    taskList.clear();
+}
 
 void MissionManager::ReadTaskGlobal(const Json::Value& taskGlobal)
 {
@@ -37,4 +41,12 @@ void MissionManager::ReadTasks(const Json::Value& list)
     for (const Json::Value& task : list) tasks.push_back(task);
     // The checkpoint may come from an edited "Saved.json": it must name one of these tasks.
     if (checkpoint >= static_cast<int>(tasks.size())) checkpoint = -1;
+}
+
+// [SECTION] Task records
+
+const MissionManager::MissionTask* MissionManager::CurrentTask() const
+{
+    if (currentTask < 0 || currentTask >= static_cast<int>(taskList.size())) return nullptr;
+    return &taskList[static_cast<size_t>(currentTask)];
 }
