@@ -42,6 +42,7 @@ constexpr float RUNNING_LIGHT_SPEED = 700.0f;   // Interface units per scaled se
 constexpr float RUNNING_LIGHT_FADE_IN = 10.0f;  // Alpha per scaled second
 constexpr float RUNNING_LIGHTS_END = 5.0f;      // runningLightsTime (from 2.0) that ends the sweep
 constexpr float CROSSFADE_SECONDS = 0.5f;       // Shine out, text in
+constexpr float CROSSFADE_RATE = 2.0f;          // Alpha per scaled second of the cross-fade
 constexpr float BANNER_FADE_RATE = 2.0f;        // Alpha per scaled second of the fade-out
 
 // Markers.
@@ -201,8 +202,8 @@ void CrossFade(C_Character& ship, float step)
 {
     if (ship.shiningDone && ship.fontFadeTime <= CROSSFADE_SECONDS)
     {
-        SetAlpha(ship.shinyLightObject, Clamp01(1.0f - 2.0f * ship.shinyFadeTime));
-        SetAlpha(ship.victoryFontObject, Clamp01(2.0f * ship.fontFadeTime));
+        SetAlpha(ship.shinyLightObject, Clamp01(1.0f - CROSSFADE_RATE * ship.shinyFadeTime));
+        SetAlpha(ship.victoryFontObject, Clamp01(CROSSFADE_RATE * ship.fontFadeTime));
         ship.shinyFadeTime += step;
         ship.fontFadeTime += step;
     }

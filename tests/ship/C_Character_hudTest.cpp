@@ -641,3 +641,28 @@ TEST_F(C_Character_hudTest, NoNaNWithTheShipOnItsGoalOrAtTheEdgeOfRounding)
     EXPECT_TRUE(Finite(Get<C_Mount>(Ship().navArrowObject)->positionOffset));
     EXPECT_TRUE(Finite(LargeArrow().rotation));
 }
+
+// [SECTION] In the frame step
+
+TEST_F(C_Character_hudTest, TheFrameStepMarksEnemiesInViewAndHoldsWhilePaused)
+{
+    // The main camera works out its own view in the passes from here on.
+    engine.app->renderer->GetMainCamera()->viewProjection = Mat4();
+    Place("Enemy_A", {0.0f, 0.0f, 5000.0f});
+    for (int i = 0; i < 2; ++i) om->Update(FRAME);
+    ASSERT_EQ(Ship().lockedTargets.size(), 1u);
+    EXPECT_EQ(Ship().lockedTargets[0].object, Index("Enemy_A"));
+
+    engine.app->paused = true;
+    engine.app->frameTimer->frameSeconds = FRAME;
+    Place("Enemy_C", {0.0f, 500.0f, 5000.0f});
+    EndMission(true);
+    for (int i = 0; i < 3; ++i) om->Update(FRAME);
+    EXPECT_EQ(Ship().lockedTargets.size(), 1u);
+    EXPECT_FLOAT_EQ(Ship().bannerTime, 0.0f);
+
+    engine.app->paused = false;
+    om->Update(FRAME);
+    EXPECT_EQ(Ship().lockedTargets.size(), 2u);
+    EXPECT_FLOAT_EQ(Ship().bannerTime, FRAME);
+}
