@@ -101,6 +101,10 @@ EXCEPTIONS = {
     # The crosshair is an interface quad; the aim range is the shown weapon's projectile
     # speed times its lifespan.
     "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
+    # The banner pieces are interface quads; the arrows point at the current task's goals, and
+    # markers and arrows find swarm members, spawned enemies and modules through the enemies.
+    "ship/C_Character_hud.cpp": {"game/C_UI.h", "game/MissionManager.h", "enemies/C_EnemyFlock.h",
+                                 "enemies/C_ModuleTask.h", "enemies/C_Spawner.h"},
     # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
     "ship/C_Character_flight.cpp": {HUB},
     # A contact damages the ship through its health and tints the shells by its shield; the

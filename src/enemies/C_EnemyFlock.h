@@ -10,4 +10,6 @@ class C_EnemyFlock : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_EnemyFlock;
+
+    int flockObject = -1; // The member object: its instance records are the swarm's members
 };

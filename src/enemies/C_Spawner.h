@@ -2,6 +2,8 @@
 // C_Spawner: component type 78, key "Spawner" in data files.
 // An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
 // and its behaviour arrives with its own subsystem.
+#include <vector>
+
 #include "core/Component.h"
 #include "core/ComponentType.h"
 
@@ -10,4 +12,6 @@ class C_Spawner : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_Spawner;
+
+    std::vector<int> spawnObjects; // The stocked objects in creation order; active ones are out
 };

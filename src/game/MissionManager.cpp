@@ -31,7 +31,11 @@ void MissionManager::StartLevel()
     missionFailed = false;
 }
 void MissionManager::Update(float dt) { (void)dt; }
-void MissionManager::ClearTasks() { tasks.clear(); }
+void MissionManager::ClearTasks()
+{
+    tasks.clear();
+    taskList.clear();
+}
 
 void MissionManager::WinMission()
 {
@@ -74,4 +78,12 @@ void MissionManager::ReadTasks(const Json::Value& list)
     for (const Json::Value& task : list) tasks.push_back(task);
     // The checkpoint may come from an edited "Saved.json": it must name one of these tasks.
     if (checkpoint >= static_cast<int>(tasks.size())) checkpoint = -1;
+}
+
+// [SECTION] Task records
+
+const MissionManager::MissionTask* MissionManager::CurrentTask() const
+{
+    if (currentTask < 0 || currentTask >= static_cast<int>(taskList.size())) return nullptr;
+    return &taskList[static_cast<size_t>(currentTask)];
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "core/MathTypes.h"
+
 class MissionManager
 {
 public:
@@ -43,4 +45,27 @@ public:
     std::vector<Json::Value> tasks; // One entry per task of the level, in order
     bool taskUiVisible = false;     // The task display is shown
     bool missionFailed = false;     // FailMission has ended this level's mission
+
+    // [SECTION] Task records
+    // The part of each task that the ship's navigation arrows read. Until the task reader
+    // builds them from the level's "task" section, only code fills them; ClearTasks empties them.
+    enum TaskPassKind : int
+    {
+        TASK_PASS_WAYPOINT = 1,
+        TASK_PASS_KILL = 2,
+        TASK_PASS_RACE = 3,
+        TASK_PASS_DEFEND = 4,
+        TASK_PASS_CONVERT = 5,
+    };
+    struct MissionTask
+    {
+        int TaskPassType = 0;            // A TaskPassKind; any other value has no pass condition
+        Vec3 position;                   // Goal of a waypoint, race or defend task
+        std::vector<int> killObjects;    // Objects of a kill task
+        std::vector<int> convertObjects; // Modules of a convert task
+    };
+    int currentTask = -1;                   // Index into taskList; outside it there is no current task
+    std::vector<MissionTask> taskList;      // The level's tasks in order
+    const MissionTask* CurrentTask() const; // Null when currentTask is outside taskList
+    // [END SECTION] Task records
 };

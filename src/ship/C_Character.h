@@ -125,9 +125,23 @@ public:
     // [END SECTION] Contacts and shield effects
 
     // [SECTION] Banner, markers and arrows
+    // While missionOver: opens the banner, grows the shine (per frame), sweeps the running
+    // lights and cross-fades to the text; then fades it all out. Its clocks run on the frame
+    // time times the time scale; only the shine grows per frame.
     void UpdateMissionBanner();
+    // Moves each marker onto its target and drops targets out of lockRange, switches off the
+    // markers past the list's end, then ScanForTargets. A dropped target's successor takes
+    // over its marker at once. dt unused: the markers ease per frame.
     void UpdateTargetMarkers(float dt);
+    // Marks at most one new "Enemy" object or swarm member in view; drops the ones gone from
+    // view or from play. Nothing while positional voices are muted.
+    void ScanForTargets();
+    // Hides every arrow, then shows those the current task needs while the player has
+    // control: the large arrow for a goal point, sector arrows for kill and convert targets.
     void UpdateNavArrows(float dt);
+    // Shows the sector arrow of a world point around the ship's nose and turns it towards
+    // the point; none when the point is the ship's position or lies in no sector.
+    void PointNavArrow(const Vec3& point);
     // [END SECTION] Banner, markers and arrows
 
     // [SECTION] Death, victory and fly-out

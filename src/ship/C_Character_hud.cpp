@@ -1,8 +1,518 @@
 // The ship's mission-end banner, target markers and navigation arrows.
+//
+// [SECTION] Includes and constants
+// [SECTION] Helpers
+// [SECTION] Mission-end banner
+// [SECTION] Target markers
+// [SECTION] Navigation arrows
+
+// [SECTION] Includes and constants
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "audio/AudioManager.h"
+#include "audio/C_SoundInstance.h"
+#include "core/C_Mount.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
+#include "core/MathHelpers.h"
+#include "enemies/C_EnemyFlock.h"
+#include "enemies/C_ModuleTask.h"
+#include "enemies/C_Spawner.h"
+#include "game/C_UI.h"
+#include "game/MissionManager.h"
+#include "graphics/C_Camera.h"
+#include "graphics/C_TransformInstance.h"
+#include "graphics/Renderer.h"
 #include "ship/C_Character.h"
+#include "ship/C_Character_local.h"
 
-void C_Character::UpdateMissionBanner() {}
+using namespace character;
 
-void C_Character::UpdateTargetMarkers(float) {}
+namespace
+{
+// Banner.
+const Vec3 LOST_BANNER_COLOR(0.6f, 0.0f, 0.0f); // A lost mission's banner is dark red
+const Vec3 LOST_LIGHT_COLOR(0.0f, 0.0f, 0.0f);  // ... with black running lights and shine
+constexpr float RUNNING_LIGHT_SPEED = 700.0f;   // Interface units per scaled second, outwards
+constexpr float RUNNING_LIGHT_FADE_IN = 10.0f;  // Alpha per scaled second
+constexpr float RUNNING_LIGHTS_END = 5.0f;      // runningLightsTime (from 2.0) that ends the sweep
+constexpr float CROSSFADE_SECONDS = 0.5f;       // Shine out, text in
+constexpr float CROSSFADE_RATE = 2.0f;          // Alpha per scaled second of the cross-fade
+constexpr float BANNER_FADE_RATE = 2.0f;        // Alpha per scaled second of the fade-out
 
-void C_Character::UpdateNavArrows(float) {}
+// Markers.
+const Vec3 MARKER_REST_SCALE(24.0f, 24.0f, 0.0f); // Size a followed marker shrinks to
+const Vec3 MARKER_NEW_SCALE(75.0f, 75.0f, 0.0f);  // Size a new marker starts at
+constexpr float MARKER_EASE = 0.1f;               // Part of the way to the rest size per frame
+constexpr float MODULE_MARKER_RAISE = 2400.0f;    // Units above a module a marker sits
+constexpr const char* ENEMY_TAG = "Enemy";
+
+// Arrows.
+constexpr float LARGE_ARROW_RADIUS = 300.0f; // Units from the ship
+constexpr float LARGE_ARROW_TILT = 5.0f;     // Degrees about x, as the navigation ring
+constexpr int MODULE_CONVERTED = 2;          // ModuleState of a module on the player's side
+
+// One sector arrow: the half-open ranges (min, max] of the side angle a and of the angle b
+// from the nose (radians) in which a point, ahead of the ship or not, shows that arrow.
+struct Sector
+{
+    bool ahead;
+    int arrow;
+    float aMin, aMax, bMin, bMax;
+};
+constexpr float PI = MATH_PI;
+// NOTE: arrow 0 takes any b while its mirror, arrow 7, stops at pi/4: a raised point on the
+// right shows arrow 0 and the same point on the left shows none. Kept as the game has it.
+constexpr Sector SECTORS[] = {
+    {true, 0, 0.0f, PI / 4, 0.0f, PI},
+    {true, 1, PI / 4, PI / 2, PI / 4, PI / 2},
+    {true, 7, -PI / 4, 0.0f, 0.0f, PI / 4},
+    {true, 6, -PI / 2, -PI / 4, PI / 4, PI / 2},
+    {false, 2, PI / 4, PI / 2, PI / 2, 3 * PI / 4},
+    {false, 3, 0.0f, PI / 4, 3 * PI / 4, PI},
+    {false, 4, -PI / 4, 0.0f, 3 * PI / 4, PI},
+    {false, 5, -PI / 2, -PI / 4, PI / 2, 3 * PI / 4},
+};
+
+// [SECTION] Helpers
+
+float ScaledFrameTime()
+{
+    const FrameTimer* timer = FrameTimer::Instance();
+    return timer ? timer->frameSeconds * timer->timeScale : 0.0f;
+}
+
+float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+
+void SetAlpha(int object, float alpha)
+{
+    if (C_UI* ui = ComponentOf<C_UI>(object)) ui->alpha = alpha;
+}
+
+void SetColor(int object, const Vec3& color)
+{
+    if (C_UI* ui = ComponentOf<C_UI>(object)) ui->color = color;
+}
+
+bool IsLive(int object)
+{
+    const GameObject* o = Objects()->GetObject(object);
+    return o && o->active && !o->pendingDestroy;
+}
+
+bool IsLive(const InstanceTransform& record) { return record.active && !record.pending; }
+
+// a . b / (|a| |b|), held within [-1, 1] so that float rounding never takes asin or acos out
+// of its domain; 0 when either vector has zero length.
+float CosineBetween(const Vec3& a, const Vec3& b)
+{
+    const float lengths = Length(a) * Length(b);
+    if (lengths == 0.0f) return 0.0f;
+    return std::clamp(Dot(a, b) / lengths, -1.0f, 1.0f);
+}
+
+bool Within(float value, float min, float max) { return value > min && value <= max; }
+
+// The instance records of an object, or null.
+C_TransformInstance* InstancesOf(int object) { return ComponentOf<C_TransformInstance>(object); }
+
+// The swarm member object of a flock, -1 when the object is no flock.
+int FlockMembers(int object)
+{
+    const C_EnemyFlock* flock = ComponentOf<C_EnemyFlock>(object);
+    return flock ? flock->flockObject : -1;
+}
+
+// A point in front of the ship and inside the main camera's view, both clip axes strictly.
+bool InView(const Vec3& point, const C_Transform& ship)
+{
+    if (Dot(ship.axisZ, point - ship.position) <= 0.0f) return false;
+    Renderer* renderer = Renderer::Instance();
+    const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
+    if (!camera) return false;
+    const Mat4& m = camera->viewProjection;
+    const float x = m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12];
+    const float y = m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13];
+    const float w = m[3] * point.x + m[7] * point.y + m[11] * point.z + m[15];
+    const float sx = x / w;
+    const float sy = y / w;
+    return sx > -1.0f && sx < 1.0f && sy > -1.0f && sy < 1.0f;
+}
+
+bool SameTarget(const LockedTarget& a, const LockedTarget& b)
+{
+    return a.object == b.object && a.instance == b.instance;
+}
+} // namespace
+
+// [SECTION] Mission-end banner
+
+namespace
+{
+// Step 1 of the banner for a lost mission, every frame: no shine, and a dark red banner.
+void DimLostBanner(const C_Character& ship)
+{
+    SetActive(ship.shinyLightObject, false);
+    if (C_Transform* shine = ComponentOf<C_Transform>(ship.shinyLightObject)) shine->scale.x = ship.VB_ShiningMaxScale;
+    SetColor(ship.victoryBannerObject, LOST_BANNER_COLOR);
+}
+
+void OpenBanner(C_Character& ship, float step)
+{
+    if (C_Transform* banner = ComponentOf<C_Transform>(ship.victoryBannerObject))
+    {
+        const float t = ship.bannerTime;
+        const float d = ship.bannerOpenDuration;
+        const Vec3& full = ship.bannerScale;
+        if (t <= 0.0f) banner->scale = Vec3(0.0f, full.y, 0.0f);
+        else if (t < d) banner->scale = Vec3(full.x * t / d, full.y, full.z * t / d);
+        else banner->scale = full;
+    }
+    ship.bannerTime += step;
+}
+
+// The shine grows by its step each frame until it is as wide as VB_ShiningMaxScale, then
+// hands over to the running lights. A banner without a shine hands over at once.
+void GrowShine(C_Character& ship)
+{
+    C_Transform* shine = ComponentOf<C_Transform>(ship.shinyLightObject);
+    if (shine && ship.VB_ShiningMaxScale > shine->scale.x)
+    {
+        shine->scale.x += ship.VB_ShiningScaleStep.x;
+        shine->scale.y += ship.VB_ShiningScaleStep.y;
+        return;
+    }
+    if (!ship.missionWon)
+    {
+        for (const int light : {ship.runningLightObject, ship.runningLight2Object, ship.shinyLightObject})
+            SetColor(light, LOST_LIGHT_COLOR);
+    }
+    ship.runningLightsMoving = true;
+    SetActive(ship.runningLightObject, true);
+    SetActive(ship.runningLight2Object, true);
+    ship.shiningDone = true;
+}
+
+void CrossFade(C_Character& ship, float step)
+{
+    if (ship.shiningDone && ship.fontFadeTime <= CROSSFADE_SECONDS)
+    {
+        SetAlpha(ship.shinyLightObject, Clamp01(1.0f - CROSSFADE_RATE * ship.shinyFadeTime));
+        SetAlpha(ship.victoryFontObject, Clamp01(CROSSFADE_RATE * ship.fontFadeTime));
+        ship.shinyFadeTime += step;
+        ship.fontFadeTime += step;
+    }
+    if (ship.fontFadeTime > CROSSFADE_SECONDS)
+    {
+        ship.crossfadeDone = true;
+        SetAlpha(ship.shinyLightObject, 0.0f);
+        SetAlpha(ship.victoryFontObject, 1.0f);
+    }
+}
+
+void MoveRunningLights(C_Character& ship, float step)
+{
+    const float travel = RUNNING_LIGHT_SPEED * step;
+    if (C_Transform* first = ComponentOf<C_Transform>(ship.runningLightObject)) first->position.x += travel;
+    if (C_Transform* second = ComponentOf<C_Transform>(ship.runningLight2Object)) second->position.x -= travel;
+    for (const int light : {ship.runningLightObject, ship.runningLight2Object})
+    {
+        if (C_UI* ui = ComponentOf<C_UI>(light)) ui->alpha = std::min(ui->alpha + RUNNING_LIGHT_FADE_IN * step, 1.0f);
+    }
+    ship.runningLightsTime += step;
+    if (ship.runningLightsTime >= RUNNING_LIGHTS_END)
+    {
+        ship.missionOver = false;
+        ship.bannerFading = true;
+    }
+}
+
+void FadeBanner(C_Character& ship, float step)
+{
+    const float a = Clamp01(1.0f - BANNER_FADE_RATE * ship.bannerFadeTime);
+    ship.bannerFadeAlpha = a;
+    ship.bannerFadeTime += step;
+    for (const int piece :
+         {ship.victoryBannerObject, ship.runningLightObject, ship.runningLight2Object, ship.victoryFontObject})
+        SetAlpha(piece, a);
+    if (a <= 0.0f) ship.bannerFading = false;
+}
+} // namespace
+
+void C_Character::UpdateMissionBanner()
+{
+    const float step = ScaledFrameTime();
+    if (missionOver)
+    {
+        if (!missionWon) DimLostBanner(*this);
+        OpenBanner(*this, step);
+        if (bannerTime >= bannerOpenDuration && !crossfadeDone)
+        {
+            if (!shiningDone) GrowShine(*this);
+            CrossFade(*this, step);
+        }
+        if (runningLightsMoving) MoveRunningLights(*this, step);
+    }
+    if (bannerFading) FadeBanner(*this, step);
+}
+
+// [SECTION] Target markers
+
+namespace
+{
+// Where a listed target is now; false when it no longer has a place.
+bool TargetPosition(const LockedTarget& target, Vec3& out)
+{
+    if (target.instance < 0)
+    {
+        const C_Transform* transform = ComponentOf<C_Transform>(target.object);
+        if (!transform) return false;
+        out = transform->position;
+        return true;
+    }
+    const C_TransformInstance* members = InstancesOf(FlockMembers(target.object));
+    if (!members || target.instance >= static_cast<int>(members->instances.size())) return false;
+    out = members->instances[static_cast<size_t>(target.instance)].position;
+    return true;
+}
+
+void Unlist(std::vector<LockedTarget>& list, const LockedTarget& target)
+{
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const LockedTarget& t) { return SameTarget(t, target); });
+    if (found != list.end()) list.erase(found);
+}
+
+bool Listed(const std::vector<LockedTarget>& list, const LockedTarget& target)
+{
+    return std::any_of(list.begin(), list.end(), [&](const LockedTarget& t) { return SameTarget(t, target); });
+}
+} // namespace
+
+void C_Character::UpdateTargetMarkers(float)
+{
+    C_TransformInstance* markers = InstancesOf(targetMarkerObject);
+    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    if (markers && self)
+    {
+        std::vector<InstanceTransform>& records = markers->instances;
+        const size_t count = std::min(records.size(), static_cast<size_t>(std::max(targetMarkerCount, 0)));
+        size_t k = 0;
+        while (k < lockedTargets.size() && k < count)
+        {
+            const LockedTarget target = lockedTargets[k];
+            InstanceTransform& marker = records[k];
+            Vec3 at;
+            if (!marker.active || target.object == -1)
+            {
+                ++k;
+                continue;
+            }
+            // A dropped target leaves its marker on for the next entry, which moves into its
+            // place and is drawn there this very frame; the tail is switched off below.
+            if (!TargetPosition(target, at) || Length(at - self->position) > lockRange)
+            {
+                lockedTargets.erase(lockedTargets.begin() + static_cast<std::ptrdiff_t>(k));
+                continue;
+            }
+            if (ComponentOf<C_ModuleTask>(target.object)) at.y += MODULE_MARKER_RAISE;
+            marker.position = at;
+            marker.scale += (MARKER_REST_SCALE - marker.scale) * MARKER_EASE;
+            ++k;
+        }
+        for (size_t i = std::min(lockedTargets.size(), count); i < count; ++i) records[i].active = false;
+    }
+    ScanForTargets();
+}
+
+void C_Character::ScanForTargets()
+{
+    if (const AudioManager* audio = AudioManager::Instance(); audio && audio->muteVoices) return;
+    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    if (!self) return;
+
+    // The visibility test of one target; true when it became a new entry, which ends the scan.
+    const auto consider = [&](const Vec3& at, const LockedTarget& target) {
+        if (Length(at - self->position) > lockRange) return false;
+        if (!InView(at, *self))
+        {
+            Unlist(lockedTargets, target);
+            return false;
+        }
+        C_TransformInstance* markers = InstancesOf(targetMarkerObject);
+        const int limit = markers ? std::min(targetMarkerCount, static_cast<int>(markers->instances.size())) : 0;
+        if (Listed(lockedTargets, target) || static_cast<int>(lockedTargets.size()) >= limit) return false;
+        lockedTargets.push_back(target);
+        const int slot = static_cast<int>(lockedTargets.size()) - 1;
+        markers->ActivateInstance(slot);
+        InstanceTransform& marker = markers->instances[static_cast<size_t>(slot)];
+        marker.position = at;
+        marker.scale = MARKER_NEW_SCALE;
+        // The lock sound plays where the new target is.
+        if (C_SoundInstance* voices = ComponentOf<C_SoundInstance>(targetMarkerObject)) voices->RequestVoice(slot, at);
+        return true;
+    };
+
+    ObjectManager* om = Objects();
+    for (int i = 0; i < om->ObjectCount(); ++i)
+    {
+        const GameObject* o = om->GetObject(i);
+        if (o->tag.find(ENEMY_TAG) == std::string::npos) continue;
+        if (!IsLive(i))
+        {
+            Unlist(lockedTargets, {i, -1});
+            continue;
+        }
+        if (ComponentOf<C_EnemyFlock>(i))
+        {
+            const C_TransformInstance* members = InstancesOf(FlockMembers(i));
+            const int n = members ? static_cast<int>(members->instances.size()) : 0;
+            for (int m = 0; m < n; ++m)
+            {
+                const InstanceTransform& record = members->instances[static_cast<size_t>(m)];
+                if (!IsLive(record)) Unlist(lockedTargets, {i, m});
+                else if (consider(record.position, {i, m})) return;
+            }
+        }
+        else if (const C_Transform* transform = ComponentOf<C_Transform>(i))
+        {
+            if (consider(transform->position, {i, -1})) return;
+        }
+    }
+}
+
+// [SECTION] Navigation arrows
+
+namespace
+{
+// The large arrow circles the crosshair on the tilted ring, on the side of the goal.
+void PointLargeArrow(int arrow, const Vec3& goal, const C_Transform& ship)
+{
+    const Vec3 e = goal - ship.position;
+    if (Length(e) == 0.0f) return;
+    if (GameObject* o = Objects()->GetObject(arrow)) o->Activate();
+    Vec3 around(CosineBetween(ship.axisX, e), 0.0f, CosineBetween(ship.axisZ, e));
+    around.Normalize();
+    const Vec3 offset = EulerToMatrix(Vec3(LARGE_ARROW_TILT, 0.0f, 0.0f)).TransformDirection(around);
+    if (C_Mount* mount = ComponentOf<C_Mount>(arrow)) mount->positionOffset = offset * LARGE_ARROW_RADIUS;
+    if (C_Transform* transform = ComponentOf<C_Transform>(arrow)) transform->rotation = DirectionToEuler(e);
+}
+} // namespace
+
+void C_Character::PointNavArrow(const Vec3& point)
+{
+    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    if (!self) return;
+    const Vec3 e = point - self->position;
+    if (Length(e) == 0.0f) return;
+    const float a = std::asin(CosineBetween(self->axisX, e));
+    const float b = std::acos(CosineBetween(self->axisZ, e));
+    const bool ahead = Dot(self->axisZ, e) >= 0.0f;
+    for (const Sector& sector : SECTORS)
+    {
+        if (sector.ahead != ahead || !Within(a, sector.aMin, sector.aMax) || !Within(b, sector.bMin, sector.bMax))
+            continue;
+        const int arrow = navMarkObjects[sector.arrow];
+        SetActive(arrow, true);
+        if (C_Transform* transform = ComponentOf<C_Transform>(arrow)) transform->rotation = DirectionToEuler(e);
+    }
+}
+
+namespace
+{
+// Every live instance of an object's own instance records, then the object itself.
+template <typename Point>
+void PointAtObject(int object, Point point)
+{
+    if (const C_TransformInstance* records = InstancesOf(object))
+    {
+        for (const InstanceTransform& record : records->instances)
+        {
+            if (IsLive(record)) point(record.position);
+        }
+    }
+    if (const C_Transform* transform = ComponentOf<C_Transform>(object)) point(transform->position);
+}
+
+template <typename Point>
+void PointAtKillTarget(int object, Point point)
+{
+    if (const C_Spawner* spawner = ComponentOf<C_Spawner>(object))
+    {
+        for (const int spawned : spawner->spawnObjects)
+        {
+            if (IsLive(spawned)) PointAtObject(spawned, point);
+        }
+    }
+    else if (ComponentOf<C_EnemyFlock>(object))
+    {
+        if (const C_TransformInstance* members = InstancesOf(FlockMembers(object)))
+        {
+            for (const InstanceTransform& record : members->instances)
+            {
+                if (IsLive(record)) point(record.position);
+            }
+        }
+    }
+    else PointAtObject(object, point);
+}
+
+bool StillToConvert(int object)
+{
+    const C_ModuleTask* module = ComponentOf<C_ModuleTask>(object);
+    return module && module->moduleState != MODULE_CONVERTED;
+}
+
+template <typename Point>
+void PointAtConvertTarget(int object, Point point)
+{
+    if (ComponentOf<C_ModuleTask>(object))
+    {
+        const C_Transform* transform = ComponentOf<C_Transform>(object);
+        if (StillToConvert(object) && transform) point(transform->position);
+        return;
+    }
+    for (const int member : Objects()->GetObject(object)->members)
+    {
+        const C_Transform* transform = ComponentOf<C_Transform>(member);
+        if (StillToConvert(member) && transform) point(transform->position);
+    }
+}
+} // namespace
+
+void C_Character::UpdateNavArrows(float)
+{
+    for (const int mark : navMarkObjects) SetActive(mark, false);
+    SetActive(navArrowObject, false);
+    if (!controlEnabled || !arrivalDone) return;
+    const MissionManager* missions = MissionManager::Instance();
+    const MissionManager::MissionTask* task = missions ? missions->CurrentTask() : nullptr;
+    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    if (!task || !self) return;
+
+    const auto point = [this](const Vec3& at) { PointNavArrow(at); };
+    switch (task->TaskPassType)
+    {
+    case MissionManager::TASK_PASS_WAYPOINT:
+    case MissionManager::TASK_PASS_RACE:
+    case MissionManager::TASK_PASS_DEFEND: PointLargeArrow(navArrowObject, task->position, *self); break;
+    case MissionManager::TASK_PASS_KILL:
+        for (const int object : task->killObjects)
+        {
+            if (IsLive(object)) PointAtKillTarget(object, point);
+        }
+        break;
+    case MissionManager::TASK_PASS_CONVERT:
+        for (const int object : task->convertObjects)
+        {
+            if (IsLive(object)) PointAtConvertTarget(object, point);
+        }
+        break;
+    default: break;
+    }
+}
