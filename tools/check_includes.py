@@ -101,6 +101,11 @@ EXCEPTIONS = {
     "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
     # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
     "ship/C_Character_flight.cpp": {HUB},
+    # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
+    # while the ship has control, and the hit scans pass over unreleased invulnerable shields.
+    "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
+    # The energy neither drains nor glows while the game is paused.
+    "weapons/C_WeaponEnergy.cpp": {HUB},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

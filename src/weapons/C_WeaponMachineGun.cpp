@@ -1,0 +1,268 @@
+#include "weapons/C_WeaponMachineGun.h"
+
+#include <string>
+
+#include "audio/C_Sound.h"
+#include "audio/C_SoundInstance.h"
+#include "core/C_Transform.h"
+#include "core/MathHelpers.h"
+#include "core/ObjectManager.h"
+#include "graphics/C_LightPoint.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/C_TransformInstance.h"
+#include "weapons/C_UnitVital.h"
+
+namespace
+{
+constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
+constexpr float FLASH_AHEAD = 100.0f;       // Units a lit flash sits ahead of its muzzle
+constexpr float STRETCH_PER_SPEED = 0.01f;  // Sphere length per unit of speed in flight
+constexpr float LIGHT_DIFFUSE_SHARE = 0.5f; // Slot lights glow at half the colour
+constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f;
+constexpr float LIGHT_C1 = 0.0025f;         // Linear falloff per unit of distance
+constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
+const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
+
+Json::Value Null() { return Json::Value(); }
+} // namespace
+
+void C_WeaponMachineGun::Load()
+{
+    if (!config.isNull())
+    {
+        ReadColor(color);
+        ReadBaseKeys();
+        ReadPositive("firerate", firerate);
+    }
+    ringSize = RingSize(firerate);
+    CreateObjects();
+    // Meant: "firerate" only sized the ring; shots always leave SHOT_INTERVAL apart.
+    firerate = SHOT_INTERVAL;
+}
+
+void C_WeaponMachineGun::CreateObjects()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    projectileObject = om->CreateObject("Laser", "", "dontsave", "", "");
+    om->AddComponent(projectileObject, CT_TransformInstance, Null(), Null());
+    om->AddComponent(projectileObject, CT_SoundInstance, Null(), Null());
+    om->AddComponent(projectileObject, CT_Mesh, Null(), Null());
+    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject))
+        records->maxcount = ringSize;
+    if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
+    {
+        voices->maxcount = ringSize;
+        voices->audioName = "WeaponTravel";
+    }
+    if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(projectileObject))
+    {
+        mesh->mesh = "sphere.obj";
+        mesh->emissive = color;
+    }
+    LoadIfSpawned(projectileObject);
+    for (Flash& flash : flashes)
+    {
+        flash.object = om->CreateObject("MuzzleFlash", "", "dontsave", "", "");
+        om->AddComponent(flash.object, CT_Transform, Null(), Null());
+        om->AddComponent(flash.object, CT_Mesh, Null(), Null());
+        if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(flash.object))
+        {
+            mesh->mesh = "sphere.obj";
+            mesh->emissive = color;
+        }
+        flash.scale = Vec3(flashSize, flashSize, flashSize);
+        LoadIfSpawned(flash.object);
+    }
+    slotLights.clear();
+    hitEffects.clear();
+    for (int i = 0; i < ringSize; ++i)
+    {
+        const int light = om->CreateObject("Laser PEW", "", "dontsave", "", "");
+        om->AddComponent(light, CT_Transform, Null(), Null());
+        om->AddComponent(light, CT_LightPoint, Null(), Null());
+        if (C_LightPoint* point = om->GetComponentOf<C_LightPoint>(light))
+        {
+            point->diffuse = color * LIGHT_DIFFUSE_SHARE;
+            point->specular = color / LIGHT_SPECULAR_DIVISOR;
+            point->c1 = LIGHT_C1;
+        }
+        LoadIfSpawned(light);
+        slotLights.push_back(light);
+    }
+    for (int i = 0; i < ringSize; ++i) hitEffects.push_back(InstantiateEffectGroup(BURST_PREFAB, "Lightning_Particle"));
+}
+
+void C_WeaponMachineGun::Initialize()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    projectileVelocities.assign(static_cast<size_t>(ringSize), Vec3());
+    projectileLifetimes.assign(static_cast<size_t>(ringSize), 0.0f);
+    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject))
+        for (InstanceTransform& record : records->instances) record.active = false;
+    for (int i = 0; i < ringSize; ++i) SetLightActive(i, false);
+    for (const std::vector<int>& group : hitEffects)
+        for (const int member : group)
+            if (GameObject* o = om->GetObject(member)) o->active = false;
+    CopyOwnerSides();
+}
+
+void C_WeaponMachineGun::Update(float dt)
+{
+    if (GamePaused()) return;
+    if (PlayerFireGateOpen()) Fire();
+    const float timeScale = TimeScale();
+    for (int i = 0; i < ringSize; ++i) UpdateSlot(i, dt, timeScale);
+    cooldown -= dt * timeScale;
+}
+
+void C_WeaponMachineGun::UpdateSlot(int slot, float dt, float timeScale)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);
+    const size_t i = static_cast<size_t>(slot);
+    if (!records || i >= records->instances.size() || i >= projectileVelocities.size()) return;
+    if (!records->instances[i].active) return;
+    const Vec3 velocity = projectileVelocities[i];
+    InstanceTransform& record = records->instances[i];
+    record.position += velocity * (dt * timeScale);
+    const Vec3 point = record.position;
+    if (C_Transform* light = om->GetComponentOf<C_Transform>(slotLights[i])) light->position = point;
+    // Meant: slots 0, 3, 6 ... fly silent.
+    if (slot % travelSoundInterval != 0)
+        if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
+            voices->RequestVoice(slot, point);
+    record.scale.z = this->velocity * timeScale * STRETCH_PER_SPEED;
+    HitScanStep step;
+    step.point = point;
+    step.objectStep = velocity * (dt * timeScale);
+    step.instanceStep = velocity * dt; // Meant: instances are swept over the unscaled step
+    // Meant: the scan goes on after a strike, so one shot can strike several targets.
+    HitScan(step, [&](const Strike& strike) { StrikeFromSlot(slot, strike, point); });
+    projectileLifetimes[i] -= dt * timeScale;
+    if (projectileLifetimes[i] < 0.0f) RetireSlot(slot);
+}
+
+void C_WeaponMachineGun::StrikeFromSlot(int slot, const Strike& strike, const Vec3& point)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* target = om->GetObject(strike.object);
+    if (!target) return;
+    const Vec3 colour = target->tag.find("Enemy") != std::string::npos ? ENEMY_BURST : color;
+    if (strike.instance < 0)
+    {
+        if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(strike.object)) vital->TakeDamage(damage, point);
+        GainEnergy();
+        PlayHitEffect(slot, point, colour);
+    }
+    else
+    {
+        // Swarm members are retired outright, without damage.
+        GainEnergy();
+        PlayHitEffect(slot, point, colour);
+        if (C_TransformInstance* members = om->GetComponentOf<C_TransformInstance>(strike.object))
+            members->DeactivateInstance(strike.instance);
+    }
+    RetireSlot(slot);
+}
+
+void C_WeaponMachineGun::RetireSlot(int slot)
+{
+    C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(projectileObject);
+    if (records && static_cast<size_t>(slot) < records->instances.size())
+        records->instances[static_cast<size_t>(slot)].active = false;
+    SetLightActive(slot, false);
+}
+
+void C_WeaponMachineGun::SetLightActive(int slot, bool on)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= slotLights.size()) return;
+    if (GameObject* light = ObjectManager::Instance()->GetObject(slotLights[static_cast<size_t>(slot)]))
+        light->active = on;
+}
+
+bool C_WeaponMachineGun::Fire()
+{
+    if (cooldown > 0.0f) return false;
+    ObjectManager* om = ObjectManager::Instance();
+    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);
+    const C_Transform* weapon = om->GetComponentOf<C_Transform>(owner);
+    if (OwnerObject() < 0 || !records || !weapon) return false;
+    const int r = ringIndex < ringSize ? ringIndex : 0;
+    const size_t slot = static_cast<size_t>(r);
+    if (slot >= records->instances.size() || slot >= projectileVelocities.size()) return false;
+    GainEnergy();
+    records->ActivateInstance(r);
+    InstanceTransform& record = records->instances[slot];
+    if (!nextMuzzle)
+    {
+        record.position = weapon->position + weapon->axisX * MUZZLE_OFFSET;
+        LightFlash(0);
+    }
+    else
+    {
+        record.position = weapon->position - weapon->axisX * MUZZLE_OFFSET;
+        LightFlash(1);
+    }
+    nextMuzzle = !nextMuzzle;
+    record.rotation = DirectionToEuler(weapon->axisZ);
+    record.scale = Vec3(projectileWidth, projectileWidth, velocity);
+    projectileVelocities[slot] = EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) +
+                                 OwnerVelocity() * BODY_STEPS_PER_SECOND;
+    projectileLifetimes[slot] = lifespan;
+    SetLightActive(r, true);
+    // A live slot taken over restarts at the muzzle.
+    ringIndex = r + 1 < ringSize ? r + 1 : 0;
+    cooldown = firerate;
+    RequestShotSound();
+    return true;
+}
+
+void C_WeaponMachineGun::LightFlash(int k)
+{
+    Flash& flash = flashes[static_cast<size_t>(k)];
+    ObjectManager* om = ObjectManager::Instance();
+    if (GameObject* o = om->GetObject(flash.object)) o->active = true;
+    if (C_Transform* transform = om->GetComponentOf<C_Transform>(flash.object)) transform->scale = flash.scale;
+}
+
+void C_WeaponMachineGun::RequestShotSound()
+{
+    C_Sound* sound = ObjectManager::Instance()->GetComponentOf<C_Sound>(owner);
+    if (!sound) return;
+    sound->audioName = "Laser";
+    sound->diffVari = false;
+    // Meant: only shots that leave the next slot off the interval's multiples sound.
+    if (ringIndex % travelSoundInterval == 0) return;
+    sound->playedOnce = false;
+    sound->play = true;
+}
+
+void C_WeaponMachineGun::LateUpdate(float dt)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Transform* weapon = om->GetComponentOf<C_Transform>(owner);
+    const float step = flashShrink * dt * TimeScale();
+    for (size_t k = 0; k < flashes.size(); ++k)
+    {
+        C_Transform* transform = om->GetComponentOf<C_Transform>(flashes[k].object);
+        GameObject* o = om->GetObject(flashes[k].object);
+        if (!transform || !o) continue;
+        if (transform->scale.x > 0.0f)
+        {
+            transform->scale -= Vec3(step, step, step);
+            const float side = k == 0 ? MUZZLE_OFFSET : -MUZZLE_OFFSET;
+            if (weapon) transform->position = weapon->position + weapon->axisX * side + weapon->axisZ * FLASH_AHEAD;
+        }
+        else
+        {
+            o->active = false;
+            transform->scale = Vec3();
+        }
+    }
+}
+
+void C_WeaponMachineGun::PlayHitEffect(int slot, const Vec3& position, const Vec3& colour)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= hitEffects.size()) return;
+    PlayEffectGroup(hitEffects[static_cast<size_t>(slot)], position, &colour);
+}
