@@ -87,6 +87,10 @@ EXCEPTIONS = {
     "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
+    # Shields and hit markers hold still while the game is paused; the ship's death fails
+    # its mission, and any death shakes the chase camera.
+    "weapons/C_Shield.cpp": {HUB},
+    "weapons/C_UnitVital.cpp": {"game/MissionManager.h", "ship/C_CameraFollow.h", HUB},
     # Emitters hold still while the game is paused.
     "graphics/C_Particle.cpp": {HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.

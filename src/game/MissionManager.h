@@ -22,6 +22,8 @@ public:
     void ClearTasks(); // At level clear
     // Shows or hides the task display; the ship's HUD switch and its arrival call it.
     void SetTaskUiVisible(bool visible) { taskUiVisible = visible; }
+    // The player's ship was destroyed: the mission is lost, once; later calls do nothing.
+    void FailMission() { missionFailed = true; }
 
     // The level file's "taskGlobal" (the countdown) and "task" sections; null adds nothing.
     void ReadTaskGlobal(const Json::Value& taskGlobal);
@@ -36,4 +38,5 @@ public:
     int countdownEnd = -1;          // Last task index the countdown shows in, -1 never
     std::vector<Json::Value> tasks; // One entry per task of the level, in order
     bool taskUiVisible = false;     // The task display is shown
+    bool missionFailed = false;     // FailMission ran this level
 };

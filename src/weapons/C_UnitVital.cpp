@@ -1,25 +1,476 @@
 #include "weapons/C_UnitVital.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/Application.h"
+#include "audio/AudioManager.h"
+#include "audio/C_Sound.h"
+#include "core/ActionRegistry.h"
+#include "core/C_Mount.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
+#include "core/ObjectManager.h"
+#include "game/MissionManager.h"
+#include "graphics/C_ColorInstance.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/C_MeshAlpha.h"
+#include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
+#include "ship/C_CameraFollow.h"
+#include "weapons/C_Shield.h"
+#include "weapons/C_WeaponChargeLaser.h"
 
-void C_UnitVital::Load() { ReadFloat(config, "health", maxHealth); }
-
-void C_UnitVital::Initialize() { health = maxHealth; }
-
-void C_UnitVital::TakeDamage(float amount, const Vec3& point)
+namespace
 {
-    (void)point;
-    if (health <= 0.0f) return;
-    health -= amount;
-    if (health > 0.0f) return;
-    health = 0.0f;
-    if (onDeath)
+constexpr const char* PLAYER_SHIP = "Character";
+constexpr const char* PLAYER_CAMERA = "Character_Camera";
+constexpr const char* ALARM_OBJECT = "HealthBar"; // Its sound is the low-health alarm
+constexpr const char* HULL_VOICE_OBJECT = "SevrinaEnergy";
+constexpr const char* HULL_WARNING = "VO-WarningHullDamage";
+constexpr const char* MARKER_NAME = "UnitVital_Mesh";
+constexpr const char* MARKER_MESH = "sphere.obj";
+constexpr const char* WEAK_POINT_PREFAB = "EmitterGroupWeakPoint.json";
+constexpr const char* WEAK_POINT_NAME = "Lightning_Particle";
+constexpr const char* DESTROYER = "Destroyer";              // The final boss; its charge lasers stop instead of dying
+constexpr const char* VITAL_ORGAN = "BossLaser_VitalOrgan"; // The one part of it that does die
+constexpr const char* BOSS_END_MUSIC = "ChangeToBossEndMusic";
+
+// Health (points) at or below which the ship's alarm sounds and the hull warnings' bands end.
+constexpr float ALARM_HEALTH = 25.0f;
+constexpr float BAND_MIDDLE = 15.0f;
+constexpr float BAND_LOW = 5.0f;
+
+// The hit marker: a sphere of this share of the owner's radius, tinted red, starting at
+// this opacity; over a capturable module it sits this far up (world units).
+constexpr float MARKER_RADIUS_SHARE = 0.65f;
+constexpr float MARKER_ALPHA = 0.3f;
+constexpr float MODULE_MARKER_RAISE = 2400.0f;
+const Vec3 MARKER_COLOR(1.0f, 0.5f, 0.5f);
+// Elastic ease of the pulse: the period is this share of the duration; the pulse's own pi.
+constexpr float EASE_PERIOD_SHARE = 0.3f;
+constexpr float EASE_PI = 3.1415927f;
+constexpr float EASE_DECAY = -10.0f;
+
+// The cone's angle is taken with this divisor for pi (degrees = radians * 180 / it).
+constexpr float CONE_PI = 3.14152f;
+
+// Death: a death this close to the ship (world units per unit of shake) shakes the camera,
+// by at most this much.
+constexpr float SHAKE_PER_DISTANCE = 500.0f;
+constexpr float SHAKE_CEILING = 40.0f;
+constexpr int EXPLOSION_VARIATIONS = 8;
+
+ObjectManager* Objects() { return ObjectManager::Instance(); }
+
+bool IsPlayerShip(const GameObject* o) { return o && o->name == PLAYER_SHIP; }
+
+float TimeScale()
+{
+    const FrameTimer* timer = FrameTimer::Instance();
+    return timer ? timer->timeScale : 1.0f;
+}
+
+// Asks a sound for event (its current one when null) at its next update.
+void Request(C_Sound& sound, const char* event)
+{
+    if (event) sound.audioName = event;
+    sound.playedOnce = false;
+    sound.play = true;
+}
+
+void RequestNamed(const char* objectName, const char* event)
+{
+    if (C_Sound* sound = Objects()->FindComponentOf<C_Sound>(objectName)) Request(*sound, event);
+}
+
+void SetCameraShake(float shake)
+{
+    if (C_CameraFollow* camera = Objects()->FindComponentOf<C_CameraFollow>(PLAYER_CAMERA)) camera->shake = shake;
+}
+
+float Ease(float start, float end, float t, float duration)
+{
+    const float period = EASE_PERIOD_SHARE * duration;
+    const float change = end - start;
+    return change * std::pow(2.0f, EASE_DECAY * t) *
+               std::sin((t * duration - period / 4.0f) * 2.0f * EASE_PI / period) +
+           change + start;
+}
+
+Vec3 MarkerScale(const Vec3& start, const Vec3& end, float t, float duration)
+{
+    if (t <= 0.0f) return start;
+    if (t >= duration) return end;
+    return Vec3(Ease(start.x, end.x, t, duration), Ease(start.y, end.y, t, duration),
+                Ease(start.z, end.z, t, duration));
+}
+
+float MarkerAlpha(float t, float duration)
+{
+    if (t <= 0.0f) return MARKER_ALPHA;
+    if (t >= duration) return 0.0f;
+    const float left = 1.0f - t / duration;
+    return MARKER_ALPHA * left * left;
+}
+
+// The object a C_Mount on object follows, by its bound index or else by its target name.
+bool IsMountedOn(int object, const char* name)
+{
+    const C_Mount* mount = Objects()->GetComponentOf<C_Mount>(object);
+    if (!mount) return false;
+    if (const GameObject* target = Objects()->GetObject(mount->targetIndex)) return target->name == name;
+    return mount->target == name;
+}
+
+Json::Value Maxcount(int count)
+{
+    Json::Value config(Json::objectValue);
+    config["maxcount"] = count;
+    return config;
+}
+
+Json::Value FieldsJson(const C_UnitVital& v)
+{
+    Json::Value out(Json::objectValue);
+    out["healthPoint"] = static_cast<double>(v.healthPoint);
+    out["maxHP"] = static_cast<double>(v.maxHP);
+    return out;
+}
+} // namespace
+
+// [SECTION] Lifecycle
+
+void C_UnitVital::Load()
+{
+    ReadConfig();
+    LoadMarker();
+    if (isVanguard) LoadWeakPointBurst();
+    markerStartScale.assign(static_cast<size_t>(markerCount), Vec3());
+    markerEndScale.assign(static_cast<size_t>(markerCount), Vec3());
+    markerTime.assign(static_cast<size_t>(markerCount), 0.0f);
+}
+
+void C_UnitVital::ReadConfig()
+{
+    ReadFloat(config, "maxHP", maxHP);
+    ReadFloat(config, "healthPoint", healthPoint);
+    ReadFloat(config, "shieldReduction", shieldReduction);
+    ReadBool(config, "isVanguard", isVanguard);
+}
+
+void C_UnitVital::LoadMarker()
+{
+    ObjectManager* om = Objects();
+    if (om->GetObject(markerObject)) return;
+    // Creation may move the pools: everything below is reached by index.
+    markerObject = om->CreateObject(MARKER_NAME, "", "dontsave", "", "");
+    om->AddComponent(markerObject, CT_TransformInstance, Maxcount(markerCount), Json::Value());
+    om->AddComponent(markerObject, CT_ColorInstance, Maxcount(markerCount), Json::Value());
+    Json::Value mesh(Json::objectValue);
+    mesh["mesh"] = MARKER_MESH;
+    om->AddComponent(markerObject, CT_MeshAlpha, mesh, Json::Value());
+    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(markerObject)) records->Load();
+    if (C_ColorInstance* colors = om->GetComponentOf<C_ColorInstance>(markerObject)) colors->Load();
+    if (C_MeshAlpha* sphere = om->GetComponentOf<C_MeshAlpha>(markerObject)) sphere->Load();
+}
+
+void C_UnitVital::LoadWeakPointBurst()
+{
+    LevelManager* levels = LevelManager::Instance();
+    if (!levels || !weakPointBursts.empty()) return;
+    const int group = levels->InstantiatePrefab(WEAK_POINT_PREFAB, WEAK_POINT_NAME, "dontsave", "");
+    // A prefab the loader could not read leaves an empty object: no burst then.
+    GameObject* root = Objects()->GetObject(group);
+    if (!root) return;
+    if (root->members.empty())
     {
-        onDeath(owner);
+        root->active = false;
+        return;
     }
-    else if (GameObject* o = Owner())
+    weakPointBursts.push_back(root->members);
+}
+
+void C_UnitVital::Initialize()
+{
+    bDead = false;
+    healthPoint = maxHP;
+    onDeath = [](int object) {
+        if (C_UnitVital* vital = Objects()->GetComponentOf<C_UnitVital>(object)) vital->DefaultOnDeath();
+    };
+    voiceLatch = false;
+}
+
+void C_UnitVital::PostInitialize()
+{
+    bDead = false;
+    healthPoint = maxHP;
+    if (C_TransformInstance* records = Objects()->GetComponentOf<C_TransformInstance>(markerObject))
     {
-        o->Destroy();
+        for (InstanceTransform& record : records->instances) record.active = false;
+    }
+    for (const std::vector<int>& group : weakPointBursts)
+    {
+        for (const int member : group)
+        {
+            if (GameObject* o = Objects()->GetObject(member)) o->active = false;
+        }
+    }
+}
+
+void C_UnitVital::Update(float dt)
+{
+    const Application* app = Application::Instance();
+    if (app && app->paused) return;
+    UpdateMarkers(dt * TimeScale());
+    if (IsPlayerShip(Owner()) && healthPoint > 0.0f && healthPoint <= ALARM_HEALTH) RequestNamed(ALARM_OBJECT, nullptr);
+}
+
+void C_UnitVital::UpdateMarkers(float scaledDt)
+{
+    C_TransformInstance* records = Objects()->GetComponentOf<C_TransformInstance>(markerObject);
+    C_ColorInstance* colors = Objects()->GetComponentOf<C_ColorInstance>(markerObject);
+    if (!records || !colors) return;
+    const size_t count = std::min({static_cast<size_t>(std::max(markerCount, 0)), records->instances.size(),
+                                   colors->colors.size(), markerTime.size()});
+    for (size_t i = 0; i < count; ++i)
+    {
+        InstanceTransform& record = records->instances[i];
+        if (!record.active) continue;
+        const float t = markerTime[i];
+        record.scale = MarkerScale(markerStartScale[i], markerEndScale[i], t, markerDuration);
+        colors->colors[i].alpha = MarkerAlpha(t, markerDuration);
+        markerTime[i] += scaledDt;
+        if (markerTime[i] < markerDuration) continue;
+        record.active = false;
+        SetCameraShake(0.0f);
+    }
+}
+
+Json::Value C_UnitVital::Serialize(bool onlyChanged)
+{
+    Json::Value out = FieldsJson(*this);
+    if (!onlyChanged) return out;
+    // The prototype read the way Load reads a configuration: its missing keys hold the defaults.
+    C_UnitVital base(-1, -1, prototype, Json::Value());
+    base.ReadConfig();
+    DropUnchanged(out, FieldsJson(base));
+    return out;
+}
+
+// [SECTION] Damage
+
+bool C_UnitVital::TakeDamage(float amount, const Vec3& hitPoint)
+{
+    if (bDead) return false;
+    bool result = true;
+    if (isVanguard)
+    {
+        if (ConeTakesHit(hitPoint))
+        {
+            amount *= 1.0f - shieldReduction;
+            result = false;
+        }
+        PlayWeakPointBurst(hitPoint);
+    }
+    if (invulnerable) return false;
+    const bool wasAlive = healthPoint > 0.0f;
+    if (C_Shield* shield = Objects()->GetComponentOf<C_Shield>(owner))
+    {
+        shield->shieldPoint -= amount;
+        shield->rechargeBlocked = true;
+        shield->cooldownTimer = 0.0f;
+        if (shield->shieldPoint < 0.0f)
+        {
+            healthPoint += shield->shieldPoint;
+            shield->shieldPoint = 0.0f;
+        }
+    }
+    else
+    {
+        healthPoint -= amount;
+        if (!noHitFeedback) ShowHitMarker();
+    }
+    const bool ship = IsPlayerShip(Owner());
+    if (ship) WarnHull();
+    if (healthPoint <= 0.0f)
+    {
+        healthPoint = 0.0f;
+        // The ship dies on the hit that empties it, whatever its death callback does after.
+        if (ship && wasAlive) DieAsShip();
+        else if (!ship) DieAsUnit();
+    }
+    return result;
+}
+
+void C_UnitVital::TakeDirectDamage(float amount)
+{
+    healthPoint -= amount;
+    ShowHitMarker();
+    if (healthPoint > 0.0f) return;
+    healthPoint = 0.0f;
+    if (IsPlayerShip(Owner())) DieAsShip();
+    else Die();
+}
+
+bool C_UnitVital::ConeTakesHit(const Vec3& hitPoint) const
+{
+    const C_Transform* self = Objects()->GetComponentOf<C_Transform>(owner);
+    C_Transform* facing = Objects()->GetComponentOf<C_Transform>(shieldFacingObject);
+    // No facing object yet (the vanguard has not started): the cone is down.
+    if (!self || !facing) return false;
+    Vec3 toHit = hitPoint - self->position;
+    toHit.Normalize();
+    facing->axisZ.Normalize();
+    const float cosine = std::clamp(Dot(facing->axisZ, toHit), -1.0f, 1.0f);
+    const float angle = std::acos(cosine) * 180.0f / CONE_PI;
+    return shieldDegree > angle;
+}
+
+void C_UnitVital::PlayWeakPointBurst(const Vec3& hitPoint)
+{
+    if (weakPointBursts.empty()) return;
+    for (const int member : weakPointBursts.front())
+    {
+        if (C_Transform* place = Objects()->GetComponentOf<C_Transform>(member)) place->position = hitPoint;
+        GameObject* o = Objects()->GetObject(member);
+        if (!o) continue;
+        o->InitializeComponents();
+        o->active = true;
+    }
+}
+
+void C_UnitVital::WarnHull()
+{
+    // Each band warns once as health falls through it: the latch flips at every warning.
+    bool warn = false;
+    if (healthPoint <= BAND_LOW) warn = !voiceLatch;
+    else if (healthPoint <= BAND_MIDDLE) warn = voiceLatch;
+    else if (healthPoint <= ALARM_HEALTH) warn = !voiceLatch;
+    if (!warn) return;
+    voiceLatch = !voiceLatch;
+    RequestNamed(HULL_VOICE_OBJECT, HULL_WARNING);
+}
+
+void C_UnitVital::DieAsShip()
+{
+    if (MissionManager* missions = MissionManager::Instance()) missions->FailMission();
+    Die();
+}
+
+void C_UnitVital::DieAsUnit()
+{
+    if (Owner()->name != VITAL_ORGAN && IsMountedOn(owner, DESTROYER))
+    {
+        // A part of the final boss stops firing until it heals; without a laser it dies.
+        if (C_WeaponChargeLaser* laser = Objects()->GetComponentOf<C_WeaponChargeLaser>(owner))
+        {
+            laser->disabled = true;
+            return;
+        }
+    }
+    Die();
+}
+
+// [SECTION] Death
+
+void C_UnitVital::Die()
+{
+    PlayDeathSound();
+    if (!noHitFeedback) ShakeCamera();
+    // The callback may create objects and move this pool: it runs from a copy, and nothing
+    // of this component is touched after it.
+    const DeathCallback callback = onDeath;
+    if (callback) callback(owner);
+    else DefaultOnDeath();
+}
+
+void C_UnitVital::PlayDeathSound()
+{
+    C_Sound* sound = Objects()->GetComponentOf<C_Sound>(owner);
+    const GameObject* o = Owner();
+    if (!sound || !o) return;
+    sound->Stop();
+    AudioManager* audio = AudioManager::Instance();
+    if (o->tag.find("EnemyBoss") != std::string::npos)
+    {
+        Request(*sound, "HiveExplosion");
+        if (ActionRegistry* actions = ActionRegistry::Instance()) actions->Invoke(BOSS_END_MUSIC);
+    }
+    else if (o->tag.find("FinalCore") != std::string::npos)
+    {
+        if (audio) audio->muteVoices = true;
+        Request(*sound, "CoreSingularity");
+    }
+    else if (o->name.find("Bullet") == std::string::npos)
+    {
+        sound->audioName = "Explosion";
+        sound->diffVari = true;
+        sound->numOfVari = EXPLOSION_VARIATIONS;
+        sound->loop = false;
+        if (!audio || audio->CountExplosion()) Request(*sound, nullptr);
+    }
+}
+
+void C_UnitVital::ShakeCamera() const
+{
+    const C_Transform* ship = Objects()->FindComponentOf<C_Transform>(PLAYER_SHIP);
+    const C_Transform* self = Objects()->GetComponentOf<C_Transform>(owner);
+    if (!ship || !self) return;
+    const float distance = Length(ship->position - self->position);
+    if (distance <= shakeDistance)
+        SetCameraShake(std::min((shakeDistance - distance) / SHAKE_PER_DISTANCE, SHAKE_CEILING));
+}
+
+void C_UnitVital::DefaultOnDeath()
+{
+    bDead = true;
+    if (GameObject* o = Owner()) o->Destroy();
+}
+
+// [SECTION] Healing and markers
+
+void C_UnitVital::Heal(float amount)
+{
+    healthPoint = std::min(healthPoint + amount, maxHP);
+    if (!IsPlayerShip(Owner())) return;
+    if (healthPoint < ALARM_HEALTH)
+    {
+        voiceLatch = false;
+        return;
+    }
+    if (C_Sound* alarm = Objects()->FindComponentOf<C_Sound>(ALARM_OBJECT)) alarm->Stop();
+}
+
+void C_UnitVital::ShowHitMarker()
+{
+    ObjectManager* om = Objects();
+    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(markerObject);
+    C_ColorInstance* colors = om->GetComponentOf<C_ColorInstance>(markerObject);
+    const C_Transform* self = om->GetComponentOf<C_Transform>(owner);
+    const GameObject* o = Owner();
+    if (!records || !colors || !self || !o) return;
+    // Without a model the sphere takes a radius of one unit.
+    const C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
+    const float radius = (mesh ? mesh->boundRadius : 1.0f) * MARKER_RADIUS_SHARE;
+    Vec3 position = self->position;
+    if (o->HasComponent(CT_ModuleTask)) position.y += MODULE_MARKER_RAISE;
+    const size_t count = std::min({static_cast<size_t>(std::max(markerCount, 0)), records->instances.size(),
+                                   colors->colors.size(), markerTime.size()});
+    for (size_t i = 0; i < count; ++i)
+    {
+        InstanceTransform& record = records->instances[i];
+        if (record.active) continue;
+        records->ActivateInstance(static_cast<int>(i));
+        record.position = position;
+        record.rotation = self->rotation;
+        record.scale = self->scale * radius;
+        colors->colors[i].diffuse = MARKER_COLOR;
+        markerTime[i] = 0.0f;
+        markerStartScale[i] = record.scale;
+        markerEndScale[i] = record.scale * markerGrowth;
     }
 }

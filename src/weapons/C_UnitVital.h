@@ -1,9 +1,21 @@
 #pragma once
-// C_UnitVital: component type 10, key "UnitVital". An object's health. So far damage lowers
-// the health and, when it reaches zero, the death callback runs once; by default it destroys
-// the owner (which plays its C_Destroy burst). Shields and invulnerability arrive with the
-// weapons. The callback must not capture a component: it gets the owner's object index.
+// C_UnitVital: component type 10, key "UnitVital". The health of a unit (the ship, enemies,
+// projectiles, boss parts, modules, props) and the one way in for damage.
+//
+// Contract:
+// - TakeDamage lowers a sibling C_Shield first (the overflow reaches health); a vanguard's
+//   cone weakens hits from the front and bursts its weak-point group at the hit point;
+//   invulnerable units change nothing. It answers false when the unit is dead, invulnerable
+//   or the cone took the hit.
+// - At zero health the ship fails the mission and dies once; a part mounted on "Destroyer"
+//   with a charge laser is disabled instead; anything else dies: death sound by tag and
+//   name, camera shake by distance, then onDeath (by default: bDead, and the owner is
+//   destroyed).
+// - Hits on units without a shield pulse every free hit marker unless noHitFeedback is set.
+// - On "Character" only: the hull voice warnings, the low-health alarm and Heal's alarm stop.
+// - onDeath gets the owner's object index: a callback must not capture a component.
 #include <functional>
+#include <vector>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
@@ -18,10 +30,51 @@ public:
 
     void Load() override;
     void Initialize() override;
-    // Applies amount of damage hit at point (world space).
-    void TakeDamage(float amount, const Vec3& point);
+    void PostInitialize() override;
+    void Update(float dt) override;
+    Json::Value Serialize(bool onlyChanged) override;
 
-    float maxHealth = 100.0f; // "health"
-    float health = 100.0f;    // Current health
-    DeathCallback onDeath;    // Empty = destroy the owner
+    // Damage of amount hit at hitPoint (world space); see the contract above.
+    bool TakeDamage(float amount, const Vec3& hitPoint);
+    // Plain damage: no dead test, shield, cone, invulnerability or voice; dies on every
+    // call that leaves health at 0.
+    void TakeDirectDamage(float amount);
+    void Die();            // Death sound, camera shake, onDeath
+    void DefaultOnDeath(); // bDead, and the owner is destroyed
+    void Heal(float amount);
+    void ShowHitMarker(); // Starts every free marker instance
+
+    int markerCount = 5;                           // Hit-marker instances
+    bool bDead = false;                            // Set by the default death callback
+    float healthPoint = 100.0f;                    // "healthPoint"; set to maxHP at start
+    float maxHP = 100.0f;                          // "maxHP"
+    float markerGrowth = 1.5f;                     // End scale of a pulse relative to its start
+    float markerDuration = 0.3f;                   // Seconds of scaled time a pulse lasts
+    DeathCallback onDeath;                         // Set to DefaultOnDeath by Initialize
+    bool isVanguard = false;                       // "isVanguard": a directional shield
+    int shieldFacingObject = -1;                   // Object whose local Z the cone faces; -1 none
+    float shieldDegree = 45.0f;                    // Half-angle of the cone, degrees
+    float shieldReduction = 0.6f;                  // "shieldReduction": fraction the cone removes
+    std::vector<std::vector<int>> weakPointBursts; // Member lists of the burst groups
+    float shakeDistance = 20000.0f;                // A death closer than this to the ship shakes the camera
+    bool invulnerable = false;                     // TakeDamage changes nothing
+    bool noHitFeedback = false;                    // No marker on hits, no shake at death
+    int markerObject = -1;                         // "UnitVital_Mesh"
+    std::vector<Vec3> markerStartScale;            // Per marker: scale at the start of its pulse
+    std::vector<Vec3> markerEndScale;              // Per marker: scale at the end of its pulse
+    std::vector<float> markerTime;                 // Per marker: seconds of scaled time into its pulse
+    bool voiceLatch = false;                       // Alternating latch of the hull warnings
+
+private:
+    void ReadConfig();
+    void LoadMarker();
+    void LoadWeakPointBurst();
+    void UpdateMarkers(float scaledDt);
+    bool ConeTakesHit(const Vec3& hitPoint) const; // Needs a facing object
+    void PlayWeakPointBurst(const Vec3& hitPoint);
+    void WarnHull();
+    void DieAsShip(); // The mission fails first
+    void DieAsUnit(); // A "Destroyer" part with a charge laser is disabled instead
+    void PlayDeathSound();
+    void ShakeCamera() const;
 };

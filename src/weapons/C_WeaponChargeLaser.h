@@ -10,4 +10,6 @@ class C_WeaponChargeLaser : public C_WeaponBase
 public:
     using C_WeaponBase::C_WeaponBase;
     static constexpr int kType = CT_WeaponChargeLaser;
+
+    bool disabled = false; // The part reached zero health on the final boss and stopped firing
 };

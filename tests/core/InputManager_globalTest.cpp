@@ -249,30 +249,30 @@ TEST_F(InputManager_globalTest, DamageChordHitsTheShipOncePerPressOfH)
 {
     BuildScene();
     C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(ship);
-    vital->health = 200.0f;
+    vital->healthPoint = 200.0f;
     input->OnKeyDown('G');
     input->HandleGlobalInput();
     input->OnKeyDown('H');
     for (int i = 0; i < 5; ++i) input->HandleGlobalInput();
-    EXPECT_FLOAT_EQ(vital->health, 150.0f);
+    EXPECT_FLOAT_EQ(vital->healthPoint, 150.0f);
     input->OnKeyUp('H');
     input->HandleGlobalInput();
     input->OnKeyDown('H');
     input->HandleGlobalInput();
-    EXPECT_FLOAT_EQ(vital->health, 100.0f);
+    EXPECT_FLOAT_EQ(vital->healthPoint, 100.0f);
     // Paused as well; but not in the main menu.
     engine.app->paused = true;
     input->OnKeyUp('H');
     input->HandleGlobalInput();
     input->OnKeyDown('H');
     input->HandleGlobalInput();
-    EXPECT_FLOAT_EQ(vital->health, 50.0f);
+    EXPECT_FLOAT_EQ(vital->healthPoint, 50.0f);
     engine.app->levelFile = "MainMenu.json";
     input->OnKeyUp('H');
     input->HandleGlobalInput();
     input->OnKeyDown('H');
     input->HandleGlobalInput();
-    EXPECT_FLOAT_EQ(vital->health, 50.0f);
+    EXPECT_FLOAT_EQ(vital->healthPoint, 50.0f);
 }
 
 TEST_F(InputManager_globalTest, FrameCapChordInBothBranchesButNotUnderTheLock)
