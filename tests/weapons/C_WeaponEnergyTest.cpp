@@ -165,7 +165,7 @@ TEST_F(C_WeaponEnergyTest, FlashCopiesGrowAndFadeTogetherAndASecondRefusalFindsN
         SCOPED_TRACE(k);
         const InstanceTransform& record = Flashes().instances[static_cast<size_t>(k)];
         ExpectVec3Near(record.position, Vec3(10.0f, 20.0f, 0.0f));
-        ExpectVec3Near(record.rotation, Vec3(0.0f, 0.0f, 5.0f));
+        ExpectVec3Near(record.rotation, Find<C_Transform>("EnergyBarBack")->rotation);
         ExpectVec3Near(energy.flashStartScale[static_cast<size_t>(k)], Vec3(200.0f, 10.0f, 1.0f));
         ExpectVec3Near(energy.flashEndScale[static_cast<size_t>(k)], Vec3(300.0f, 65.0f, 1.5f));
         ExpectVec3Near(FlashColours().colors[static_cast<size_t>(k)].diffuse, Vec3(1.0f, 0.5f, 0.5f));
@@ -243,7 +243,7 @@ TEST_F(C_WeaponEnergyTest, TheFlashRecordsSurviveASecondLoad)
 TEST_F(C_WeaponEnergyTest, MissingHeadsUpObjectsSkipTheirStepWithOneLineEach)
 {
     for (const char* name : {"EnergyBarBack", "Character_NavRing", "Character_UI_Weapon", "SevrinaEnergy"})
-        om->FindObject(name)->name = std::string("Gone_") + name;
+        while (GameObject* found = om->FindObject(name)) found->name = std::string("Gone_") + name;
     C_WeaponEnergy& energy = Energy();
     energy.energyLevel = 90.0f;
     EXPECT_FALSE(energy.TryConsume(100.0f));

@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
