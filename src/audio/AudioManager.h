@@ -78,7 +78,7 @@ public:
     // The same, with the runtime's update left to this frame's Update: callers may stop
     // hundreds of voices a frame. A key without an instance is left alone.
     void StopSoundDeferred(const int& key);
-    void ReleaseKey(const int& key);       // StopSound, and the key is forgotten
+    void ReleaseKey(const int& key); // StopSound, and the key is forgotten
     void QueueFadeOut(const int& key)
     {
         if (!shutDown) fadeOutKeys.insert(key);

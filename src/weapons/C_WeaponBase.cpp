@@ -249,6 +249,7 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
 {
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return {};
-    const GameObject* root = ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
+    const GameObject* root =
+        ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
     return root ? root->members : std::vector<int>();
 }

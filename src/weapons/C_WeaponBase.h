@@ -46,10 +46,10 @@ protected:
     // How a hit scan treats instanced objects.
     struct HitScanStep
     {
-        Vec3 point;                    // The projectile after this update's move
-        Vec3 objectStep;               // Displacement swept against part (A) objects
-        Vec3 instanceStep;             // Displacement swept against part (B) instances
-        bool includePending = false;   // Part (B) also tests retiring (pending) instances
+        Vec3 point;                  // The projectile after this update's move
+        Vec3 objectStep;             // Displacement swept against part (A) objects
+        Vec3 instanceStep;           // Displacement swept against part (B) instances
+        bool includePending = false; // Part (B) also tests retiring (pending) instances
     };
     // What a hit scan calls on each strike; instance is -1 for part (A).
     struct Strike
@@ -65,11 +65,11 @@ protected:
     void ReadFinite(const char* key, float& value);
     void ReadColor(Vec3& color); // "color" as an array of three numbers
 
-    int OwnerObject() const;      // The mount's target, -1 when none
-    void CopyOwnerSides();        // The owner copy
+    int OwnerObject() const; // The mount's target, -1 when none
+    void CopyOwnerSides();   // The owner copy
     bool PlayerFireGateOpen() const;
     static bool GamePaused();
-    static float TimeScale();     // The frame timer's global scale
+    static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
     // The owner's rigid-body velocity (per 1/60 s); zero without one.
@@ -102,8 +102,7 @@ protected:
                     onStrike(strike);
                 }
                 break;
-            case ScanTarget::None:
-                break;
+            case ScanTarget::None: break;
             }
         }
     }

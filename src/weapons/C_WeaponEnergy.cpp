@@ -18,14 +18,14 @@
 namespace
 {
 const char* const HUD_NAMES[] = {"EnergyBarBack", "Character_NavRing", "Character_UI_Weapon", "SevrinaEnergy"};
-const Vec3 FLASH_LIFT(0.0f, 0.0f, 5.0f);          // Flash copies sit just in front of the bar
-const Vec3 FLASH_DIFFUSE(1.0f, 0.5f, 0.5f);       // Reddish: the spend was refused
-constexpr float FLASH_ALPHA = 0.7f;               // Opacity of a flash copy at its start
-constexpr float FLASH_MIN_BAR_WIDTH = 0.1f;       // Narrower bars keep the previous end scale
-constexpr float FLASH_EXTRA_HEIGHT = 50.0f;       // Units a flash copy grows in height beyond flashGrowth
-constexpr float RING_SCALE = 500.0f;              // Nav ring size at rest
-constexpr float RING_GLOW_SCALE = 525.0f;         // Nav ring size when full
-constexpr float RING_ALPHA = 0.8f;                // Nav ring opacity at rest
+const Vec3 FLASH_LIFT(0.0f, 0.0f, 5.0f);    // Flash copies sit just in front of the bar
+const Vec3 FLASH_DIFFUSE(1.0f, 0.5f, 0.5f); // Reddish: the spend was refused
+constexpr float FLASH_ALPHA = 0.7f;         // Opacity of a flash copy at its start
+constexpr float FLASH_MIN_BAR_WIDTH = 0.1f; // Narrower bars keep the previous end scale
+constexpr float FLASH_EXTRA_HEIGHT = 50.0f; // Units a flash copy grows in height beyond flashGrowth
+constexpr float RING_SCALE = 500.0f;        // Nav ring size at rest
+constexpr float RING_GLOW_SCALE = 525.0f;   // Nav ring size when full
+constexpr float RING_ALPHA = 0.8f;          // Nav ring opacity at rest
 const Vec3 WHITE(1.0f, 1.0f, 1.0f);
 const Vec3 YELLOW(1.0f, 1.0f, 0.0f);
 

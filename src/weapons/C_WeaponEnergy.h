@@ -35,21 +35,21 @@ public:
     void FlashEnergyBar();
 
     static constexpr float MAX_ENERGY = 100.0f;
-    static constexpr float GLOW_LEVEL = 80.0f;     // Energy from which the ring glows
-    static constexpr float GLOW_DURATION = 0.25f;  // Seconds of the glow's ease either way
+    static constexpr float GLOW_LEVEL = 80.0f;    // Energy from which the ring glows
+    static constexpr float GLOW_DURATION = 0.25f; // Seconds of the glow's ease either way
 
-    float coolDownRate = 0.1f;   // "coolDownRate": energy lost per frame while draining
-    float coolDownTime = 3.0f;   // "coolDownTime": seconds of the hold before draining
-    bool delayStart = false;     // "delayStart": the hold is running
-    float energyLevel = 0.0f;    // "energyLevel": 0 to 100
-    bool canShoot = true;        // "canShoot": false refuses every spend
-    int flashCount = 5;          // Flash copies of the energy bar
-    float flashGrowth = 1.5f;    // End scale factor of a flash copy
-    float flashDuration = 0.3f;  // Seconds a flash copy lives
-    bool drainHold = false;      // Set by the homing launcher while armed: no drain
-    float delayTime = 0.0f;      // Seconds counted by the hold (unscaled)
-    int flashObject = -1;        // "Energy_Mesh"
-    float glowTime = 0.0f;       // 0 to 0.25: progress of the glow
+    float coolDownRate = 0.1f;  // "coolDownRate": energy lost per frame while draining
+    float coolDownTime = 3.0f;  // "coolDownTime": seconds of the hold before draining
+    bool delayStart = false;    // "delayStart": the hold is running
+    float energyLevel = 0.0f;   // "energyLevel": 0 to 100
+    bool canShoot = true;       // "canShoot": false refuses every spend
+    int flashCount = 5;         // Flash copies of the energy bar
+    float flashGrowth = 1.5f;   // End scale factor of a flash copy
+    float flashDuration = 0.3f; // Seconds a flash copy lives
+    bool drainHold = false;     // Set by the homing launcher while armed: no drain
+    float delayTime = 0.0f;     // Seconds counted by the hold (unscaled)
+    int flashObject = -1;       // "Energy_Mesh"
+    float glowTime = 0.0f;      // 0 to 0.25: progress of the glow
     std::vector<Vec3> flashStartScale;
     std::vector<Vec3> flashEndScale;
     std::vector<float> flashTime;

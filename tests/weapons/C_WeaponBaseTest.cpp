@@ -16,8 +16,8 @@ public:
     using C_WeaponBase::CopyOwnerSides;
     using C_WeaponBase::HitScan;
     using C_WeaponBase::HitScanStep;
-    using C_WeaponBase::PlayerFireGateOpen;
     using C_WeaponBase::PlayEffectGroup;
+    using C_WeaponBase::PlayerFireGateOpen;
     using C_WeaponBase::RingSize;
     using C_WeaponBase::Strike;
 

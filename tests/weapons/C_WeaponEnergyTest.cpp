@@ -113,9 +113,9 @@ TEST_F(C_WeaponEnergyTest, TryConsumeSpendsUpToTheLevelAndRefusesWithTheVoiceAnd
         float after;
     };
     const Case cases[] = {
-        {true, 50.0f, 50.0f, true, 0.0f},      // The whole store
-        {true, 50.0f, 50.01f, false, 50.0f},   // Just beyond it
-        {false, 50.0f, 0.0f, false, 50.0f},    // Every spend refused, even a free one
+        {true, 50.0f, 50.0f, true, 0.0f},    // The whole store
+        {true, 50.0f, 50.01f, false, 50.0f}, // Just beyond it
+        {false, 50.0f, 0.0f, false, 50.0f},  // Every spend refused, even a free one
         {true, 0.0f, 0.0f, true, 0.0f},
     };
     for (const Case& c : cases)

@@ -227,6 +227,19 @@ TEST_F(C_WeaponMachineGunTest, AShotThroughTwoUnitsInOneStepStrikesBothAndGainsT
     EXPECT_FLOAT_EQ(Energy().energyLevel, 100.0f);
 }
 
+TEST_F(C_WeaponMachineGunTest, AtHalfTimeUnitsAreSweptOverTheScaledStepAndSwarmMembersOverTheWholeOne)
+{
+    C_WeaponMachineGun& mg = Gun();
+    SetTimeScale(0.5f);
+    // After the first update the shot is at z 50; the scaled sweep reaches 100, the whole one 150.
+    MoveObject("Target_Unit", Vec3(25.0f, 0.0f, 125.0f), 5.0f);
+    PlaceSwarmMember(0, Vec3(25.0f, 0.0f, 125.0f), 5.0f);
+    ASSERT_TRUE(FireNow());
+    mg.Update(FRAME);
+    EXPECT_FALSE(Find<C_TransformInstance>("Swarm")->instances[0].active);
+    EXPECT_FLOAT_EQ(Find<C_UnitVital>("Target_Unit")->healthPoint, 20.0f);
+}
+
 TEST_F(C_WeaponMachineGunTest, ASwarmMemberIsRetiredWithoutDamageAndABurstInTheGunsColour)
 {
     C_WeaponMachineGun& mg = Gun();
@@ -289,8 +302,7 @@ TEST_F(C_WeaponMachineGunTest, AGunSpawnedOutsideTheLoadPassLoadsWhatItMade)
     levels->InitOnSpawn = true;
     const int object = om->CreateObject("Spawned_Gun", "", "dontsave", "", "");
     om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
-    om->AddComponent(object, CT_WeaponMachineGun, ParseJson(R"({ "lifespan": 0.5, "firerate": 0.05 })"),
-                     Json::Value());
+    om->AddComponent(object, CT_WeaponMachineGun, ParseJson(R"({ "lifespan": 0.5, "firerate": 0.05 })"), Json::Value());
     C_WeaponMachineGun& spawned = *Get<C_WeaponMachineGun>(object);
     spawned.Load();
     levels->InitOnSpawn = false;
