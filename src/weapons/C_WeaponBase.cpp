@@ -13,7 +13,10 @@
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "audio/C_SoundInstance.h"
 #include "enemies/C_InvulnerableShield.h"
+#include "graphics/C_LightPoint.h"
+#include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
@@ -28,6 +31,20 @@
 namespace
 {
 constexpr const char* FIRING_TAG = "Character"; // Owner tags the player's fire gate opens for
+constexpr float LIGHT_DIFFUSE_SHARE = 0.5f;     // Slot lights glow at half the shot's colour
+constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f;  // and shine at a third of it
+constexpr float LIGHT_C1 = 0.0025f;             // Linear falloff per unit of distance
+
+Json::Value Null() { return Json::Value(); }
+
+void SetEmissiveSphere(int object, const Vec3& color)
+{
+    if (C_Mesh* mesh = ObjectManager::Instance()->GetComponentOf<C_Mesh>(object))
+    {
+        mesh->mesh = "sphere.obj";
+        mesh->emissive = color;
+    }
+}
 
 // A number the checked reader accepted, as the data wrote it (1e39 stays 1e+39, not inf).
 std::string ValueText(const Json::Value& value)
@@ -252,4 +269,73 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
     const GameObject* root =
         ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
     return root ? root->members : std::vector<int>();
+}
+
+int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const int object = om->CreateObject("Laser", "", "dontsave", "", "");
+    om->AddComponent(object, CT_TransformInstance, Null(), Null());
+    om->AddComponent(object, CT_SoundInstance, Null(), Null());
+    om->AddComponent(object, CT_Mesh, Null(), Null());
+    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
+    if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(object))
+    {
+        voices->maxcount = slots;
+        voices->audioName = voiceName;
+    }
+    SetEmissiveSphere(object, color);
+    return object;
+}
+
+int C_WeaponBase::MakeFlashObject(const Vec3& color)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const int object = om->CreateObject("MuzzleFlash", "", "dontsave", "", "");
+    om->AddComponent(object, CT_Transform, Null(), Null());
+    om->AddComponent(object, CT_Mesh, Null(), Null());
+    SetEmissiveSphere(object, color);
+    LoadIfSpawned(object);
+    return object;
+}
+
+std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, const char* name)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    std::vector<int> lights;
+    for (int i = 0; i < slots; ++i)
+    {
+        const int light = om->CreateObject(name, "", "dontsave", "", "");
+        om->AddComponent(light, CT_Transform, Null(), Null());
+        om->AddComponent(light, CT_LightPoint, Null(), Null());
+        if (C_LightPoint* point = om->GetComponentOf<C_LightPoint>(light))
+        {
+            point->diffuse = color * LIGHT_DIFFUSE_SHARE;
+            point->specular = color / LIGHT_SPECULAR_DIVISOR;
+            point->c1 = LIGHT_C1;
+        }
+        LoadIfSpawned(light);
+        lights.push_back(light);
+    }
+    return lights;
+}
+
+void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights,
+                            const std::vector<std::vector<int>>& groups)
+{
+    if (C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(projectileObject))
+        for (InstanceTransform& record : records->instances) record.active = false;
+    for (const int light : lights) SetObjectActive(light, false);
+    for (const std::vector<int>& group : groups)
+        for (const int member : group) SetObjectActive(member, false);
+}
+
+void C_WeaponBase::SetObjectActive(int object, bool on)
+{
+    if (GameObject* o = ObjectManager::Instance()->GetObject(object)) o->active = on;
+}
+
+void C_WeaponBase::SetSlotLight(const std::vector<int>& lights, int slot, bool on)
+{
+    if (slot >= 0 && static_cast<size_t>(slot) < lights.size()) SetObjectActive(lights[static_cast<size_t>(slot)], on);
 }

@@ -107,6 +107,19 @@ protected:
         }
     }
 
+    // Objects a gun makes in Load: tagged "dontsave", components with null configuration.
+    // The projectile object "Laser" (records, voices named voiceName, an emissive sphere) is
+    // left for the caller to finish and load; the flash and the lights are loaded at once
+    // when no level load pass is running.
+    static int MakeProjectileObject(int slots, const Vec3& color, const char* voiceName);
+    static int MakeFlashObject(const Vec3& color); // "MuzzleFlash": an emissive sphere
+    static std::vector<int> MakeSlotLights(int slots, const Vec3& color, const char* name);
+    // Every projectile record, light and burst member inactive.
+    static void HideRing(int projectileObject, const std::vector<int>& lights,
+                         const std::vector<std::vector<int>>& groups);
+    static void SetObjectActive(int object, bool on);
+    static void SetSlotLight(const std::vector<int>& lights, int slot, bool on); // Out of range: nothing
+
     // Plays one effect group at position: every member moves there, restarts its components
     // and shows; members with a C_Particle take colour when one is given.
     static void PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour);

@@ -7,8 +7,6 @@
 #include "core/C_Transform.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_LightPoint.h"
-#include "graphics/C_Mesh.h"
 #include "graphics/C_TransformInstance.h"
 #include "weapons/C_UnitVital.h"
 
@@ -22,8 +20,6 @@ constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f;
 constexpr float LIGHT_C1 = 0.0025f;            // Linear falloff per unit of distance
 constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
-
-Json::Value Null() { return Json::Value(); }
 } // namespace
 
 void C_WeaponMachineGun::Load()
@@ -42,67 +38,23 @@ void C_WeaponMachineGun::Load()
 
 void C_WeaponMachineGun::CreateObjects()
 {
-    ObjectManager* om = ObjectManager::Instance();
-    projectileObject = om->CreateObject("Laser", "", "dontsave", "", "");
-    om->AddComponent(projectileObject, CT_TransformInstance, Null(), Null());
-    om->AddComponent(projectileObject, CT_SoundInstance, Null(), Null());
-    om->AddComponent(projectileObject, CT_Mesh, Null(), Null());
-    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject))
-        records->maxcount = ringSize;
-    if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
-    {
-        voices->maxcount = ringSize;
-        voices->audioName = "WeaponTravel";
-    }
-    if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(projectileObject))
-    {
-        mesh->mesh = "sphere.obj";
-        mesh->emissive = color;
-    }
+    projectileObject = MakeProjectileObject(ringSize, color, "WeaponTravel");
     LoadIfSpawned(projectileObject);
     for (Flash& flash : flashes)
     {
-        flash.object = om->CreateObject("MuzzleFlash", "", "dontsave", "", "");
-        om->AddComponent(flash.object, CT_Transform, Null(), Null());
-        om->AddComponent(flash.object, CT_Mesh, Null(), Null());
-        if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(flash.object))
-        {
-            mesh->mesh = "sphere.obj";
-            mesh->emissive = color;
-        }
+        flash.object = MakeFlashObject(color);
         flash.scale = Vec3(flashSize, flashSize, flashSize);
-        LoadIfSpawned(flash.object);
     }
-    slotLights.clear();
+    slotLights = MakeSlotLights(ringSize, color, "Laser PEW");
     hitEffects.clear();
-    for (int i = 0; i < ringSize; ++i)
-    {
-        const int light = om->CreateObject("Laser PEW", "", "dontsave", "", "");
-        om->AddComponent(light, CT_Transform, Null(), Null());
-        om->AddComponent(light, CT_LightPoint, Null(), Null());
-        if (C_LightPoint* point = om->GetComponentOf<C_LightPoint>(light))
-        {
-            point->diffuse = color * LIGHT_DIFFUSE_SHARE;
-            point->specular = color / LIGHT_SPECULAR_DIVISOR;
-            point->c1 = LIGHT_C1;
-        }
-        LoadIfSpawned(light);
-        slotLights.push_back(light);
-    }
     for (int i = 0; i < ringSize; ++i) hitEffects.push_back(InstantiateEffectGroup(BURST_PREFAB, "Lightning_Particle"));
 }
 
 void C_WeaponMachineGun::Initialize()
 {
-    ObjectManager* om = ObjectManager::Instance();
     projectileVelocities.assign(static_cast<size_t>(ringSize), Vec3());
     projectileLifetimes.assign(static_cast<size_t>(ringSize), 0.0f);
-    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject))
-        for (InstanceTransform& record : records->instances) record.active = false;
-    for (int i = 0; i < ringSize; ++i) SetLightActive(i, false);
-    for (const std::vector<int>& group : hitEffects)
-        for (const int member : group)
-            if (GameObject* o = om->GetObject(member)) o->active = false;
+    HideRing(projectileObject, slotLights, hitEffects);
     CopyOwnerSides();
 }
 
@@ -170,14 +122,7 @@ void C_WeaponMachineGun::RetireSlot(int slot)
     C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(projectileObject);
     if (records && static_cast<size_t>(slot) < records->instances.size())
         records->instances[static_cast<size_t>(slot)].active = false;
-    SetLightActive(slot, false);
-}
-
-void C_WeaponMachineGun::SetLightActive(int slot, bool on)
-{
-    if (slot < 0 || static_cast<size_t>(slot) >= slotLights.size()) return;
-    if (GameObject* light = ObjectManager::Instance()->GetObject(slotLights[static_cast<size_t>(slot)]))
-        light->active = on;
+    SetSlotLight(slotLights, slot, false);
 }
 
 bool C_WeaponMachineGun::Fire()
@@ -209,7 +154,7 @@ bool C_WeaponMachineGun::Fire()
     projectileVelocities[slot] = EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) +
                                  OwnerVelocity() * BODY_STEPS_PER_SECOND;
     projectileLifetimes[slot] = lifespan;
-    SetLightActive(r, true);
+    SetSlotLight(slotLights, r, true);
     // A live slot taken over restarts at the muzzle.
     ringIndex = r + 1 < ringSize ? r + 1 : 0;
     cooldown = firerate;

@@ -62,7 +62,6 @@ private:
     void UpdateSlot(int slot, float dt, float timeScale);
     void StrikeFromSlot(int slot, const Strike& strike, const Vec3& point);
     void RetireSlot(int slot);
-    void SetLightActive(int slot, bool on);
     void LightFlash(int k);
     void RequestShotSound();
 };
