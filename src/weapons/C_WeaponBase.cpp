@@ -67,6 +67,17 @@ void C_WeaponBase::ReadBaseKeys()
     ReadFinite("onFireEnergyCost", onFireEnergyCost);
 }
 
+Json::Value C_WeaponBase::BaseKeys() const
+{
+    Json::Value out(Json::objectValue);
+    out["velocity"] = velocity;
+    out["lifespan"] = lifespan;
+    out["onHitEnergyGain"] = onHitEnergyGain;
+    out["onFireEnergyGain"] = onFireEnergyGain;
+    out["onFireEnergyCost"] = onFireEnergyCost;
+    return out;
+}
+
 void C_WeaponBase::ReadFinite(const char* key, float& value)
 {
     float read = value;
@@ -338,4 +349,20 @@ void C_WeaponBase::SetObjectActive(int object, bool on)
 void C_WeaponBase::SetSlotLight(const std::vector<int>& lights, int slot, bool on)
 {
     if (slot >= 0 && static_cast<size_t>(slot) < lights.size()) SetObjectActive(lights[static_cast<size_t>(slot)], on);
+}
+
+void C_WeaponBase::ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_Transform* flash = om->GetComponentOf<C_Transform>(flashObject);
+    if (!flash) return;
+    if (flash->scale.x > 0.0f)
+    {
+        flash->scale -= Vec3(step, step, step);
+        if (const C_Transform* weapon = om->GetComponentOf<C_Transform>(weaponObject))
+            flash->position = weapon->position + weapon->axisX * side + weapon->axisZ * ahead;
+        return;
+    }
+    SetObjectActive(flashObject, false);
+    flash->scale = Vec3();
 }

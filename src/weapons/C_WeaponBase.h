@@ -59,6 +59,7 @@ protected:
     };
 
     void ReadBaseKeys();
+    Json::Value BaseKeys() const; // The five base keys, for Serialize
     // Reads key into value when it is a positive finite number; else one line, value kept.
     void ReadPositive(const char* key, float& value);
     // Reads key into value when finite as a 32-bit float; else one line, value kept.
@@ -118,6 +119,9 @@ protected:
     static void HideRing(int projectileObject, const std::vector<int>& lights,
                          const std::vector<std::vector<int>>& groups);
     static void SetObjectActive(int object, bool on);
+    // A lit flash (x scale above 0) shrinks by step on each axis and sits at the weapon's
+    // position + side x its X axis + ahead x its Z axis; an unlit one hides with scale 0.
+    static void ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead);
     static void SetSlotLight(const std::vector<int>& lights, int slot, bool on); // Out of range: nothing
 
     // Plays one effect group at position: every member moves there, restarts its components

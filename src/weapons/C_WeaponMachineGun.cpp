@@ -184,26 +184,9 @@ void C_WeaponMachineGun::RequestShotSound()
 
 void C_WeaponMachineGun::LateUpdate(float dt)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    const C_Transform* weapon = om->GetComponentOf<C_Transform>(owner);
     const float step = flashShrink * dt * TimeScale();
-    for (size_t k = 0; k < flashes.size(); ++k)
-    {
-        C_Transform* transform = om->GetComponentOf<C_Transform>(flashes[k].object);
-        GameObject* o = om->GetObject(flashes[k].object);
-        if (!transform || !o) continue;
-        if (transform->scale.x > 0.0f)
-        {
-            transform->scale -= Vec3(step, step, step);
-            const float side = k == 0 ? MUZZLE_OFFSET : -MUZZLE_OFFSET;
-            if (weapon) transform->position = weapon->position + weapon->axisX * side + weapon->axisZ * FLASH_AHEAD;
-        }
-        else
-        {
-            o->active = false;
-            transform->scale = Vec3();
-        }
-    }
+    ShrinkFlash(flashes[0].object, owner, step, MUZZLE_OFFSET, FLASH_AHEAD);
+    ShrinkFlash(flashes[1].object, owner, step, -MUZZLE_OFFSET, FLASH_AHEAD);
 }
 
 void C_WeaponMachineGun::PlayHitEffect(int slot, const Vec3& position, const Vec3& colour)

@@ -178,22 +178,7 @@ void C_WeaponShotGun::FirePellet(int slot, const Vec3& aim)
         if (GameObject* light = om->GetObject(slotLights[i])) light->Activate();
 }
 
-void C_WeaponShotGun::LateUpdate(float dt)
-{
-    ObjectManager* om = ObjectManager::Instance();
-    C_Transform* flash = om->GetComponentOf<C_Transform>(flashObject);
-    const C_Transform* weapon = om->GetComponentOf<C_Transform>(owner);
-    if (!flash) return;
-    if (flash->scale.x > 0.0f)
-    {
-        const float step = flashShrink * dt * TimeScale();
-        flash->scale -= Vec3(step, step, step);
-        if (weapon) flash->position = weapon->position + weapon->axisZ * FLASH_AHEAD;
-        return;
-    }
-    SetObjectActive(flashObject, false);
-    flash->scale = Vec3();
-}
+void C_WeaponShotGun::LateUpdate(float dt) { ShrinkFlash(flashObject, owner, flashShrink * dt * TimeScale(), 0.0f, FLASH_AHEAD); }
 
 void C_WeaponShotGun::PlayHitEffect(int slot, const Vec3& position, const Vec3& colour)
 {
@@ -205,13 +190,8 @@ void C_WeaponShotGun::PlayHitEffect(int slot, const Vec3& position, const Vec3& 
 Json::Value C_WeaponShotGun::Serialize(bool onlyChanged)
 {
     (void)onlyChanged;
-    Json::Value out(Json::objectValue);
-    out["velocity"] = velocity;
-    out["lifespan"] = lifespan;
+    Json::Value out = BaseKeys();
     out["firerate"] = firerate;
-    out["onHitEnergyGain"] = onHitEnergyGain;
-    out["onFireEnergyGain"] = onFireEnergyGain;
-    out["onFireEnergyCost"] = onFireEnergyCost;
     out["damage"] = damage;
     return out;
 }
