@@ -161,8 +161,7 @@ void C_WeaponShockWaveGun::Explode(float dt, int slot)
     {
         const GameObject* o = om->GetObject(object);
         if (!o || !o->active || o->pendingDestroy) continue;
-        if (o->HasComponent(CT_Collider) && o->HasComponent(CT_RigidBody))
-            BlastObject(object, centre, step);
+        if (o->HasComponent(CT_Collider) && o->HasComponent(CT_RigidBody)) BlastObject(object, centre, step);
         else if (o->HasComponent(CT_ColliderInstance) && o->HasComponent(CT_RigidBodyInstance))
             BlastInstances(object, centre, step);
     }
@@ -197,8 +196,7 @@ void C_WeaponShockWaveGun::BlastInstances(int object, const Vec3& centre, const 
     C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(object);
     C_RigidBodyInstance* bodies = om->GetComponentOf<C_RigidBodyInstance>(object);
     C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object);
-    if (!colliders || !bodies || !records || colliders->disabled ||
-        !InTargetKinds(targetKinds, colliders->weaponOwner))
+    if (!colliders || !bodies || !records || colliders->disabled || !InTargetKinds(targetKinds, colliders->weaponOwner))
         return;
     const size_t count = std::min({records->instances.size(), colliders->instanceColliders.size(),
                                    bodies->bodies.size(), static_cast<size_t>(std::max(records->maxcount, 0))});
@@ -207,8 +205,7 @@ void C_WeaponShockWaveGun::BlastInstances(int object, const Vec3& centre, const 
         const InstanceTransform& record = records->instances[j];
         if (!record.active || record.pending) continue;
         InstanceBody& body = bodies->bodies[j];
-        if (!SphereOverlapsInstance(centre, pushradius, step, colliders->instanceColliders[j], body.velocity))
-            continue;
+        if (!SphereOverlapsInstance(centre, pushradius, step, colliders->instanceColliders[j], body.velocity)) continue;
         const Vec3 at = record.position;
         PlayImpactEffect(at);
         records->DeactivateInstance(static_cast<int>(j));

@@ -178,7 +178,10 @@ void C_WeaponShotGun::FirePellet(int slot, const Vec3& aim)
         if (GameObject* light = om->GetObject(slotLights[i])) light->Activate();
 }
 
-void C_WeaponShotGun::LateUpdate(float dt) { ShrinkFlash(flashObject, owner, flashShrink * dt * TimeScale(), 0.0f, FLASH_AHEAD); }
+void C_WeaponShotGun::LateUpdate(float dt)
+{
+    ShrinkFlash(flashObject, owner, flashShrink * dt * TimeScale(), 0.0f, FLASH_AHEAD);
+}
 
 void C_WeaponShotGun::PlayHitEffect(int slot, const Vec3& position, const Vec3& colour)
 {

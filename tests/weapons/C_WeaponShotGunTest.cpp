@@ -19,11 +19,7 @@ protected:
     void SetUp() override
     {
         WeaponFixture::SetUp();
-        Object(Index(SPREAD_OBJECT)).Activate();
-        C_Transform* weapon = Find<C_Transform>(SPREAD_OBJECT);
-        weapon->position = Vec3(25.0f, 0.0f, 0.0f);
-        weapon->rotation = Vec3();
-        weapon->UpdateMatrix();
+        PlaceWeapon(Vec3(25.0f, 0.0f, 0.0f), SPREAD_OBJECT);
     }
 
     C_WeaponShotGun& Spread() { return *Find<C_WeaponShotGun>(SPREAD_OBJECT); }

@@ -78,10 +78,11 @@ protected:
     C_TransformInstance& Shots() { return *Get<C_TransformInstance>(Gun().projectileObject); }
     InstanceTransform& Shot(int slot) { return Shots().instances[static_cast<size_t>(slot)]; }
 
-    // The gun at position, its axes the world's.
-    void PlaceWeapon(const Vec3& position)
+    // A weapon object active at position, its axes the world's (the machine gun by default).
+    void PlaceWeapon(const Vec3& position, const char* object = GUN_OBJECT)
     {
-        C_Transform* weapon = Find<C_Transform>(GUN_OBJECT);
+        Object(Index(object)).Activate();
+        C_Transform* weapon = Find<C_Transform>(object);
         weapon->position = position;
         weapon->rotation = Vec3();
         weapon->UpdateMatrix();
