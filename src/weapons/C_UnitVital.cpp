@@ -1,3 +1,5 @@
+// C_UnitVital: health, damage, death and the hit markers.
+// Index: [SECTION] Lifecycle, [SECTION] Damage, [SECTION] Death, [SECTION] Healing and markers.
 #include "weapons/C_UnitVital.h"
 
 #include <algorithm>
@@ -39,6 +41,14 @@ constexpr const char* DESTROYER = "Destroyer";              // The final boss; i
 constexpr const char* VITAL_ORGAN = "BossLaser_VitalOrgan"; // The one part of it that does die
 constexpr const char* BOSS_END_MUSIC = "ChangeToBossEndMusic";
 
+// Death sounds: by tag first, then the plain explosion for anything not named a bullet.
+constexpr const char* BOSS_TAG = "EnemyBoss";
+constexpr const char* BOSS_DEATH = "HiveExplosion";
+constexpr const char* CORE_TAG = "FinalCore";
+constexpr const char* CORE_DEATH = "CoreSingularity";
+constexpr const char* SILENT_NAME = "Bullet";
+constexpr const char* EXPLOSION = "Explosion";
+
 // Health (points) at or below which the ship's alarm sounds and the hull warnings' bands end.
 constexpr float ALARM_HEALTH = 25.0f;
 constexpr float BAND_MIDDLE = 15.0f;
@@ -62,7 +72,7 @@ constexpr float CONE_PI = 3.14152f;
 // by at most this much.
 constexpr float SHAKE_PER_DISTANCE = 500.0f;
 constexpr float SHAKE_CEILING = 40.0f;
-constexpr int EXPLOSION_VARIATIONS = 8;
+constexpr int EXPLOSION_VARIATIONS = 8; // "Explosion" and "Explosion1".."Explosion7"
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
 
@@ -166,7 +176,7 @@ void C_UnitVital::LoadMarker()
 {
     ObjectManager* om = Objects();
     if (om->GetObject(markerObject)) return;
-    // Creation may move the pools: everything below is reached by index.
+    // The three components are fetched by index once all of them exist.
     markerObject = om->CreateObject(MARKER_NAME, "", "dontsave", "", "");
     om->AddComponent(markerObject, CT_TransformInstance, Maxcount(markerCount), Json::Value());
     om->AddComponent(markerObject, CT_ColorInstance, Maxcount(markerCount), Json::Value());
@@ -363,7 +373,8 @@ void C_UnitVital::DieAsShip()
 
 void C_UnitVital::DieAsUnit()
 {
-    if (Owner()->name != VITAL_ORGAN && IsMountedOn(owner, DESTROYER))
+    const GameObject* o = Owner();
+    if (o && o->name != VITAL_ORGAN && IsMountedOn(owner, DESTROYER))
     {
         // A part of the final boss stops firing until it heals; without a laser it dies.
         if (C_WeaponChargeLaser* laser = Objects()->GetComponentOf<C_WeaponChargeLaser>(owner))
@@ -381,8 +392,7 @@ void C_UnitVital::Die()
 {
     PlayDeathSound();
     if (!noHitFeedback) ShakeCamera();
-    // The callback may create objects and move this pool: it runs from a copy, and nothing
-    // of this component is touched after it.
+    // A callback may replace onDeath while it runs: it runs from a copy.
     const DeathCallback callback = onDeath;
     if (callback) callback(owner);
     else DefaultOnDeath();
@@ -395,19 +405,19 @@ void C_UnitVital::PlayDeathSound()
     if (!sound || !o) return;
     sound->Stop();
     AudioManager* audio = AudioManager::Instance();
-    if (o->tag.find("EnemyBoss") != std::string::npos)
+    if (o->tag.find(BOSS_TAG) != std::string::npos)
     {
-        Request(*sound, "HiveExplosion");
+        Request(*sound, BOSS_DEATH);
         if (ActionRegistry* actions = ActionRegistry::Instance()) actions->Invoke(BOSS_END_MUSIC);
     }
-    else if (o->tag.find("FinalCore") != std::string::npos)
+    else if (o->tag.find(CORE_TAG) != std::string::npos)
     {
         if (audio) audio->muteVoices = true;
-        Request(*sound, "CoreSingularity");
+        Request(*sound, CORE_DEATH);
     }
-    else if (o->name.find("Bullet") == std::string::npos)
+    else if (o->name.find(SILENT_NAME) == std::string::npos)
     {
-        sound->audioName = "Explosion";
+        sound->audioName = EXPLOSION;
         sound->diffVari = true;
         sound->numOfVari = EXPLOSION_VARIATIONS;
         sound->loop = false;

@@ -14,6 +14,11 @@
 // - Hits on units without a shield pulse every free hit marker unless noHitFeedback is set.
 // - On "Character" only: the hull voice warnings, the low-health alarm and Heal's alarm stop.
 // - onDeath gets the owner's object index: a callback must not capture a component.
+// Interface changes:
+// 2026-12-26 Before: health, maxHealth (key "health"); TakeDamage returned nothing; an empty
+//            onDeath destroyed the owner.
+//            After: healthPoint, maxHP (keys "healthPoint", "maxHP"); TakeDamage answers
+//            whether the hit counted; Initialize sets onDeath to DefaultOnDeath.
 #include <functional>
 #include <vector>
 

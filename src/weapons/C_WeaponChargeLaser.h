@@ -1,7 +1,7 @@
 #pragma once
 // C_WeaponChargeLaser: component type 36, key "WeaponChargeLaser" in data files.
-// A weapons-and-combat component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// A weapons-and-combat component. So far it holds the flag a final-boss part's health sets when
+// it reaches zero; its behaviour arrives with its own subsystem.
 #include "weapons/C_WeaponBase.h"
 #include "core/ComponentType.h"
 

@@ -526,3 +526,16 @@ TEST_F(C_UnitVitalTest, SerializeWritesHealthAndItsMaximum)
     EXPECT_EQ(out.getMemberNames(), (std::vector<std::string>{"healthPoint", "maxHP"}));
     EXPECT_DOUBLE_EQ(out["maxHP"].asDouble(), 50.0);
 }
+
+TEST_F(C_UnitVitalTest, ARestartRestoresHealthAndHidesMarkersAndBurst)
+{
+    C_UnitVital& crate = Vital("Crate");
+    crate.TakeDamage(60.0f, Vec3());
+    ASSERT_TRUE(crate.bDead);
+    Vanguard().TakeDamage(10.0f, Vec3(0.0f, 0.0f, -10.0f));
+    engine.app->StartLevel();
+    EXPECT_FALSE(crate.bDead);
+    EXPECT_FLOAT_EQ(crate.healthPoint, 50.0f);
+    EXPECT_EQ(ActiveMarkers(crate), 0);
+    for (const int member : BurstMembers(Vital("Vanguard"))) EXPECT_FALSE(om->GetObject(member)->active);
+}
