@@ -110,11 +110,16 @@ EXCEPTIONS = {
     # A contact damages the ship through its health and tints the shells by its shield; the
     # red hit overlay is an interface quad.
     "ship/C_Character_contacts.cpp": {"game/C_UI.h", "weapons/C_Shield.h", "weapons/C_UnitVital.h"},
-    # The status bars show the ship's health and shield.
-    "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
+    # The status bars show the ship's health, weapon energy and shield.
+    "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h", "weapons/C_WeaponEnergy.h"},
     # The ship's endings pause with the game, fade its crosshair and white overlay (interface
     # quads) and ask the Application for the level switch or reload.
     "ship/C_Character_death.cpp": {"game/C_UI.h", HUB},
+    # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
+    # while the ship has control, and the hit scans pass over unreleased invulnerable shields.
+    "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
+    # The energy neither drains nor glows while the game is paused.
+    "weapons/C_WeaponEnergy.cpp": {HUB},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -385,6 +385,7 @@ void AudioManager::StopAndRelease(int key)
     if (found == instances.end()) return;
     found->second.Stop(StopMode::Immediate);
     found->second.Release();
+    instances.erase(found); // A released handle is never reached again
 }
 
 void AudioManager::StopSound(const int& key)
@@ -392,6 +393,12 @@ void AudioManager::StopSound(const int& key)
     if (shutDown) return;
     StopAndRelease(key);
     studioSystem.Update();
+}
+
+void AudioManager::StopSoundDeferred(const int& key)
+{
+    if (shutDown) return;
+    StopAndRelease(key);
 }
 
 void AudioManager::ReleaseKey(const int& key)

@@ -3,7 +3,8 @@
 // instance of the game, each under an integer sound key. A C_Sound plays under its owner
 // object's index (0 or more); positional voices play under negative keys handed out from
 // -1 downwards and never reused. A key holds at most one description and one instance;
-// a call on a key without an instance does nothing.
+// a call on a key without an instance does nothing; a stop releases the instance and drops
+// it, so a second stop or release of the key does nothing.
 //
 // Keys last started as music are in the music set, those last started as effects in the
 // effect set; volumes, pause, ducking and the bulk stops work over the two sets. Fades run
@@ -78,7 +79,10 @@ public:
     void SetParameter(const int& key, const std::string& parameter, float value);
     float GetVolume(const int& key) const; // 0 without an instance
     void StopSound(const int& key);        // Immediate stop, release
-    void ReleaseKey(const int& key);       // StopSound, and the key is forgotten
+    // The same, with the runtime's update left to this frame's Update: callers may stop
+    // hundreds of voices a frame. A key without an instance is left alone.
+    void StopSoundDeferred(const int& key);
+    void ReleaseKey(const int& key); // StopSound, and the key is forgotten
     void QueueFadeOut(const int& key)
     {
         if (!shutDown) fadeOutKeys.insert(key);

@@ -5,6 +5,11 @@
 #include "core/Console.h"
 #include "core/JsonRead.h"
 
+void SoundVoice::StopNow() const
+{
+    if (AudioManager* audio = AudioManager::Instance()) audio->StopSoundDeferred(key);
+}
+
 void C_SoundInstance::Load()
 {
     if (!config.isNull())

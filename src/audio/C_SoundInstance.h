@@ -18,6 +18,10 @@ struct SoundVoice
     int key = 0;          // Negative sound key of its own
     bool pending = false; // A start is requested
     Vec3 position;        // World position of the requested start
+
+    // Silences this voice's event at once and releases it; the runtime catches up in the
+    // frame's audio update. A voice with nothing playing is left alone.
+    void StopNow() const;
 };
 
 class C_SoundInstance : public Component

@@ -1,7 +1,7 @@
 #pragma once
 // C_InvulnerableShield: component type 2, key "InvulnerableShield" in data files.
-// An enemy, boss or hazard component; it has only the engine's lifecycle so far: levels that name it load,
-// and its behaviour arrives with its own subsystem.
+// An enemy, boss or hazard component; so far only its released flag, which the weapons' hit
+// scans read; its behaviour arrives with its own subsystem.
 #include "core/Component.h"
 #include "core/ComponentType.h"
 
@@ -10,4 +10,6 @@ class C_InvulnerableShield : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_InvulnerableShield;
+
+    bool released = false; // The mission released the shield; until then weapons pass over its object
 };

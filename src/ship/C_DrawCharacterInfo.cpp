@@ -5,6 +5,7 @@
 #include "graphics/C_MeshAlpha.h"
 #include "weapons/C_Shield.h"
 #include "weapons/C_UnitVital.h"
+#include "weapons/C_WeaponEnergy.h"
 
 namespace
 {
@@ -50,6 +51,11 @@ void C_DrawCharacterInfo::Update(float dt)
     if (const C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(owner))
     {
         ShowBar(healthBarObject, vital->healthPoint, healthbarWidth, healthbarHeight, healthBlinkTime, HEALTH_BRIGHT,
+                dt);
+    }
+    if (const C_WeaponEnergy* energy = om->GetComponentOf<C_WeaponEnergy>(owner))
+    {
+        ShowBar(energyBarObject, energy->energyLevel, energyBarWidth, energyBarHeight, energyBlinkTime, ENERGY_BRIGHT,
                 dt);
     }
     if (const C_Shield* shield = om->GetComponentOf<C_Shield>(owner))

@@ -6,11 +6,11 @@
 // ever holds them: they come with the ship's HUD group. Update stretches each bar along x to
 // value x width / 100 (points out of 100, whatever the unit's maximum) and, below 25, blinks
 // it: its colour holds for one blinkPeriod, turns bright for the next and back to white as
-// the clock passes two periods and restarts. Health reads the owner's C_UnitVital, shield
-// its C_Shield; a step whose component the owner lacks is skipped, and so is a bar object
-// without a transform or a see-through mesh. The energy bar keeps its scale until weapon
-// energy carries its level. The shield's blink shares energyBlinkTime, the energy bar's
-// clock. dt is the frame time as the pass gives it; the pause flag is not looked at. The back
+// the clock passes two periods and restarts. Health reads the owner's C_UnitVital, energy
+// its C_WeaponEnergy, shield its C_Shield; a step whose component the owner lacks is skipped,
+// and so is a bar object without a transform or a see-through mesh. The shield's blink
+// shares energyBlinkTime, the energy bar's clock, which so runs twice as fast while both are
+// low. dt is the frame time as the pass gives it; the pause flag is not looked at. The back
 // objects are only found, never changed. No keys are read and Serialize writes nothing.
 #include "core/Component.h"
 #include "core/ComponentType.h"

@@ -1,10 +1,368 @@
 #include "weapons/C_WeaponBase.h"
 
-#include "core/JsonRead.h"
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
 
-void C_WeaponBase::Load()
+#include "app/Application.h"
+#include "core/C_Mount.h"
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "core/JsonRead.h"
+#include "core/ObjectManager.h"
+#include "audio/C_SoundInstance.h"
+#include "enemies/C_InvulnerableShield.h"
+#include "graphics/C_LightPoint.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/C_Particle.h"
+#include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
+#include "physics/C_Collider.h"
+#include "physics/C_ColliderInstance.h"
+#include "physics/C_RigidBody.h"
+#include "physics/C_RigidBodyInstance.h"
+#include "physics/CollisionQueries.h"
+#include "ship/C_Character.h"
+#include "weapons/C_WeaponEnergy.h"
+
+namespace
+{
+constexpr const char* FIRING_TAG = "Character"; // Owner tags the player's fire gate opens for
+constexpr float LIGHT_DIFFUSE_SHARE = 0.5f;     // Slot lights glow at half the shot's colour
+constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f;  // and shine at a third of it
+constexpr float LIGHT_C1 = 0.0025f;             // Linear falloff per unit of distance
+
+Json::Value Null() { return Json::Value(); }
+
+void SetEmissiveSphere(int object, const Vec3& color)
+{
+    if (C_Mesh* mesh = ObjectManager::Instance()->GetComponentOf<C_Mesh>(object))
+    {
+        mesh->mesh = "sphere.obj";
+        mesh->emissive = color;
+    }
+}
+
+// A number the checked reader accepted, as the data wrote it (1e39 stays 1e+39, not inf).
+std::string ValueText(const Json::Value& value)
+{
+    std::ostringstream text;
+    text << value.asDouble();
+    return text.str();
+}
+} // namespace
+
+void C_WeaponBase::Load() { ReadBaseKeys(); }
+
+void C_WeaponBase::ReadBaseKeys()
 {
     if (config.isNull()) return;
-    ReadFloat(config, "velocity", velocity);
-    ReadFloat(config, "lifespan", lifespan);
+    ReadFinite("velocity", velocity);
+    ReadPositive("lifespan", lifespan);
+    ReadFinite("onHitEnergyGain", onHitEnergyGain);
+    ReadFinite("onFireEnergyGain", onFireEnergyGain);
+    ReadFinite("onFireEnergyCost", onFireEnergyCost);
+}
+
+Json::Value C_WeaponBase::BaseKeys() const
+{
+    Json::Value out(Json::objectValue);
+    out["velocity"] = velocity;
+    out["lifespan"] = lifespan;
+    out["onHitEnergyGain"] = onHitEnergyGain;
+    out["onFireEnergyGain"] = onFireEnergyGain;
+    out["onFireEnergyCost"] = onFireEnergyCost;
+    return out;
+}
+
+void C_WeaponBase::ReadFinite(const char* key, float& value)
+{
+    float read = value;
+    if (!ReadFloat(config, key, read)) return;
+    if (std::isfinite(read))
+    {
+        value = read;
+        return;
+    }
+    const GameObject* self = Owner();
+    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" key \"" + key +
+                     "\" value " + ValueText(JsonMember(config, key)) + " is not finite, kept " +
+                     std::to_string(value));
+}
+
+void C_WeaponBase::ReadPositive(const char* key, float& value)
+{
+    float read = value;
+    if (!ReadFloat(config, key, read)) return;
+    if (std::isfinite(read) && read > 0.0f)
+    {
+        value = read;
+        return;
+    }
+    const GameObject* self = Owner();
+    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" key \"" + key +
+                     "\" value " + ValueText(JsonMember(config, key)) + " is not positive, kept " +
+                     std::to_string(value));
+}
+
+void C_WeaponBase::ReadColor(Vec3& color) { ReadVec3(config, "color", color); }
+
+int C_WeaponBase::OwnerObject() const
+{
+    const C_Mount* mount = ObjectManager::Instance()->GetComponentOf<C_Mount>(owner);
+    if (!mount || !ObjectManager::Instance()->GetObject(mount->targetIndex)) return -1;
+    return mount->targetIndex;
+}
+
+void C_WeaponBase::CopyOwnerSides()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const int from = OwnerObject();
+    if (const C_ColliderInstance* instances = om->GetComponentOf<C_ColliderInstance>(from))
+    {
+        ownerKind = instances->weaponOwner;
+        targetKinds = instances->weaponTargets;
+    }
+    else if (const C_Collider* collider = om->GetComponentOf<C_Collider>(from))
+    {
+        ownerKind = collider->weaponOwner;
+        targetKinds = collider->weaponTargets;
+    }
+}
+
+bool C_WeaponBase::PlayerFireGateOpen() const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Character* ship = om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
+    const GameObject* self = Owner();
+    const GameObject* shooter = om->GetObject(OwnerObject());
+    const InputManager* input = InputManager::Instance();
+    if (!ship || !ship->controlEnabled || !self || self->pendingDestroy || !shooter || !input) return false;
+    if (shooter->tag.find(FIRING_TAG) == std::string::npos) return false;
+    const KeyState left = input->mouseButtons[MOUSE_LEFT];
+    return left == KEY_PRESSED || left == KEY_HELD || input->rightTrigger != 0.0f;
+}
+
+bool C_WeaponBase::GamePaused()
+{
+    const Application* app = Application::Instance();
+    return app && app->paused;
+}
+
+float C_WeaponBase::TimeScale()
+{
+    const FrameTimer* timer = FrameTimer::Instance();
+    return timer ? timer->timeScale : 1.0f;
+}
+
+int C_WeaponBase::RingSize(float firerate) const
+{
+    // The quotient stays in 32-bit floats: in double a slot can come out different.
+    const float quotient = lifespan / firerate;
+    if (std::isfinite(quotient) && quotient >= 0.0f && quotient < static_cast<float>(MAX_RING_SLOTS))
+        return static_cast<int>(quotient) + 1;
+    const GameObject* self = Owner();
+    const int bounded = std::isfinite(quotient) && quotient < 0.0f ? 1 : MAX_RING_SLOTS;
+    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of lifespan " +
+                     std::to_string(lifespan) + " / firerate " + std::to_string(firerate) + " bounded to " +
+                     std::to_string(bounded) + " slots");
+    return bounded;
+}
+
+Vec3 C_WeaponBase::OwnerVelocity() const
+{
+    const C_RigidBody* body = ObjectManager::Instance()->GetComponentOf<C_RigidBody>(OwnerObject());
+    return body ? body->velocity : Vec3();
+}
+
+C_WeaponEnergy* C_WeaponBase::OwnerEnergy() const
+{
+    return ObjectManager::Instance()->GetComponentOf<C_WeaponEnergy>(OwnerObject());
+}
+
+void C_WeaponBase::GainEnergy() const
+{
+    if (C_WeaponEnergy* energy = OwnerEnergy()) energy->Gain(onFireEnergyGain);
+}
+
+void C_WeaponBase::LoadIfSpawned(int object)
+{
+    const LevelManager* levels = LevelManager::Instance();
+    GameObject* made = ObjectManager::Instance()->GetObject(object);
+    if (levels && levels->InitOnSpawn && made) made->LoadComponents();
+}
+
+bool C_WeaponBase::InTargetKinds(const std::vector<int>& kinds, int kind)
+{
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+int C_WeaponBase::ObjectCount() { return ObjectManager::Instance()->ObjectCount(); }
+
+C_WeaponBase::ScanTarget C_WeaponBase::ScanKind(int object) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* o = om->GetObject(object);
+    if (!o || !o->active) return ScanTarget::None;
+    if (o->HasComponent(CT_Collider) && o->HasComponent(CT_RigidBody))
+    {
+        const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
+        if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled)
+            return ScanTarget::None;
+        const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
+        if (shield && !shield->released) return ScanTarget::None;
+        return ScanTarget::Object;
+    }
+    if (o->HasComponent(CT_ColliderInstance) && o->HasComponent(CT_RigidBodyInstance))
+    {
+        const C_ColliderInstance* collider = om->GetComponentOf<C_ColliderInstance>(object);
+        if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled)
+            return ScanTarget::None;
+        return ScanTarget::Instances;
+    }
+    return ScanTarget::None;
+}
+
+int C_WeaponBase::InstanceCount(int object)
+{
+    const C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(object);
+    return records ? std::min(records->maxcount, static_cast<int>(records->instances.size())) : 0;
+}
+
+bool C_WeaponBase::SweepObject(const HitScanStep& step, int object) const
+{
+    return SweepAgainstObject(step.point, step.objectStep, 0.0f, object);
+}
+
+bool C_WeaponBase::SweepInstance(const HitScanStep& step, int object, int instance) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object);
+    const C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(object);
+    const C_RigidBodyInstance* bodies = om->GetComponentOf<C_RigidBodyInstance>(object);
+    const size_t j = static_cast<size_t>(instance);
+    if (!records || !colliders || !bodies || j >= colliders->instanceColliders.size() || j >= bodies->bodies.size())
+        return false;
+    const InstanceTransform& record = records->instances[j];
+    if (!record.active || (record.pending && !step.includePending)) return false;
+    return SweepAgainstInstance(step.point, step.instanceStep, colliders->instanceColliders[j],
+                                bodies->bodies[j].velocity, 0.0f);
+}
+
+void C_WeaponBase::PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const int member : members)
+    {
+        GameObject* o = om->GetObject(member);
+        if (!o) continue;
+        if (C_Transform* transform = om->GetComponentOf<C_Transform>(member)) transform->position = position;
+        o->InitializeComponents();
+        C_Particle* particle = om->GetComponentOf<C_Particle>(member);
+        if (particle && colour)
+        {
+            particle->minColorStart = *colour;
+            particle->maxColorStart = *colour;
+            particle->minColorEnd = *colour;
+            particle->maxColorEnd = *colour;
+        }
+        o->active = true;
+    }
+}
+
+std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const char* name)
+{
+    LevelManager* levels = LevelManager::Instance();
+    if (!levels) return {};
+    const GameObject* root =
+        ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
+    return root ? root->members : std::vector<int>();
+}
+
+int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const int object = om->CreateObject("Laser", "", "dontsave", "", "");
+    om->AddComponent(object, CT_TransformInstance, Null(), Null());
+    om->AddComponent(object, CT_SoundInstance, Null(), Null());
+    om->AddComponent(object, CT_Mesh, Null(), Null());
+    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
+    if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(object))
+    {
+        voices->maxcount = slots;
+        voices->audioName = voiceName;
+    }
+    SetEmissiveSphere(object, color);
+    return object;
+}
+
+int C_WeaponBase::MakeFlashObject(const Vec3& color)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const int object = om->CreateObject("MuzzleFlash", "", "dontsave", "", "");
+    om->AddComponent(object, CT_Transform, Null(), Null());
+    om->AddComponent(object, CT_Mesh, Null(), Null());
+    SetEmissiveSphere(object, color);
+    LoadIfSpawned(object);
+    return object;
+}
+
+std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, const char* name)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    std::vector<int> lights;
+    for (int i = 0; i < slots; ++i)
+    {
+        const int light = om->CreateObject(name, "", "dontsave", "", "");
+        om->AddComponent(light, CT_Transform, Null(), Null());
+        om->AddComponent(light, CT_LightPoint, Null(), Null());
+        if (C_LightPoint* point = om->GetComponentOf<C_LightPoint>(light))
+        {
+            point->diffuse = color * LIGHT_DIFFUSE_SHARE;
+            point->specular = color / LIGHT_SPECULAR_DIVISOR;
+            point->c1 = LIGHT_C1;
+        }
+        LoadIfSpawned(light);
+        lights.push_back(light);
+    }
+    return lights;
+}
+
+void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights,
+                            const std::vector<std::vector<int>>& groups)
+{
+    if (C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(projectileObject))
+        for (InstanceTransform& record : records->instances) record.active = false;
+    for (const int light : lights) SetObjectActive(light, false);
+    for (const std::vector<int>& group : groups)
+        for (const int member : group) SetObjectActive(member, false);
+}
+
+void C_WeaponBase::SetObjectActive(int object, bool on)
+{
+    if (GameObject* o = ObjectManager::Instance()->GetObject(object)) o->active = on;
+}
+
+void C_WeaponBase::SetSlotLight(const std::vector<int>& lights, int slot, bool on)
+{
+    if (slot >= 0 && static_cast<size_t>(slot) < lights.size()) SetObjectActive(lights[static_cast<size_t>(slot)], on);
+}
+
+void C_WeaponBase::ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_Transform* flash = om->GetComponentOf<C_Transform>(flashObject);
+    if (!flash) return;
+    if (flash->scale.x > 0.0f)
+    {
+        flash->scale -= Vec3(step, step, step);
+        if (const C_Transform* weapon = om->GetComponentOf<C_Transform>(weaponObject))
+            flash->position = weapon->position + weapon->axisX * side + weapon->axisZ * ahead;
+        return;
+    }
+    SetObjectActive(flashObject, false);
+    flash->scale = Vec3();
 }

@@ -1,10 +1,27 @@
 #pragma once
 // C_WeaponBase: component type 33, key "WeaponBase"; the base of the twelve weapon classes
-// (34..36 and 38..46). So far it reads the projectile speed and lifespan, which the ship's
-// aim range is made of; firing, the ring of projectile instances and energy arrive with the
-// weapons. Both are 0 until a key gives them, so a weapon without them aims at range 0.
+// (34..36 and 38..46) and the frame they share:
+// - Owner: the object the weapon object's C_Mount follows (its targetIndex); no mount or no
+//   target means no owner, and a weapon without an owner never fires.
+// - Owner copy (CopyOwnerSides, at Initialize): ownerKind and targetKinds from the owner's
+//   C_ColliderInstance, else its C_Collider, else both stay as they were.
+// - Pause rule: Update does nothing while the game is paused.
+// - Player's fire gate: "Character" has control, the weapon object is not holstered
+//   (pending), the owner's tag contains "Character", and the left button or right trigger is down.
+// - Ring sizing: int(lifespan / firerate) + 1 in 32-bit floats, bounded to 1..MAX_RING_SLOTS.
+// - Hit scan: every active object in index order; part (A) objects with a collider and a
+//   rigid body, part (B) instanced objects with an instance collider and instance bodies.
+//   The scan does not stop at a strike.
+// - Energy gain on the owner's C_WeaponEnergy, and effect-group play.
+// Keys that are not positive and finite where they must be ("firerate", "lifespan", and
+// "velocity" not finite) print one line naming object, key and value and keep the default.
+#include <vector>
+
 #include "core/Component.h"
 #include "core/ComponentType.h"
+#include "core/MathTypes.h"
+
+class C_WeaponEnergy;
 
 class C_WeaponBase : public Component
 {
@@ -12,8 +29,117 @@ public:
     using Component::Component;
     static constexpr int kType = CT_WeaponBase;
 
-    void Load() override; // Keys present and not null overwrite; a null configuration reads nothing
+    void Load() override; // The five base keys
 
-    float velocity = 0.0f; // "velocity": projectile speed, units per second
-    float lifespan = 0.0f; // "lifespan": seconds of scaled time a projectile lives
+    static constexpr int MAX_RING_SLOTS = 2048; // Largest projectile ring
+
+    float velocity = 0.0f;         // "velocity": projectile speed, units per second
+    float lifespan = 0.0f;         // "lifespan": seconds of scaled time a projectile lives
+    float onHitEnergyGain = 0.0f;  // "onHitEnergyGain": kept; strikes gain onFireEnergyGain
+    float onFireEnergyGain = 0.0f; // "onFireEnergyGain": energy per shot and per strike
+    float onFireEnergyCost = 0.0f; // "onFireEnergyCost": what spending weapons ask TryConsume for
+
+    int ownerKind = 0;            // The owner's "WeaponOwner", copied at Initialize
+    std::vector<int> targetKinds; // The "WeaponOwner" values the weapon strikes
+
+protected:
+    // How a hit scan treats instanced objects.
+    struct HitScanStep
+    {
+        Vec3 point;                  // The projectile after this update's move
+        Vec3 objectStep;             // Displacement swept against part (A) objects
+        Vec3 instanceStep;           // Displacement swept against part (B) instances
+        bool includePending = false; // Part (B) also tests retiring (pending) instances
+    };
+    // What a hit scan calls on each strike; instance is -1 for part (A).
+    struct Strike
+    {
+        int object = -1;
+        int instance = -1;
+    };
+
+    void ReadBaseKeys();
+    Json::Value BaseKeys() const; // The five base keys, for Serialize
+    // Reads key into value when it is a positive finite number; else one line, value kept.
+    void ReadPositive(const char* key, float& value);
+    // Reads key into value when finite as a 32-bit float; else one line, value kept.
+    void ReadFinite(const char* key, float& value);
+    void ReadColor(Vec3& color); // "color" as an array of three numbers
+
+    int OwnerObject() const; // The mount's target, -1 when none
+    void CopyOwnerSides();   // The owner copy
+    bool PlayerFireGateOpen() const;
+    static bool GamePaused();
+    static float TimeScale(); // The frame timer's global scale
+    // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
+    int RingSize(float firerate) const;
+    // The owner's rigid-body velocity (per 1/60 s); zero without one.
+    Vec3 OwnerVelocity() const;
+    C_WeaponEnergy* OwnerEnergy() const;
+    void GainEnergy() const; // onFireEnergyGain on the owner's energy, when it has one
+    // Objects made by this weapon while no level load pass is running are loaded at once.
+    static void LoadIfSpawned(int object);
+    static bool InTargetKinds(const std::vector<int>& kinds, int kind);
+
+    // Visits every object as the frame's hit scan does and calls onStrike for each strike.
+    template <typename OnStrike>
+    void HitScan(const HitScanStep& step, OnStrike onStrike)
+    {
+        const int count = ObjectCount();
+        for (int object = 0; object < count; ++object)
+        {
+            Strike strike;
+            strike.object = object;
+            switch (ScanKind(object))
+            {
+            case ScanTarget::Object:
+                if (SweepObject(step, object)) onStrike(strike);
+                break;
+            case ScanTarget::Instances:
+                for (int j = 0; j < InstanceCount(object); ++j)
+                {
+                    if (!SweepInstance(step, object, j)) continue;
+                    strike.instance = j;
+                    onStrike(strike);
+                }
+                break;
+            case ScanTarget::None: break;
+            }
+        }
+    }
+
+    // Objects a gun makes in Load: tagged "dontsave", components with null configuration.
+    // The projectile object "Laser" (records, voices named voiceName, an emissive sphere) is
+    // left for the caller to finish and load; the flash and the lights are loaded at once
+    // when no level load pass is running.
+    static int MakeProjectileObject(int slots, const Vec3& color, const char* voiceName);
+    static int MakeFlashObject(const Vec3& color); // "MuzzleFlash": an emissive sphere
+    static std::vector<int> MakeSlotLights(int slots, const Vec3& color, const char* name);
+    // Every projectile record, light and burst member inactive.
+    static void HideRing(int projectileObject, const std::vector<int>& lights,
+                         const std::vector<std::vector<int>>& groups);
+    static void SetObjectActive(int object, bool on);
+    // A lit flash (x scale above 0) shrinks by step on each axis and sits at the weapon's
+    // position + side x its X axis + ahead x its Z axis; an unlit one hides with scale 0.
+    static void ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead);
+    static void SetSlotLight(const std::vector<int>& lights, int slot, bool on); // Out of range: nothing
+
+    // Plays one effect group at position: every member moves there, restarts its components
+    // and shows; members with a C_Particle take colour when one is given.
+    static void PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour);
+    // The member list of a new instance of an effect-group prefab, members hidden later.
+    static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
+
+private:
+    enum class ScanTarget
+    {
+        None,
+        Object,
+        Instances,
+    };
+    static int ObjectCount();
+    ScanTarget ScanKind(int object) const;
+    static int InstanceCount(int object);
+    bool SweepObject(const HitScanStep& step, int object) const;
+    bool SweepInstance(const HitScanStep& step, int object, int instance) const;
 };

@@ -95,5 +95,26 @@ TEST_F(C_SoundInstanceTest, UnloadReleasesTheVoices)
     EXPECT_FALSE(audio->IsPlaying(key));
     EXPECT_FALSE(audio->SfxKeys().count(key));
 }
+TEST_F(C_SoundInstanceTest, StopNowSilencesAVoiceOnceAndLeavesItFreeToPlayAgain)
+{
+    MakeObject("Character");
+    const int object = MakeVoices("Zaps", R"({ "maxcount": 2, "audioName": "Tone" })");
+    C_SoundInstance* voices = Voices(object);
+    voices->RequestVoice(0, Vec3());
+    Frame();
+    const SoundVoice& voice = voices->voices[0];
+    ASSERT_TRUE(audio->IsPlaying(voice.key));
+    voice.StopNow();
+    EXPECT_FALSE(audio->IsPlaying(voice.key));
+    // Stopping again, a voice that never played, or a key with nothing under it changes nothing.
+    voice.StopNow();
+    voices->voices[1].StopNow();
+    audio->StopSound(voice.key);
+    audio->ReleaseKey(voice.key);
+    Frame();
+    voices->RequestVoice(0, Vec3());
+    Frame();
+    EXPECT_TRUE(audio->IsPlaying(voice.key));
+}
 } // namespace
 } // namespace audiotest

@@ -8,6 +8,7 @@
 #include "graphics/C_MeshAlpha.h"
 #include "weapons/C_Shield.h"
 #include "weapons/C_UnitVital.h"
+#include "weapons/C_WeaponEnergy.h"
 
 namespace
 {
@@ -81,6 +82,18 @@ TEST_F(C_DrawCharacterInfoTest, EachBarIsItsValueOutOfAHundredOfItsWidth)
     EXPECT_EQ(Scale("HealthBarBack"), Vec3(1, 1, 1));
     EXPECT_EQ(Scale("ShieldBarBack"), Vec3(1, 1, 1));
     EXPECT_EQ(Colour("HealthBarBack"), WHITE);
+}
+
+TEST_F(C_DrawCharacterInfoTest, TheEnergyBarIsTheWeaponEnergysLevel)
+{
+    EXPECT_EQ(om->GetComponentOf<C_WeaponEnergy>(ship), nullptr);
+    const Vec3 before = Scale("EnergyBar");
+    Bars().Update(0.0f);
+    EXPECT_EQ(Scale("EnergyBar"), before); // No energy, no step
+    om->AddComponent(ship, CT_WeaponEnergy, Json::Value(), Json::Value());
+    Get<C_WeaponEnergy>(ship)->energyLevel = 40.0f;
+    Bars().Update(0.0f);
+    EXPECT_EQ(Scale("EnergyBar"), Vec3(120.0f, 15.0f, 0.1f));
 }
 
 TEST_F(C_DrawCharacterInfoTest, ALowBarHoldsItsColourThenBlinksBrightEveryHalfCycle)
