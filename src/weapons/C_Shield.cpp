@@ -21,12 +21,6 @@ constexpr const char* LINE_SHIELD_DOWN = "VO-WarningShieldsDeactivated";
 constexpr const char* LINE_SHIELD_FULL = "VO-ShieldsAtFullPower";
 constexpr const char* PLAYER_SHIP = "Character";
 
-float TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
-
 void Say(const char* line)
 {
     ObjectManager* objects = ObjectManager::Instance();
@@ -81,7 +75,7 @@ void C_Shield::Recharge(float dt)
         }
         return;
     }
-    if (shieldPoint < SHIELD_FULL) shieldPoint += shieldRechargeRate * dt * STEPS_PER_SECOND * TimeScale();
+    if (shieldPoint < SHIELD_FULL) shieldPoint += shieldRechargeRate * dt * STEPS_PER_SECOND * FrameTimer::TimeScale();
     else shieldPoint = SHIELD_FULL;
 }
 

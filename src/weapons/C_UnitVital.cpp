@@ -78,12 +78,6 @@ ObjectManager* Objects() { return ObjectManager::Instance(); }
 
 bool IsPlayerShip(const GameObject* o) { return o && o->name == PLAYER_SHIP; }
 
-float TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
-
 // Asks a sound for event (its current one when null) at its next update.
 void Request(C_Sound& sound, const char* event)
 {
@@ -235,7 +229,7 @@ void C_UnitVital::Update(float dt)
 {
     const Application* app = Application::Instance();
     if (app && app->paused) return;
-    UpdateMarkers(dt * TimeScale());
+    UpdateMarkers(dt * FrameTimer::TimeScale());
     if (IsPlayerShip(Owner()) && healthPoint > 0.0f && healthPoint <= ALARM_HEALTH) RequestNamed(ALARM_OBJECT, nullptr);
 }
 

@@ -152,11 +152,7 @@ bool C_WeaponBase::GamePaused()
     return app && app->paused;
 }
 
-float C_WeaponBase::TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
+float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
 int C_WeaponBase::RingSize(float firerate) const
 {

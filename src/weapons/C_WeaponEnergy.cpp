@@ -35,12 +35,6 @@ bool GamePaused()
     return app && app->paused;
 }
 
-float TimeScale()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->timeScale : 1.0f;
-}
-
 Vec3 EaseVec3(const Vec3& from, const Vec3& to, float t)
 {
     return {EaseValue(EaseType::ElasticOut, from.x, to.x, t, C_WeaponEnergy::GLOW_DURATION),
@@ -100,7 +94,7 @@ void C_WeaponEnergy::Initialize()
 void C_WeaponEnergy::Update(float dt)
 {
     if (GamePaused()) return;
-    const float timeScale = TimeScale();
+    const float timeScale = FrameTimer::TimeScale();
     UpdateHold(dt);
     UpdateFlashes(dt, timeScale);
     UpdateGlow(dt, timeScale);
