@@ -13,11 +13,8 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
-constexpr float FLASH_AHEAD = 100.0f;       // Units a lit flash sits ahead of its muzzle
-constexpr float STRETCH_PER_SPEED = 0.01f;  // Sphere length per unit of speed in flight
-constexpr float LIGHT_DIFFUSE_SHARE = 0.5f; // Slot lights glow at half the colour
-constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f;
-constexpr float LIGHT_C1 = 0.0025f;            // Linear falloff per unit of distance
+constexpr float FLASH_AHEAD = 100.0f;          // Units a lit flash sits ahead of its muzzle
+constexpr float STRETCH_PER_SPEED = 0.01f;     // Sphere length per unit of speed in flight
 constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
 } // namespace
