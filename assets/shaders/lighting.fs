@@ -102,10 +102,16 @@ void main()
     albedo = texture2D(texDiffuse, coord).rgb;
     surfacePosition = texture2D(texPosition, coord).xyz;
     vec4 normalSample = texture2D(texNormal, coord);
+    vec3 emissive = texture2D(texEmissive, coord).rgb;
+    // Where no mesh was drawn there is nothing to light: only what glows shows.
+    if (data.y <= 0.5 && dot(normalSample.xyz, normalSample.xyz) == 0.0)
+    {
+        gl_FragColor = vec4(emissive, 1.0);
+        return;
+    }
     surfaceNormal = normalize(normalSample.xyz);
     specularStrength = normalSample.w * data.w;
     shininess = data.x;
-    vec3 emissive = texture2D(texEmissive, coord).rgb;
 
     vec3 lit = vec3(0.0);
     if (data.y > 0.5) lit = albedo;
