@@ -52,8 +52,9 @@ EXCEPTIONS = {
     "audio/AudioManager.cpp": {HUB},
     # Sounds started during a level's fade-in rise with it.
     "audio/C_Sound.cpp": {HUB},
-    # The chase camera holds still while the game is paused.
-    "ship/C_CameraFollow.cpp": {HUB},
+    # The ship and its chase camera hold still while the game is paused, and the ship runs its
+    # arrival by the level file's name: they read both here only.
+    "ship/ShipState.cpp": {HUB},
     # Bodies and colliders hold still while the game is paused; the collider maps empty when
     # a change of application state is pending.
     "physics/PhysicsState.cpp": {HUB},
@@ -61,9 +62,9 @@ EXCEPTIONS = {
     "game/MenuActions.cpp": {HUB},
     # A failed start of the GL entry points quits the game: nothing could be drawn.
     "graphics/Renderer.cpp": {HUB},
-    # The frame draws the interface quads and shows the post-process image on the Screen
-    # quad; the cursor shows in the main menu and on the pause screen.
-    "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h", HUB},
+    # The frame draws the interface quads and shows the post-process image on the Screen quad,
+    # and the overlay writes the frame counter's text.
+    "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h"},
     # Dust and ambient fields take their colours from the running level; they, the trails and
     # the emitters hold still while the game is paused.
     "graphics/GraphicsState.cpp": {HUB},
@@ -93,11 +94,9 @@ EXCEPTIONS = {
     "weapons/C_UnitVital.cpp": {"game/MissionManager.h", "ship/C_CameraFollow.h", HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
-    # The ship holds still while the game is paused and runs its arrival by the level file's
-    # name; its crosshair, white overlay and damage flash are interface quads, and its HUD
+    # The ship's crosshair, white overlay and damage flash are interface quads, and its HUD
     # switch shows the missions' task display.
-    "ship/C_Character.cpp": {HUB},
-    "ship/C_Character_startup.cpp": {"game/C_UI.h", "game/MissionManager.h", HUB},
+    "ship/C_Character_startup.cpp": {"game/C_UI.h", "game/MissionManager.h"},
     # The crosshair is an interface quad; the aim range is the shown weapon's projectile
     # speed times its lifespan.
     "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
@@ -105,8 +104,6 @@ EXCEPTIONS = {
     # markers and arrows find swarm members, spawned enemies and modules through the enemies.
     "ship/C_Character_hud.cpp": {"game/C_UI.h", "game/MissionManager.h", "enemies/C_EnemyFlock.h",
                                  "enemies/C_ModuleTask.h", "enemies/C_Spawner.h"},
-    # The engine loop keeps sounding on the main-menu level, which the flight tells by its file name.
-    "ship/C_Character_flight.cpp": {HUB},
     # A contact damages the ship through its health and tints the shells by its shield; the
     # red hit overlay is an interface quad.
     "ship/C_Character_contacts.cpp": {"game/C_UI.h", "weapons/C_Shield.h", "weapons/C_UnitVital.h"},

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/ActionRegistry.h"
+#include "core/LevelNames.h"
 #include "platform/Platform.h"
 
 class LevelManager;
@@ -33,10 +34,6 @@ class MessagePump;
 
 // The running level's script (game/LevelScript.h declares the same alias and the factory).
 using LevelScript = std::function<void(float dt)>;
-
-// The start-up level: loaded like a level, but not part of the campaign, never saved as
-// progress, and without a pause.
-inline constexpr const char* MAIN_MENU_LEVEL = "MainMenu.json";
 
 enum AppState : int
 {

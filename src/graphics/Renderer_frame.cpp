@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/Application.h"
+#include "core/LevelNames.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
@@ -29,6 +29,7 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Spacedust.h"
 #include "graphics/C_Trail.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 
@@ -321,11 +322,10 @@ void Renderer::UpdateCursor()
     ObjectManager* om = ObjectManager::Instance();
     const Window* window = Window::Instance();
     const InputManager* input = InputManager::Instance();
-    const Application* app = Application::Instance();
     GameObject* cursor = om ? om->GetObject(cursorObject) : nullptr;
     // A minimised or zero-size window has no cursor mapping; the cursor stays as it was.
     if (!cursor || !window || !input || window->windowWidth <= 0 || window->windowHeight <= 0) return;
-    const bool inMenu = app && (app->paused || app->levelFile == MAIN_MENU_LEVEL);
+    const bool inMenu = PauseScreenUp() || RunningLevelFile() == MAIN_MENU_LEVEL;
     if (input->padConnected || input->inputLocked || !inMenu)
     {
         cursor->Deactivate();

@@ -1,7 +1,6 @@
 // C_CameraFollow: the chase camera's frame step, its settings and the rumble it mirrors.
 #include "ship/C_CameraFollow.h"
 
-#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -13,6 +12,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
 #include "physics/C_RigidBody.h"
+#include "ship/ShipState.h"
 
 namespace
 {
@@ -59,12 +59,6 @@ int MotorSpeed(float shake)
 
 // A random offset in [-shake, shake].
 float ShakeOffset(float shake) { return GameRand01() * (2.0f * shake) - shake; }
-
-bool GamePaused()
-{
-    const Application* app = Application::Instance();
-    return app && app->paused;
-}
 
 // Every field Serialize writes, under its key.
 Json::Value FieldsJson(const C_CameraFollow& c)
@@ -190,7 +184,7 @@ void C_CameraFollow::TurnCamera(C_Camera& camera, const Vec3& look, const Vec3& 
 
 void C_CameraFollow::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (ShipGamePaused()) return;
     const float scaledDt = FrameTimer::TimeScale() * dt;
     const float steps = STEPS_PER_SECOND * dt;
     UpdateMultiplier(scaledDt);

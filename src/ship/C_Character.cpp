@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "app/Application.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Mount.h"
 #include "core/Console.h"
@@ -24,6 +23,7 @@
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "ship/C_Character_local.h"
+#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -302,8 +302,7 @@ int C_Character::ShownWeaponObject() const
 
 void C_Character::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (ShipGamePaused()) return;
     UpdateFlight(dt);
 }
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <utility>
 
-#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "core/LevelNames.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
@@ -34,6 +34,7 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
+#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -229,8 +230,7 @@ void C_Character::UpdateKeyboardEngine()
     {
         ThrustersFading();
     }
-    const Application* app = Application::Instance();
-    const bool mainMenu = app && app->levelFile == MAIN_MENU_LEVEL;
+    const bool mainMenu = ShipLevelFile() == MAIN_MENU_LEVEL;
     if (!Held('Q') && !Held('E') && !Held('W') && !mainMenu && loopSound) loopSound->FadeOut();
 }
 

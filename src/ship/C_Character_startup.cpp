@@ -6,8 +6,8 @@
 // The main menu skips all of it and stays without HUD and control.
 #include <algorithm>
 
-#include "app/Application.h"
 #include "audio/C_Sound.h"
+#include "core/LevelNames.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -28,6 +28,7 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
+#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -61,12 +62,6 @@ constexpr const char* MENU_MODELS[] = {"Menu1.obj", "Menu2.obj", "Menu3.obj", "M
 constexpr const char* THRUSTER_EMITTERS[] = {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                              "Character_Model_Thruster_S2", "Character_Model_Strafe_1",
                                              "Character_Model_Strafe_2"};
-
-std::string LevelFile()
-{
-    const Application* app = Application::Instance();
-    return app ? app->levelFile : std::string();
-}
 
 void SetTaskUiVisible(bool visible)
 {
@@ -226,7 +221,7 @@ void C_Character::PostInitialize()
     arrivalTimer = ARRIVAL_DELAY;
     HideHud();
     ShowWhiteOverlay();
-    if (LevelFile() == MAIN_MENU_LEVEL) EnterMainMenu();
+    if (ShipLevelFile() == MAIN_MENU_LEVEL) EnterMainMenu();
     baseVertSpeed = vertSpeed;
     baseHorizontalSpeed = horizontalSpeed;
     if (C_Sound* idle = NamedComponent<C_Sound>("IdleEngine")) idle->play = true;
@@ -333,7 +328,7 @@ void C_Character::UpdateFlyIn(float dt)
         return;
     }
     phaseTime += dt;
-    const std::string level = LevelFile();
+    const std::string level = ShipLevelFile();
     const bool longPhase = level.find("Race") != std::string::npos || level.find("Menu") != std::string::npos;
     if (phaseTime < (longPhase ? LONG_HUD_PHASE : HUD_PHASE)) ShowArrivalHud();
     else EndArrival();
@@ -341,7 +336,8 @@ void C_Character::UpdateFlyIn(float dt)
 
 void C_Character::ShowArrivalHud()
 {
-    if (LevelFile().find("Race") != std::string::npos) RequestSound(NamedComponent<C_Sound>("SFXObject1"), "RaceStart");
+    if (ShipLevelFile().find("Race") != std::string::npos)
+        RequestSound(NamedComponent<C_Sound>("SFXObject1"), "RaceStart");
     SetHudObjectsActive(true);
     SetTaskUiVisible(true);
     SetMenuModelFraction(phaseTime * phaseTime * phaseTime);
