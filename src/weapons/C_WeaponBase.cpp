@@ -327,6 +327,20 @@ std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, cons
     return lights;
 }
 
+InstanceTransform* C_WeaponBase::FlySlot(C_TransformInstance* records, int slot, const std::vector<Vec3>& velocities,
+                                         const std::vector<int>& lights, float step)
+{
+    const size_t i = static_cast<size_t>(slot);
+    if (!records || slot < 0 || i >= records->instances.size() || i >= velocities.size()) return nullptr;
+    InstanceTransform& record = records->instances[i];
+    if (!record.active) return nullptr;
+    record.position += velocities[i] * step;
+    ObjectManager* om = ObjectManager::Instance();
+    C_Transform* light = om && i < lights.size() ? om->GetComponentOf<C_Transform>(lights[i]) : nullptr;
+    if (light) light->position = record.position;
+    return &record;
+}
+
 void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights,
                             const std::vector<std::vector<int>>& groups)
 {

@@ -21,7 +21,9 @@
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
 
+class C_TransformInstance;
 class C_WeaponEnergy;
+struct InstanceTransform;
 
 class C_WeaponBase : public Component
 {
@@ -115,6 +117,22 @@ protected:
     static int MakeProjectileObject(int slots, const Vec3& color, const char* voiceName);
     static int MakeFlashObject(const Vec3& color); // "MuzzleFlash": an emissive sphere
     static std::vector<int> MakeSlotLights(int slots, const Vec3& color, const char* name);
+    // The frame step of a gun with a ring of projectiles: nothing while paused, fire() when
+    // the player's gate is open, slot(i, dt, timeScale) for every slot, then the cooldown
+    // runs down in scaled time.
+    template <typename Fire, typename Slot>
+    void StepRing(float dt, int slots, float& cooldown, Fire fire, Slot slot)
+    {
+        if (GamePaused()) return;
+        if (PlayerFireGateOpen()) fire();
+        const float timeScale = TimeScale();
+        for (int i = 0; i < slots; ++i) slot(i, dt, timeScale);
+        cooldown -= dt * timeScale;
+    }
+    // Moves slot's live projectile record by its velocity times step, and its light with it;
+    // null for a slot out of range or not in flight.
+    static InstanceTransform* FlySlot(C_TransformInstance* records, int slot, const std::vector<Vec3>& velocities,
+                                      const std::vector<int>& lights, float step);
     // Every projectile record, light and burst member inactive.
     static void HideRing(int projectileObject, const std::vector<int>& lights,
                          const std::vector<std::vector<int>>& groups);

@@ -57,25 +57,21 @@ void C_WeaponMachineGun::Initialize()
 
 void C_WeaponMachineGun::Update(float dt)
 {
-    if (GamePaused()) return;
-    if (PlayerFireGateOpen()) Fire();
-    const float timeScale = TimeScale();
-    for (int i = 0; i < ringSize; ++i) UpdateSlot(i, dt, timeScale);
-    cooldown -= dt * timeScale;
+    StepRing(
+        dt, ringSize, cooldown, [this] { Fire(); },
+        [this](int slot, float step, float timeScale) { UpdateSlot(slot, step, timeScale); });
 }
 
 void C_WeaponMachineGun::UpdateSlot(int slot, float dt, float timeScale)
 {
     ObjectManager* om = ObjectManager::Instance();
     C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);
+    InstanceTransform* flying = FlySlot(records, slot, projectileVelocities, slotLights, dt * timeScale);
+    if (!flying) return;
+    InstanceTransform& record = *flying;
     const size_t i = static_cast<size_t>(slot);
-    if (!records || i >= records->instances.size() || i >= projectileVelocities.size()) return;
-    if (!records->instances[i].active) return;
     const Vec3 velocity = projectileVelocities[i];
-    InstanceTransform& record = records->instances[i];
-    record.position += velocity * (dt * timeScale);
     const Vec3 point = record.position;
-    if (C_Transform* light = om->GetComponentOf<C_Transform>(slotLights[i])) light->position = point;
     // Meant: slots 0, 3, 6 ... fly silent.
     if (slot % travelSoundInterval != 0)
         if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
