@@ -18,9 +18,13 @@ sum() { echo $(($1 + $2 + $3)); }
 paper_up() { local r g b; read -r r g b <<<"$(e2e_pixel "$id" 640 60)"; [ "$(sum "$r" "$g" "$b")" -gt 600 ]; }
 e2e_poll 200 0.05 paper_up || { echo "FAIL: the title quad never showed ($(e2e_pixel "$id" 640 60))"; exit 1; }
 
-read -r lr lg lb <<<"$(at -97 35 -473)"
-read -r dr dg db <<<"$(at -43 35 -473)"
-[ "$(sum "$lr" "$lg" "$lb")" -gt $(($(sum "$dr" "$dg" "$db") + 60)) ] ||
+# The quad can be up a frame before the lit scene settles, so the sphere is polled too.
+sun_side_brighter() {
+    read -r lr lg lb <<<"$(at -97 35 -473)"
+    read -r dr dg db <<<"$(at -43 35 -473)"
+    [ "$(sum "$lr" "$lg" "$lb")" -gt $(($(sum "$dr" "$dg" "$db") + 60)) ]
+}
+e2e_poll 100 0.05 sun_side_brighter ||
     { echo "FAIL: the sphere's sunlit side ($lr $lg $lb) is not brighter than its far side ($dr $dg $db)"; exit 1; }
 
 read -r nr ng nb <<<"$(at -154 -69 -500)"
