@@ -2,7 +2,8 @@
 # The real game under Xvfb: the main menu's scene shows the effects demo (fire, the
 # hologram, the flare lamp, dust) where each stands; then, on "Level_DestroyTest.json"
 # started through the level launcher, the G+H chord destroys the crate and its particle
-# burst shows where it stood. Both runs end with exit status 0.
+# burst shows where it stood; its fire burns for seconds so that a loaded machine still sees
+# it. Both runs end with exit status 0.
 set -u
 source "$(dirname "$0")/common.bash"
 game="$1"
