@@ -261,9 +261,9 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     ASSERT_NE(burst, nullptr);
     ASSERT_EQ(burst->slotEmitters.size(), 1u);
     EXPECT_EQ(burst->slotEmitters[0].size(), 3u);
-    // Sparks: one burst of 0.9 s; fire: 3 bursts of 0.8 s, 0.05 s apart; smoke: 0.25 s late,
-    // one burst of 1.5 s.
-    EXPECT_FLOAT_EQ(burst->burstDuration, 4.9f);
+    // Sparks: one burst of 0.9 s; fire: 10 bursts of 0.8 s, 0.25 s apart, so that it burns
+    // for seconds; smoke: 0.25 s late, one burst of 1.5 s. The fire's cycle is the longest.
+    EXPECT_FLOAT_EQ(burst->burstDuration, 16.5f);
 
     InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown('G');
@@ -273,7 +273,7 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     EXPECT_TRUE(o->pendingDestroy);
     EXPECT_TRUE(o->active);
     for (const int e : burst->slotEmitters[0]) EXPECT_TRUE(om->GetObject(e)->active);
-    // Sparks and fire show from the first update, the smoke from the fourth (0.25 s late).
+    // Sparks show from the first update, the fire and smoke from the fourth (0.25 s late).
     int updates = 0;
     for (; updates < 4; ++updates) om->Update(0.1f);
     for (const int e : burst->slotEmitters[0])
@@ -290,7 +290,7 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
         om->Update(0.1f);
         ++updates;
     }
-    EXPECT_NEAR(updates, 50, 1);
+    EXPECT_NEAR(updates, 165, 1);
     EXPECT_FALSE(om->GetObject(crate)->pendingDestroy);
     for (const int e : burst->slotEmitters[0]) EXPECT_FALSE(om->GetObject(e)->active);
     Console::SetSink({});
