@@ -225,6 +225,32 @@ TEST_F(C_WeaponChainLightningGunTest, AFreeBoltSweepsFiftyPlusItsSize)
     }
 }
 
+TEST_F(C_WeaponChainLightningGunTest, AtHalfTimeTheSweepStillCoversTheWholeStepAndAnEndedBoltClearsEveryRibbon)
+{
+    C_WeaponChainLightningGun& gun = Chain();
+    SetTimeScale(0.5f);
+    // The bolt moves to z 1550; the sweep over the unscaled step reaches 1650, 50 from the unit.
+    ResetUnit("Target_Unit", Vec3(0.0f, 0.0f, 1700.0f), 10.0f);
+    gun.maxChain = 1;
+    BoltAt(Vec3(0.0f, 0.0f, 1500.0f));
+    C_Trail& trail = *Get<C_Trail>(gun.projectileObject);
+    ASSERT_GE(trail.ribbons.size(), 2u);
+    trail.AddSample(Vec3(), Vec3(1.0f, 0.0f, 0.0f), 1); // Another bolt's ribbon
+    gun.Update(FRAME);
+    EXPECT_NEAR(Bolt(0).position.z, 1550.0f, 1e-2f);
+    EXPECT_FLOAT_EQ(Health("Target_Unit"), 90.0f);
+    EXPECT_FALSE(Bolt(0).active);
+    EXPECT_EQ(trail.ribbons[1].samples.Size(), 1); // Ended in the scan: the ribbons stay
+    // Meant: a bolt ended in the update restarts the ribbons of every bolt.
+    ResetUnit("Target_Unit", Vec3(FAR, 0.0f, 0.0f), 10.0f);
+    BoltAt(Vec3(0.0f, 0.0f, 1500.0f));
+    trail.AddSample(Vec3(), Vec3(1.0f, 0.0f, 0.0f), 1);
+    gun.projectileLifetimes[0] = 0.001f;
+    gun.Update(FRAME);
+    EXPECT_FALSE(Bolt(0).active);
+    EXPECT_EQ(trail.ribbons[1].samples.Size(), 0);
+}
+
 TEST_F(C_WeaponChainLightningGunTest, ABoltChainsUnitToUnitAtHalfSpeedAndToSwarmMembersAtFullSpeed)
 {
     C_WeaponChainLightningGun& gun = Chain();
@@ -454,6 +480,23 @@ TEST_F(C_WeaponChainLightningGunTest, BadKeysKeepTheirDefaultsWithALineAndHugeRi
     for (const char* key : {"velocity", "lifespan", "firerate", "maxChain", "chainRadius", "size", "zapsize", "damage",
                             "SecondaryLifeSpan", "onHitEnergyGain", "onFireEnergyGain", "onFireEnergyCost"})
         EXPECT_TRUE(out.isMember(key)) << key;
+}
+
+TEST_F(C_WeaponChainLightningGunTest, AGunSpawnedOutsideTheLoadPassLoadsWhatItMade)
+{
+    levels->InitOnSpawn = true;
+    const int object = om->CreateObject("Spawned_Chain", "", "dontsave", "", "");
+    om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
+    om->AddComponent(object, CT_WeaponChainLightningGun,
+                     ParseJson(R"({ "lifespan": 0.5, "firerate": 0.5, "SecondaryLifeSpan": 1 })"), Json::Value());
+    C_WeaponChainLightningGun& spawned = *Get<C_WeaponChainLightningGun>(object);
+    spawned.Load();
+    levels->InitOnSpawn = false;
+    ASSERT_EQ(spawned.ringSize, 4);
+    EXPECT_EQ(Get<C_TransformInstance>(spawned.projectileObject)->instances.size(), 4u);
+    EXPECT_EQ(Get<C_SoundInstance>(spawned.projectileObject)->voices.size(), 4u);
+    EXPECT_EQ(Get<C_Trail>(spawned.projectileObject)->sampleCapacity, 40);
+    EXPECT_EQ(spawned.shockBallEffects[3].size(), 1u);
 }
 
 TEST_F(C_WeaponChainLightningGunTest, WithoutItsPrefabsOrAnOwnerTheGunStillRunsOrHoldsFire)
