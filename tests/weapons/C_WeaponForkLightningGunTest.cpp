@@ -248,6 +248,9 @@ TEST_F(C_WeaponForkLightningGunTest, AZapHeadIsPlacedFromItsShotEachFrameAndStri
         ExpectVec3Near(Record(gun.trailObject, 2).position, gun.zaps[2].head);
     }
     EXPECT_FALSE(Record(gun.zapObject, 3).active);
+    const SoundVoice& voice = Get<C_SoundInstance>(gun.zapObject)->voices[2]; // Its own, where it started
+    EXPECT_TRUE(voice.pending);
+    ExpectVec3Near(voice.position, shot + Vec3(0.0f, 0.0f, HEAD_STEP), 1e-2f);
     EXPECT_FLOAT_EQ(Find<C_UnitVital>("Target_Unit")->healthPoint, 20.0f);
     gun.Update(FRAME); // The head at 667 sweeps to 833, within 210 of the unit
     EXPECT_FLOAT_EQ(Find<C_UnitVital>("Target_Unit")->healthPoint, 16.0f);
