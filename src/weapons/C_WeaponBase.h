@@ -79,6 +79,8 @@ protected:
     static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
+    // The same over a life of span seconds (a ring whose slots outlive "lifespan").
+    int RingSizeOver(float span, float firerate) const;
     // (int(lifespan / firerate) + 1) x shots, bounded with one line to a multiple of shots
     // within MAX_RING_SLOTS.
     int FanRingSize(float firerate, int shots) const;
@@ -89,6 +91,12 @@ protected:
     // Objects made by this weapon while no level load pass is running are loaded at once.
     static void LoadIfSpawned(int object);
     static bool InTargetKinds(const std::vector<int>& kinds, int kind);
+    // Part (A)'s test of an active object with a collider: its side is a target, the
+    // collider is enabled and no unreleased invulnerable shield covers it.
+    bool TargetsObject(int object) const;
+    // Part (B)'s test of an object with an instance collider and instance bodies: its side
+    // is a target and the collider is enabled.
+    bool TargetsInstances(int object) const;
 
     // Visits every object as the frame's hit scan does and calls onStrike for each strike.
     template <typename OnStrike>
@@ -160,11 +168,6 @@ protected:
     // The member list of a new instance of an effect-group prefab, members hidden later.
     static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
 
-    // The hit scan's side tests alone: an object the scan would sweep as a unit (part (A)), or
-    // an instanced object whose instances it would sweep (part (B)).
-    bool TargetableObject(int object) const;
-    bool TargetableInstances(int object) const;
-
 private:
     enum class ScanTarget
     {
@@ -172,6 +175,8 @@ private:
         Object,
         Instances,
     };
+    // (int(span / firerate) + 1) x shots, bounded with one line to whole fans within MAX_RING_SLOTS.
+    int BoundedRing(float span, float firerate, int shots) const;
     static int ObjectCount();
     ScanTarget ScanKind(int object) const;
     static int InstanceCount(int object);

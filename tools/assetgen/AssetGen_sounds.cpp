@@ -574,6 +574,17 @@ void ShipEffects(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "VO-ShieldsAtFullPower", Phrase({60, 64, 67, 69, 72}), false));
 }
 
+// The chain lightning gun: one crackle for the shot and for each bolt's voice, which the
+// bolt starts again whenever it ends, so a short file is enough.
+void LightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer crackle = Silence(400.0);
+    AddTone(crackle, 0.0, 400.0, NoteHz(40), 0.2f, Wave::Square, 2.0, 150.0);
+    AddTone(crackle, 0.0, 250.0, NoteHz(88), 0.12f, Wave::Bright, 1.0, 120.0);
+    for (int i = 0; i < 7; ++i) AddNoise(crackle, i * 55.0, 40.0, 0.45f - 0.04f * i, 12.0, true);
+    events.push_back(Effect(out, "ChainLightning", crackle, true));
+}
+
 // The fork lightning gun's sounds: its shot, the crackling loop of its shots and zaps, and
 // the voice line of a spend refused for want of energy.
 void ForkLightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
@@ -600,6 +611,7 @@ void GenerateSounds(const std::string& assetRoot)
     Effects(out, events);
     Music(out, events);
     ShipEffects(out, events);
+    LightningSounds(out, events);
     ForkLightningSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
