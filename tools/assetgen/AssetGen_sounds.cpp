@@ -584,6 +584,23 @@ void LightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
     for (int i = 0; i < 7; ++i) AddNoise(crackle, i * 55.0, 40.0, 0.45f - 0.04f * i, 12.0, true);
     events.push_back(Effect(out, "ChainLightning", crackle, true));
 }
+
+// The fork lightning gun's sounds: its shot, the crackling loop of its shots and zaps, and
+// the voice line of a spend refused for want of energy.
+void ForkLightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer shot = Sweep(450.0, 84, 60, 0.3f, Wave::Bright);
+    AddNoise(shot, 0.0, 300.0, 0.5f, 80.0, true);
+    events.push_back(Effect(out, "ForkShot", shot, true));
+
+    Buffer crackle = Silence(600.0);
+    AddNoise(crackle, 0.0, 600.0, 0.25f, 100000.0, true);
+    for (int i = 0; i < 6; ++i)
+        AddTone(crackle, i * 100.0, 60.0, NoteHz(76 + (i % 3) * 5), 0.12f, Wave::Square, 1.0, 30.0);
+    events.push_back(LoopingEffect(out, "ForkLoop", crackle, true));
+
+    events.push_back(Effect(out, "VO-NotEnoughEnergy", Phrase({60, 60, 64, 62, 57, 55}), false));
+}
 } // namespace
 
 void GenerateSounds(const std::string& assetRoot)
@@ -595,5 +612,6 @@ void GenerateSounds(const std::string& assetRoot)
     Music(out, events);
     ShipEffects(out, events);
     LightningSounds(out, events);
+    ForkLightningSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
