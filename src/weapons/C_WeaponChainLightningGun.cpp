@@ -443,14 +443,7 @@ void C_WeaponChainLightningGun::StartShockBall(int bolt, const Vec3& position)
 void C_WeaponChainLightningGun::StopShockBall(int bolt)
 {
     if (bolt < 0 || static_cast<size_t>(bolt) >= shockBallEffects.size()) return;
-    ObjectManager* om = ObjectManager::Instance();
-    for (const int member : shockBallEffects[static_cast<size_t>(bolt)])
-    {
-        GameObject* o = om->GetObject(member);
-        if (!o) continue;
-        o->InitializeComponents();
-        o->active = false;
-    }
+    StopEffectGroup(shockBallEffects[static_cast<size_t>(bolt)]);
 }
 
 void C_WeaponChainLightningGun::MoveBoltTo(int bolt, const Vec3& position)
