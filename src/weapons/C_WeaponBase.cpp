@@ -146,6 +146,16 @@ bool C_WeaponBase::PlayerFireGateOpen() const
     return left == KEY_PRESSED || left == KEY_HELD || input->rightTrigger != 0.0f;
 }
 
+bool C_WeaponBase::SecondaryFirePressed() const
+{
+    const GameObject* self = Owner();
+    const GameObject* shooter = ObjectManager::Instance()->GetObject(OwnerObject());
+    const InputManager* input = InputManager::Instance();
+    if (!self || self->pendingDestroy || !shooter || !input) return false;
+    if (shooter->tag.find(FIRING_TAG) == std::string::npos) return false;
+    return input->mouseButtons[MOUSE_RIGHT] == KEY_PRESSED || input->padButtons[PAD_B] == KEY_PRESSED;
+}
+
 bool C_WeaponBase::GamePaused()
 {
     const Application* app = Application::Instance();
@@ -154,16 +164,18 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
-int C_WeaponBase::RingSize(float firerate) const
+int C_WeaponBase::RingSize(float firerate) const { return RingSizeOf("lifespan", lifespan, firerate); }
+
+int C_WeaponBase::RingSizeOf(const char* spanName, float span, float firerate) const
 {
     // The quotient stays in 32-bit floats: in double a slot can come out different.
-    const float quotient = lifespan / firerate;
+    const float quotient = span / firerate;
     if (std::isfinite(quotient) && quotient >= 0.0f && quotient < static_cast<float>(MAX_RING_SLOTS))
         return static_cast<int>(quotient) + 1;
     const GameObject* self = Owner();
     const int bounded = std::isfinite(quotient) && quotient < 0.0f ? 1 : MAX_RING_SLOTS;
-    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of lifespan " +
-                     std::to_string(lifespan) + " / firerate " + std::to_string(firerate) + " bounded to " +
+    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of " + spanName +
+                     " " + std::to_string(span) + " / firerate " + std::to_string(firerate) + " bounded to " +
                      std::to_string(bounded) + " slots");
     return bounded;
 }
@@ -182,6 +194,12 @@ C_WeaponEnergy* C_WeaponBase::OwnerEnergy() const
 void C_WeaponBase::GainEnergy() const
 {
     if (C_WeaponEnergy* energy = OwnerEnergy()) energy->Gain(onFireEnergyGain);
+}
+
+bool C_WeaponBase::PayFireCost() const
+{
+    C_WeaponEnergy* energy = OwnerEnergy();
+    return !energy || energy->TryConsume(onFireEnergyCost);
 }
 
 void C_WeaponBase::LoadIfSpawned(int object)

@@ -8,6 +8,9 @@
 // - Pause rule: Update does nothing while the game is paused.
 // - Player's fire gate: "Character" has control, the weapon object is not holstered
 //   (pending), the owner's tag contains "Character", and the left button or right trigger is down.
+// - Secondary fire gate (the special weapons): the weapon object is not holstered, the owner's
+//   tag contains "Character", and the right button or the pad's B went down this frame; the
+//   ship's control flag is not asked.
 // - Ring sizing: int(lifespan / firerate) + 1 in 32-bit floats, bounded to 1..MAX_RING_SLOTS.
 // - Hit scan: every active object in index order; part (A) objects with a collider and a
 //   rigid body, part (B) instanced objects with an instance collider and instance bodies.
@@ -71,14 +74,19 @@ protected:
     int OwnerObject() const; // The mount's target, -1 when none
     void CopyOwnerSides();   // The owner copy
     bool PlayerFireGateOpen() const;
+    bool SecondaryFirePressed() const;
     static bool GamePaused();
     static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
+    // int(span / firerate) + 1 the same way, spanName naming the span in the line.
+    int RingSizeOf(const char* spanName, float span, float firerate) const;
     // The owner's rigid-body velocity (per 1/60 s); zero without one.
     Vec3 OwnerVelocity() const;
     C_WeaponEnergy* OwnerEnergy() const;
     void GainEnergy() const; // onFireEnergyGain on the owner's energy, when it has one
+    // onFireEnergyCost through the owner's TryConsume; an owner without energy pays nothing.
+    bool PayFireCost() const;
     // Objects made by this weapon while no level load pass is running are loaded at once.
     static void LoadIfSpawned(int object);
     static bool InTargetKinds(const std::vector<int>& kinds, int kind);
