@@ -174,8 +174,8 @@ int C_WeaponBase::RingSizeOf(const char* spanName, float span, float firerate) c
         return static_cast<int>(quotient) + 1;
     const GameObject* self = Owner();
     const int bounded = std::isfinite(quotient) && quotient < 0.0f ? 1 : MAX_RING_SLOTS;
-    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of " + spanName +
-                     " " + std::to_string(span) + " / firerate " + std::to_string(firerate) + " bounded to " +
+    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of " + spanName + " " +
+                     std::to_string(span) + " / firerate " + std::to_string(firerate) + " bounded to " +
                      std::to_string(bounded) + " slots");
     return bounded;
 }
@@ -214,6 +214,12 @@ bool C_WeaponBase::InTargetKinds(const std::vector<int>& kinds, int kind)
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
+bool C_WeaponBase::ShieldHolds(int object)
+{
+    const C_InvulnerableShield* shield = ObjectManager::Instance()->GetComponentOf<C_InvulnerableShield>(object);
+    return shield && !shield->released;
+}
+
 int C_WeaponBase::ObjectCount() { return ObjectManager::Instance()->ObjectCount(); }
 
 C_WeaponBase::ScanTarget C_WeaponBase::ScanKind(int object) const
@@ -226,8 +232,7 @@ C_WeaponBase::ScanTarget C_WeaponBase::ScanKind(int object) const
         const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
         if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled)
             return ScanTarget::None;
-        const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
-        if (shield && !shield->released) return ScanTarget::None;
+        if (ShieldHolds(object)) return ScanTarget::None;
         return ScanTarget::Object;
     }
     if (o->HasComponent(CT_ColliderInstance) && o->HasComponent(CT_RigidBodyInstance))

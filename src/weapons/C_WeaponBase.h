@@ -90,6 +90,8 @@ protected:
     // Objects made by this weapon while no level load pass is running are loaded at once.
     static void LoadIfSpawned(int object);
     static bool InTargetKinds(const std::vector<int>& kinds, int kind);
+    // The object carries an invulnerable shield the mission has not released yet.
+    static bool ShieldHolds(int object);
 
     // Visits every object as the frame's hit scan does and calls onStrike for each strike.
     template <typename OnStrike>

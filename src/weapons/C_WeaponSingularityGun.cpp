@@ -7,7 +7,6 @@
 #include "core/C_Transform.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
@@ -22,12 +21,12 @@
 namespace
 {
 constexpr const char* SINGULARITY_PREFAB = "EmitterGroupSingularity.json";
-constexpr float LIGHT_C1 = 0.005f;      // Linear falloff of the black slot lights
-constexpr float GROWTH_SHARE = 0.125f;  // Share of the way to MagnetSize grown per frame
-constexpr float SHRINK_SHARE = 0.2f;    // Share of the size lost per frame at the end
-constexpr float FREE_SIZE = 0.1f;       // Below this x scale the slot is free again
+constexpr float LIGHT_C1 = 0.005f;        // Linear falloff of the black slot lights
+constexpr float GROWTH_SHARE = 0.125f;    // Share of the way to MagnetSize grown per frame
+constexpr float SHRINK_SHARE = 0.2f;      // Share of the size lost per frame at the end
+constexpr float FREE_SIZE = 0.1f;         // Below this x scale the slot is free again
 constexpr float BOSS_DAMAGE_SHARE = 0.1f; // Bosses take a tenth in the core
-constexpr float SHOOT_SPEED = 3.0f;     // Speed of the weapon model's "Shoot" animation
+constexpr float SHOOT_SPEED = 3.0f;       // Speed of the weapon model's "Shoot" animation
 const Vec3 BLACK;
 
 ObjectManager& Objects() { return *ObjectManager::Instance(); }
@@ -135,7 +134,8 @@ bool C_WeaponSingularityGun::Touches(int object, const Vec3& point, const Vec3& 
     for (size_t j = 0; j < reach; ++j)
     {
         if (records->IsInstanceFree(static_cast<int>(j))) continue;
-        if (SweepAgainstInstance(point, instanceStep, colliders->instanceColliders[j], bodies->bodies[j].velocity, 0.0f))
+        if (SweepAgainstInstance(point, instanceStep, colliders->instanceColliders[j], bodies->bodies[j].velocity,
+                                 0.0f))
             return true;
     }
     return false;
@@ -163,13 +163,13 @@ void C_WeaponSingularityGun::PullBody(int object, const Vec3& centre, const Vec3
     ObjectManager& om = Objects();
     const C_Collider* collider = om.GetComponentOf<C_Collider>(object);
     if (!collider || collider->disabled || !InTargetKinds(targetKinds, collider->weaponOwner)) return;
-    const C_InvulnerableShield* shield = om.GetComponentOf<C_InvulnerableShield>(object);
-    if (shield && !shield->released) return;
+    if (ShieldHolds(object)) return;
     if (!SphereOverlapsObject(centre, MagnetRadius, step, object)) return;
     const C_Transform* transform = om.GetComponentOf<C_Transform>(object);
     Vec3 towards = (transform ? transform->position : Vec3()) - centre;
     // opposingForce is subtracted from the body's push: adding the outward direction pulls it in.
-    if (C_RigidBody* body = om.GetComponentOf<C_RigidBody>(object)) body->opposingForce += towards.Normalize() * MagnetForce;
+    if (C_RigidBody* body = om.GetComponentOf<C_RigidBody>(object))
+        body->opposingForce += towards.Normalize() * MagnetForce;
     if (!SphereOverlapsObject(centre, MagnetSize, step, object)) return;
     C_UnitVital* vital = om.GetComponentOf<C_UnitVital>(object);
     if (!vital) return;

@@ -31,12 +31,12 @@ public:
     bool Fire(); // One shot when energy and cooldown allow; true when it left
 
     float shotScale = 50.0f;
-    float damage = 10.0f;            // "damage": per frame to a unit in the core
-    float firerate = 1.0f;           // "firerate": seconds between shots
-    float secondarylifespan = 3.0f;  // "secondarylifespan": seconds a singularity lives
-    float MagnetRadius = 10000.0f;   // "MagnetRadius": radius of the pull
-    float MagnetForce = 10.0f;       // "MagnetForce": strength of the pull
-    float MagnetSize = 250.0f;       // "MagnetSize": the scale it grows to, and its core
+    float damage = 10.0f;           // "damage": per frame to a unit in the core
+    float firerate = 1.0f;          // "firerate": seconds between shots
+    float secondarylifespan = 3.0f; // "secondarylifespan": seconds a singularity lives
+    float MagnetRadius = 10000.0f;  // "MagnetRadius": radius of the pull
+    float MagnetForce = 10.0f;      // "MagnetForce": strength of the pull
+    float MagnetSize = 250.0f;      // "MagnetSize": the scale it grows to, and its core
     int ringSize = 1;
     int projectileObject = -1; // "Laser"
     std::vector<int> slotLights;

@@ -15,20 +15,20 @@
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "ship/C_Character.h"
 
 namespace
 {
+constexpr const char* SHIP_OBJECT = "Character"; // The player's ship: inside the field, the music changes
 constexpr const char* FIELD_PREFAB = "EmitterGroupTime.json";
 constexpr const char* FIELD_MESH = "Hexagon.obj";
 constexpr const char* FIELD_TEXTURE = "fx_timeDilation.png";
-constexpr float FIRST_GROWTH = 200.0f;   // Radius step of a field's first frame
-constexpr float COLLAPSE_TIME = 1.0f;    // Seconds of field life left when it starts to collapse
-constexpr float PULSE_PEAK = 500.0f;     // Shader offset at the start of each pulse
-constexpr float PULSE_FALL = 0.25f;      // Seconds the pulse takes to fall to 0
-constexpr int UNSLOWED_KIND_A = 2;       // Sides whose bodies the field never slows
+constexpr float FIRST_GROWTH = 200.0f; // Radius step of a field's first frame
+constexpr float COLLAPSE_TIME = 1.0f;  // Seconds of field life left when it starts to collapse
+constexpr float PULSE_PEAK = 500.0f;   // Shader offset at the start of each pulse
+constexpr float PULSE_FALL = 0.25f;    // Seconds the pulse takes to fall to 0
+constexpr int UNSLOWED_KIND_A = 2;     // Sides whose bodies the field never slows
 constexpr int UNSLOWED_KIND_B = 3;
-const Vec3 SHELL_GLOW(1.25f, 1.0f, 1.5f);   // Emissive colour of the glowing shell
+const Vec3 SHELL_GLOW(1.25f, 1.0f, 1.5f);      // Emissive colour of the glowing shell
 const Vec3 SHELL_DIFFUSE(10.0f, 10.0f, 10.0f); // Diffuse of the distorting shells
 
 ObjectManager& Objects() { return *ObjectManager::Instance(); }
@@ -104,7 +104,8 @@ void C_WeaponTimeDilationGun::Load()
     }
     for (const int shell : fieldObjects) LoadIfSpawned(shell);
     effectGroups.clear();
-    for (int i = 0; i < ringSize; ++i) effectGroups.push_back(InstantiateEffectGroup(FIELD_PREFAB, "Singularity_Particle"));
+    for (int i = 0; i < ringSize; ++i)
+        effectGroups.push_back(InstantiateEffectGroup(FIELD_PREFAB, "Singularity_Particle"));
 }
 
 void C_WeaponTimeDilationGun::Initialize()
@@ -200,7 +201,7 @@ void C_WeaponTimeDilationGun::ShapeShells(int slot, const FieldState& state)
 
 void C_WeaponTimeDilationGun::FollowShip(const Vec3& centre, float radius)
 {
-    const int shipObject = Objects().FindObjectIndex(PLAYER_SHIP_OBJECT);
+    const int shipObject = Objects().FindObjectIndex(SHIP_OBJECT);
     if (shipObject < 0) return;
     const C_Transform* ship = Objects().GetComponentOf<C_Transform>(shipObject);
     // A ship without a transform counts as outside.
@@ -316,8 +317,7 @@ void C_WeaponTimeDilationGun::ClearOffsets()
         {
             if (C_Transform* transform = om.GetComponentOf<C_Transform>(target.object)) transform->shaderOffset = 0.0f;
         }
-        else if (InstanceTransform* record = Record(target.object, target.instance))
-            record->offset = 0.0f;
+        else if (InstanceTransform* record = Record(target.object, target.instance)) record->offset = 0.0f;
     }
 }
 

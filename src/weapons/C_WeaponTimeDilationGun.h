@@ -57,10 +57,10 @@ public:
     static constexpr float PULSE_CYCLE = 0.75f; // Seconds of one pulse cycle, raw time
 
     float startRadius = 50.0f;
-    float firerate = 0.25f;          // "firerate": seconds between fields
-    float secondarylifespan = 5.0f;  // "secondarylifespan": seconds a field lives
-    float EffectRadius = 5000.0f;    // "EffectRadius": radius the field stops growing at
-    float SlowCoefficient = 0.2f;    // "SlowCoefficient": time scale of what it slows
+    float firerate = 0.25f;           // "firerate": seconds between fields
+    float secondarylifespan = 5.0f;   // "secondarylifespan": seconds a field lives
+    float EffectRadius = 5000.0f;     // "EffectRadius": radius the field stops growing at
+    float SlowCoefficient = 0.2f;     // "SlowCoefficient": time scale of what it slows
     float StepRadiusIncrement = 7.5f; // Added to the growth step every frame
     float StepRotation = 0.05f;       // Degrees per frame the shells turn
     int ringSize = 1;

@@ -373,7 +373,8 @@ TEST_F(ShipLevelData, SpecialWeaponsFindTheirAnimationAndSoundEvents)
             Scene model(Config("Character_WeaponSingularityGun", CT_Mesh)["mesh"].asString());
             model.Load(ASSETS);
             EXPECT_GT(model.GetAnimationDuration("Shoot"), 0) << model.name << " lacks Shoot";
-            for (const char* event : {"Singularity", "Trigger", "Explosion"}) EXPECT_EQ(events.count(event), 1u) << event;
+            for (const char* event : {"Singularity", "Trigger", "Explosion"})
+                EXPECT_EQ(events.count(event), 1u) << event;
         }
         const GameObject* field = objects->FindObject("Character_WeaponTimeDilationGun");
         if (field && field->HasComponent(CT_WeaponTimeDilationGun))

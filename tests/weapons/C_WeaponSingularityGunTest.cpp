@@ -163,9 +163,9 @@ TEST_F(C_WeaponSingularityGunTest, ItSwellsByAnEighthAndShrinksByAFifthPerFrameT
 TEST_F(C_WeaponSingularityGunTest, ThePullReachesTargetBodiesAndTheCoreDamagesEveryFrameABossLess)
 {
     const Vec3 c(0.0f, 0.0f, 5000.0f);
-    MoveObject("Target_Unit", c + Vec3(100.0f, 0.0f, 0.0f), 10.0f);      // In the core
-    MoveObject("Target_Shielded", c + Vec3(0.0f, 100.0f, 0.0f), 10.0f);  // Unreleased shield
-    MoveObject("Target_Friend", c + Vec3(0.0f, 0.0f, 100.0f), 10.0f);    // Own side
+    MoveObject("Target_Unit", c + Vec3(100.0f, 0.0f, 0.0f), 10.0f);       // In the core
+    MoveObject("Target_Shielded", c + Vec3(0.0f, 100.0f, 0.0f), 10.0f);   // Unreleased shield
+    MoveObject("Target_Friend", c + Vec3(0.0f, 0.0f, 100.0f), 10.0f);     // Own side
     MoveObject(PLAYER_SHIP_OBJECT, c + Vec3(0.0f, 0.0f, -100.0f), 10.0f); // The ship itself
     const float shipHealth = Health(PLAYER_SHIP_OBJECT);
     C_WeaponSingularityGun& gun = SingularityAt(c);
@@ -204,7 +204,7 @@ TEST_F(C_WeaponSingularityGunTest, SwarmMembersArePulledAndRetiredInTheCoreWitho
 {
     const Vec3 c(0.0f, 0.0f, 5000.0f);
     MoveObject("Target_Unit", Vec3(0.0f, 90000.0f, 0.0f), 10.0f);
-    PlaceSwarmMember(0, c + Vec3(0.0f, 0.0f, 100.0f), 10.0f);  // Core
+    PlaceSwarmMember(0, c + Vec3(0.0f, 0.0f, 100.0f), 10.0f);   // Core
     PlaceSwarmMember(1, c + Vec3(0.0f, 0.0f, -3000.0f), 10.0f); // Pull only
     PlaceSwarmMember(2, c + Vec3(0.0f, 20000.0f, 0.0f), 10.0f); // Out of reach
     PlaceSwarmMember(3, c + Vec3(0.0f, 0.0f, 200.0f), 10.0f);   // Core, but already retiring
@@ -260,9 +260,10 @@ TEST_F(C_WeaponSingularityGunTest, BadKeysKeepTheirDefaultsAndAHugeRingIsBounded
     EXPECT_FLOAT_EQ(gun.MagnetForce, 10.0f);
     EXPECT_FLOAT_EQ(gun.MagnetRadius, 10000.0f);
     EXPECT_FLOAT_EQ(gun.firerate, 1.0f);
-    EXPECT_EQ(Lines("Weapon : \"Character_WeaponSpecial\" key \"MagnetForce\" value 1e+39 is not finite, kept 10.000000"),
+    EXPECT_EQ(
+        Lines("Weapon : \"Character_WeaponSpecial\" key \"MagnetForce\" value 1e+39 is not finite, kept 10.000000"), 1);
+    EXPECT_EQ(Lines("Weapon : \"Character_WeaponSpecial\" key \"firerate\" value -1 is not positive, kept 1.000000"),
               1);
-    EXPECT_EQ(Lines("Weapon : \"Character_WeaponSpecial\" key \"firerate\" value -1 is not positive, kept 1.000000"), 1);
     EXPECT_EQ(lines.size(), 3u);
 
     lines.clear();

@@ -121,9 +121,9 @@ TEST_F(C_WeaponTimeDilationGunTest, ThePulseFallsInAQuarterSecondOfAThreeQuarter
     SetTimeScale(0.5f);
     ASSERT_TRUE(gun.Fire());
     gun.Update(0.1f);
-    EXPECT_FLOAT_EQ(gun.pulseClock, 0.1f);                           // Raw time
-    EXPECT_FLOAT_EQ(gun.cooldown, 0.25f - 0.05f);                    // Scaled time
-    EXPECT_FLOAT_EQ(gun.projectileLifetimes[0], 5.0f - 0.05f);       // Scaled time
+    EXPECT_FLOAT_EQ(gun.pulseClock, 0.1f);                     // Raw time
+    EXPECT_FLOAT_EQ(gun.cooldown, 0.25f - 0.05f);              // Scaled time
+    EXPECT_FLOAT_EQ(gun.projectileLifetimes[0], 5.0f - 0.05f); // Scaled time
     for (int i = 0; i < 6; ++i) gun.Update(0.1f);
     EXPECT_FLOAT_EQ(gun.pulseClock, 0.7f);
     gun.Update(0.1f);
@@ -137,15 +137,15 @@ TEST_F(C_WeaponTimeDilationGunTest, TheFourSlowCasesHoldEachTargetOnceAndTheShip
 {
     C_WeaponTimeDilationGun& gun = Mount();
     MoveObject(PLAYER_SHIP_OBJECT, Vec3(0.0f, 0.0f, 100.0f), 10.0f);
-    Find<C_Collider>("Target_Unit")->weaponOwner = 0;                  // Case 1, inside
+    Find<C_Collider>("Target_Unit")->weaponOwner = 0; // Case 1, inside
     MoveObject("Target_Unit", Vec3(0.0f, 0.0f, 400.0f), 10.0f);
     MoveObject("Target_Shielded", Vec3(0.0f, 90000.0f, 0.0f), 10.0f); // Dilatable, far away
     Find<C_Transform>("Target_Shielded")->dilatable = true;
-    Find<C_ColliderInstance>("Swarm")->weaponOwner = 0;               // Case 2
+    Find<C_ColliderInstance>("Swarm")->weaponOwner = 0; // Case 2
     PlaceSwarmMember(1, Vec3(0.0f, 300.0f, 0.0f), 10.0f);
     PlaceSwarmMember(2, Vec3(0.0f, 9000.0f, 0.0f), 10.0f);
     const int records = MakeDilatable("Dilatable_Records", true, Vec3(0.0f, 0.0f, -500.0f), 300.0f); // Case 3
-    const int far = MakeDilatable("Dilatable_Far", false, Vec3(0.0f, 0.0f, -1000.0f), 100.0f);        // Case 4, out
+    const int far = MakeDilatable("Dilatable_Far", false, Vec3(0.0f, 0.0f, -1000.0f), 100.0f);       // Case 4, out
     const int near = MakeDilatable("Dilatable_Near", false, Vec3(0.0f, 0.0f, -500.0f), 300.0f);      // Case 4, in
     ASSERT_TRUE(gun.Fire());
     gun.pulseClock = 0.125f;
@@ -311,9 +311,10 @@ TEST_F(C_WeaponTimeDilationGunTest, BadKeysKeepTheirDefaultsWithALine)
     EXPECT_FLOAT_EQ(gun.SlowCoefficient, 0.2f);
     EXPECT_EQ(gun.ringSize, 21);
     EXPECT_EQ(Lines("Weapon : \"Character_WeaponSpecial\" key \"firerate\" value 0 is not positive, kept 0.250000"), 1);
-    EXPECT_EQ(Lines("Weapon : \"Character_WeaponSpecial\" key \"EffectRadius\" value 1e+39 is not finite, kept 5000.000000"),
-              1);
-    EXPECT_EQ(lines.size(), 3u); // And the checked reader's line for the string
+    EXPECT_EQ(
+        Lines("Weapon : \"Character_WeaponSpecial\" key \"EffectRadius\" value 1e+39 is not finite, kept 5000.000000"),
+        1);
+    EXPECT_EQ(Lines("JSON: \"SlowCoefficient\" is not a number, default kept"), 1);
 }
 
 TEST_F(C_WeaponTimeDilationGunTest, AHugeRingIsBoundedWithALine)
@@ -326,8 +327,9 @@ TEST_F(C_WeaponTimeDilationGunTest, AHugeRingIsBoundedWithALine)
     C_WeaponTimeDilationGun& gun = *Get<C_WeaponTimeDilationGun>(object);
     gun.Load();
     EXPECT_EQ(gun.ringSize, C_WeaponBase::MAX_RING_SLOTS);
-    EXPECT_EQ(Lines("Weapon : \"Huge_Field\" ring of secondarylifespan 5.000000 / firerate 0.000000 bounded to 2048 slots"),
-              1);
+    EXPECT_EQ(
+        Lines("Weapon : \"Huge_Field\" ring of secondarylifespan 5.000000 / firerate 0.000000 bounded to 2048 slots"),
+        1);
     // No owner: nothing is placed.
     gun.Initialize();
     EXPECT_FALSE(gun.Fire());

@@ -15,13 +15,13 @@
 namespace
 {
 constexpr float PI = 3.14159265358979f;
-constexpr int SHOOT_FRAMES = 40;    // 60 a second; played at speed 3
-constexpr int FIN_COUNT = 6;        // Around the barrel
-constexpr float FIN_RADIUS = 34.0f; // Units from the axis to a fin's centre
-constexpr float CORE_PULSE = 0.35f; // The core swells by this share mid-shot
-constexpr int FIELD_SIDE = 256;     // Pixels of the field texture
-constexpr float CELL_SIZE = 32.0f;  // Pixels between hexagon centres
-constexpr float EDGE_WIDTH = 2.5f;  // Pixels of a glowing edge
+constexpr int SHOOT_FRAMES = 40;                   // 60 a second; played at speed 3
+constexpr int FIN_COUNT = 6;                       // Around the barrel
+constexpr float FIN_RADIUS = 34.0f;                // Units from the axis to a fin's centre
+constexpr float CORE_PULSE = 0.35f;                // The core swells by this share mid-shot
+constexpr int FIELD_SIDE = 256;                    // Pixels of the field texture
+constexpr float CELL_SIZE = 32.0f;                 // Pixels between hexagon centres
+constexpr float EDGE_WIDTH = 2.5f;                 // Pixels of a glowing edge
 const aiVector3D FIN_CENTRE(0.0f, -20.0f, 0.0f);   // The fins' axis, under the ship
 const aiVector3D CORE_CENTRE(0.0f, -20.0f, 30.0f); // The core between the fins
 
