@@ -1,8 +1,8 @@
 // The special weapons' kit: the singularity gun's model as ASCII .fbx (a ring of fins around
-// a dark core, with "Shoot": the fins spin a full turn while the core pulses) and the
-// time-dilation field's texture "fx_timeDilation.png" (a honeycomb of glowing hexagon edges
-// on a faint violet fill, for the field's shells). The model is in ship space like the other
-// weapon models: mounted at the ship's origin, nose on +z.
+// a dark core, with "Shoot": the fins turn a sixth of a turn, back onto their places, while
+// the core pulses) and the time-dilation field's texture "fx_timeDilation.png" (a honeycomb
+// of glowing hexagon edges on a faint violet fill, for the field's shells). The model is in
+// ship space like the other weapon models: mounted at the ship's origin, nose on +z.
 #include "AssetGen.h"
 #include "AssetGen_image.h"
 #include "AssetGen_mesh.h"
@@ -15,15 +15,14 @@
 namespace
 {
 constexpr float PI = 3.14159265358979f;
-constexpr int SHOOT_FRAMES = 40;                   // 60 a second; played at speed 3
-constexpr int FIN_COUNT = 6;                       // Around the barrel
-constexpr float FIN_RADIUS = 34.0f;                // Units from the axis to a fin's centre
-constexpr float CORE_PULSE = 0.35f;                // The core swells by this share mid-shot
-constexpr int FIELD_SIDE = 256;                    // Pixels of the field texture
-constexpr float CELL_SIZE = 32.0f;                 // Pixels between hexagon centres
-constexpr float EDGE_WIDTH = 2.5f;                 // Pixels of a glowing edge
-const aiVector3D FIN_CENTRE(0.0f, -20.0f, 0.0f);   // The fins' axis, under the ship
-const aiVector3D CORE_CENTRE(0.0f, -20.0f, 30.0f); // The core between the fins
+constexpr int SHOOT_FRAMES = 40;                 // 60 a second; played at speed 3
+constexpr int FIN_COUNT = 6;                     // Around the barrel
+constexpr float FIN_RADIUS = 34.0f;              // Units from the axis to a fin's centre
+constexpr float CORE_PULSE = 0.35f;              // The core swells by this share mid-shot
+constexpr int FIELD_SIDE = 256;                  // Pixels of the field texture
+constexpr float CELL_SIZE = 32.0f;               // Pixels between hexagon centres
+constexpr float EDGE_WIDTH = 2.5f;               // Pixels of a glowing edge
+const aiVector3D CORE_CENTRE(0.0f, 0.0f, 90.0f); // The core ahead of the nose, between the fins
 
 // Fins: thin boxes spaced around the z axis, one node so "Shoot" turns them together.
 Mesh Fins()
@@ -32,7 +31,7 @@ Mesh Fins()
     for (int i = 0; i < FIN_COUNT; ++i)
     {
         const float a = 2.0f * PI * float(i) / FIN_COUNT;
-        const float x = FIN_CENTRE.x + FIN_RADIUS * std::cos(a), y = FIN_CENTRE.y + FIN_RADIUS * std::sin(a);
+        const float x = FIN_RADIUS * std::cos(a), y = FIN_RADIUS * std::sin(a);
         const Mesh box = Box("fin", {x - 4.0f, y - 4.0f, -10.0f}, {x + 4.0f, y + 4.0f, 70.0f});
         const auto base = static_cast<unsigned>(fins.vertices.size());
         fins.vertices.insert(fins.vertices.end(), box.vertices.begin(), box.vertices.end());
@@ -41,7 +40,7 @@ Mesh Fins()
     return fins;
 }
 
-// The core: a squat hexagonal prism on the axis, centred on the node's origin so it scales in place.
+// The core: a squat hexagonal prism on the axis.
 Mesh Core()
 {
     Mesh core{"core", {}, {}};
@@ -57,18 +56,18 @@ std::unique_ptr<aiScene> SingularityGunScene()
     Mesh core = Core();
     Translate(core, {CORE_CENTRE.x, CORE_CENTRE.y, CORE_CENTRE.z});
     std::unique_ptr<aiScene> scene = SceneOfMeshes("singularitygun", {Fins(), core});
-    // Both turn or swell about their own centre, so frame 0 is the model at rest.
+    // The fins turn about the ship's axis and the core swells about the mount point, so
+    // frame 0 is the model at rest and no key moves a node.
     const auto spin = [](float t) {
         Pose pose;
-        pose.rotation = aiQuaternion(aiVector3D(0, 0, 1), 2.0f * PI * t * t * (3.0f - 2.0f * t));
-        pose.position = FIN_CENTRE - aiMatrix3x3(pose.rotation.GetMatrix()) * FIN_CENTRE;
+        // A sixth of a turn brings the six fins back onto their places.
+        pose.rotation = aiQuaternion(aiVector3D(0, 0, 1), PI / 3.0f * t * t * (3.0f - 2.0f * t));
         return pose;
     };
     const auto pulse = [](float t) {
         Pose pose;
         const float s = 1.0f + CORE_PULSE * std::sin(PI * t);
         pose.scaling = aiVector3D(s, s, s);
-        pose.position = CORE_CENTRE * (1.0f - s);
         return pose;
     };
     AddAnimations(*scene, {BakeAnimation("Shoot", SHOOT_FRAMES, {"fins", "core"}, {spin, pulse})});
