@@ -301,6 +301,17 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
     return root ? root->members : std::vector<int>();
 }
 
+std::vector<std::vector<int>> C_WeaponBase::InstantiateEffectGroups(const char* prefab, const char* name, int count)
+{
+    std::vector<std::vector<int>> groups(static_cast<size_t>(std::max(count, 0)));
+    for (std::vector<int>& group : groups)
+    {
+        group = InstantiateEffectGroup(prefab, name);
+        if (group.empty()) break;
+    }
+    return groups;
+}
+
 int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)
 {
     ObjectManager* om = ObjectManager::Instance();

@@ -157,6 +157,9 @@ protected:
     static void PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour);
     // The member list of a new instance of an effect-group prefab, members hidden later.
     static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
+    // count such groups; once one comes back without members (a missing prefab, reported
+    // once by the loader) the rest stay empty lists and nothing more is read.
+    static std::vector<std::vector<int>> InstantiateEffectGroups(const char* prefab, const char* name, int count);
 
 private:
     enum class ScanTarget

@@ -61,9 +61,7 @@ void C_WeaponSingularityGun::Load()
     slotLights = MakeSlotLights(ringSize, BLACK, "Laser");
     for (const int light : slotLights)
         if (C_LightPoint* point = Objects().GetComponentOf<C_LightPoint>(light)) point->c1 = LIGHT_C1;
-    effectGroups.clear();
-    for (int i = 0; i < ringSize; ++i)
-        effectGroups.push_back(InstantiateEffectGroup(SINGULARITY_PREFAB, "Singularity_Particle"));
+    effectGroups = InstantiateEffectGroups(SINGULARITY_PREFAB, "Singularity_Particle", ringSize);
 }
 
 void C_WeaponSingularityGun::Initialize()

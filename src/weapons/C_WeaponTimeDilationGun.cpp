@@ -103,9 +103,7 @@ void C_WeaponTimeDilationGun::Load()
         distort->bDistort = true;
     }
     for (const int shell : fieldObjects) LoadIfSpawned(shell);
-    effectGroups.clear();
-    for (int i = 0; i < ringSize; ++i)
-        effectGroups.push_back(InstantiateEffectGroup(FIELD_PREFAB, "Singularity_Particle"));
+    effectGroups = InstantiateEffectGroups(FIELD_PREFAB, "Singularity_Particle", ringSize);
 }
 
 void C_WeaponTimeDilationGun::Initialize()

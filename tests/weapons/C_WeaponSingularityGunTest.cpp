@@ -279,3 +279,23 @@ TEST_F(C_WeaponSingularityGunTest, BadKeysKeepTheirDefaultsAndAHugeRingIsBounded
     huge.Initialize();
     EXPECT_FALSE(huge.Fire()); // No owner
 }
+
+TEST_F(C_WeaponSingularityGunTest, AMissingEmitterGroupIsReportedOnceAndTheGunWorksWithout)
+{
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(scratch) / "assets";
+    fs::copy(levels->assetRoot, copy, fs::copy_options::recursive);
+    fs::remove(copy / "data/gameobjects/EmitterGroupSingularity.json");
+    levels->assetRoot = copy.string() + "/";
+    C_WeaponSingularityGun& gun = SingularityAt(Vec3(0.0f, 0.0f, 5000.0f));
+    const auto missing = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Error | File : ", 0) == 0 &&
+               line.find("EmitterGroupSingularity.json not found") != std::string::npos;
+    });
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(gun.effectGroups.size(), static_cast<size_t>(gun.ringSize));
+    for (const std::vector<int>& group : gun.effectGroups) EXPECT_TRUE(group.empty());
+    MoveObject("Target_Unit", Vec3(0.0f, 0.0f, 5100.0f), 10.0f);
+    gun.Update(FRAME);
+    EXPECT_FLOAT_EQ(Health("Target_Unit"), 990.0f);
+}
