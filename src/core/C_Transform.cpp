@@ -46,6 +46,13 @@ bool C_Transform::SourceChanged() const
            std::memcmp(&current, &builtFrom, sizeof(MatrixSource)) != 0;
 }
 
+float C_Transform::TakeTimeScale()
+{
+    const float scale = timeScale;
+    timeScale = 1.0f;
+    return scale;
+}
+
 void C_Transform::UpdateMatrix()
 {
     WrapAngles(rotation);

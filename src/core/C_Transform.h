@@ -15,6 +15,10 @@
 // transform. A group root (an object with members) follows its first member's position,
 // scale and rotation in Update; a root whose first member has no transform keeps its own.
 // The transform never writes quaternion or useQuaternion.
+// A time-dilation field lowers timeScale of a dilatable object for one frame; whatever moves
+// the object multiplies its step by it and puts it back to 1 through TakeTimeScale.
+// Interface changes:
+// 2026-12-26 Before: timeFactor and slowable. After: timeScale and dilatable, TakeTimeScale.
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
@@ -35,6 +39,8 @@ public:
     // Wraps rotation one step towards (0, 360], copies model into previousModel, then
     // rebuilds model, normalMatrix and the axes if their fields changed since the last build.
     void UpdateMatrix();
+    // This frame's time scale, and back to 1 for the next frame.
+    float TakeTimeScale();
 
     Vec3 previousPosition;                   // Position before the rigid body's last step
     Vec3 position;                           // World position; "position"
@@ -51,8 +57,8 @@ public:
     Vec3 axisX;                              // Local X in world space with scale
     float shaderOffset = 0.0f;               // Geometry shader "offset" uniform
     bool useQuaternion = false;              // Take the rotation from quaternion
-    float timeFactor = 1.0f;                 // Time-dilation factor, reset to 1 by projectiles
-    bool slowable = false;                   // May be slowed by the time-dilation weapon
+    float timeScale = 1.0f;                  // This frame's time-dilation factor of its steps
+    bool dilatable = false;                  // A time-dilation field may slow it anywhere
 
 private:
     // The fields the matrices are built from, but useQuaternion: floats only, no padding,

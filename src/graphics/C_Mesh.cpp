@@ -66,12 +66,13 @@ void C_Mesh::ReadLoadKeys()
     ReadString(config, "collisionmesh", collisionmesh);
     ReadString(config, "diffuseTexture", diffuseTexture);
     ReadString(config, "specularTexture", specularTexture);
-    ReadString(config, "emissiveTexture", emissiveTexture);
+    const bool emissiveNamed = ReadString(config, "emissiveTexture", emissiveTexture);
     ReadString(config, "normalTexture", normalTexture);
     ReadBool(config, "drawLast", drawLast);
     ReadBool(config, "bDistort", bDistort);
-    // An emissive texture shows at full strength unless "emissive" (read in Initialize) says otherwise.
-    if (!emissiveTexture.empty()) emissive = Vec3(1.0f, 1.0f, 1.0f);
+    // An emissive texture the data names shows at full strength unless "emissive" (read in
+    // Initialize) says otherwise; a mesh set up in code keeps the colour its creator wrote.
+    if (emissiveNamed && !emissiveTexture.empty()) emissive = Vec3(1.0f, 1.0f, 1.0f);
 }
 
 void C_Mesh::RequestAssets(bool immediate)

@@ -104,6 +104,13 @@ void C_TransformInstance::DeactivateInstance(int instance)
     instances[instance].active = false;
 }
 
+float TakeTimeScale(InstanceTransform& record)
+{
+    const float scale = record.timeScale;
+    record.timeScale = 1.0f;
+    return scale;
+}
+
 bool C_TransformInstance::IsInstanceFree(int instance) const
 {
     const InstanceTransform& record = instances[static_cast<size_t>(instance)];

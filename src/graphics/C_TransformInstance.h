@@ -12,6 +12,7 @@
 //            Load and Initialize left the list alone.
 //            After: the full record; scale starts at (0, 0, 0), users set it before a draw;
 //            Load replaces the list, Initialize rebuilds every matrix.
+// 2026-12-26 Before: slowable. After: dilatable, and TakeTimeScale for the record's scale.
 #include <vector>
 
 #include "core/Component.h"
@@ -36,6 +37,10 @@ struct InstanceTransform
     float offset = 0.0f;    // Geometry shader "offset" of this copy
     float timeScale = 1.0f; // Time-dilation factor of this copy's steps
 };
+
+// The record's time scale for this frame, and back to 1 for the next: whatever moves a
+// dilatable record multiplies its step by it.
+float TakeTimeScale(InstanceTransform& record);
 
 class C_TransformInstance : public Component
 {
@@ -64,7 +69,7 @@ public:
     int maxcount = 50;                        // Number of records; "maxcount"
     std::vector<InstanceTransform> instances; // One record per instance
     Vec3 centroid;                            // Mean position of the live records
-    bool slowable = false;                    // Enemy projectiles the time-dilation gun may slow
+    bool dilatable = false;                   // Enemy projectiles a time-dilation field may slow
 
 private:
     void QueueExplosionSound(int instance);

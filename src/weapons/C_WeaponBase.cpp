@@ -165,13 +165,19 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
-int C_WeaponBase::RingSize(float firerate) const { return RingSizeOver(lifespan, firerate); }
+int C_WeaponBase::RingSize(float firerate) const { return RingSizeOf("lifespan", lifespan, firerate); }
 
-int C_WeaponBase::RingSizeOver(float span, float firerate) const { return BoundedRing(span, firerate, 1); }
+int C_WeaponBase::RingSizeOf(const char* spanName, float span, float firerate) const
+{
+    return BoundedRing(spanName, span, firerate, 1);
+}
 
-int C_WeaponBase::FanRingSize(float firerate, int shots) const { return BoundedRing(lifespan, firerate, shots); }
+int C_WeaponBase::FanRingSize(float firerate, int shots) const
+{
+    return BoundedRing("lifespan", lifespan, firerate, shots);
+}
 
-int C_WeaponBase::BoundedRing(float span, float firerate, int shots) const
+int C_WeaponBase::BoundedRing(const char* spanName, float span, float firerate, int shots) const
 {
     const int perFan = std::max(shots, 1);
     const int mostFans = MAX_RING_SLOTS / perFan;
@@ -181,7 +187,7 @@ int C_WeaponBase::BoundedRing(float span, float firerate, int shots) const
         return (static_cast<int>(quotient) + 1) * perFan;
     const GameObject* self = Owner();
     const int bounded = (std::isfinite(quotient) && quotient < 0.0f ? 1 : mostFans) * perFan;
-    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of lifespan " +
+    Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of " + spanName + " " +
                      std::to_string(span) + " / firerate " + std::to_string(firerate) + " bounded to " +
                      std::to_string(bounded) + " slots");
     return bounded;
@@ -203,6 +209,12 @@ void C_WeaponBase::GainEnergy() const
     if (C_WeaponEnergy* energy = OwnerEnergy()) energy->Gain(onFireEnergyGain);
 }
 
+bool C_WeaponBase::PayFireCost() const
+{
+    C_WeaponEnergy* energy = OwnerEnergy();
+    return !energy || energy->TryConsume(onFireEnergyCost);
+}
+
 void C_WeaponBase::LoadIfSpawned(int object)
 {
     const LevelManager* levels = LevelManager::Instance();
@@ -213,6 +225,12 @@ void C_WeaponBase::LoadIfSpawned(int object)
 bool C_WeaponBase::InTargetKinds(const std::vector<int>& kinds, int kind)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+bool C_WeaponBase::ShieldHolds(int object)
+{
+    const C_InvulnerableShield* shield = ObjectManager::Instance()->GetComponentOf<C_InvulnerableShield>(object);
+    return shield && !shield->released;
 }
 
 int C_WeaponBase::ObjectCount() { return ObjectManager::Instance()->ObjectCount(); }
@@ -234,8 +252,7 @@ bool C_WeaponBase::TargetsObject(int object) const
     ObjectManager* om = ObjectManager::Instance();
     const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
     if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled) return false;
-    const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
-    return !shield || shield->released;
+    return !ShieldHolds(object);
 }
 
 bool C_WeaponBase::TargetsInstances(int object) const
@@ -310,6 +327,17 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
     const GameObject* root =
         ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
     return root ? root->members : std::vector<int>();
+}
+
+std::vector<std::vector<int>> C_WeaponBase::InstantiateEffectGroups(const char* prefab, const char* name, int count)
+{
+    std::vector<std::vector<int>> groups(static_cast<size_t>(std::max(count, 0)));
+    for (std::vector<int>& group : groups)
+    {
+        group = InstantiateEffectGroup(prefab, name);
+        if (group.empty()) break;
+    }
+    return groups;
 }
 
 int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)

@@ -79,8 +79,8 @@ protected:
     static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
-    // The same over a life of span seconds (a ring whose slots outlive "lifespan").
-    int RingSizeOver(float span, float firerate) const;
+    // int(span / firerate) + 1 the same way, spanName naming the span in the line.
+    int RingSizeOf(const char* spanName, float span, float firerate) const;
     // (int(lifespan / firerate) + 1) x shots, bounded with one line to a multiple of shots
     // within MAX_RING_SLOTS.
     int FanRingSize(float firerate, int shots) const;
@@ -88,6 +88,8 @@ protected:
     Vec3 OwnerVelocity() const;
     C_WeaponEnergy* OwnerEnergy() const;
     void GainEnergy() const; // onFireEnergyGain on the owner's energy, when it has one
+    // onFireEnergyCost through the owner's TryConsume; an owner without energy pays nothing.
+    bool PayFireCost() const;
     // Objects made by this weapon while no level load pass is running are loaded at once.
     static void LoadIfSpawned(int object);
     static bool InTargetKinds(const std::vector<int>& kinds, int kind);
@@ -97,6 +99,8 @@ protected:
     // Part (B)'s test of an object with an instance collider and instance bodies: its side
     // is a target and the collider is enabled.
     bool TargetsInstances(int object) const;
+    // The object carries an invulnerable shield the mission has not released yet.
+    static bool ShieldHolds(int object);
 
     // Visits every object as the frame's hit scan does and calls onStrike for each strike.
     template <typename OnStrike>
@@ -167,6 +171,9 @@ protected:
     static void StopEffectGroup(const std::vector<int>& members);
     // The member list of a new instance of an effect-group prefab, members hidden later.
     static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
+    // count such groups; once one comes back without members (a missing prefab, reported
+    // once by the loader) the rest stay empty lists and nothing more is read.
+    static std::vector<std::vector<int>> InstantiateEffectGroups(const char* prefab, const char* name, int count);
 
 private:
     enum class ScanTarget
@@ -176,7 +183,7 @@ private:
         Instances,
     };
     // (int(span / firerate) + 1) x shots, bounded with one line to whole fans within MAX_RING_SLOTS.
-    int BoundedRing(float span, float firerate, int shots) const;
+    int BoundedRing(const char* spanName, float span, float firerate, int shots) const;
     static int ObjectCount();
     ScanTarget ScanKind(int object) const;
     static int InstanceCount(int object);

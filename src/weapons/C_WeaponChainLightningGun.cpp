@@ -68,7 +68,7 @@ struct InstanceParts
 void C_WeaponChainLightningGun::Load()
 {
     ReadKeys();
-    ringSize = RingSizeOver(SecondaryLifeSpan + lifespan, firerate);
+    ringSize = RingSizeOf("SecondaryLifeSpan + lifespan", SecondaryLifeSpan + lifespan, firerate);
     CreateObjects();
 }
 

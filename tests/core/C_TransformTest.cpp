@@ -404,3 +404,12 @@ TEST_F(C_TransformTest, RootWithoutAFirstMemberTransformKeepsItsOwnValues)
         ExpectMatNear(TransformOf(root).model, TranslationMatrix(Vec3(1, 2, 3)));
     }
 }
+
+TEST_F(C_TransformTest, TakeTimeScaleGivesThisFramesScaleAndResetsIt)
+{
+    C_Transform& transform = TransformOf(MakeObject(Json::Value()));
+    EXPECT_FALSE(transform.dilatable);
+    transform.timeScale = 0.2f;
+    EXPECT_FLOAT_EQ(transform.TakeTimeScale(), 0.2f);
+    EXPECT_FLOAT_EQ(transform.TakeTimeScale(), 1.0f);
+}

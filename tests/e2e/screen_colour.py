@@ -11,7 +11,10 @@ whole window.
 """
 import ctypes
 import ctypes.util
+import os
+import struct
 import sys
+import zlib
 
 ALL_PLANES = 0xFFFFFFFFFFFFFFFF
 Z_PIXMAP = 2
@@ -45,7 +48,28 @@ def matches(kind, r, g, b):
         return b > 150 and g > r + 60 and b > r + 60
     if kind == "bright":
         return r + g + b > 450
+    if kind == "violet":
+        return b > 120 and b >= r > 1.2 * g
     sys.exit("unknown colour class " + kind)
+
+
+def save_png(path, data, info):
+    def row(y):
+        start = y * info.bytes_per_line
+        pixels = bytearray()
+        for x in range(info.width):
+            b, g, r = data[start + 4 * x], data[start + 4 * x + 1], data[start + 4 * x + 2]
+            pixels += bytes((r, g, b))
+        return b"\0" + bytes(pixels)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    rows = b"".join(row(y) for y in range(info.height))
+    header = struct.pack(">IIBBBBB", info.width, info.height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
+                  chunk(b"IEND", b""))
 
 
 def main():
@@ -81,6 +105,8 @@ def main():
                 count += 1
                 sx += x
                 sy += y
+    if os.environ.get("E2E_SHOT"):
+        save_png(os.environ["E2E_SHOT"], data, info)
     if count:
         print(count, x0 + sx // count, y0 + sy // count)
     else:

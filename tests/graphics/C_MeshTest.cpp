@@ -238,3 +238,15 @@ TEST_F(C_MeshTest, SerializeWritesTheLoadAndInitializeKeys)
     EXPECT_EQ(changed["collisionmesh"].asString(), "sphere.obj");
     EXPECT_FLOAT_EQ(changed["diffuse"][1].asFloat(), 0.25f);
 }
+
+TEST_F(C_MeshTest, AMeshSetUpInCodeKeepsItsEmissiveColourBesideAnEmissiveTexture)
+{
+    const int object = om->CreateObject("Shell", "", "dontsave", "", "");
+    const int index = om->AddComponent(object, CT_Mesh, Json::Value(), Json::Value());
+    C_Mesh& mesh = *om->GetComponent<C_Mesh>(index);
+    mesh.emissiveTexture = "white.png";
+    mesh.emissive = Vec3(1.25f, 1.0f, 1.5f);
+    om->LoadAll();
+    om->InitializeAll();
+    ExpectVec3Near(om->GetComponent<C_Mesh>(index)->emissive, Vec3(1.25f, 1.0f, 1.5f));
+}

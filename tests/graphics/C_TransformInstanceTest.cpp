@@ -320,3 +320,13 @@ TEST_F(C_TransformInstanceTest, OutOfRangeInstancesAreIgnored)
     t->DeactivateInstance(20);
     EXPECT_EQ(PendingVoices(), 0);
 }
+
+TEST_F(C_TransformInstanceTest, TakeTimeScaleGivesTheRecordsScaleAndResetsIt)
+{
+    C_TransformInstance* t = Loaded("Shots", R"({"maxcount": 2})");
+    EXPECT_FALSE(t->dilatable);
+    t->instances[1].timeScale = 0.2f;
+    EXPECT_FLOAT_EQ(TakeTimeScale(t->instances[1]), 0.2f);
+    EXPECT_FLOAT_EQ(t->instances[1].timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t->instances[0].timeScale, 1.0f);
+}

@@ -360,3 +360,30 @@ TEST_F(ShipLevelData, StartingAndFlyingPrintsNoNotFound)
         for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     });
 }
+
+TEST_F(ShipLevelData, SpecialWeaponsFindTheirAnimationAndSoundEvents)
+{
+    const std::set<std::string> events = BankEvents();
+    int specials = 0;
+    ForEachShipLevel([&](const std::string&) {
+        const GameObject* singularity = objects->FindObject("Character_WeaponSingularityGun");
+        if (singularity && singularity->HasComponent(CT_WeaponSingularityGun))
+        {
+            ++specials;
+            Scene model(Config("Character_WeaponSingularityGun", CT_Mesh)["mesh"].asString());
+            model.Load(ASSETS);
+            EXPECT_GT(model.GetAnimationDuration("Shoot"), 0) << model.name << " lacks Shoot";
+            for (const char* event : {"Singularity", "Trigger", "Explosion"})
+                EXPECT_EQ(events.count(event), 1u) << event;
+        }
+        const GameObject* field = objects->FindObject("Character_WeaponTimeDilationGun");
+        if (field && field->HasComponent(CT_WeaponTimeDilationGun))
+        {
+            ++specials;
+            EXPECT_EQ(events.count("TimeDilation"), 1u);
+        }
+        // One special weapon at most: they all answer the same press.
+        EXPECT_FALSE(singularity && field);
+    });
+    EXPECT_GE(specials, 2);
+}

@@ -603,6 +603,18 @@ void ForkLightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
 }
 } // namespace
 
+// The special weapons: the singularity's hum in flight, its launch, and the field's whoosh.
+void SpecialWeaponSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    events.push_back(Effect(out, "Trigger", Sweep(600.0, 33, 33, 0.3f, Wave::Soft), true));
+    Buffer launch = Silence(900.0);
+    AddTone(launch, 0.0, 850.0, NoteHz(40), 0.35f, Wave::Sine, 5.0, 500.0);
+    AddNoise(launch, 0.0, 600.0, 0.25f, 300.0, false);
+    AddKick(launch, 0.0, 0.6f);
+    events.push_back(Effect(out, "Singularity", launch, false));
+    events.push_back(Effect(out, "TimeDilation", Sweep(1200.0, 76, 45, 0.35f, Wave::Soft), false));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -613,5 +625,6 @@ void GenerateSounds(const std::string& assetRoot)
     ShipEffects(out, events);
     LightningSounds(out, events);
     ForkLightningSounds(out, events);
+    SpecialWeaponSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
