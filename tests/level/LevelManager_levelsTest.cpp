@@ -275,15 +275,33 @@ TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLine
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
 }
 
+// The level names Full_A.json and Full_B.json.
 TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
 {
-    engine.app->editorGui->removedLayers = {"Full_A.json", "Other.json"};
-    engine.app->editorGui->addedLayers = {"Extra.json"};
-    engine.app->levelFile = "Level_Full.json";
-    levels->LoadLevelFile();
-    EXPECT_EQ(levels->LayerList, (Names{"Full_B.json", "Extra.json"}));
-    EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
-    EXPECT_EQ(engine.app->editorGui->addedLayers, Names{"Extra.json"});
+    const struct
+    {
+        Names added;
+        Names removed;
+        Names layers;
+    } cases[] = {
+        {{}, {}, {"Full_A.json", "Full_B.json"}},
+        {{"Extra.json", "More.json"}, {}, {"Full_A.json", "Full_B.json", "Extra.json", "More.json"}},
+        {{}, {"Full_A.json", "Other.json"}, {"Full_B.json"}},
+        {{"Extra.json"}, {"Full_A.json", "Other.json"}, {"Full_B.json", "Extra.json"}},
+        {{"Full_A.json"}, {"Full_A.json"}, {"Full_B.json", "Full_A.json"}}, // The first occurrence goes
+        {{"Full_B.json"}, {"Full_B.json", "Full_B.json"}, {"Full_A.json"}},
+    };
+    for (const auto& c : cases)
+    {
+        levels->LayerList.clear();
+        engine.app->editorGui->addedLayers = c.added;
+        engine.app->editorGui->removedLayers = c.removed;
+        engine.app->levelFile = "Level_Full.json";
+        levels->LoadLevelFile();
+        EXPECT_EQ(levels->LayerList, c.layers);
+        EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
+        EXPECT_EQ(engine.app->editorGui->addedLayers, c.added); // Kept until its writers empty it
+    }
 }
 
 TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
