@@ -17,6 +17,17 @@ fail() {
     exit 1
 }
 
+# The level is up once the demo sphere shows its sunlit side, as the built-in camera sees it.
+at() { local px py; read -r px py <<<"$(e2e_project "$@")"; e2e_pixel "$id" "$px" "$py"; }
+sum() { echo $(($1 + $2 + $3)); }
+sun_side_brighter() {
+    local lr lg lb dr dg db
+    read -r lr lg lb <<<"$(at -97 35 -473)"
+    read -r dr dg db <<<"$(at -43 35 -473)"
+    [ "$(sum "$lr" "$lg" "$lb")" -gt $(($(sum "$dr" "$dg" "$db") + 60)) ]
+}
+e2e_poll 200 0.05 sun_side_brighter || fail "the demo sphere never showed"
+
 # A few pixels over the demo's objects and the space between them.
 signature() {
     local out=""
@@ -26,12 +37,12 @@ signature() {
     echo "$out"
 }
 
-# The scene is up and still: two reads in a row agree and it is not all black.
+# The scene is still: two reads in a row agree.
 last=""
 settled() {
     local now
     now="$(signature)"
-    [ "$now" = "$last" ] && [ "$(echo "$now" | tr -d ' ,0')" != "" ] && return 0
+    [ "$now" = "$last" ] && return 0
     last="$now"
     return 1
 }
@@ -47,23 +58,24 @@ e2e_poll 100 0.05 moved || { xdotool keyup --window "$id" w; fail "holding W did
 xdotool keyup --window "$id" w
 after="$(signature)"
 
-# The right button goes down at the centre; each move away is warped back to the anchor,
-# which is the centre or, when the game saw the press only after the first move, that point.
+# The right button goes down at the centre. The game takes as its anchor wherever the pointer
+# is at the first frame that sees the press, which may come after the first move; from then
+# on every move away is warped back to it. So the pointer is dragged, alternately to two
+# points, until a drag is pulled back; then a drag elsewhere must end at that same anchor.
+pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
+moved_off() { [ "$(pointer)" != "$1" ]; }
+at_point() { [ "$(pointer)" = "$1" ]; }
 xdotool mousemove 640 360
 xdotool mousedown 3
-xdotool mousemove 700 400
-xdotool mousemove 760 440
-pointer() { xdotool getmouselocation | sed -E 's/x:([0-9]+) y:([0-9]+).*/\1 \2/'; }
-at_anchor() {
-    local p
-    p="$(pointer)"
-    [ "$p" = "640 360" ] || [ "$p" = "700 400" ]
-}
-e2e_poll 100 0.05 at_anchor || { xdotool mouseup 3; fail "the pointer stayed at $(pointer) after the drag"; }
+pulled=1
+for target in "700 400" "760 440" "700 400" "760 440"; do
+    xdotool mousemove $target
+    e2e_poll 40 0.05 moved_off "$target" && { pulled=0; break; }
+done
+[ "$pulled" = 0 ] || { xdotool mouseup 3; fail "the pointer stayed at $(pointer) during the drag"; }
 anchor="$(pointer)"
 xdotool mousemove 500 300
-e2e_poll 100 0.05 at_anchor || { xdotool mouseup 3; fail "the pointer stayed at $(pointer) after a second drag"; }
-[ "$(pointer)" = "$anchor" ] || { xdotool mouseup 3; fail "the anchor moved from $anchor to $(pointer)"; }
+e2e_poll 40 0.05 at_point "$anchor" || { xdotool mouseup 3; fail "a drag to 500 300 ended at $(pointer), not at $anchor"; }
 xdotool mouseup 3
 
 e2e_close_and_wait "$id"
