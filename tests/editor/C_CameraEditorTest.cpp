@@ -3,7 +3,10 @@
 // nothing while it is not the main camera or not enabled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "editor/EditorGui.h"
 #include "graphics/C_Camera.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
 #include "platform/PlatformTypes.h"
 
 namespace
@@ -270,4 +274,38 @@ TEST_F(C_CameraEditorTest, StartsDisabledUnlessTheLauncherAsks)
     engine.app->editorGui->cameraEnabledAtStart = true;
     om->InitializeAll();
     EXPECT_TRUE(om->GetComponentOf<C_CameraEditor>(plain)->enabled);
+}
+
+// Without a readable "editorcamera.json" the level has no editor camera: the loader's line,
+// an empty husk as the main camera's object, and frames run on without a camera.
+TEST_F(C_CameraEditorTest, AMissingOrBrokenPrefabLeavesNoEditorCamera)
+{
+    const std::string root = MakeTempFolder("caldrune-editorcamera-") + "/";
+    std::filesystem::create_directories(root + "data/gameobjects");
+    LevelManager* levels = engine.app->levelManager.get();
+    levels->assetRoot = root;
+    const struct
+    {
+        const char* text; // Null: no file
+        const char* line;
+    } cases[] = {
+        {nullptr, "Error | File : {root}data/gameobjects/editorcamera.json not found"},
+        {"{ \"Camera\" : ", "File : {root}data/gameobjects/editorcamera.json syntax error"},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.text) std::ofstream(root + "data/gameobjects/editorcamera.json") << c.text;
+        lines.clear();
+        om->UnloadAll();
+        engine.app->renderer->CreateDefaultObjects();
+        std::string expected = c.line;
+        expected.replace(expected.find("{root}"), 6, root);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+        EXPECT_EQ(engine.app->renderer->GetMainCamera(), nullptr);
+        EXPECT_EQ(om->GetComponentOf<C_CameraEditor>(engine.app->renderer->editorCamera), nullptr);
+        om->LoadAll();
+        om->InitializeAll();
+        om->Update(DT);
+    }
+    std::filesystem::remove_all(root);
 }

@@ -447,15 +447,18 @@ TEST_F(LevelManager_levelsTest, SpawnedGroupInitialisesMembersOneByOneButNotTheR
     callLog.clear();
     objects->InstallPool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
     objects->InstallPool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
+    objects->InstallPool(CT_BodyPick, std::make_unique<ComponentPool<Probe<CT_BodyPick>>>());
     levels->InitOnSpawn = true;
     const int root = levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
     EXPECT_EQ(root, 0);
     EXPECT_EQ(objects->GetObject(root)->members, (std::vector<int>{1, 2, 3, 4}));
-    // Transform 0 is the root's; 1, 2, 3 belong to the three members that have one.
+    // Transform 0 is the root's; 1, 2, 3 belong to the three members that have one. The
+    // member with a collider also has the automatic pick (51).
     const std::vector<std::string> expected = {
-        "49:0:LoadImmediate",  "77:1:LoadImmediate",  "49:0:Initialize",    "77:1:Initialize",
-        "49:0:PostInitialize", "77:1:PostInitialize", "77:2:LoadImmediate", "77:2:Initialize",
-        "77:2:PostInitialize", "77:3:LoadImmediate",  "77:3:Initialize",    "77:3:PostInitialize",
+        "49:0:LoadImmediate",  "51:0:LoadImmediate", "77:1:LoadImmediate",  "49:0:Initialize",
+        "51:0:Initialize",     "77:1:Initialize",    "49:0:PostInitialize", "51:0:PostInitialize",
+        "77:1:PostInitialize", "77:2:LoadImmediate", "77:2:Initialize",     "77:2:PostInitialize",
+        "77:3:LoadImmediate",  "77:3:Initialize",    "77:3:PostInitialize",
     };
     EXPECT_EQ(callLog, expected);
     EXPECT_EQ(objects->GetObject(2)->groupName, "G");
