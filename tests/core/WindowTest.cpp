@@ -136,14 +136,14 @@ TEST_F(WindowTest, ApplySizeGivesTheEditorTheClientSize)
 TEST_F(WindowTest, KeysReachInputEditorAndMenus)
 {
     engine.window->WindowProc({WM_KEYDOWN, 'W', 0});
-    EXPECT_TRUE(Io().KeysDown['W']);
+    EXPECT_TRUE(Io().KeysDown[int('W')]);
     EXPECT_TRUE(engine.app->menuManager->anyKey);
     engine.window->WindowProc({WM_KEYUP, 'W', 0});
-    EXPECT_FALSE(Io().KeysDown['W']);
+    EXPECT_FALSE(Io().KeysDown[int('W')]);
     EXPECT_FALSE(engine.app->menuManager->anyKey);
     // Down and up before any step cancel out.
     engine.app->inputManager->Update();
-    EXPECT_EQ(engine.app->inputManager->keys['W'], KEY_UP);
+    EXPECT_EQ(engine.app->inputManager->keys[int('W')], KEY_UP);
 }
 
 // Each modifier follows its own key-down entry, pressed alone and released.

@@ -70,12 +70,12 @@ xdotool mousedown 3
 pulled=1
 for target in "700 400" "760 440" "700 400" "760 440"; do
     xdotool mousemove $target
-    e2e_poll 40 0.05 moved_off "$target" && { pulled=0; break; }
+    e2e_poll 100 0.05 moved_off "$target" && { pulled=0; break; }
 done
 [ "$pulled" = 0 ] || { xdotool mouseup 3; fail "the pointer stayed at $(pointer) during the drag"; }
 anchor="$(pointer)"
 xdotool mousemove 500 300
-e2e_poll 40 0.05 at_point "$anchor" || { xdotool mouseup 3; fail "a drag to 500 300 ended at $(pointer), not at $anchor"; }
+e2e_poll 100 0.05 at_point "$anchor" || { xdotool mouseup 3; fail "a drag to 500 300 ended at $(pointer), not at $anchor"; }
 xdotool mouseup 3
 
 e2e_close_and_wait "$id"

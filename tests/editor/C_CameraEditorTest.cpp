@@ -219,7 +219,7 @@ TEST_F(C_CameraEditorTest, NothingWhileNotTheMainCameraOrNotEnabledOrTheLayerHas
 {
     const auto everything = [this] {
         for (KeyState& k : input->keys) k = KEY_UP;
-        input->keys['W'] = KEY_HELD;
+        input->keys[int('W')] = KEY_HELD;
         input->mouseButtons[MOUSE_RIGHT] = KEY_PRESSED;
         input->mouseButtons[MOUSE_WHEEL_FORWARD] = KEY_PRESSED;
         Editor().Update(DT);
@@ -259,7 +259,7 @@ TEST_F(C_CameraEditorTest, AnObjectWithoutCameraOrTransformSaysSoOnceAndDoesNoth
     {
         engine.app->renderer->mainCamera = index;
         om->GetComponentOf<C_CameraEditor>(index)->enabled = true;
-        input->keys['W'] = KEY_HELD;
+        input->keys[int('W')] = KEY_HELD;
         om->GetComponentOf<C_CameraEditor>(index)->Update(DT);
     }
     ExpectVec3Near(om->GetComponentOf<C_Transform>(noCamera)->position, {0, 0, 0});

@@ -116,10 +116,10 @@ TEST_F(EditorGuiTest, TwoLayersKeepTheirOwnContexts)
         EditorGui second;
         EXPECT_NE(&second.io, &first->io);
         second.OnKeyDown('A');
-        EXPECT_FALSE(first->io.KeysDown['A']);
+        EXPECT_FALSE(first->io.KeysDown[int('A')]);
     }
     first->OnKeyDown('B');
-    EXPECT_TRUE(first->io.KeysDown['B']);
+    EXPECT_TRUE(first->io.KeysDown[int('B')]);
     first.reset();
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
