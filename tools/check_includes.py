@@ -82,6 +82,11 @@ EXCEPTIONS = {
     "physics/CollisionManager.cpp": {"graphics/C_TransformInstance.h", "enemies/C_LevelBoundary.h"},
     # A collider's shapes follow its mesh's bounds and copy the collision model's triangles.
     "physics/C_Collider.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "graphics/Renderer.h"},
+    # The editor camera drives the main camera's view and field of view.
+    "editor/C_CameraEditor.cpp": {"graphics/C_Camera.h", "graphics/Renderer.h"},
+    # Pick volumes are collision shapes fitted to the mesh's bounds.
+    "editor/C_BodyPick.h": {"physics/Shape.h"},
+    "editor/C_BodyPick.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "physics/CollisionResponse.h"},
     # Instance spheres follow the instance records and the mesh's bounds.
     "physics/C_ColliderInstance.cpp": {"graphics/C_TransformInstance.h", "graphics/C_Mesh.h"},
     # The colliders' partners are tested only while their instances are live.

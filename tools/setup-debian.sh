@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake pkg-config git python3
     libsdl2-dev libglew-dev libjsoncpp-dev libstb-dev libvorbis-dev
-    libassimp-dev
+    libassimp-dev libimgui-dev
     libgtest-dev libbenchmark-dev libbullet-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth x11-utils xdotool libgl1-mesa-dri mesa-utils sox

@@ -292,6 +292,7 @@ void Application::Update(float dt)
     renderer->RenderFrame(dt);
     Trace("AudioManager::Update");
     audioManager->Update(dt);
+    editorGui->EndFrame();
 }
 
 // [SECTION] Levels

@@ -59,7 +59,7 @@ void SetActive(const char* name, bool active)
 bool SubScreenOpen()
 {
     EditorGui* gui = EditorGui::Instance();
-    return gui && gui->subScreen;
+    return gui && gui->subScreenOpen;
 }
 } // namespace
 

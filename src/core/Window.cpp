@@ -1,5 +1,7 @@
 #include "core/Window.h"
 
+#include <imgui.h>
+
 #include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/InputManager.h"
@@ -100,8 +102,7 @@ void Window::ApplySize(int renderW, int renderH, int windowW, int windowH, Windo
     if (Renderer* renderer = Renderer::Instance()) renderer->Resize();
     if (EditorGui* gui = EditorGui::Instance())
     {
-        gui->displayWidth = static_cast<float>(windowWidth);
-        gui->displayHeight = static_cast<float>(windowHeight);
+        gui->io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
     }
 }
 
@@ -175,6 +176,8 @@ void Window::WindowProc(const WinMessage& msg)
         if (audio) audio->SetPausedAll(false);
         break;
     case WM_KILLFOCUS:
+        // An open editor window would keep the game up; none is ever shown.
+        if (gui && gui->editorVisible) break;
         if (native) native->Minimize();
         if (app) app->suspended = true;
         if (audio) audio->SetPausedAll(true);
@@ -197,14 +200,13 @@ void Window::WindowProc(const WinMessage& msg)
         if (menus) menus->anyKey = false;
         break;
     case WM_CHAR:
-        if (gui) gui->AddInputCharacter(static_cast<char32_t>(msg.wParam));
+        if (gui) gui->io.AddInputCharacter(static_cast<unsigned int>(msg.wParam));
         break;
     case WM_MOUSEMOVE:
+        // Unsigned words, so a point left of or above the client area reads as a large number.
         if (gui)
-        {
-            gui->mouseX = static_cast<float>(LowWord(msg.lParam));
-            gui->mouseY = static_cast<float>(HighWord(msg.lParam));
-        }
+            gui->io.MousePos =
+                ImVec2(static_cast<float>(LowWord(msg.lParam)), static_cast<float>(HighWord(msg.lParam)));
         if (input)
         {
             input->cursorX = LowWord(msg.lParam);
@@ -220,7 +222,7 @@ void Window::WindowProc(const WinMessage& msg)
     {
         const bool down =
             msg.message == WM_LBUTTONDOWN || msg.message == WM_MBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
-        // The editor's flags are left, right, middle.
+        // Dear ImGui's buttons are 0 left, 1 right, 2 middle.
         const MouseButton button = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)   ? MOUSE_LEFT
                                    : (msg.message == WM_MBUTTONDOWN || msg.message == WM_MBUTTONUP) ? MOUSE_MIDDLE
                                                                                                     : MOUSE_RIGHT;
@@ -230,7 +232,7 @@ void Window::WindowProc(const WinMessage& msg)
             if (down) input->OnMouseDown(button);
             else input->OnMouseUp(button);
         }
-        if (gui) gui->mouseDown[editorButton] = down;
+        if (gui) gui->io.MouseDown[editorButton] = down;
         break;
     }
     case WM_MOUSEWHEEL:
@@ -238,7 +240,7 @@ void Window::WindowProc(const WinMessage& msg)
         const int delta = SignedHighWord(msg.wParam);
         if (input && delta > 0) input->OnMouseDown(MOUSE_WHEEL_FORWARD);
         if (input && delta < 0) input->OnMouseDown(MOUSE_WHEEL_BACK);
-        if (gui) gui->mouseWheel = static_cast<float>(delta);
+        if (gui) gui->io.MouseWheel = static_cast<float>(delta); // Raw: 120 a notch
         break;
     }
     default: break;

@@ -1,42 +1,86 @@
 #include "editor/EditorGui.h"
 
+#include <imgui.h>
+
+#include "platform/PlatformTypes.h"
+
 namespace
 {
 EditorGui* instance = nullptr;
-constexpr int KEY_COUNT = 512;
+constexpr int KEY_CODE_MASK = 0xFF; // Virtual-key codes are folded into the key table's 0..255
+
+// Dear ImGui keys and the virtual-key codes that stand for them; every other entry keeps
+// Dear ImGui's default (unmapped).
+constexpr struct
+{
+    ImGuiKey key;
+    int virtualKey;
+} KEY_MAP[] = {
+    {ImGuiKey_Tab, VK_TAB},
+    {ImGuiKey_LeftArrow, VK_LEFT},
+    {ImGuiKey_RightArrow, VK_RIGHT},
+    {ImGuiKey_UpArrow, VK_UP},
+    {ImGuiKey_DownArrow, VK_DOWN},
+    {ImGuiKey_Home, VK_HOME},
+    {ImGuiKey_End, VK_END},
+    {ImGuiKey_Delete, VK_DELETE},
+    {ImGuiKey_Backspace, VK_BACK},
+    {ImGuiKey_Enter, VK_RETURN},
+    {ImGuiKey_Escape, VK_ESCAPE},
+    {ImGuiKey_A, 'A'},
+    {ImGuiKey_C, 'C'},
+    {ImGuiKey_V, 'V'},
+    {ImGuiKey_X, 'X'},
+    {ImGuiKey_Y, 'Y'},
+    {ImGuiKey_Z, 'Z'},
+};
+
+// A new context, made current so that its io can be bound; without a settings or log file.
+ImGuiIO& NewContextIo(ImGuiContext*& context)
+{
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    return io;
+}
 } // namespace
 
-EditorGui::EditorGui() { instance = this; }
+EditorGui::EditorGui() : io(NewContextIo(context)) { instance = this; }
 
 EditorGui::~EditorGui()
 {
+    Shutdown();
     if (instance == this) instance = nullptr;
 }
 
 EditorGui* EditorGui::Instance() { return instance; }
 
-void EditorGui::Init(void* windowHandle) { window = windowHandle; }
-
-void EditorGui::OnKeyDown(int virtualKey)
+void EditorGui::Init(void* windowHandle_)
 {
-    if (virtualKey >= 0 && virtualKey < KEY_COUNT) keysDown[virtualKey] = true;
-    RefreshModifiers();
+    windowHandle = windowHandle_;
+    // The input-method window stays null: there is no input-method hook on this platform.
+    for (const auto& entry : KEY_MAP) io.KeyMap[entry.key] = entry.virtualKey;
 }
 
-void EditorGui::OnKeyUp(int virtualKey)
+void EditorGui::Shutdown()
 {
-    if (virtualKey >= 0 && virtualKey < KEY_COUNT) keysDown[virtualKey] = false;
-    RefreshModifiers();
+    if (!context) return;
+    ImGui::DestroyContext(context);
+    context = nullptr;
 }
 
-void EditorGui::AddInputCharacter(char32_t character)
+void EditorGui::OnKeyDown(int virtualKey) { SetKey(virtualKey, true); }
+
+void EditorGui::OnKeyUp(int virtualKey) { SetKey(virtualKey, false); }
+
+void EditorGui::SetKey(int virtualKey, bool down)
 {
-    if (textInput.size() < TEXT_INPUT_CAPACITY) textInput.push_back(character);
+    io.KeysDown[virtualKey & KEY_CODE_MASK] = down;
+    io.KeyCtrl = io.KeysDown[VK_CONTROL];
+    io.KeyShift = io.KeysDown[VK_SHIFT];
+    io.KeyAlt = io.KeysDown[VK_MENU];
 }
 
-void EditorGui::RefreshModifiers()
-{
-    keyCtrl = keysDown[17];
-    keyShift = keysDown[16];
-    keyAlt = keysDown[18];
-}
+void EditorGui::EndFrame() { io.InputQueueCharacters.resize(0); }

@@ -1,49 +1,47 @@
 #pragma once
-// EditorGui: the developer editor layer. So far it holds the state the engine core and the
-// window procedure write (key table, mouse, text input, display size), the sub-screen flag
-// and the added/removed layer lists the level loader consults. The layer's frame never runs
-// in the game.
-#include <cstddef>
+// EditorGui: the developer editor layer over Dear ImGui. It owns a Dear ImGui context for the
+// whole run and keeps that context's input state (keys, modifiers, mouse, wheel, typed
+// characters, display size) current: the window procedure writes the feed straight into io.
+// No Dear ImGui frame ever runs and nothing is drawn, so nothing reads that state; the typed
+// characters are emptied once per frame by EndFrame so that the queue stays bounded.
+// Dear ImGui writes no settings or log file.
+//
+// It also holds the sub-screen flag the back key reads and the layer lists the level loader
+// applies. editorVisible and imguiWantsMouse are never set: their readers take the game path.
 #include <string>
 #include <vector>
+
+struct ImGuiContext;
+struct ImGuiIO;
 
 class EditorGui
 {
 public:
-    EditorGui();
+    EditorGui(); // Creates the context and binds io to it
     ~EditorGui();
     EditorGui(const EditorGui&) = delete;
     EditorGui& operator=(const EditorGui&) = delete;
 
     static EditorGui* Instance();
 
-    void Init(void* windowHandle); // Once, after the window and its GL context exist
+    void Init(void* windowHandle); // Once, after the window and its GL context exist: the key map
+    // Down sets and up clears the key entry virtualKey AND 0xFF, then Ctrl, Shift and Alt
+    // follow the entries 17, 16 and 18.
     void OnKeyDown(int virtualKey);
     void OnKeyUp(int virtualKey);
-    // Queues a typed character; beyond TEXT_INPUT_CAPACITY unread characters it is dropped,
-    // since nothing empties the queue while the layer's frame does not run.
-    void AddInputCharacter(char32_t character);
+    void EndFrame(); // Empties the typed characters no frame read
 
-    static constexpr size_t TEXT_INPUT_CAPACITY = 16;
-
-    bool keysDown[512] = {}; // Per virtual-key code
-    bool keyCtrl = false;    // From codes 17, 16, 18
-    bool keyShift = false;
-    bool keyAlt = false;
-    float mouseX = 0.0f; // Client pixels
-    float mouseY = 0.0f;
-    bool mouseDown[3] = {};    // Left, right, middle
-    float mouseWheel = 0.0f;   // Raw delta of the last wheel message (120 a notch)
-    std::u32string textInput;  // Characters typed, oldest first, at most TEXT_INPUT_CAPACITY
-    float displayWidth = 0.0f; // The window's client size
-    float displayHeight = 0.0f;
-
-    bool subScreen = false;                 // A menu sub-screen is open (Escape presses its back button)
+    ImGuiContext* context = nullptr;        // Ours; created first, so io can be bound to it
+    ImGuiIO& io;                            // Where the input feed writes
+    bool editorVisible = false;             // An editor window is shown; nothing sets it
+    bool imguiWantsMouse = false;           // The layer claims the mouse; nothing sets it
+    bool subScreenOpen = false;             // A menu sub-screen is open (Escape presses its back button)
     std::vector<std::string> addedLayers;   // Appended to the level's layers at load
-    std::vector<std::string> removedLayers; // Removed from the level's layers at load
+    std::vector<std::string> removedLayers; // Removed from the level's layers at load, then emptied
+    void* windowHandle = nullptr;           // The window handed to Init
+    bool cameraEnabledAtStart = false;      // The test launcher's editor-camera option; never set by the game
 
 private:
-    void RefreshModifiers();
-
-    void* window = nullptr; // The window handed to Init
+    void Shutdown(); // Destroys the context; io is not touched after it
+    void SetKey(int virtualKey, bool down);
 };

@@ -85,7 +85,7 @@ void SetSubScreen(SubScreen mode)
 {
     EditorGui* gui = EditorGui::Instance();
     if (!gui || mode == SUB_KEEP) return;
-    gui->subScreen = mode == SUB_SET;
+    gui->subScreenOpen = mode == SUB_SET;
 }
 
 void SetCurrentScreen(const char* screen, bool transition)

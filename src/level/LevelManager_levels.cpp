@@ -275,7 +275,8 @@ void LevelManager::AddAutomaticPick(int object)
 {
     ObjectManager* om = ObjectManager::Instance();
     const GameObject* o = om->GetObject(object);
-    if (o && o->HasComponent(CT_Transform) && o->HasComponent(CT_Collider))
+    // A prefab that lists "BodyPick" itself keeps that one.
+    if (o && o->HasComponent(CT_Transform) && o->HasComponent(CT_Collider) && !o->HasComponent(CT_BodyPick))
     {
         om->AddComponent(object, CT_BodyPick, Json::Value(), Json::Value());
     }

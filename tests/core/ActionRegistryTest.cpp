@@ -203,12 +203,12 @@ TEST_F(ActionRegistryTest, PauseMenuScreensAndTheSubScreenFlag)
     EXPECT_FALSE(Active(pause));
     EXPECT_TRUE(Active(options));
     EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Options");
-    EXPECT_TRUE(engine.app->editorGui->subScreen);
+    EXPECT_TRUE(engine.app->editorGui->subScreenOpen);
     engine.app->actions.Invoke("POptionsBack");
     EXPECT_TRUE(Active(pause));
     EXPECT_FALSE(Active(options));
     EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
-    EXPECT_FALSE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
 }
 
 // The two screens of a row are set in row order: a button tagged with both ends as the
@@ -250,12 +250,12 @@ TEST_F(ActionRegistryTest, TaskQuitScreensSwitchWithoutATransition)
     engine.app->actions.Invoke("TaskQuitGame");
     EXPECT_TRUE(Active(task));
     EXPECT_EQ(menus->currentScreen, "UI_Task_Confirmation");
-    EXPECT_TRUE(engine.app->editorGui->subScreen);
+    EXPECT_TRUE(engine.app->editorGui->subScreenOpen);
     EXPECT_FALSE(menus->screenTransition);
     engine.app->actions.Invoke("TaskQuitGameNo");
     EXPECT_FALSE(Active(task));
     EXPECT_EQ(menus->currentScreen, "UI_Victory");
-    EXPECT_FALSE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
     EXPECT_FALSE(menus->screenTransition);
     engine.app->actions.Invoke("QuitGame"); // Other screen rows do start one
     EXPECT_TRUE(menus->screenTransition);
@@ -278,18 +278,24 @@ TEST_F(ActionRegistryTest, EscapeOnOptionsOpenedFromThePausePressesItsBackButton
     input->HandleGlobalInput();
     EXPECT_TRUE(engine.app->paused);
     EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
-    EXPECT_FALSE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
+    // Back on the pause screen the same key toggles the pause again.
+    input->OnKeyUp(VK_ESCAPE);
+    input->HandleGlobalInput();
+    input->OnKeyDown(VK_ESCAPE);
+    input->HandleGlobalInput();
+    EXPECT_FALSE(engine.app->paused);
 }
 
 TEST_F(ActionRegistryTest, ResumeQuitAndPlayAgain)
 {
     engine.app->paused = true;
     const int pause = Button("UI_pause_resume", "UI_Pause", true);
-    engine.app->editorGui->subScreen = true;
+    engine.app->editorGui->subScreenOpen = true;
     engine.app->actions.Invoke("Resume");
     EXPECT_FALSE(engine.app->paused);
     EXPECT_FALSE(Active(pause));
-    EXPECT_FALSE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
 
     engine.app->levelFile = "Level_Rift.json";
     engine.app->paused = true;
@@ -315,12 +321,12 @@ TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
 {
     const int boundary = om->CreateObject("Boundary", "", "", "", "");
     const int select = Button("UI_LS1", "UI_LevelSelect", true);
-    engine.app->editorGui->subScreen = true;
+    engine.app->editorGui->subScreenOpen = true;
     engine.app->actions.Invoke("LevelSelect3");
     EXPECT_EQ(engine.app->nextLevel, "Level_City.json");
     EXPECT_TRUE(engine.app->inputManager->levelLaunching);
     EXPECT_TRUE(engine.app->inputManager->inputLocked);
-    EXPECT_FALSE(engine.app->editorGui->subScreen);
+    EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
     EXPECT_FALSE(Active(boundary));
     EXPECT_FALSE(Active(select));
     EXPECT_TRUE(engine.app->missionManager->levelSelected);
@@ -374,7 +380,7 @@ TEST_F(ActionRegistryTest, ClearSavedDataYesDeletesAndReturnsToTheOptions)
     EXPECT_TRUE(Active(options));
     EXPECT_FALSE(Active(confirm));
     EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Options");
-    EXPECT_TRUE(engine.app->editorGui->subScreen);
+    EXPECT_TRUE(engine.app->editorGui->subScreenOpen);
 }
 
 TEST_F(ActionRegistryTest, ToggleQualityThreeTimesComesBackToHigh)

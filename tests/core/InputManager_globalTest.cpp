@@ -148,7 +148,7 @@ TEST_F(InputManager_globalTest, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
     EXPECT_FALSE(engine.app->paused);
     HoldPad(GAMEPAD_START);
     EXPECT_TRUE(engine.app->paused);
-    engine.app->editorGui->subScreen = true;
+    engine.app->editorGui->subScreenOpen = true;
     engine.app->menuManager->currentScreen = "UI_Options";
     HoldPad(GAMEPAD_B);
     EXPECT_EQ(backClicks, 1);
@@ -183,7 +183,7 @@ TEST_F(InputManager_globalTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
         Add(button, CT_Button);
         om->GetComponentOf<C_Button>(button)->fnClicked = "CountBack";
         engine.app->levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
-        engine.app->editorGui->subScreen = true;
+        engine.app->editorGui->subScreenOpen = true;
         engine.app->menuManager->currentScreen = row.screen;
         Tap(VK_ESCAPE);
         EXPECT_EQ(backClicks, row.pressed ? 1 : 0)
@@ -307,7 +307,7 @@ TEST_F(InputManager_globalTest, MissingNamedObjectsCostOnlyTheirPart)
     input->OnKeyDown('G');
     input->OnKeyDown('H');
     input->HandleGlobalInput();
-    engine.app->editorGui->subScreen = true;
+    engine.app->editorGui->subScreenOpen = true;
     engine.app->menuManager->currentScreen = "UI_Options";
     Tap(VK_ESCAPE);
     EXPECT_TRUE(engine.app->paused);

@@ -2,6 +2,8 @@
 // window procedure's translation of messages into input, editor and application state.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <memory>
 
 #include "TestSupport.h"
@@ -40,6 +42,7 @@ protected:
 
     Size Render() const { return {engine.window->renderWidth, engine.window->renderHeight}; }
     Size Client() const { return {engine.window->windowWidth, engine.window->windowHeight}; }
+    ImGuiIO& Io() const { return engine.app->editorGui->io; }
 
     HeadlessEngine engine;
 };
@@ -122,21 +125,45 @@ TEST_F(WindowTest, ApplySizeGivesTheEditorTheClientSize)
     engine.window->ApplySize(800, 450, 1000, 500, WINDOW_CAPTIONED);
     EXPECT_EQ(Render(), (Size{800, 450}));
     EXPECT_EQ(Client(), (Size{1000, 500}));
-    EXPECT_FLOAT_EQ(engine.app->editorGui->displayWidth, 1000.0f);
-    EXPECT_FLOAT_EQ(engine.app->editorGui->displayHeight, 500.0f);
+    EXPECT_FLOAT_EQ(Io().DisplaySize.x, 1000.0f);
+    EXPECT_FLOAT_EQ(Io().DisplaySize.y, 500.0f);
+    // Full screen takes the screen's size whatever the arguments say.
+    engine.window->ApplySize(800, 450, 1000, 500, WINDOW_FULLSCREEN);
+    EXPECT_FLOAT_EQ(Io().DisplaySize.x, 1366.0f);
+    EXPECT_FLOAT_EQ(Io().DisplaySize.y, 768.0f);
 }
 
 TEST_F(WindowTest, KeysReachInputEditorAndMenus)
 {
-    engine.window->WindowProc({WM_KEYDOWN, 17, 0});
-    EXPECT_TRUE(engine.app->editorGui->keyCtrl);
+    engine.window->WindowProc({WM_KEYDOWN, 'W', 0});
+    EXPECT_TRUE(Io().KeysDown[int('W')]);
     EXPECT_TRUE(engine.app->menuManager->anyKey);
-    engine.window->WindowProc({WM_KEYUP, 17, 0});
-    EXPECT_FALSE(engine.app->editorGui->keyCtrl);
+    engine.window->WindowProc({WM_KEYUP, 'W', 0});
+    EXPECT_FALSE(Io().KeysDown[int('W')]);
     EXPECT_FALSE(engine.app->menuManager->anyKey);
     // Down and up before any step cancel out.
     engine.app->inputManager->Update();
-    EXPECT_EQ(engine.app->inputManager->keys[17], KEY_UP);
+    EXPECT_EQ(engine.app->inputManager->keys[int('W')], KEY_UP);
+}
+
+// Each modifier follows its own key-down entry, pressed alone and released.
+TEST_F(WindowTest, ModifiersFollowTheirKeyEntries)
+{
+    const struct
+    {
+        int vk;
+        bool ImGuiIO::*flag;
+    } cases[] = {{VK_CONTROL, &ImGuiIO::KeyCtrl}, {VK_SHIFT, &ImGuiIO::KeyShift}, {VK_MENU, &ImGuiIO::KeyAlt}};
+    for (const auto& c : cases)
+    {
+        engine.window->WindowProc({WM_KEYDOWN, static_cast<uint64_t>(c.vk), 0});
+        int down = 0;
+        for (const auto& other : cases) down += Io().*other.flag ? 1 : 0;
+        EXPECT_TRUE(Io().*c.flag) << c.vk;
+        EXPECT_EQ(down, 1) << c.vk;
+        engine.window->WindowProc({WM_KEYUP, static_cast<uint64_t>(c.vk), 0});
+        EXPECT_FALSE(Io().*c.flag) << c.vk;
+    }
 }
 
 TEST_F(WindowTest, MouseMovesAndButtonsReachInputAndEditor)
@@ -144,11 +171,32 @@ TEST_F(WindowTest, MouseMovesAndButtonsReachInputAndEditor)
     engine.window->WindowProc({WM_MOUSEMOVE, 0, PackMousePosition(300, 200)});
     EXPECT_EQ(engine.app->inputManager->cursorX, 300);
     EXPECT_EQ(engine.app->inputManager->cursorY, 200);
-    EXPECT_FLOAT_EQ(engine.app->editorGui->mouseX, 300.0f);
-    engine.window->WindowProc({WM_RBUTTONDOWN, 0, 0});
-    EXPECT_TRUE(engine.app->editorGui->mouseDown[1]);
-    engine.app->inputManager->Update();
-    EXPECT_EQ(engine.app->inputManager->mouseButtons[2], KEY_PRESSED);
+    EXPECT_FLOAT_EQ(Io().MousePos.x, 300.0f);
+    EXPECT_FLOAT_EQ(Io().MousePos.y, 200.0f);
+    // Left of and above the window the words read unsigned, as large numbers.
+    engine.window->WindowProc({WM_MOUSEMOVE, 0, PackMousePosition(-1, -2)});
+    EXPECT_FLOAT_EQ(Io().MousePos.x, 65535.0f);
+    EXPECT_FLOAT_EQ(Io().MousePos.y, 65534.0f);
+
+    const struct
+    {
+        uint32_t down;
+        uint32_t up;
+        int editorButton; // Dear ImGui's 0 left, 1 right, 2 middle
+        int inputButton;
+    } buttons[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, 0, MOUSE_LEFT},
+                   {WM_RBUTTONDOWN, WM_RBUTTONUP, 1, MOUSE_RIGHT},
+                   {WM_MBUTTONDOWN, WM_MBUTTONUP, 2, MOUSE_MIDDLE}};
+    for (const auto& b : buttons)
+    {
+        engine.window->WindowProc({b.down, 0, 0});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Io().MouseDown[i], i == b.editorButton) << b.down << " " << i;
+        engine.app->inputManager->Update();
+        EXPECT_EQ(engine.app->inputManager->mouseButtons[b.inputButton], KEY_PRESSED);
+        engine.window->WindowProc({b.up, 0, 0});
+        EXPECT_FALSE(Io().MouseDown[b.editorButton]);
+        engine.app->inputManager->Update();
+    }
 }
 
 TEST_F(WindowTest, TwoWheelNotchesInOneMessageGiveOnePress)
@@ -158,11 +206,11 @@ TEST_F(WindowTest, TwoWheelNotchesInOneMessageGiveOnePress)
                           static_cast<uint64_t>(static_cast<uint16_t>(static_cast<int16_t>(delta))) << 16, 0};
     };
     engine.window->WindowProc(Wheel(240));
-    EXPECT_FLOAT_EQ(engine.app->editorGui->mouseWheel, 240.0f);
+    EXPECT_FLOAT_EQ(Io().MouseWheel, 240.0f);
     engine.app->inputManager->Update();
     EXPECT_EQ(engine.app->inputManager->mouseButtons[3], KEY_PRESSED);
     engine.window->WindowProc(Wheel(-240));
-    EXPECT_FLOAT_EQ(engine.app->editorGui->mouseWheel, -240.0f);
+    EXPECT_FLOAT_EQ(Io().MouseWheel, -240.0f);
     engine.app->inputManager->Update();
     EXPECT_EQ(engine.app->inputManager->mouseButtons[4], KEY_PRESSED);
     EXPECT_EQ(engine.app->inputManager->mouseButtons[3], KEY_RELEASED); // A wheel press is never held
@@ -183,15 +231,33 @@ TEST_F(WindowTest, CharactersGoToTheEditorTextInput)
 {
     engine.window->WindowProc({WM_CHAR, 'a', 0});
     engine.window->WindowProc({WM_CHAR, 0x263A, 0});
-    EXPECT_EQ(engine.app->editorGui->textInput, std::u32string(U"a\u263A"));
+    const ImVector<ImWchar>& queue = Io().InputQueueCharacters;
+    ASSERT_EQ(queue.Size, 2);
+    EXPECT_EQ(queue[0], ImWchar('a'));
+    EXPECT_EQ(queue[1], ImWchar(0x263A));
 }
 
-// Nothing reads the editor's queue while its frame does not run: a long session of typing
-// keeps the first characters and grows no further.
-TEST_F(WindowTest, EditorTextInputStaysBounded)
+// No Dear ImGui frame ever reads the queue: every update empties it, so a long session of
+// typing never grows it beyond one frame's characters.
+TEST_F(WindowTest, TypedCharactersAreEmptiedEveryFrame)
 {
-    for (int i = 0; i < 10000; ++i) engine.window->WindowProc({WM_CHAR, static_cast<uint64_t>('a' + i % 26), 0});
-    const std::u32string& text = engine.app->editorGui->textInput;
-    ASSERT_EQ(text.size(), EditorGui::TEXT_INPUT_CAPACITY);
-    EXPECT_EQ(text.substr(0, 3), std::u32string(U"abc"));
+    for (int frame = 0; frame < 500; ++frame)
+    {
+        for (int i = 0; i < 20; ++i) engine.pump.Post(WM_CHAR, static_cast<uint64_t>('a' + i));
+        engine.app->PumpMessages();
+        EXPECT_EQ(Io().InputQueueCharacters.Size, 20) << frame;
+        engine.app->Update(1.0f / 60.0f);
+        EXPECT_EQ(Io().InputQueueCharacters.Size, 0) << frame;
+    }
+    EXPECT_LE(Io().InputQueueCharacters.Capacity, 64);
+}
+
+// While an editor window holds the focus the game would stay up; no window is ever shown,
+// so losing the focus always suspends.
+TEST_F(WindowTest, LosingTheFocusSuspends)
+{
+    engine.window->WindowProc({WM_KILLFOCUS, 0, 0});
+    EXPECT_TRUE(engine.app->suspended);
+    engine.window->WindowProc({WM_SETFOCUS, 0, 0});
+    EXPECT_FALSE(engine.app->suspended);
 }

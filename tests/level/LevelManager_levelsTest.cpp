@@ -275,15 +275,33 @@ TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLine
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
 }
 
+// The level names Full_A.json and Full_B.json.
 TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
 {
-    engine.app->editorGui->removedLayers = {"Full_A.json", "Other.json"};
-    engine.app->editorGui->addedLayers = {"Extra.json"};
-    engine.app->levelFile = "Level_Full.json";
-    levels->LoadLevelFile();
-    EXPECT_EQ(levels->LayerList, (Names{"Full_B.json", "Extra.json"}));
-    EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
-    EXPECT_EQ(engine.app->editorGui->addedLayers, Names{"Extra.json"});
+    const struct
+    {
+        Names added;
+        Names removed;
+        Names layers;
+    } cases[] = {
+        {{}, {}, {"Full_A.json", "Full_B.json"}},
+        {{"Extra.json", "More.json"}, {}, {"Full_A.json", "Full_B.json", "Extra.json", "More.json"}},
+        {{}, {"Full_A.json", "Other.json"}, {"Full_B.json"}},
+        {{"Extra.json"}, {"Full_A.json", "Other.json"}, {"Full_B.json", "Extra.json"}},
+        {{"Full_A.json"}, {"Full_A.json"}, {"Full_B.json", "Full_A.json"}}, // The first occurrence goes
+        {{"Full_B.json"}, {"Full_B.json", "Full_B.json"}, {"Full_A.json"}},
+    };
+    for (const auto& c : cases)
+    {
+        levels->LayerList.clear();
+        engine.app->editorGui->addedLayers = c.added;
+        engine.app->editorGui->removedLayers = c.removed;
+        engine.app->levelFile = "Level_Full.json";
+        levels->LoadLevelFile();
+        EXPECT_EQ(levels->LayerList, c.layers);
+        EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
+        EXPECT_EQ(engine.app->editorGui->addedLayers, c.added); // Kept until its writers empty it
+    }
 }
 
 TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
@@ -429,15 +447,18 @@ TEST_F(LevelManager_levelsTest, SpawnedGroupInitialisesMembersOneByOneButNotTheR
     callLog.clear();
     objects->InstallPool(CT_Collider, std::make_unique<ComponentPool<Probe<CT_Collider>>>());
     objects->InstallPool(CT_Transform, std::make_unique<ComponentPool<Probe<CT_Transform>>>());
+    objects->InstallPool(CT_BodyPick, std::make_unique<ComponentPool<Probe<CT_BodyPick>>>());
     levels->InitOnSpawn = true;
     const int root = levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");
     EXPECT_EQ(root, 0);
     EXPECT_EQ(objects->GetObject(root)->members, (std::vector<int>{1, 2, 3, 4}));
-    // Transform 0 is the root's; 1, 2, 3 belong to the three members that have one.
+    // Transform 0 is the root's; 1, 2, 3 belong to the three members that have one. The
+    // member with a collider also has the automatic pick (51).
     const std::vector<std::string> expected = {
-        "49:0:LoadImmediate",  "77:1:LoadImmediate",  "49:0:Initialize",    "77:1:Initialize",
-        "49:0:PostInitialize", "77:1:PostInitialize", "77:2:LoadImmediate", "77:2:Initialize",
-        "77:2:PostInitialize", "77:3:LoadImmediate",  "77:3:Initialize",    "77:3:PostInitialize",
+        "49:0:LoadImmediate",  "51:0:LoadImmediate", "77:1:LoadImmediate",  "49:0:Initialize",
+        "51:0:Initialize",     "77:1:Initialize",    "49:0:PostInitialize", "51:0:PostInitialize",
+        "77:1:PostInitialize", "77:2:LoadImmediate", "77:2:Initialize",     "77:2:PostInitialize",
+        "77:3:LoadImmediate",  "77:3:Initialize",    "77:3:PostInitialize",
     };
     EXPECT_EQ(callLog, expected);
     EXPECT_EQ(objects->GetObject(2)->groupName, "G");

@@ -105,7 +105,8 @@ protected:
     {
         static const char* const starts[] = {"Error | File : ",  "File : ",           "* ",
                                              "JSON: ",           "vecReserved : ",    "No Level loaded",
-                                             "ObjectManager : ", "Texture not found", "Mesh not found"};
+                                             "ObjectManager : ", "Texture not found", "Mesh not found",
+                                             "BodyPick : "};
         for (const std::string& line : lines)
         {
             bool known = false;
