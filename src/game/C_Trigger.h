@@ -24,13 +24,13 @@ public:
     void Initialize() override; // Finds the target and re-arms
     void UpdateAlways(float dt) override;
 
-    Vec3 position;               // Centre of the sphere, world; "position"
-    float radius = 10000.0f;     // "radius"
-    bool persistent = false;     // Fires again while the target stays inside; "persistent"
-    std::string function;        // Action run on firing; "function"
-    std::string target;          // Name of the object that sets it off; "target"
-    int targetIndex = -1;        // That object, -1 none
-    float radiusSquared = 0.0f;  // radius * radius
+    Vec3 position;                  // Centre of the sphere, world; "position"
+    float radius = 10000.0f;        // "radius"
+    bool persistent = false;        // Fires again while the target stays inside; "persistent"
+    std::string function;           // Action run on firing; "function"
+    std::string target;             // Name of the object that sets it off; "target"
+    int targetIndex = -1;           // That object, -1 none
+    float radiusSquared = 0.0f;     // radius * radius
     std::vector<std::string> tasks; // Task names it may fire during, empty for any; "tasks"
-    bool fired = false;          // A one-shot trigger has fired this level
+    bool fired = false;             // A one-shot trigger has fired this level
 };

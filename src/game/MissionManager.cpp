@@ -227,14 +227,11 @@ void MissionManager::TestPass(MissionTask& task, float scaledDt)
     bool passed = false;
     if (const auto* waypoint = task.PassAs<TaskPassWaypoint>())
         passed = InRange(waypoint->target, waypoint->position, waypoint->range);
-    else if (const auto* kill = task.PassAs<TaskPassKill>())
-        passed = KillPassed(*kill);
+    else if (const auto* kill = task.PassAs<TaskPassKill>()) passed = KillPassed(*kill);
     else if (const auto* race = task.PassAs<TaskPassRace>())
         passed = InRange(race->target, race->position, race->range);
-    else if (auto* defend = task.PassAs<TaskPassDefend>())
-        passed = DefendPassed(task, *defend, scaledDt);
-    else if (const auto* convert = task.PassAs<TaskPassConvert>())
-        passed = ConvertPassed(*convert);
+    else if (auto* defend = task.PassAs<TaskPassDefend>()) passed = DefendPassed(task, *defend, scaledDt);
+    else if (const auto* convert = task.PassAs<TaskPassConvert>()) passed = ConvertPassed(*convert);
     else if (auto* timer = task.PassAs<TaskPassTimer>())
     {
         passed = timer->remaining <= 0.0f;

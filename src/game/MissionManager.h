@@ -45,9 +45,9 @@ public:
     void ReadTasks(const Json::Value& tasks); // Appends; null adds nothing
 
     // [Used by other parts]
-    void NextTask();    // Ends the current task and starts the next
-    void WinMission();  // All tasks done: the victory screen and the ship's fly-out
-    void FailMission(); // The ship, inactive and without control, runs its death sequence
+    void NextTask();                        // Ends the current task and starts the next
+    void WinMission();                      // All tasks done: the victory screen and the ship's fly-out
+    void FailMission();                     // The ship, inactive and without control, runs its death sequence
     std::string GetCurrentTaskName() const; // "Completed" outside the list
     int GetCurrentTaskType() const;         // 0 outside the list
     std::string GetCurrentTaskText() const; // "Mission Accomplished" outside the list
@@ -58,31 +58,31 @@ public:
     void ApplyWeaponUnlock(); // The rewards of the task at currentTask and of the one before
     void PlayCountdown();     // The voice of the countdown's last seconds
 
-    bool complete = false;               // Every task is done
-    bool failed = false;                 // The mission has failed
-    int countdownStart = -1;             // First task index the countdown runs in
-    int countdownEnd = -1;               // Last task index the countdown runs in
-    float countdown = 0.0f;              // Seconds left on the countdown
-    bool ignoreSavedCheckpoint = false;  // The next load starts at the first task (level select)
-    bool nebulusUnlocked = false;        // A passed task made the Nebulus weapon available
-    int checkpoint = -1;                 // Task before the checkpoint task, -1 none
-    Vec3 markerColorGoal;                // Markers of waypoint, race and defend tasks
-    Vec3 markerColorTarget;              // Markers of kill and convert tasks
-    int currentTask = -1;                // Index into taskList; the list's size after the last
+    bool complete = false;                              // Every task is done
+    bool failed = false;                                // The mission has failed
+    int countdownStart = -1;                            // First task index the countdown runs in
+    int countdownEnd = -1;                              // Last task index the countdown runs in
+    float countdown = 0.0f;                             // Seconds left on the countdown
+    bool ignoreSavedCheckpoint = false;                 // The next load starts at the first task (level select)
+    bool nebulusUnlocked = false;                       // A passed task made the Nebulus weapon available
+    int checkpoint = -1;                                // Task before the checkpoint task, -1 none
+    Vec3 markerColorGoal;                               // Markers of waypoint, race and defend tasks
+    Vec3 markerColorTarget;                             // Markers of kill and convert tasks
+    int currentTask = -1;                               // Index into taskList; the list's size after the last
     std::vector<std::unique_ptr<MissionTask>> taskList; // The level's tasks in file order
-    bool countdownRunning = false;       // The lead-in is over and the countdown counts
-    float countdownLeadIn = 0.0f;        // Seconds of the lead-in so far
-    int taskUiObject = -1;               // "Task_UI": the typed task text
-    int taskTimerObject = -1;            // "Task_Timer": the countdown
-    int taskDefendTimerObject = -1;      // "Task_DefendTimer": defend and convert progress
-    int taskWaypointsObject = -1;        // "Task_Waypoints": the markers
-    int taskTransferObject = -1;         // "Task_Transfer": the research beam and its voice
-    int taskLocationObject = -1;         // "Task_Location": the location banner
-    float markerFrame = 0.0f;            // Flip-book frame of the markers
-    float bannerClock = 0.0f;            // Scaled seconds since level start
-    int winScreenObject = -1;            // "Task_WinScreen"
-    int failScreenObject = -1;           // "Task_FailScreen"
-    bool checksEnabled = false;          // The pass and fail tests run; follows the display
+    bool countdownRunning = false;                      // The lead-in is over and the countdown counts
+    float countdownLeadIn = 0.0f;                       // Seconds of the lead-in so far
+    int taskUiObject = -1;                              // "Task_UI": the typed task text
+    int taskTimerObject = -1;                           // "Task_Timer": the countdown
+    int taskDefendTimerObject = -1;                     // "Task_DefendTimer": defend and convert progress
+    int taskWaypointsObject = -1;                       // "Task_Waypoints": the markers
+    int taskTransferObject = -1;                        // "Task_Transfer": the research beam and its voice
+    int taskLocationObject = -1;                        // "Task_Location": the location banner
+    float markerFrame = 0.0f;                           // Flip-book frame of the markers
+    float bannerClock = 0.0f;                           // Scaled seconds since level start
+    int winScreenObject = -1;                           // "Task_WinScreen"
+    int failScreenObject = -1;                          // "Task_FailScreen"
+    bool checksEnabled = false;                         // The pass and fail tests run; follows the display
 
 private:
     void AcceptCheckpoint();

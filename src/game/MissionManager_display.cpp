@@ -30,17 +30,17 @@ using namespace mission_local;
 
 namespace
 {
-const Vec3 MARKER_COLOR_GOAL{0.5f, 0.75f, 1.0f};   // Waypoint, race and defend markers
-const Vec3 MARKER_COLOR_TARGET{1.0f, 0.5f, 0.2f};  // Kill and convert markers
-const Vec3 MARKER_SCALE{20.0f, 20.0f, 0.0f};       // Every marker record at level start
-constexpr float MARKER_FRAME_RATE = 30.0f;         // Flip-book frames per second of scaled time
-const Vec3 RING_LIT{0.3f, 0.6f, 1.0f};             // A race ring's emissive colour while its task runs
-const Vec3 FEED_COLOR{0.75f, 0.75f, 1.0f};         // The power-up feed's particles
-constexpr float RESEARCH_SHAKE = 4.0f;             // Chase-camera shake while a weapon is researched
-constexpr float BANNER_IN = 2.0f;                  // Seconds after the start the banner fades in
-constexpr float BANNER_OUT = 6.0f;                 // ... and out
-constexpr float BANNER_WINDOW = 2.0f;              // Seconds each fade step is looked at
-constexpr float BANNER_FADE = 1.5f;                // Seconds of each fade
+const Vec3 MARKER_COLOR_GOAL{0.5f, 0.75f, 1.0f};  // Waypoint, race and defend markers
+const Vec3 MARKER_COLOR_TARGET{1.0f, 0.5f, 0.2f}; // Kill and convert markers
+const Vec3 MARKER_SCALE{20.0f, 20.0f, 0.0f};      // Every marker record at level start
+constexpr float MARKER_FRAME_RATE = 30.0f;        // Flip-book frames per second of scaled time
+const Vec3 RING_LIT{0.3f, 0.6f, 1.0f};            // A race ring's emissive colour while its task runs
+const Vec3 FEED_COLOR{0.75f, 0.75f, 1.0f};        // The power-up feed's particles
+constexpr float RESEARCH_SHAKE = 4.0f;            // Chase-camera shake while a weapon is researched
+constexpr float BANNER_IN = 2.0f;                 // Seconds after the start the banner fades in
+constexpr float BANNER_OUT = 6.0f;                // ... and out
+constexpr float BANNER_WINDOW = 2.0f;             // Seconds each fade step is looked at
+constexpr float BANNER_FADE = 1.5f;               // Seconds of each fade
 constexpr const char* MARKER_ANIMATION = "Waypoint";
 constexpr const char* RESEARCH_SOUND = "ResearchingSound";
 constexpr const char* UNLOCK_SOUND = "WeaponUnlock";
@@ -265,8 +265,7 @@ void MissionManager::UndoDisplay(const MissionTask& task)
         SetActive(taskDefendTimerObject, false);
         if (C_Transfer* beam = ComponentOf<C_Transfer>(taskTransferObject)) beam->emit = false;
     }
-    else if (task.PassAs<TaskPassConvert>())
-        SetActive(taskDefendTimerObject, false);
+    else if (task.PassAs<TaskPassConvert>()) SetActive(taskDefendTimerObject, false);
 }
 
 // [SECTION] Progress
@@ -421,7 +420,8 @@ void MissionManager::ApplyWeaponUnlock()
     }
     if (previous && !previous->WeaponUnlock.empty())
     {
-        if (C_Character* ship = ComponentOf<C_Character>(PLAYER_SHIP_OBJECT)) ship->SetUnlockedWeapons(previous->WeaponUnlock);
+        if (C_Character* ship = ComponentOf<C_Character>(PLAYER_SHIP_OBJECT))
+            ship->SetUnlockedWeapons(previous->WeaponUnlock);
         SaveProgress();
     }
 }

@@ -18,7 +18,8 @@ public:
         if (!JsonToString(value, name, key)) return -1;
         ObjectManager* om = ObjectManager::Instance();
         const int index = om ? om->FindObjectIndex(name) : -1;
-        if (index < 0) Console::Warning("Mission : task \"" + record.name + "\" names object \"" + name + "\", not found");
+        if (index < 0)
+            Console::Warning("Mission : task \"" + record.name + "\" names object \"" + name + "\", not found");
         return index;
     }
     int Object(const char* key) const
@@ -171,11 +172,11 @@ std::unique_ptr<MissionTask> ReadMissionTask(const Json::Value& element)
     task->passCondition = ReadPass(task->TaskPassType, in);
     task->failCondition = ReadFail(task->TaskFailType, in);
     if (task->TaskPassType != 0 && !task->passCondition)
-        Console::Warning("Mission : task \"" + task->name + "\" has no pass type " + std::to_string(task->TaskPassType) +
-                         ", it never passes");
+        Console::Warning("Mission : task \"" + task->name + "\" has no pass type " +
+                         std::to_string(task->TaskPassType) + ", it never passes");
     if (task->TaskFailType != 0 && !task->failCondition)
-        Console::Warning("Mission : task \"" + task->name + "\" has no fail type " + std::to_string(task->TaskFailType) +
-                         ", it never fails");
+        Console::Warning("Mission : task \"" + task->name + "\" has no fail type " +
+                         std::to_string(task->TaskFailType) + ", it never fails");
 
     task->objects = in.Objects("objects");
     ReadString(element, "text", task->text);

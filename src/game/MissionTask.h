@@ -38,9 +38,9 @@ struct TaskPass
 
 struct TaskPassWaypoint : TaskPass
 {
-    Vec3 position;    // Goal
-    int target = -1;  // Object that must reach it
-    float range = 0;  // Strictly closer than this passes
+    Vec3 position;   // Goal
+    int target = -1; // Object that must reach it
+    float range = 0; // Strictly closer than this passes
 };
 
 struct TaskPassKill : TaskPass
@@ -62,9 +62,9 @@ struct TaskPassDefend : TaskPass
     Vec3 position;
     int target = -1;
     float range = 0;
-    bool reset = false;     // Leaving the zone restarts the time
-    float duration = 0;     // Seconds of scaled time to spend inside
-    float remaining = 0;    // Seconds still to spend; set when the task starts
+    bool reset = false;  // Leaving the zone restarts the time
+    float duration = 0;  // Seconds of scaled time to spend inside
+    float remaining = 0; // Seconds still to spend; set when the task starts
 };
 
 struct TaskPassConvert : TaskPass
@@ -96,19 +96,19 @@ struct TaskFailActive : TaskFail
 
 struct MissionTask
 {
-    std::string name;                       // Other parts key on it
-    std::string text;                       // Typed into the task display
-    std::vector<std::string> functions;     // Actions run when the task starts
-    std::vector<int> objects;               // Spawners and swarms woken when it starts
+    std::string name;                        // Other parts key on it
+    std::string text;                        // Typed into the task display
+    std::vector<std::string> functions;      // Actions run when the task starts
+    std::vector<int> objects;                // Spawners and swarms woken when it starts
     std::unique_ptr<TaskPass> passCondition; // Of TaskPassType; none for other numbers
     int TaskPassType = 0;
     std::unique_ptr<TaskFail> failCondition; // Of TaskFailType; none for other numbers
     int TaskFailType = 0;
-    Vec3 cpPosition;                        // The ship's pose when the mission resumes here
-    Vec3 cpRotation;                        // Euler degrees
+    Vec3 cpPosition; // The ship's pose when the mission resumes here
+    Vec3 cpRotation; // Euler degrees
     bool hasCheckpoint = false;
-    std::vector<bool> WeaponUnlock;         // Empty, or PLAYER_WEAPON_COUNT bits: an unlock task
-    bool bNebulus = false;                  // Passing it makes the Nebulus weapon available
+    std::vector<bool> WeaponUnlock; // Empty, or PLAYER_WEAPON_COUNT bits: an unlock task
+    bool bNebulus = false;          // Passing it makes the Nebulus weapon available
 
     // The condition when it is of that class, else null.
     template <typename Pass>

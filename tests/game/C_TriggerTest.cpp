@@ -13,7 +13,8 @@ protected:
     {
         MissionFixture::SetUp();
         Load("Level_Triggers.json");
-        for (const char* name : {"Gate", "Wide", "Lamp", "Listed", "Keyed", "Nest", "Orphan"}) Object(Index(name)).active = false;
+        for (const char* name : {"Gate", "Wide", "Lamp", "Listed", "Keyed", "Nest", "Orphan"})
+            Object(Index(name)).active = false;
         engine.app->StartLevel();
         missions->countdown = 0.0f;
         Place("Character", {0, 0, 50000});

@@ -301,8 +301,8 @@ TEST_F(MissionManagerTest, NextTaskWakesRunsSavesAndMovesTheCheckpointInItsOrder
     EXPECT_TRUE(seen.typed == "research");
     EXPECT_TRUE(seen.woken);
     EXPECT_TRUE(seen.triggered);
-    EXPECT_EQ(seen.checkpoint, 0);  // Moved after the actions
-    EXPECT_FALSE(seen.saved);       // Saved after the actions
+    EXPECT_EQ(seen.checkpoint, 0);   // Moved after the actions
+    EXPECT_FALSE(seen.saved);        // Saved after the actions
     EXPECT_FALSE(seen.powerUpShown); // Started last
     EXPECT_EQ(CountLines("Action : NoSuchAction not found"), 1);
     EXPECT_EQ(missions->checkpoint, 1);
@@ -452,7 +452,7 @@ TEST_F(MissionManagerTest, TheCountdownRisesCountsOnRawTimeAndFailsAtZero)
     Frames(16); // 0.25 s
     EXPECT_TRUE(Active(missions->taskTimerObject));
     EXPECT_EQ(TimerText(), "2.93"); // 30 x (0.25 / 0.8)^2
-    Frames(36); // 0.8125 s
+    Frames(36);                     // 0.8125 s
     EXPECT_EQ(TimerText(), "30.00");
     EXPECT_FALSE(missions->countdownRunning);
     Frames(44); // 1.5 s
@@ -497,8 +497,12 @@ TEST_F(MissionManagerTest, TheCountdownSpeaksItsWholeSecondsLeft)
         float left; // After the frame
         const char* voice;
     };
-    const Case cases[] = {{11.5f, ""}, {11.0f, "Countdown11"}, {10.99f, "Countdown10"}, {10.0f, "Countdown10"},
-                          {9.999f, "Countdown9"}, {0.5f, "Countdown0"}};
+    const Case cases[] = {{11.5f, ""},
+                          {11.0f, "Countdown11"},
+                          {10.99f, "Countdown10"},
+                          {10.0f, "Countdown10"},
+                          {9.999f, "Countdown9"},
+                          {0.5f, "Countdown0"}};
     C_Sound* voice = Get<C_Sound>("CountdownSound");
     for (const Case& c : cases)
     {

@@ -20,7 +20,10 @@ namespace
 class MissionManager_displayTest : public MissionFixture
 {
 protected:
-    std::vector<InstanceTransform>& Markers() { return Get<C_TransformInstance>(missions->taskWaypointsObject)->instances; }
+    std::vector<InstanceTransform>& Markers()
+    {
+        return Get<C_TransformInstance>(missions->taskWaypointsObject)->instances;
+    }
     std::vector<bool> ShownMarkers()
     {
         std::vector<bool> out;
@@ -38,7 +41,8 @@ protected:
 TEST_F(MissionManager_displayTest, TheSixDisplayObjectsAreMadeAtEveryLoad)
 {
     Load("Level_Missions.json");
-    for (const char* name : {"Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints", "Task_Transfer", "Task_Location"})
+    for (const char* name :
+         {"Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints", "Task_Transfer", "Task_Location"})
     {
         const int index = Index(name);
         ASSERT_GE(index, 0) << name;
@@ -160,7 +164,8 @@ TEST_F(MissionManager_displayTest, DefendProgressAndTheResearchEffects)
 
 TEST_F(MissionManager_displayTest, ConvertProgressShowsTheLastModuleBeingCaptured)
 {
-    StartWith(R"([ { "name" : "c", "TaskPassType" : 5, "convertObjects" : [ "Turret", "Station" ] }, { "name" : "end" } ])");
+    StartWith(
+        R"([ { "name" : "c", "TaskPassType" : 5, "convertObjects" : [ "Turret", "Station" ] }, { "name" : "end" } ])");
     Frames(1);
     EXPECT_FALSE(Active(missions->taskDefendTimerObject));
     C_ModuleTask& turret = *Get<C_ModuleTask>("Turret");
@@ -186,7 +191,8 @@ TEST_F(MissionManager_displayTest, TheTaskTextAndThePauseTexts)
     {
         double value;
         const char* text;
-    } cases[] = {{100.0 / 3.0, "33"}, {25.0 / 3.0, "8.3"}, {0.0, "0"}, {200.0 / 3.0, "67"}, {100.0 / 9.0, "11"}, {100.0, "1e+02"}};
+    } cases[] = {{100.0 / 3.0, "33"}, {25.0 / 3.0, "8.3"}, {0.0, "0"},
+                 {200.0 / 3.0, "67"}, {100.0 / 9.0, "11"}, {100.0, "1e+02"}};
     for (const auto& c : cases) EXPECT_EQ(FormatPrecision2(c.value), c.text);
 
     StartWith(R"([ { "name" : "a", "text" : "Fly" }, { "name" : "b", "text" : "Hold" }, { "name" : "c" } ])");
@@ -225,7 +231,8 @@ TEST_F(MissionManager_displayTest, TheBannerFadesInAndOutOnScaledTime)
         float scaled; // Banner seconds reached
         float alpha;
     };
-    const Check checks[] = {{2.0f, 0.0f}, {2.75f, 0.25f}, {3.5f, 1.0f}, {6.0f, 1.0f}, {6.75f, 0.75f}, {7.5f, 0.0f}, {9.0f, 0.0f}};
+    const Check checks[] = {{2.0f, 0.0f},   {2.75f, 0.25f}, {3.5f, 1.0f}, {6.0f, 1.0f},
+                            {6.75f, 0.75f}, {7.5f, 0.0f},   {9.0f, 0.0f}};
     float clock = 0.0f;
     for (const Check& c : checks)
     {

@@ -102,9 +102,13 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
     engine.app->levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     // The mission's task display comes after the layers.
-    EXPECT_EQ(ObjectNames(), (Names{"Screen", "EditorCamera", "FPS", "Cursor", "Skysphere", "Rock", "", "Lost", "Lamp",
-                                    "Station", "Core", "ArmLeft", "", "", "Hollow", "Bare", "BareLamp", "Task_UI",
-                                    "Task_DefendTimer", "Task_Timer", "Task_Waypoints", "Task_Transfer", "Task_Location"}));
+    EXPECT_EQ(
+        ObjectNames(),
+        (Names{
+            "Screen",        "EditorCamera", "FPS",      "Cursor",  "Skysphere",        "Rock",       "",
+            "Lost",          "Lamp",         "Station",  "Core",    "ArmLeft",          "",           "",
+            "Hollow",        "Bare",         "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
+            "Task_Transfer", "Task_Location"}));
     EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
 
@@ -510,7 +514,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->LoadConfig();
     levels->LoadAnimationList();
-    EXPECT_EQ(levels->spriteSheets.size(), 6u);
+    EXPECT_EQ(levels->spriteSheets.size(), 8u);
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
         engine.app->levelFile = level;
@@ -532,5 +536,3 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     EXPECT_FALSE(objects->FindObject("Skysphere")->HasComponent(CT_BodyPick));
     EXPECT_FALSE(objects->FindObject("Beacon_A")->HasComponent(CT_Collider));
 }
-
-
