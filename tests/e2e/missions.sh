@@ -11,6 +11,8 @@ source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
 colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
 e2e_start_x
+# Ctrl+Shift+T holds Ctrl+T, the pool-size dump, which writes into the asset tree: a copy.
+e2e_private_tree "$2"
 
 fail() {
     echo "FAIL: $1"
