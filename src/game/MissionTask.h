@@ -38,9 +38,9 @@ struct TaskPass
 
 struct TaskPassWaypoint : TaskPass
 {
-    Vec3 position;   // Goal
-    int target = -1; // Object that must reach it
-    float range = 0; // Strictly closer than this passes
+    Vec3 position;      // Goal
+    int target = -1;    // Object that must reach it
+    float range = 0.0f; // Strictly closer than this passes
 };
 
 struct TaskPassKill : TaskPass
@@ -54,17 +54,17 @@ struct TaskPassRace : TaskPass
     Vec3 position;
     int target = -1;
     int ring = -1; // Lit while the task runs
-    float range = 0;
+    float range = 0.0f;
 };
 
 struct TaskPassDefend : TaskPass
 {
     Vec3 position;
     int target = -1;
-    float range = 0;
-    bool reset = false;  // Leaving the zone restarts the time
-    float duration = 0;  // Seconds of scaled time to spend inside
-    float remaining = 0; // Seconds still to spend; set when the task starts
+    float range = 0.0f;
+    bool reset = false;     // Leaving the zone restarts the time
+    float duration = 0.0f;  // Seconds of scaled time to spend inside
+    float remaining = 0.0f; // Seconds still to spend; set when the task starts
 };
 
 struct TaskPassConvert : TaskPass
@@ -74,8 +74,8 @@ struct TaskPassConvert : TaskPass
 
 struct TaskPassTimer : TaskPass
 {
-    float duration = 0;  // Seconds of scaled time
-    float remaining = 0; // Set when the task starts
+    float duration = 0.0f;  // Seconds of scaled time
+    float remaining = 0.0f; // Set when the task starts
 };
 
 struct TaskFail
@@ -85,8 +85,8 @@ struct TaskFail
 
 struct TaskFailTimer : TaskFail
 {
-    float duration = 0;
-    float remaining = 0;
+    float duration = 0.0f;
+    float remaining = 0.0f;
 };
 
 struct TaskFailActive : TaskFail
