@@ -58,6 +58,9 @@ EXCEPTIONS = {
     # Bodies and colliders hold still while the game is paused; the collider maps empty when
     # a change of application state is pending.
     "physics/PhysicsState.cpp": {HUB},
+    # The mission holds still while the game is paused and keys its banner and endings on the
+    # running level file: the game flow reads both here only.
+    "game/GameState.cpp": {HUB},
     # The menu actions pause, resume, quit and switch levels through the Application.
     "game/MenuActions.cpp": {HUB},
     # A failed start of the GL entry points quits the game: nothing could be drawn.

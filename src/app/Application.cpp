@@ -39,7 +39,6 @@ const char* const SOUND_ACTIONS[] = {
     "ChangeToEndBackgroundMusic",
     "ChangeToLoopBackgroundMusic",
     "ChangeToLoseBackgroundMusic",
-    "RaceBoost",
     "RaceRing",
     "RaceStart",
     "RaceEnd",
@@ -83,6 +82,7 @@ void RegisterActions(ActionRegistry& registry)
     registry.Register("Test", nothing);
     for (const char* name : SOUND_ACTIONS) registry.Register(name, NotBuiltYet(name));
     RegisterMenuActions(registry);
+    RegisterMissionActions(registry);
     RegisterAudioActions(registry);
 }
 } // namespace
@@ -301,7 +301,7 @@ void Application::LoadLevel()
 {
     Trace("load");
     audioManager->StopAndReleaseAll();
-    missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->levelSelected);
+    missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->ignoreSavedCheckpoint);
     objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
     renderer->CreateDefaultObjects();

@@ -12,4 +12,8 @@ public:
     static constexpr int kType = CT_EnemyFlock;
 
     int flockObject = -1; // The member object: its instance records are the swarm's members
+
+    // [SECTION] Woken by the mission's tasks: the object set active, Initialize run again and this set.
+    bool bSpawn = false; // The swarm spawns its members
+    // [END SECTION]
 };

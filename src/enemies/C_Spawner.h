@@ -14,4 +14,9 @@ public:
     static constexpr int kType = CT_Spawner;
 
     std::vector<int> spawnObjects; // The stocked objects in creation order; active ones are out
+
+    // [SECTION] Started by the mission's tasks and by triggers; the release arrives with the enemies.
+    void Trigger() { triggered = true; }
+    bool triggered = false; // Trigger was called
+    // [END SECTION]
 };

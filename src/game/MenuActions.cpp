@@ -115,7 +115,7 @@ void RequestLevelSwitch()
     if (Application* app = Application::Instance()) app->requestedState = APP_FADE_RELOAD;
 }
 
-// Level-select rows mark the run as level-selected; continue and new game do not.
+// Level-select rows start the level at its first task; continue and new game do not.
 void LaunchLevel(const std::string& file, bool fromLevelSelect)
 {
     ShowScreen("UI_LevelSelect", false);
@@ -133,7 +133,7 @@ void LaunchLevel(const std::string& file, bool fromLevelSelect)
     // The ship's fly-out carries the launch to the chosen level.
     if (C_Character* ship = Ship()) ship->flyOutRequested = true;
     if (!fromLevelSelect) return;
-    if (MissionManager* missions = MissionManager::Instance()) missions->levelSelected = true;
+    if (MissionManager* missions = MissionManager::Instance()) missions->ignoreSavedCheckpoint = true;
 }
 
 // The text of an option's caption object; skipped when the object or its font is missing.

@@ -24,9 +24,8 @@ void MenuManager::StartScreenTransition() { screenTransition = true; }
 
 void MenuManager::SwitchScreen(const std::string& screen)
 {
-    currentScreen = screen;
     selection = 0;
-    selectionAlt = 0;
+    currentScreen = screen;
 }
 
 void MenuManager::ShowScreen(const std::string& screen, bool show)

@@ -18,7 +18,7 @@ public:
     void OnLevelStart();
     void Update();
     void StartScreenTransition();                 // The current screen's buttons animate in
-    void SwitchScreen(const std::string& screen); // Menu input moves to that screen, selections at 0
+    void SwitchScreen(const std::string& screen); // Menu input moves to that screen, selection at 0
 
     // Sets the active flag of every button object whose tag contains the screen's name.
     // Works without a menu manager: only the buttons of the running level are touched.

@@ -107,6 +107,7 @@ void LevelManager::LoadSavedGame()
     progress.WeaponUnlock = bits;
 
     // The file is the user's: a level index outside the campaign would index past the list.
+    // The checkpoint is checked by the mission, which knows the level's task count.
     int level = -1;
     int checkpoint = -1;
     ReadInt(root, "CurrentLevel", level);
@@ -117,12 +118,6 @@ void LevelManager::LoadSavedGame()
         Console::Warning("JSON: " + path + " : \"CurrentLevel\" " + std::to_string(level) + " is outside -1 to " +
                          std::to_string(levels - 1) + ", progress starts at the first level");
         level = -1;
-        checkpoint = -1;
-    }
-    if (checkpoint < -1)
-    {
-        Console::Warning("JSON: " + path + " : \"CurrentCP\" " + std::to_string(checkpoint) +
-                         " is below -1, no checkpoint");
         checkpoint = -1;
     }
     progress.CurrentLevel = level;
@@ -192,7 +187,7 @@ int LevelManager::SavedCheckpointFor(const std::string& levelFile, bool levelSel
     const int level = progress.CurrentLevel;
     if (levelSelected || level < 0 || level >= static_cast<int>(LevelList.size())) return -1;
     if (LevelList[level] != levelFile) return -1;
-    return std::max(progress.CurrentCP, -1);
+    return progress.CurrentCP; // The mission checks it against its task list
 }
 
 // [SECTION] Sprite sheets

@@ -491,28 +491,24 @@ void C_Character::UpdateNavArrows(float)
     SetActive(navArrowObject, false);
     if (!controlEnabled || !arrivalDone) return;
     const MissionManager* missions = MissionManager::Instance();
-    const MissionManager::MissionTask* task = missions ? missions->CurrentTask() : nullptr;
+    const MissionTask* task = missions ? missions->CurrentTask() : nullptr;
     const C_Transform* self = ComponentOf<C_Transform>(owner);
     if (!task || !self) return;
 
     const auto point = [this](const Vec3& at) { PointNavArrow(at); };
-    switch (task->TaskPassType)
+    if (const Vec3* goal = task->GoalPosition()) PointLargeArrow(navArrowObject, *goal, *self);
+    if (const auto* kill = task->PassAs<TaskPassKill>())
     {
-    case MissionManager::TASK_PASS_WAYPOINT:
-    case MissionManager::TASK_PASS_RACE:
-    case MissionManager::TASK_PASS_DEFEND: PointLargeArrow(navArrowObject, task->position, *self); break;
-    case MissionManager::TASK_PASS_KILL:
-        for (const int object : task->killObjects)
+        for (const int object : kill->killObjects)
         {
             if (IsLive(object)) PointAtKillTarget(object, point);
         }
-        break;
-    case MissionManager::TASK_PASS_CONVERT:
-        for (const int object : task->convertObjects)
+    }
+    if (const auto* convert = task->PassAs<TaskPassConvert>())
+    {
+        for (const int object : convert->convertObjects)
         {
             if (IsLive(object)) PointAtConvertTarget(object, point);
         }
-        break;
-    default: break;
     }
 }

@@ -329,7 +329,7 @@ TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
     EXPECT_FALSE(Active(boundary));
     EXPECT_FALSE(Active(select));
-    EXPECT_TRUE(engine.app->missionManager->levelSelected);
+    EXPECT_TRUE(engine.app->missionManager->ignoreSavedCheckpoint);
     engine.app->actions.Invoke("LevelSelect6");
     EXPECT_EQ(engine.app->nextLevel, "Level_Race.json");
 }
@@ -343,7 +343,7 @@ TEST_F(ActionRegistryTest, StartContinuesTheSavedLevelWithoutMarkingALevelSelect
     EXPECT_EQ(engine.app->levelManager->progress.CurrentCP, 2);
     EXPECT_FALSE(Active(menu));
     EXPECT_TRUE(engine.app->inputManager->levelLaunching);
-    EXPECT_FALSE(engine.app->missionManager->levelSelected);
+    EXPECT_FALSE(engine.app->missionManager->ignoreSavedCheckpoint);
     EXPECT_TRUE(SavedExists());
 }
 
@@ -367,7 +367,7 @@ TEST_F(ActionRegistryTest, NewGameBeginsTheCampaignAndDeletesTheSavedProgress)
     EXPECT_EQ(engine.app->nextLevel, "Level_Tutorial.json");
     EXPECT_FALSE(SavedExists());
     EXPECT_FALSE(engine.app->levelManager->progress.bNebulus);
-    EXPECT_FALSE(engine.app->missionManager->levelSelected);
+    EXPECT_FALSE(engine.app->missionManager->ignoreSavedCheckpoint);
 }
 
 TEST_F(ActionRegistryTest, ClearSavedDataYesDeletesAndReturnsToTheOptions)

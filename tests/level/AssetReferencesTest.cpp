@@ -39,6 +39,8 @@ std::string TargetOf(const std::string& key, const std::string& value, bool inLa
     if (key == "Filename" && inLayers) return "data/layers/" + value;
     // Bank paths are the sound system's, under data/sound.
     if (key == "Path") return "";
+    // Sprite animations are named after the level files whose banners they are.
+    if (key == "name") return "";
     if (HasExtension(value, ".json")) return "data/gameobjects/" + value;
     return "";
 }

@@ -101,8 +101,14 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
 {
     engine.app->levelFile = "Level_Full.json";
     engine.app->LoadLevel();
-    EXPECT_EQ(ObjectNames(), (Names{"Screen", "EditorCamera", "FPS", "Cursor", "Skysphere", "Rock", "", "Lost", "Lamp",
-                                    "Station", "Core", "ArmLeft", "", "", "Hollow", "Bare", "BareLamp"}));
+    // The mission's task display comes after the layers.
+    EXPECT_EQ(
+        ObjectNames(),
+        (Names{
+            "Screen",        "EditorCamera", "FPS",      "Cursor",  "Skysphere",        "Rock",       "",
+            "Lost",          "Lamp",         "Station",  "Core",    "ArmLeft",          "",           "",
+            "Hollow",        "Bare",         "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
+            "Task_Transfer", "Task_Location"}));
     EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
 
@@ -188,8 +194,8 @@ TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
     EXPECT_FLOAT_EQ(levels->attributes.victoryHangTime, 2.0f);
     EXPECT_FLOAT_EQ(levels->attributes.fogColor[0], 167.0f / 255.0f);
     EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(engine.app->missionManager->tasks.size(), 2u);
-    EXPECT_FLOAT_EQ(engine.app->missionManager->countdownTime, 30.0f);
+    EXPECT_EQ(engine.app->missionManager->taskList.size(), 2u);
+    EXPECT_FLOAT_EQ(engine.app->missionManager->countdown, 30.0f);
     EXPECT_EQ(engine.app->missionManager->countdownStart, 1);
     EXPECT_EQ(engine.app->missionManager->countdownEnd, 2);
 
@@ -201,7 +207,7 @@ TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 200000.0f);
     EXPECT_FALSE(levels->attributes.noFog);
     EXPECT_TRUE(levels->attributes.raw.isNull());
-    EXPECT_TRUE(engine.app->missionManager->tasks.empty());
+    EXPECT_TRUE(engine.app->missionManager->taskList.empty());
     EXPECT_EQ(engine.app->missionManager->countdownStart, -1);
 }
 
@@ -209,7 +215,7 @@ TEST_F(LevelManager_levelsTest, MissingLayerEndsTheLayerWalk)
 {
     engine.app->levelFile = "Level_MissingLayer.json";
     engine.app->LoadLevel();
-    EXPECT_EQ(objects->ObjectCount(), 4 + 5);
+    EXPECT_EQ(objects->ObjectCount(), 4 + 5 + 6); // Built-ins, the first layer, the task display
     EXPECT_EQ(engine.app->currentLayer, "Missing.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
@@ -516,7 +522,7 @@ TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
     expected += "   }\n}\n";
     EXPECT_EQ(ReadText(root + "data/level/TEST.json"), expected);
     EXPECT_NE(expected.find("\"Transform\" : 12,"), std::string::npos);
-    EXPECT_NE(expected.find("\"goVec\" : 17\n"), std::string::npos);
+    EXPECT_NE(expected.find("\"goVec\" : 23\n"), std::string::npos);
 
     // A second dump moves the first into the archive.
     levels->clock = [] { return std::time_t(1460124185); };
@@ -529,7 +535,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->LoadConfig();
     levels->LoadAnimationList();
-    EXPECT_EQ(levels->spriteSheets.size(), 6u);
+    EXPECT_EQ(levels->spriteSheets.size(), 8u);
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
         engine.app->levelFile = level;
@@ -550,16 +556,4 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     EXPECT_TRUE(objects->FindObject("Asteroid_Big")->HasComponent(CT_BodyPick));
     EXPECT_FALSE(objects->FindObject("Skysphere")->HasComponent(CT_BodyPick));
     EXPECT_FALSE(objects->FindObject("Beacon_A")->HasComponent(CT_Collider));
-}
-
-TEST_F(LevelManager_levelsTest, SavedCheckpointBeyondTheTaskListIsDropped)
-{
-    engine.app->missionManager->checkpoint = 5;
-    engine.app->levelFile = "Level_Full.json";
-    levels->LoadLevelFile();
-    EXPECT_EQ(engine.app->missionManager->checkpoint, -1);
-    engine.app->ClearLevel();
-    engine.app->missionManager->checkpoint = 1;
-    levels->LoadLevelFile();
-    EXPECT_EQ(engine.app->missionManager->checkpoint, 1);
 }

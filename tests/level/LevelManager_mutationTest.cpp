@@ -176,7 +176,6 @@ TEST_F(LevelManager_mutationTest, CorruptedFilesNeverStopTheGame)
             levels->LoadSavedGame();
             const int current = levels->progress.CurrentLevel;
             ASSERT_TRUE(current >= -1 && current < static_cast<int>(LevelList.size()));
-            ASSERT_GE(levels->progress.CurrentCP, -1);
             ASSERT_EQ(levels->progress.WeaponUnlock.size(), 4u);
             levels->SavedCheckpointFor(current >= 0 ? LevelList[current] : "", false);
         },

@@ -87,7 +87,6 @@ TEST_F(LevelManager_progressTest, UserEditedValuesAreNeverUsedAsIndices)
         {R"({ "CurrentLevel" : 99999999999, "CurrentCP" : 2 })",
          "\"CurrentLevel\" is not an integer in range, default kept"},
         {R"({ "CurrentLevel" : "two", "CurrentCP" : 2 })", "\"CurrentLevel\" is not an integer, default kept"},
-        {R"({ "CurrentLevel" : 3, "CurrentCP" : -5 })", "\"CurrentCP\" -5 is below -1, no checkpoint"},
         {R"({ "WeaponUnlock" : 5 })", "\"WeaponUnlock\" is not an array of bools, default kept"},
         {R"([ 1, 2 ])", "the top level is not an object, default kept"},
     };
@@ -100,8 +99,6 @@ TEST_F(LevelManager_progressTest, UserEditedValuesAreNeverUsedAsIndices)
             << c.text << " / " << (lines.empty() ? "" : lines[0]);
         const int level = levels->progress.CurrentLevel;
         EXPECT_TRUE(level >= -1 && level < 6) << c.text;
-        EXPECT_GE(levels->progress.CurrentCP, -1);
-        EXPECT_EQ(levels->SavedCheckpointFor("Level_Tutorial.json", false) >= -1, true);
     }
 }
 

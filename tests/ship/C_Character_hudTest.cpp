@@ -11,6 +11,7 @@
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
+#include "fixtures/game/MissionTasks.h"
 #include "game/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
@@ -21,8 +22,6 @@ namespace
 {
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr float BANNER_STEP = 0.125f; // Seconds per banner frame: every clock sum stays exact
-
-using Task = MissionManager::MissionTask;
 
 // The eight sector directions, in sector order: right of the nose going round clockwise
 // seen from above, ending left of the nose.
@@ -137,10 +136,11 @@ protected:
         Ship().controlEnabled = true;
         Ship().arrivalDone = true;
     }
-    void SetTask(const Task& task)
+    void SetTask(std::unique_ptr<MissionTask> task)
     {
         MissionManager& missions = *engine.app->missionManager;
-        missions.taskList = {task};
+        missions.taskList.clear();
+        missions.taskList.push_back(std::move(task));
         missions.currentTask = 0;
     }
     std::set<int> ActiveSectors()
@@ -450,10 +450,7 @@ TEST_F(C_Character_hudTest, EachDirectionShowsTheArrowOfItsSector)
         {"high up, a little left", {-100.0f, 1000.0f, 100.0f}, -1},
     };
     GiveControl();
-    Task kill;
-    kill.TaskPassType = MissionManager::TASK_PASS_KILL;
-    kill.killObjects = {Index("Enemy_A")};
-    SetTask(kill);
+    SetTask(KillTask({Index("Enemy_A")}));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -476,19 +473,16 @@ TEST_F(C_Character_hudTest, TheLargeArrowCirclesTheCrosshairTowardsTheGoal)
         Vec3 side; // The unit direction on the ring before the tilt
     };
     const Case cases[] = {
-        {MissionManager::TASK_PASS_WAYPOINT, {0.0f, 0.0f, 5000.0f}, true, {0.0f, 0.0f, 1.0f}},
-        {MissionManager::TASK_PASS_RACE, {5000.0f, 0.0f, 0.0f}, true, {1.0f, 0.0f, 0.0f}},
-        {MissionManager::TASK_PASS_DEFEND, {-3000.0f, 500.0f, -3000.0f}, true, Vec3(-1.0f, 0.0f, -1.0f).Normalize()},
+        {TASK_PASS_WAYPOINT, {0.0f, 0.0f, 5000.0f}, true, {0.0f, 0.0f, 1.0f}},
+        {TASK_PASS_RACE, {5000.0f, 0.0f, 0.0f}, true, {1.0f, 0.0f, 0.0f}},
+        {TASK_PASS_DEFEND, {-3000.0f, 500.0f, -3000.0f}, true, Vec3(-1.0f, 0.0f, -1.0f).Normalize()},
         {6, {0.0f, 0.0f, 5000.0f}, false, {}},
     };
     GiveControl();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.type));
-        Task task;
-        task.TaskPassType = c.type;
-        task.position = c.goal;
-        SetTask(task);
+        SetTask(GoalTask(c.type, c.goal));
         Ship().UpdateNavArrows(FRAME);
         EXPECT_EQ(Active(Ship().navArrowObject), c.shown);
         EXPECT_TRUE(ActiveSectors().empty());
@@ -513,13 +507,8 @@ TEST_F(C_Character_hudTest, NoArrowWithoutControlOrACurrentTask)
         {"still arriving", true, false, 0},     {"before the first task", true, true, -1},
         {"after the last task", true, true, 2},
     };
-    Task kill;
-    kill.TaskPassType = MissionManager::TASK_PASS_KILL;
-    kill.killObjects = {Index("Enemy_A")};
-    Task waypoint;
-    waypoint.TaskPassType = MissionManager::TASK_PASS_WAYPOINT;
-    waypoint.position = Vec3(0.0f, 0.0f, 5000.0f);
-    engine.app->missionManager->taskList = {kill, waypoint};
+    engine.app->missionManager->taskList.push_back(KillTask({Index("Enemy_A")}));
+    engine.app->missionManager->taskList.push_back(GoalTask(TASK_PASS_WAYPOINT, Vec3(0.0f, 0.0f, 5000.0f)));
     Place("Enemy_A", SECTOR_DIRECTIONS[0]);
     for (const Case& c : cases)
     {
@@ -563,10 +552,7 @@ TEST_F(C_Character_hudTest, AKillTaskPointsAtLiveSpawnedObjectsSwarmMembersAndTh
     Object(Index("Enemy_B")).active = false;
 
     GiveControl();
-    Task kill;
-    kill.TaskPassType = MissionManager::TASK_PASS_KILL;
-    kill.killObjects = {Index("Portal"), Index("Swarm"), Index("Enemy_A"), Index("Enemy_B")};
-    SetTask(kill);
+    SetTask(KillTask({Index("Portal"), Index("Swarm"), Index("Enemy_A"), Index("Enemy_B")}));
     Ship().UpdateNavArrows(FRAME);
     EXPECT_EQ(ActiveSectors(), (std::set<int>{0, 1, 3, 5}));
 
@@ -589,10 +575,7 @@ TEST_F(C_Character_hudTest, AConvertTaskPointsAtTheModulesStillToConvert)
     ASSERT_EQ(Object(Index("Station")).members.size(), 3u);
 
     GiveControl();
-    Task convert;
-    convert.TaskPassType = MissionManager::TASK_PASS_CONVERT;
-    convert.convertObjects = {Index("Turret"), Index("Station")};
-    SetTask(convert);
+    SetTask(ConvertTask({Index("Turret"), Index("Station")}));
     Ship().UpdateNavArrows(FRAME);
     EXPECT_EQ(ActiveSectors(), (std::set<int>{0, 3}));
 
@@ -606,19 +589,13 @@ TEST_F(C_Character_hudTest, NoNaNWithTheShipOnItsGoalOrAtTheEdgeOfRounding)
     GiveControl();
     const Vec3 rotation = LargeArrow().rotation;
     const Vec3 offset = Get<C_Mount>(Ship().navArrowObject)->positionOffset;
-    Task waypoint;
-    waypoint.TaskPassType = MissionManager::TASK_PASS_WAYPOINT;
-    waypoint.position = TransformOf("Character").position;
-    SetTask(waypoint);
+    SetTask(GoalTask(TASK_PASS_WAYPOINT, TransformOf("Character").position));
     Ship().UpdateNavArrows(FRAME);
     EXPECT_FALSE(Active(Ship().navArrowObject));
     EXPECT_EQ(LargeArrow().rotation, rotation);
     EXPECT_EQ(Get<C_Mount>(Ship().navArrowObject)->positionOffset, offset);
 
-    Task kill;
-    kill.TaskPassType = MissionManager::TASK_PASS_KILL;
-    kill.killObjects = {Index("Enemy_A")};
-    SetTask(kill);
+    SetTask(KillTask({Index("Enemy_A")}));
     Place("Enemy_A", TransformOf("Character").position);
     Ship().UpdateNavArrows(FRAME);
     EXPECT_TRUE(ActiveSectors().empty());
@@ -634,8 +611,7 @@ TEST_F(C_Character_hudTest, NoNaNWithTheShipOnItsGoalOrAtTheEdgeOfRounding)
     EXPECT_EQ(ActiveSectors(), std::set<int>{1});
     EXPECT_TRUE(Finite(SectorArrow(1).rotation));
 
-    waypoint.position = ship.axisX * 3.0f;
-    SetTask(waypoint);
+    SetTask(GoalTask(TASK_PASS_WAYPOINT, ship.axisX * 3.0f));
     Ship().UpdateNavArrows(FRAME);
     EXPECT_TRUE(Active(Ship().navArrowObject));
     EXPECT_TRUE(Finite(Get<C_Mount>(Ship().navArrowObject)->positionOffset));

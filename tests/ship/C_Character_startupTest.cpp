@@ -37,7 +37,7 @@ protected:
         return static_cast<int>(std::count_if(objects.begin(), objects.end(), [this](int o) { return Active(o); }));
     }
 
-    bool TaskUiVisible() const { return engine.app->missionManager->taskUiVisible; }
+    bool TaskUiVisible() const { return engine.app->missionManager->checksEnabled; }
 
     // Frames until done() holds, at most limit; -1 when it never did.
     template <typename Done>

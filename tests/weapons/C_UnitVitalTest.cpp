@@ -290,7 +290,7 @@ TEST_F(C_UnitVitalTest, TheShipFailsTheMissionFirstThenDiesOnce)
     MissionManager* missions = engine.app->missionManager.get();
     C_UnitVital& ship = BareShip(10.0f);
     std::vector<bool> failedAtDeath;
-    ship.onDeath = [&](int) { failedAtDeath.push_back(missions->missionFailed); };
+    ship.onDeath = [&](int) { failedAtDeath.push_back(missions->failed); };
     CameraShake() = 0.0f;
     Quiet("Character");
     EXPECT_TRUE(ship.TakeDamage(50.0f, Vec3()));
@@ -313,7 +313,7 @@ TEST_F(C_UnitVitalTest, TheDefaultDeathMarksTheUnitDeadAndDestroysIt)
     EXPECT_FLOAT_EQ(crate.healthPoint, 0.0f);
     EXPECT_FALSE(Object("Crate").active);
     EXPECT_FALSE(crate.TakeDamage(10.0f, Vec3()));
-    EXPECT_FALSE(engine.app->missionManager->missionFailed);
+    EXPECT_FALSE(engine.app->missionManager->failed);
 }
 
 TEST_F(C_UnitVitalTest, DeathSoundsFollowTagAndName)

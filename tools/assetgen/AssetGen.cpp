@@ -39,5 +39,6 @@ int main(int argc, char** argv)
     GenerateEffectTextures(root);
     GenerateShipKit(root);
     GenerateSpecialWeapons(root);
+    GenerateMissionAssets(root);
     return 0;
 }

@@ -12,6 +12,7 @@ void GenerateModels(const std::string& assetRoot);         // assets/models and 
 void GenerateEffectTextures(const std::string& assetRoot); // particle, flare, trail and sprite-sheet textures
 void GenerateShipKit(const std::string& assetRoot);        // the player ship's models and textures
 void GenerateSpecialWeapons(const std::string& assetRoot); // the singularity gun's model, the field texture
+void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -601,7 +601,33 @@ void ForkLightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
 
     events.push_back(Effect(out, "VO-NotEnoughEnergy", Phrase({60, 60, 64, 62, 57, 55}), false));
 }
-} // namespace
+
+// The mission's sounds: the task text's typing, the countdown's spoken seconds (each clip
+// padded to one second, as the countdown asks for its clip again every frame), the research
+// and unlock voices and the waypoint's beacon.
+void MissionSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer tick = Silence(100.0);
+    AddTone(tick, 0.0, 25.0, NoteHz(96), 0.15f, Wave::Square, 1.0, 15.0);
+    events.push_back(LoopingEffect(out, "Ticking", tick, false));
+
+    for (int second = 0; second <= 11; ++second)
+    {
+        Buffer count = Silence(1000.0);
+        AddTone(count, 0.0, 180.0, NoteHz(60 + second), 0.3f, Wave::Square, 8.0, 40.0);
+        AddTone(count, 200.0, 160.0, NoteHz(64 + second), 0.25f, Wave::Square, 8.0, 40.0);
+        events.push_back(Effect(out, "Countdown" + std::to_string(second), count, false));
+    }
+
+    events.push_back(Effect(out, "ResearchingSound", Sweep(2000.0, 60, 72, 0.1f, Wave::Soft), true));
+    events.push_back(Effect(out, "WeaponUnlock", Sweep(2000.0, 48, 84, 0.2f, Wave::Bright), true));
+    events.push_back(Effect(out, "WeaponUnlockEnd", Phrase({72, 76, 79, 84}), true));
+
+    Buffer beacon = Silence(600.0);
+    AddTone(beacon, 0.0, 200.0, NoteHz(84), 0.25f, Wave::Sine, 2.0, 150.0);
+    AddTone(beacon, 250.0, 300.0, NoteHz(91), 0.2f, Wave::Sine, 2.0, 250.0);
+    events.push_back(Effect(out, "WaypointBeacon", beacon, true));
+}
 
 // The special weapons: the singularity's hum in flight, its launch, and the field's whoosh.
 void SpecialWeaponSounds(SoundWriter& out, std::vector<EventPlan>& events)
@@ -614,6 +640,7 @@ void SpecialWeaponSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "Singularity", launch, false));
     events.push_back(Effect(out, "TimeDilation", Sweep(1200.0, 76, 45, 0.35f, Wave::Soft), false));
 }
+} // namespace
 
 void GenerateSounds(const std::string& assetRoot)
 {
@@ -626,5 +653,6 @@ void GenerateSounds(const std::string& assetRoot)
     LightningSounds(out, events);
     ForkLightningSounds(out, events);
     SpecialWeaponSounds(out, events);
+    MissionSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }

@@ -1,0 +1,111 @@
+#pragma once
+// The mission's tests: the whole engine headless with a window of no native window, the
+// level loader pointed at the fixture levels under tests/fixtures/missions, "Saved.json" in a
+// scratch folder and every console line the test causes. The fixture level holds a ship
+// without children, its camera and Nebulus weapon, props, a swarm, a spawner, modules, the
+// power-up objects, the sound objects and the pause texts; tests give it tasks as JSON.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/FrameTimer.h"
+#include "core/InputManager.h"
+#include "game/MissionManager.h"
+#include "level/LevelManager.h"
+
+class MissionFixture : public testing::Test
+{
+protected:
+    static constexpr float FRAME = 1.0f / 64.0f; // A power of two: sums of frames stay exact
+
+    void SetUp() override
+    {
+        engine.Start();
+        om = engine.app->objectManager.get();
+        levels = engine.app->levelManager.get();
+        missions = engine.app->missionManager.get();
+        input = engine.app->inputManager.get();
+        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/missions/";
+        scratch = MakeTempFolder("caldrune_missions_");
+        levels->documentsFolder = scratch + "/";
+        Console::ResetOnce();
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+    }
+
+    void TearDown() override
+    {
+        Console::SetSink({});
+        engine.Stop();
+        if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    }
+
+    void Load(const std::string& level)
+    {
+        engine.app->levelFile = level;
+        engine.app->LoadLevel();
+    }
+
+    void LoadAndStart(const std::string& level)
+    {
+        Load(level);
+        engine.app->StartLevel();
+    }
+
+    // The fixture level with these tasks, started, with the checks on as after the arrival.
+    void StartWith(const std::string& tasks, const std::string& level = "Level_Missions.json")
+    {
+        Load(level);
+        missions->ReadTasks(ParseJson(tasks));
+        engine.app->StartLevel();
+        missions->SetTaskUiVisible(true);
+    }
+
+    void Frames(int count, float dt = FRAME)
+    {
+        for (int i = 0; i < count; ++i) missions->Update(dt);
+    }
+
+    void PressSkipChord()
+    {
+        input->keys[VK_CONTROL] = KEY_HELD;
+        input->keys[VK_SHIFT] = KEY_PRESSED;
+        input->keys[int('T')] = KEY_PRESSED;
+    }
+    void ReleaseKeys() { input->Reset(); }
+
+    bool HasLine(const std::string& line) const { return std::count(lines.begin(), lines.end(), line) > 0; }
+    int CountLines(const std::string& line) const
+    {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    int Index(const std::string& name) { return om->FindObjectIndex(name); }
+    bool Active(int object) { return om->GetObject(object) && om->GetObject(object)->active; }
+    GameObject& Object(int object) { return *om->GetObject(object); }
+    template <typename T>
+    T* Get(int object)
+    {
+        return om->GetComponentOf<T>(object);
+    }
+    template <typename T>
+    T* Get(const std::string& name)
+    {
+        return om->GetComponentOf<T>(Index(name));
+    }
+    void Place(const std::string& name, const Vec3& at) { Get<C_Transform>(name)->position = at; }
+
+    std::string SavedPath() const { return scratch + "/Saved.json"; }
+    bool SavedExists() const { return std::filesystem::exists(SavedPath()); }
+
+    HeadlessEngine engine;
+    ObjectManager* om = nullptr;
+    LevelManager* levels = nullptr;
+    MissionManager* missions = nullptr;
+    InputManager* input = nullptr;
+    std::string scratch;
+    std::vector<std::string> lines;
+};
