@@ -258,6 +258,19 @@ TEST_F(C_Character_deathTest, WithoutTheExplosionObjectTheDeathIsSilentButComple
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Character : object \"CharacterExplode\" not found"), 1);
 }
 
+TEST_F(C_Character_deathTest, WithoutItsExplosionGroupTheDeathHasNoBurstButEnds)
+{
+    const std::string copy = AssetsWithout("EmitterGroupDeath.json");
+    StartPlaying("Level_Tutorial.json");
+    const std::string line = "Error | File : " + copy + "data/gameobjects/EmitterGroupDeath.json not found";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+    missions->FailMission();
+    const DeathTimeline t = RunDeath();
+    EXPECT_EQ(t.explosion, EXPLOSION_FRAME);
+    EXPECT_EQ(t.burst, 0);
+    EXPECT_EQ(t.reload, RELOAD_FRAME);
+}
+
 // Every death runs the whole timeline, whatever ran before it.
 TEST_F(C_Character_deathTest, EveryDeathStartsItsClocksFromZero)
 {

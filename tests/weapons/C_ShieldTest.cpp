@@ -141,6 +141,23 @@ TEST_F(C_ShieldTest, OtherUnitsHaveNoVoice)
     EXPECT_FALSE(Requested("Sevrina"));
 }
 
+TEST_F(C_ShieldTest, WithoutItsVoiceObjectTheShipsShieldGoesOnWithOneLine)
+{
+    Object("Sevrina").name = "Elsewhere";
+    C_Shield& shield = Shield("Character");
+    lines.clear();
+    shield.rechargeBlocked = true; // The points stay where the test puts them
+    for (int emptying = 0; emptying < 2; ++emptying)
+    {
+        shield.shieldPoint = 0.0f;
+        shield.Update(STEP);
+        shield.shieldPoint = 100.0f;
+        shield.Update(STEP);
+    }
+    EXPECT_FALSE(shield.emptyLatch);
+    EXPECT_EQ(lines, std::vector<std::string>{"Shield : object \"Sevrina\" not found"});
+}
+
 TEST_F(C_ShieldTest, AWrongTypedKeyKeepsItsDefaultWithOneLine)
 {
     EXPECT_FLOAT_EQ(Shield("Miswritten").shieldPoint, 100.0f);

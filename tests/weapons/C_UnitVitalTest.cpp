@@ -224,6 +224,20 @@ TEST_F(C_UnitVitalTest, TheHullWarningPlaysOnceInEachBandAsHealthFalls)
     }
 }
 
+TEST_F(C_UnitVitalTest, WithoutItsVoiceObjectTheHullWarningsAreSilentWithOneLine)
+{
+    Object("SevrinaEnergy").name = "Elsewhere";
+    C_UnitVital& ship = BareShip(30.0f);
+    lines.clear();
+    for (const float hit : {10.0f, 8.0f, 8.0f})
+    {
+        Shield("Character").shieldPoint = 0.0f;
+        ship.TakeDamage(hit, Vec3());
+    }
+    EXPECT_FLOAT_EQ(ship.healthPoint, 4.0f);
+    EXPECT_EQ(lines, std::vector<std::string>{"UnitVital : object \"SevrinaEnergy\" not found"});
+}
+
 TEST_F(C_UnitVitalTest, OtherUnitsHaveNoHullWarning)
 {
     Quiet("SevrinaEnergy");
