@@ -1,8 +1,9 @@
 // The data of every shipped level that has the player's ship, loaded and started by the real
 // level loader on a headless engine: every object the ship's code finds by name is there with
 // the components it is used through, the ship's double sits right before it, the level's pool
-// reservation covers what the level and its code create, and every model animation, sprite
-// and sound event the ship asks for exists under its exact name.
+// reservation covers what the level and its code create, every model animation, sprite and
+// sound event the ship asks for exists under its exact name, the won banner's shine grows and
+// the bursts the code makes are groups of emitters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ const std::vector<LookedUp> LOOKED_UP = {
     {"ScrapeMetal", {"Transform", "Sound"}},
     {"ScrapeLinear", {"Transform", "Sound"}},
     {"ScrapeWeird", {"Transform", "Sound"}},
+    {"CharacterExplode", {"Sound"}},
     {"Boundary", {"LevelBoundary"}},
 };
 
@@ -351,6 +353,32 @@ TEST_F(ShipLevelData, AnimationsSpritesAndSoundEventsExistUnderTheirNames)
         for (const char* file : SHIP_PREFABS) CollectAudioNames(prefab(file), wanted);
         for (const std::string& event : wanted) EXPECT_EQ(events.count(event), 1u) << "no sound event " << event;
     });
+}
+
+TEST_F(ShipLevelData, AWonBannersShineGrows)
+{
+    // With a zero step the shine never reaches its width and a won banner never ends.
+    ForEachShipLevel([&](const std::string&) {
+        const Json::Value step = Config("Character", CT_Character)["VB_ShiningScaleStep"];
+        ASSERT_TRUE(step.isArray());
+        EXPECT_TRUE(step[0].asDouble() > 0.0 || step[1].asDouble() > 0.0);
+    });
+}
+
+TEST_F(ShipLevelData, TheBurstsTheCodeMakesAreGroupsOfEmitters)
+{
+    ASSERT_TRUE(StartLevel("Level_FlightTest.json"));
+    const std::string destroyGroup = Config("Character", CT_Destroy)["particleJson"].asString();
+    for (const std::string& file : {std::string("EmitterGroupWeakPoint.json"), destroyGroup})
+    {
+        SCOPED_TRACE(file);
+        lines.clear();
+        const GameObject* root = objects->GetObject(levels->InstantiatePrefab(file, "Burst", "dontsave", ""));
+        ASSERT_NE(root, nullptr);
+        EXPECT_FALSE(root->members.empty());
+        for (const int member : root->members) EXPECT_TRUE(objects->GetObject(member)->HasComponent(CT_Particle));
+        EXPECT_EQ(lines, std::vector<std::string>{});
+    }
 }
 
 TEST_F(ShipLevelData, StartingAndFlyingPrintsNoNotFound)
