@@ -258,6 +258,28 @@ TEST_F(C_Character_deathTest, WithoutTheExplosionObjectTheDeathIsSilentButComple
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Character : object \"CharacterExplode\" not found"), 1);
 }
 
+// Both endings hide the level boundary; without one each names it once and still ends.
+TEST_F(C_Character_deathTest, WithoutTheBoundaryEachEndingNamesItOnceAndEnds)
+{
+    const std::string line = "Character : object \"Boundary\" not found";
+    StartPlaying("Level_Tutorial.json");
+    Object(Index("Boundary")).name = "Elsewhere";
+    missions->FailMission();
+    ExpectFullTimeline(RunDeath());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+
+    lines.clear();
+    engine.app->ClearLevel();
+    engine.app->requestedState = APP_RUNNING;
+    StartPlaying("Level_Tutorial.json");
+    Object(Index("Boundary")).name = "Elsewhere";
+    missions->WinMission();
+    int frame = 0;
+    for (; frame < SWITCH_FRAME + FRAMES_PER_SECOND && !ReloadRequested(); ++frame) Ship().Update(FRAME);
+    EXPECT_EQ(frame, SWITCH_FRAME);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+}
+
 TEST_F(C_Character_deathTest, WithoutItsExplosionGroupTheDeathHasNoBurstButEnds)
 {
     const std::string copy = AssetsWithout("EmitterGroupDeath.json");
