@@ -240,6 +240,25 @@ TEST_F(C_Character_deathTest, NothingAdvancesWhileTheGameIsPaused)
     EXPECT_EQ(rest.reload, RELOAD_FRAME - FRAMES_PER_SECOND / 2);
 }
 
+// The wreck is inactive, so its Update no longer runs: the lost banner steps with the death.
+TEST_F(C_Character_deathTest, TheLostBannerRunsWithTheDeath)
+{
+    StartPlaying("Level_Tutorial.json");
+    C_Character& ship = Ship();
+    missions->FailMission();
+    engine.app->frameTimer->frameSeconds = FRAME; // The banner runs on the frame time
+    const Vec3 open = ship.bannerScale;
+    for (int frame = 0; frame < FRAMES_PER_SECOND; ++frame) ship.UpdateAlways(FRAME);
+    EXPECT_EQ(Get<C_Transform>(ship.victoryBannerObject)->scale, open);
+    EXPECT_EQ(Get<C_UI>(ship.victoryBannerObject)->color, Vec3(0.6f, 0.0f, 0.0f));
+    EXPECT_TRUE(ship.runningLightsMoving);
+    // Paused, the banner holds with the rest of the death.
+    engine.app->paused = true;
+    const float clock = ship.runningLightsTime;
+    ship.UpdateAlways(FRAME);
+    EXPECT_FLOAT_EQ(ship.runningLightsTime, clock);
+}
+
 TEST_F(C_Character_deathTest, AnActiveShipDoesNotRunTheDeath)
 {
     StartPlaying("Level_Tutorial.json");
