@@ -2,8 +2,8 @@
 // level loader on a headless engine: every object the ship's code finds by name is there with
 // the components it is used through, the ship's double sits right before it, the level's pool
 // reservation covers what the level and its code create, every model animation, sprite and
-// sound event the ship asks for exists under its exact name, the won banner's shine grows and
-// the bursts the code makes are groups of emitters.
+// sound event the ship asks for exists under its exact name, every interface quad can be
+// seen, the won banner's shine grows and the bursts the code makes are groups of emitters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "core/C_Transform.h"
 #include "core/ComponentType.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
@@ -352,6 +353,21 @@ TEST_F(ShipLevelData, AnimationsSpritesAndSoundEventsExistUnderTheirNames)
         }
         for (const char* file : SHIP_PREFABS) CollectAudioNames(prefab(file), wanted);
         for (const std::string& event : wanted) EXPECT_EQ(events.count(event), 1u) << "no sound event " << event;
+    });
+}
+
+TEST_F(ShipLevelData, EveryInterfaceQuadLiesInsideTheDepthRange)
+{
+    // A quad's z is its clip depth: beyond -1 to 1 it is clipped away and never seen.
+    ForEachShipLevel([&](const std::string&) {
+        for (int i = 0; i < objects->ObjectCount(); ++i)
+        {
+            const GameObject* o = objects->GetObject(i);
+            const C_Transform* t = objects->GetComponentOf<C_Transform>(i);
+            if (!o->HasComponent(CT_UI) || !t) continue;
+            EXPECT_GE(t->position.z, -1.0f) << o->name;
+            EXPECT_LE(t->position.z, 1.0f) << o->name;
+        }
     });
 }
 
