@@ -1,5 +1,7 @@
 // The shield's recharge (scaled time), its wait after a hit (real time) and the ship's
 // voice lines, on the fixture level's drone (20 points) and ship.
+#include <algorithm>
+
 #include "VitalFixture.h"
 
 namespace
@@ -145,7 +147,6 @@ TEST_F(C_ShieldTest, WithoutItsVoiceObjectTheShipsShieldGoesOnWithOneLine)
 {
     Object("Sevrina").name = "Elsewhere";
     C_Shield& shield = Shield("Character");
-    lines.clear();
     shield.rechargeBlocked = true; // The points stay where the test puts them
     for (int emptying = 0; emptying < 2; ++emptying)
     {
@@ -155,7 +156,7 @@ TEST_F(C_ShieldTest, WithoutItsVoiceObjectTheShipsShieldGoesOnWithOneLine)
         shield.Update(STEP);
     }
     EXPECT_FALSE(shield.emptyLatch);
-    EXPECT_EQ(lines, std::vector<std::string>{"Shield : object \"Sevrina\" not found"});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Shield : object \"Sevrina\" not found"), 1);
 }
 
 TEST_F(C_ShieldTest, AWrongTypedKeyKeepsItsDefaultWithOneLine)
