@@ -154,7 +154,8 @@ public:
     void StartDeathSequence();
     void UpdateAlways(float dt) override; // The death sequence
     // Display fade, explosion, white-out with the camera pulling away, and the reload; only
-    // while the ship's object is inactive and the game is not paused. dt unscaled.
+    // while the ship's object is inactive and the game is not paused. dt unscaled. The
+    // mission-end banner steps here too, as the inactive ship's Update does not run.
     void UpdateDeath(float dt);
     void FadeDeathDisplay(float dt);
     void UpdateExplosion(float dt);

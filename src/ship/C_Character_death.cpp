@@ -141,6 +141,8 @@ void C_Character::UpdateDeath(float dt)
 {
     const GameObject* self = Owner();
     if (!self || self->active || Paused()) return;
+    // The wreck's own update no longer runs, so the lost mission's banner runs from here.
+    UpdateMissionBanner();
     if (deathFading) FadeDeathDisplay(dt);
     if (deathExploding) UpdateExplosion(dt);
 }

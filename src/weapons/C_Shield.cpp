@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "audio/C_Sound.h"
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
@@ -20,16 +21,6 @@ constexpr const char* VOICE_OBJECT = "Sevrina";
 constexpr const char* LINE_SHIELD_DOWN = "VO-WarningShieldsDeactivated";
 constexpr const char* LINE_SHIELD_FULL = "VO-ShieldsAtFullPower";
 constexpr const char* PLAYER_SHIP = "Character";
-
-void Say(const char* line)
-{
-    ObjectManager* objects = ObjectManager::Instance();
-    C_Sound* voice = objects ? objects->FindComponentOf<C_Sound>(VOICE_OBJECT) : nullptr;
-    if (!voice) return;
-    voice->audioName = line;
-    voice->playedOnce = false;
-    voice->play = true;
-}
 
 Json::Value FieldsJson(const C_Shield& s)
 {
@@ -90,6 +81,23 @@ void C_Shield::Announce()
     {
         emptyLatch = false;
         Say(LINE_SHIELD_FULL);
+    }
+}
+
+void C_Shield::Say(const char* line)
+{
+    ObjectManager* objects = ObjectManager::Instance();
+    C_Sound* voice = objects ? objects->FindComponentOf<C_Sound>(VOICE_OBJECT) : nullptr;
+    if (voice)
+    {
+        voice->audioName = line;
+        voice->playedOnce = false;
+        voice->play = true;
+    }
+    else if (!voiceReported)
+    {
+        voiceReported = true;
+        Console::Warning(std::string("Shield : object \"") + VOICE_OBJECT + "\" not found");
     }
 }
 

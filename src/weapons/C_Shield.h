@@ -6,7 +6,8 @@
 // Contract: Update recharges shieldRechargeRate points per 1/60 s of scaled time while not
 // blocked (a value of 100 or more is set to 100); a block lasts rechargeCooldown seconds of
 // real time after the last hit. On "Character" the voice announces the shield down once per
-// emptying and full again only after an emptying. Nothing runs while the game is paused.
+// emptying and full again only after an emptying (silent, with one line, without a "Sevrina"
+// sound). Nothing runs while the game is paused.
 #include "core/Component.h"
 #include "core/ComponentType.h"
 
@@ -31,4 +32,7 @@ public:
 private:
     void Recharge(float dt);
     void Announce(); // The ship's voice lines
+    void Say(const char* line);
+
+    bool voiceReported = false; // A missing "Sevrina" was named once
 };

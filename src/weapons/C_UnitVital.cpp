@@ -11,6 +11,7 @@
 #include "core/ActionRegistry.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
@@ -356,7 +357,12 @@ void C_UnitVital::WarnHull()
     else if (healthPoint <= ALARM_HEALTH) warn = !voiceLatch;
     if (!warn) return;
     voiceLatch = !voiceLatch;
-    RequestNamed(HULL_VOICE_OBJECT, HULL_WARNING);
+    if (C_Sound* voice = Objects()->FindComponentOf<C_Sound>(HULL_VOICE_OBJECT)) Request(*voice, HULL_WARNING);
+    else if (!hullVoiceReported)
+    {
+        hullVoiceReported = true;
+        Console::Warning(std::string("UnitVital : object \"") + HULL_VOICE_OBJECT + "\" not found");
+    }
 }
 
 void C_UnitVital::DieAsShip()

@@ -13,6 +13,7 @@
 //   destroyed).
 // - Hits on units without a shield pulse every free hit marker unless noHitFeedback is set.
 // - On "Character" only: the hull voice warnings, the low-health alarm and Heal's alarm stop.
+//   Without a "SevrinaEnergy" sound the warnings are silent, with one line.
 // - onDeath gets the owner's object index: a callback must not capture a component.
 // Interface changes:
 // 2026-12-26 Before: health, maxHealth (key "health"); TakeDamage returned nothing; an empty
@@ -82,4 +83,6 @@ private:
     void DieAsUnit(); // A "Destroyer" part with a charge laser is disabled instead
     void PlayDeathSound();
     void ShakeCamera() const;
+
+    bool hullVoiceReported = false; // A missing "SevrinaEnergy" was named once
 };

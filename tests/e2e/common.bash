@@ -202,6 +202,24 @@ e2e_close_and_wait() {
     e2e_wait_exit
 }
 
+# Prints the failure and the game's log, and ends the script.
+e2e_fail() {
+    echo "FAIL: $1"
+    cat "$E2E_LOG"
+    exit 1
+}
+
+# Fails on a "not found" line in the log other than the missing saved game of the fresh
+# scratch home, then closes the window and fails unless the game exits with status 0.
+e2e_close_clean() {
+    local new_home_line='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' status
+    if grep 'not found' "$E2E_LOG" | grep -vqE "$new_home_line"; then e2e_fail "a 'not found' line in the log"; fi
+    e2e_close_and_wait "$1"
+    status=$?
+    [ "$status" = 0 ] || e2e_fail "exit status $status"
+    echo "PASS: no 'not found' line, exit status 0"
+}
+
 # SIGTERM, which the game takes as its window being closed; returns the exit status.
 e2e_stop_and_wait() {
     kill -TERM "$E2E_GAME_PID"

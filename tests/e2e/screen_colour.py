@@ -6,8 +6,8 @@ pixel of every second row is read, which is plenty for shapes tens of pixels acr
 usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
 CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
-cool (cyan to blue) or bright (near white). Without a rectangle, the
-whole window.
+cool (cyan to blue), red (the health bar's red, not orange or magenta) or bright (near white).
+Without a rectangle, the whole window.
 """
 import ctypes
 import ctypes.util
@@ -46,6 +46,8 @@ def matches(kind, r, g, b):
         return r > 150 and r > b + 60
     if kind == "cool":
         return b > 150 and g > r + 60 and b > r + 60
+    if kind == "red":
+        return r > 180 and g < 100 and b < 100
     if kind == "bright":
         return r + g + b > 450
     if kind == "violet":

@@ -47,41 +47,29 @@ holding() {
     "$@"
 }
 
-fail() {
-    echo "FAIL: $1"
-    cat "$E2E_LOG"
-    exit 1
-}
-
 e2e_start_game "$launcher" Level_FlightTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 # The arrival: a white screen for half a second, 3 s of fly-in, 1 s of HUD. Frame times are
 # capped, so a slow software renderer takes longer in wall time: poll for the picture.
 e2e_poll 250 0.2 ship_and_crosshair "$id" ||
-    fail "no ship below the centre and crosshair around it after the arrival (ship, rings: $(colour "$id" ship 440 400 840 720))"
+    e2e_fail "no ship below the centre and crosshair around it after the arrival (ship, rings: $(colour "$id" ship 440 400 840 720))"
 echo "PASS: after the arrival the ship shows below the centre and the crosshair around it"
 
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 read -r start _ _ <<<"$(colour "$id" pillar)"
-[ "$start" -gt 20 ] || fail "the green pillar is not on the screen ($start pixels)"
+[ "$start" -gt 20 ] || e2e_fail "the green pillar is not on the screen ($start pixels)"
 e2e_poll 150 0.2 holding w pillar_above "$id" $((start * 3 / 2))
 grown=$?
 xdotool keyup --window "$id" w
-[ "$grown" = 0 ] || fail "holding W did not make the pillar grow (from $start pixels to $(colour "$id" pillar))"
+[ "$grown" = 0 ] || e2e_fail "holding W did not make the pillar grow (from $start pixels to $(colour "$id" pillar))"
 read -r near near_x _ <<<"$(colour "$id" pillar)"
 echo "PASS: holding W made the pillar grow from $start to $near pixels"
 
 e2e_poll 150 0.2 holding d pillar_left_of "$id" $((near_x - 40))
 shifted=$?
 xdotool keyup --window "$id" d
-[ "$shifted" = 0 ] || fail "holding D did not shift the pillar left of x $near_x ($(colour "$id" pillar))"
+[ "$shifted" = 0 ] || e2e_fail "holding D did not shift the pillar left of x $near_x ($(colour "$id" pillar))"
 echo "PASS: holding D shifted the pillar left from x $near_x to $(colour "$id" pillar | cut -d' ' -f2)"
 
-# The scratch home has no saved game yet: the one "not found" line expected.
-NEW_HOME_LINE='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$'
-if grep 'not found' "$E2E_LOG" | grep -vqE "$NEW_HOME_LINE"; then fail "a 'not found' line in the log"; fi
-e2e_close_and_wait "$id"
-status=$?
-[ "$status" = 0 ] || fail "exit status $status"
-echo "PASS: no 'not found' line, exit status 0"
+e2e_close_clean "$id"

@@ -1,8 +1,9 @@
 // The data of every shipped level that has the player's ship, loaded and started by the real
 // level loader on a headless engine: every object the ship's code finds by name is there with
 // the components it is used through, the ship's double sits right before it, the level's pool
-// reservation covers what the level and its code create, and every model animation, sprite
-// and sound event the ship asks for exists under its exact name.
+// reservation covers what the level and its code create, every model animation, sprite and
+// sound event the ship asks for exists under its exact name, every interface quad can be
+// seen, the won banner's shine grows and the bursts the code makes are groups of emitters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "core/C_Transform.h"
 #include "core/ComponentType.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
@@ -79,6 +81,7 @@ const std::vector<LookedUp> LOOKED_UP = {
     {"ScrapeMetal", {"Transform", "Sound"}},
     {"ScrapeLinear", {"Transform", "Sound"}},
     {"ScrapeWeird", {"Transform", "Sound"}},
+    {"CharacterExplode", {"Sound"}},
     {"Boundary", {"LevelBoundary"}},
 };
 
@@ -351,6 +354,47 @@ TEST_F(ShipLevelData, AnimationsSpritesAndSoundEventsExistUnderTheirNames)
         for (const char* file : SHIP_PREFABS) CollectAudioNames(prefab(file), wanted);
         for (const std::string& event : wanted) EXPECT_EQ(events.count(event), 1u) << "no sound event " << event;
     });
+}
+
+TEST_F(ShipLevelData, EveryInterfaceQuadLiesInsideTheDepthRange)
+{
+    // A quad's z is its clip depth: beyond -1 to 1 it is clipped away and never seen.
+    ForEachShipLevel([&](const std::string&) {
+        for (int i = 0; i < objects->ObjectCount(); ++i)
+        {
+            const GameObject* o = objects->GetObject(i);
+            const C_Transform* t = objects->GetComponentOf<C_Transform>(i);
+            if (!o->HasComponent(CT_UI) || !t) continue;
+            EXPECT_GE(t->position.z, -1.0f) << o->name;
+            EXPECT_LE(t->position.z, 1.0f) << o->name;
+        }
+    });
+}
+
+TEST_F(ShipLevelData, AWonBannersShineGrows)
+{
+    // With a zero step the shine never reaches its width and a won banner never ends.
+    ForEachShipLevel([&](const std::string&) {
+        const Json::Value step = Config("Character", CT_Character)["VB_ShiningScaleStep"];
+        ASSERT_TRUE(step.isArray());
+        EXPECT_TRUE(step[0].asDouble() > 0.0 || step[1].asDouble() > 0.0);
+    });
+}
+
+TEST_F(ShipLevelData, TheBurstsTheCodeMakesAreGroupsOfEmitters)
+{
+    ASSERT_TRUE(StartLevel("Level_FlightTest.json"));
+    const std::string destroyGroup = Config("Character", CT_Destroy)["particleJson"].asString();
+    for (const std::string& file : {std::string("EmitterGroupWeakPoint.json"), destroyGroup})
+    {
+        SCOPED_TRACE(file);
+        lines.clear();
+        const GameObject* root = objects->GetObject(levels->InstantiatePrefab(file, "Burst", "dontsave", ""));
+        ASSERT_NE(root, nullptr);
+        EXPECT_FALSE(root->members.empty());
+        for (const int member : root->members) EXPECT_TRUE(objects->GetObject(member)->HasComponent(CT_Particle));
+        EXPECT_EQ(lines, std::vector<std::string>{});
+    }
 }
 
 TEST_F(ShipLevelData, StartingAndFlyingPrintsNoNotFound)

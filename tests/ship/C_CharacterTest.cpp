@@ -1,6 +1,5 @@
 // The ship's record and its children as Load leaves them, on the fixture levels.
 #include <cmath>
-#include <filesystem>
 
 #include "ShipFixture.h"
 #include "audio/C_SoundInstance.h"
@@ -251,10 +250,7 @@ TEST_F(C_CharacterTest, MissingChildrenAreReportedOnceAndSkipped)
 
 TEST_F(C_CharacterTest, AMissingChildPrefabLeavesItsIndexAtMinusOne)
 {
-    const std::string root = scratch + "/assets/";
-    std::filesystem::copy(levels->assetRoot, root, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(root + "data/gameobjects/Character_UI_Weapon.json");
-    levels->assetRoot = root;
+    const std::string root = AssetsWithout("Character_UI_Weapon.json");
     LoadAndStart("Level_Ship.json");
     EXPECT_EQ(Ship().weaponLabelObject, -1);
     EXPECT_NE(std::find(lines.begin(), lines.end(),

@@ -240,6 +240,25 @@ TEST_F(C_Character_deathTest, NothingAdvancesWhileTheGameIsPaused)
     EXPECT_EQ(rest.reload, RELOAD_FRAME - FRAMES_PER_SECOND / 2);
 }
 
+// The wreck is inactive, so its Update no longer runs: the lost banner steps with the death.
+TEST_F(C_Character_deathTest, TheLostBannerRunsWithTheDeath)
+{
+    StartPlaying("Level_Tutorial.json");
+    C_Character& ship = Ship();
+    missions->FailMission();
+    engine.app->frameTimer->frameSeconds = FRAME; // The banner runs on the frame time
+    const Vec3 open = ship.bannerScale;
+    for (int frame = 0; frame < FRAMES_PER_SECOND; ++frame) ship.UpdateAlways(FRAME);
+    EXPECT_EQ(Get<C_Transform>(ship.victoryBannerObject)->scale, open);
+    EXPECT_EQ(Get<C_UI>(ship.victoryBannerObject)->color, Vec3(0.6f, 0.0f, 0.0f));
+    EXPECT_TRUE(ship.runningLightsMoving);
+    // Paused, the banner holds with the rest of the death.
+    engine.app->paused = true;
+    const float clock = ship.runningLightsTime;
+    ship.UpdateAlways(FRAME);
+    EXPECT_FLOAT_EQ(ship.runningLightsTime, clock);
+}
+
 TEST_F(C_Character_deathTest, AnActiveShipDoesNotRunTheDeath)
 {
     StartPlaying("Level_Tutorial.json");
@@ -256,6 +275,41 @@ TEST_F(C_Character_deathTest, WithoutTheExplosionObjectTheDeathIsSilentButComple
     missions->FailMission();
     ExpectFullTimeline(RunDeath());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Character : object \"CharacterExplode\" not found"), 1);
+}
+
+// Both endings hide the level boundary; without one each names it once and still ends.
+TEST_F(C_Character_deathTest, WithoutTheBoundaryEachEndingNamesItOnceAndEnds)
+{
+    const std::string line = "Character : object \"Boundary\" not found";
+    StartPlaying("Level_Tutorial.json");
+    Object(Index("Boundary")).name = "Elsewhere";
+    missions->FailMission();
+    ExpectFullTimeline(RunDeath());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+
+    lines.clear();
+    engine.app->ClearLevel();
+    engine.app->requestedState = APP_RUNNING;
+    StartPlaying("Level_Tutorial.json");
+    Object(Index("Boundary")).name = "Elsewhere";
+    missions->WinMission();
+    int frame = 0;
+    for (; frame < SWITCH_FRAME + FRAMES_PER_SECOND && !ReloadRequested(); ++frame) Ship().Update(FRAME);
+    EXPECT_EQ(frame, SWITCH_FRAME);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+}
+
+TEST_F(C_Character_deathTest, WithoutItsExplosionGroupTheDeathHasNoBurstButEnds)
+{
+    const std::string copy = AssetsWithout("EmitterGroupDeath.json");
+    StartPlaying("Level_Tutorial.json");
+    const std::string line = "Error | File : " + copy + "data/gameobjects/EmitterGroupDeath.json not found";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+    missions->FailMission();
+    const DeathTimeline t = RunDeath();
+    EXPECT_EQ(t.explosion, EXPLOSION_FRAME);
+    EXPECT_EQ(t.burst, 0);
+    EXPECT_EQ(t.reload, RELOAD_FRAME);
 }
 
 // Every death runs the whole timeline, whatever ran before it.

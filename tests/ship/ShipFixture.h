@@ -56,6 +56,17 @@ protected:
         engine.app->StartLevel();
     }
 
+    // Points the loader at a scratch copy of the current fixture that lacks one prefab;
+    // returns the copy's asset root.
+    std::string AssetsWithout(const std::string& prefab)
+    {
+        const std::string root = scratch + "/without_" + prefab + "/";
+        std::filesystem::copy(levels->assetRoot, root, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(root + "data/gameobjects/" + prefab);
+        levels->assetRoot = root;
+        return root;
+    }
+
     C_Character& Ship()
     {
         C_Character* ship = om->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);

@@ -1,5 +1,7 @@
 // The shield's recharge (scaled time), its wait after a hit (real time) and the ship's
 // voice lines, on the fixture level's drone (20 points) and ship.
+#include <algorithm>
+
 #include "VitalFixture.h"
 
 namespace
@@ -139,6 +141,22 @@ TEST_F(C_ShieldTest, OtherUnitsHaveNoVoice)
     Shield("Drone").Update(STEP);
     EXPECT_FALSE(Shield("Drone").emptyLatch);
     EXPECT_FALSE(Requested("Sevrina"));
+}
+
+TEST_F(C_ShieldTest, WithoutItsVoiceObjectTheShipsShieldGoesOnWithOneLine)
+{
+    Object("Sevrina").name = "Elsewhere";
+    C_Shield& shield = Shield("Character");
+    shield.rechargeBlocked = true; // The points stay where the test puts them
+    for (int emptying = 0; emptying < 2; ++emptying)
+    {
+        shield.shieldPoint = 0.0f;
+        shield.Update(STEP);
+        shield.shieldPoint = 100.0f;
+        shield.Update(STEP);
+    }
+    EXPECT_FALSE(shield.emptyLatch);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Shield : object \"Sevrina\" not found"), 1);
 }
 
 TEST_F(C_ShieldTest, AWrongTypedKeyKeepsItsDefaultWithOneLine)

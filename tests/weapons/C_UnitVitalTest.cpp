@@ -1,6 +1,7 @@
 // Damage, death and hit markers on the fixture level's units: the shield first, the
 // vanguard's cone and weak-point burst, the ship's voice bands, alarm and mission failure,
 // death sounds by tag and name, the camera shake by distance and the final boss's parts.
+#include <algorithm>
 #include <cmath>
 
 #include "VitalFixture.h"
@@ -222,6 +223,19 @@ TEST_F(C_UnitVitalTest, TheHullWarningPlaysOnceInEachBandAsHealthFalls)
             }
         }
     }
+}
+
+TEST_F(C_UnitVitalTest, WithoutItsVoiceObjectTheHullWarningsAreSilentWithOneLine)
+{
+    Object("SevrinaEnergy").name = "Elsewhere";
+    C_UnitVital& ship = BareShip(30.0f);
+    for (const float hit : {10.0f, 8.0f, 8.0f})
+    {
+        Shield("Character").shieldPoint = 0.0f;
+        ship.TakeDamage(hit, Vec3());
+    }
+    EXPECT_FLOAT_EQ(ship.healthPoint, 4.0f);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "UnitVital : object \"SevrinaEnergy\" not found"), 1);
 }
 
 TEST_F(C_UnitVitalTest, OtherUnitsHaveNoHullWarning)
