@@ -6,7 +6,8 @@ pixel of every second row is read, which is plenty for shapes tens of pixels acr
 usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
 CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
-cool (cyan to blue) or bright (near white). Without a rectangle, the
+cool (cyan to blue), violet (the machine and shock-wave guns' shots), yellow (the spread gun's
+pellets, the energy bar) or bright (near white). Without a rectangle, the
 whole window.
 """
 import ctypes
@@ -43,6 +44,10 @@ def matches(kind, r, g, b):
         return r > 150 and r > b + 60
     if kind == "cool":
         return b > 150 and g > r + 60 and b > r + 60
+    if kind == "violet":
+        return b > 150 and b > g + 60 and r > g
+    if kind == "yellow":
+        return r > 180 and g > 180 and b < 90
     if kind == "bright":
         return r + g + b > 450
     sys.exit("unknown colour class " + kind)
