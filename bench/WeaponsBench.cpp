@@ -46,12 +46,12 @@ constexpr double FRAME_BUDGET = 1.0 / 60.0; // Seconds of one frame at 60 fps
 constexpr int PROJECTILES = 1000;
 constexpr int UNITS = 300;
 constexpr int MEMBERS = 500;
-constexpr float SCENE_HALF = 20000.0f;    // Units, half the side of the cube everything lies in
-constexpr float UNIT_SCALE = 200.0f;      // Bounding radius of a unit (the default bound is 1)
-constexpr float MEMBER_SCALE = 120.0f;    // Bounding radius of a swarm member
-constexpr float SHOT_SPEED = 3000.0f;     // Units per second
-constexpr float SHOT_LIFE = 30.0f;        // Seconds: no projectile expires in the frame
-constexpr int STRIKE_EVERY = 25;          // One projectile in this many starts in a target
+constexpr float SCENE_HALF = 20000.0f; // Units, half the side of the cube everything lies in
+constexpr float UNIT_SCALE = 200.0f;   // Bounding radius of a unit (the default bound is 1)
+constexpr float MEMBER_SCALE = 120.0f; // Bounding radius of a swarm member
+constexpr float SHOT_SPEED = 3000.0f;  // Units per second
+constexpr float SHOT_LIFE = 30.0f;     // Seconds: no projectile expires in the frame
+constexpr int STRIKE_EVERY = 25;       // One projectile in this many starts in a target
 constexpr unsigned SEED = 15;
 constexpr const char* LEVEL = "Level_WeaponsTest.json";
 
@@ -286,7 +286,8 @@ struct PlainFrame
                 for (size_t j = 0; j < instances->instanceColliders.size(); ++j)
                 {
                     if (records->instances[j].active)
-                        AddTarget(*instances->instanceColliders[j].shapes[0].Sphere(), object == scene.swarm ? int(j) : -1);
+                        AddTarget(*instances->instanceColliders[j].shapes[0].Sphere(),
+                                  object == scene.swarm ? int(j) : -1);
                 }
             }
         }
@@ -326,8 +327,8 @@ struct PlainFrame
     std::vector<Vec3> centres;
     std::vector<float> radii;
     std::vector<int> memberOf; // The swarm member a target is, -1 for the rest
-    std::vector<bool> live;   // Per target
-    std::vector<bool> struck; // Per projectile
+    std::vector<bool> live;    // Per target
+    std::vector<bool> struck;  // Per projectile
 };
 
 void BM_ProjectileFrame(benchmark::State& state)
