@@ -172,16 +172,18 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
-int C_WeaponBase::RingSize(float firerate) const
+int C_WeaponBase::RingSize(float firerate) const { return RingSizeOver(lifespan, firerate); }
+
+int C_WeaponBase::RingSizeOver(float span, float firerate) const
 {
     // The quotient stays in 32-bit floats: in double a slot can come out different.
-    const float quotient = lifespan / firerate;
+    const float quotient = span / firerate;
     if (std::isfinite(quotient) && quotient >= 0.0f && quotient < static_cast<float>(MAX_RING_SLOTS))
         return static_cast<int>(quotient) + 1;
     const GameObject* self = Owner();
     const int bounded = std::isfinite(quotient) && quotient < 0.0f ? 1 : MAX_RING_SLOTS;
     Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of lifespan " +
-                     std::to_string(lifespan) + " / firerate " + std::to_string(firerate) + " bounded to " +
+                     std::to_string(span) + " / firerate " + std::to_string(firerate) + " bounded to " +
                      std::to_string(bounded) + " slots");
     return bounded;
 }
@@ -222,22 +224,25 @@ C_WeaponBase::ScanTarget C_WeaponBase::ScanKind(int object) const
     const GameObject* o = om->GetObject(object);
     if (!o || !o->active) return ScanTarget::None;
     if (o->HasComponent(CT_Collider) && o->HasComponent(CT_RigidBody))
-    {
-        const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
-        if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled)
-            return ScanTarget::None;
-        const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
-        if (shield && !shield->released) return ScanTarget::None;
-        return ScanTarget::Object;
-    }
+        return TargetsObject(object) ? ScanTarget::Object : ScanTarget::None;
     if (o->HasComponent(CT_ColliderInstance) && o->HasComponent(CT_RigidBodyInstance))
-    {
-        const C_ColliderInstance* collider = om->GetComponentOf<C_ColliderInstance>(object);
-        if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled)
-            return ScanTarget::None;
-        return ScanTarget::Instances;
-    }
+        return TargetsInstances(object) ? ScanTarget::Instances : ScanTarget::None;
     return ScanTarget::None;
+}
+
+bool C_WeaponBase::TargetsObject(int object) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
+    if (!collider || !InTargetKinds(targetKinds, collider->weaponOwner) || collider->disabled) return false;
+    const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
+    return !shield || shield->released;
+}
+
+bool C_WeaponBase::TargetsInstances(int object) const
+{
+    const C_ColliderInstance* collider = ObjectManager::Instance()->GetComponentOf<C_ColliderInstance>(object);
+    return collider && InTargetKinds(targetKinds, collider->weaponOwner) && !collider->disabled;
 }
 
 int C_WeaponBase::InstanceCount(int object)

@@ -81,6 +81,8 @@ protected:
     static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
+    // The same over a life of span seconds (a ring whose slots outlive "lifespan").
+    int RingSizeOver(float span, float firerate) const;
     // The owner's rigid-body velocity (per 1/60 s); zero without one.
     Vec3 OwnerVelocity() const;
     C_WeaponEnergy* OwnerEnergy() const;
@@ -88,6 +90,12 @@ protected:
     // Objects made by this weapon while no level load pass is running are loaded at once.
     static void LoadIfSpawned(int object);
     static bool InTargetKinds(const std::vector<int>& kinds, int kind);
+    // Part (A)'s test of an active object with a collider: its side is a target, the
+    // collider is enabled and no unreleased invulnerable shield covers it.
+    bool TargetsObject(int object) const;
+    // Part (B)'s test of an object with an instance collider and instance bodies: its side
+    // is a target and the collider is enabled.
+    bool TargetsInstances(int object) const;
 
     // Visits every object as the frame's hit scan does and calls onStrike for each strike.
     template <typename OnStrike>

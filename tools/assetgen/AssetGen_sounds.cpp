@@ -602,6 +602,17 @@ void GunSounds(SoundWriter& out, std::vector<EventPlan>& events)
     }
     events.push_back(Effect(out, "VO-NotEnoughEnergy", Phrase({62, 60, 62, 57, 55, 57}), false));
 }
+
+// The chain lightning gun: one crackle for the shot and for each bolt's voice, which the
+// bolt starts again whenever it ends, so a short file is enough.
+void LightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer crackle = Silence(400.0);
+    AddTone(crackle, 0.0, 400.0, NoteHz(40), 0.2f, Wave::Square, 2.0, 150.0);
+    AddTone(crackle, 0.0, 250.0, NoteHz(88), 0.12f, Wave::Bright, 1.0, 120.0);
+    for (int i = 0; i < 7; ++i) AddNoise(crackle, i * 55.0, 40.0, 0.45f - 0.04f * i, 12.0, true);
+    events.push_back(Effect(out, "ChainLightning", crackle, true));
+}
 } // namespace
 
 void GenerateSounds(const std::string& assetRoot)
@@ -613,5 +624,6 @@ void GenerateSounds(const std::string& assetRoot)
     Music(out, events);
     ShipEffects(out, events);
     GunSounds(out, events);
+    LightningSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
