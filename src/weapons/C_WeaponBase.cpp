@@ -164,6 +164,17 @@ bool C_WeaponBase::PlayerFireGateOpen() const
     return left == KEY_PRESSED || left == KEY_HELD || input->rightTrigger != 0.0f;
 }
 
+bool C_WeaponBase::SecondaryFireGateOpen() const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* self = Owner();
+    const GameObject* shooter = om->GetObject(OwnerObject());
+    const InputManager* input = InputManager::Instance();
+    if (!self || self->pendingDestroy || !shooter || !input) return false;
+    if (shooter->tag.find(FIRING_TAG) == std::string::npos) return false;
+    return input->IsMousePressed(MOUSE_RIGHT) || input->padButtons[PAD_B] == KEY_PRESSED;
+}
+
 bool C_WeaponBase::GamePaused()
 {
     const Application* app = Application::Instance();
@@ -172,16 +183,22 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
-int C_WeaponBase::RingSize(float firerate) const { return RingSizeOver(lifespan, firerate); }
+int C_WeaponBase::RingSize(float firerate) const { return BoundedRing(lifespan, firerate, 1); }
 
-int C_WeaponBase::RingSizeOver(float span, float firerate) const
+int C_WeaponBase::RingSizeOver(float span, float firerate) const { return BoundedRing(span, firerate, 1); }
+
+int C_WeaponBase::FanRingSize(float firerate, int shots) const { return BoundedRing(lifespan, firerate, shots); }
+
+int C_WeaponBase::BoundedRing(float span, float firerate, int shots) const
 {
+    const int perFan = std::max(shots, 1);
+    const int mostFans = MAX_RING_SLOTS / perFan;
     // The quotient stays in 32-bit floats: in double a slot can come out different.
     const float quotient = span / firerate;
-    if (std::isfinite(quotient) && quotient >= 0.0f && quotient < static_cast<float>(MAX_RING_SLOTS))
-        return static_cast<int>(quotient) + 1;
+    if (std::isfinite(quotient) && quotient >= 0.0f && quotient < static_cast<float>(mostFans))
+        return (static_cast<int>(quotient) + 1) * perFan;
     const GameObject* self = Owner();
-    const int bounded = std::isfinite(quotient) && quotient < 0.0f ? 1 : MAX_RING_SLOTS;
+    const int bounded = (std::isfinite(quotient) && quotient < 0.0f ? 1 : mostFans) * perFan;
     Console::Warning(std::string("Weapon : \"") + (self ? self->name : std::string()) + "\" ring of lifespan " +
                      std::to_string(span) + " / firerate " + std::to_string(firerate) + " bounded to " +
                      std::to_string(bounded) + " slots");
@@ -245,6 +262,10 @@ bool C_WeaponBase::TargetsInstances(int object) const
     return collider && InTargetKinds(targetKinds, collider->weaponOwner) && !collider->disabled;
 }
 
+bool C_WeaponBase::TargetableObject(int object) const { return ScanKind(object) == ScanTarget::Object; }
+
+bool C_WeaponBase::TargetableInstances(int object) const { return ScanKind(object) == ScanTarget::Instances; }
+
 int C_WeaponBase::InstanceCount(int object)
 {
     const C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(object);
@@ -292,6 +313,18 @@ void C_WeaponBase::PlayEffectGroup(const std::vector<int>& members, const Vec3& 
     }
 }
 
+void C_WeaponBase::StopEffectGroup(const std::vector<int>& members)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const int member : members)
+    {
+        GameObject* o = om->GetObject(member);
+        if (!o) continue;
+        o->InitializeComponents();
+        o->active = false;
+    }
+}
+
 std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const char* name)
 {
     LevelManager* levels = LevelManager::Instance();
@@ -303,18 +336,24 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
 
 int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)
 {
+    const int object = MakeVoicedRecords("Laser", slots, voiceName);
+    ObjectManager::Instance()->AddComponent(object, CT_Mesh, Null(), Null());
+    SetEmissiveSphere(object, color);
+    return object;
+}
+
+int C_WeaponBase::MakeVoicedRecords(const char* name, int slots, const char* voiceName)
+{
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject("Laser", "", "dontsave", "", "");
+    const int object = om->CreateObject(name, "", "dontsave", "", "");
     om->AddComponent(object, CT_TransformInstance, Null(), Null());
     om->AddComponent(object, CT_SoundInstance, Null(), Null());
-    om->AddComponent(object, CT_Mesh, Null(), Null());
     if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
     if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(object))
     {
         voices->maxcount = slots;
         voices->audioName = voiceName;
     }
-    SetEmissiveSphere(object, color);
     return object;
 }
 

@@ -8,6 +8,9 @@
 // - Pause rule: Update does nothing while the game is paused.
 // - Player's fire gate: "Character" has control, the weapon object is not holstered
 //   (pending), the owner's tag contains "Character", and the left button or right trigger is down.
+// - Secondary fire gate (the special weapons): the weapon object is not pending, the owner's
+//   tag contains "Character", and the right button or the pad's B was pressed this frame;
+//   no test of control.
 // - Ring sizing: int(lifespan / firerate) + 1 in 32-bit floats, bounded to 1..MAX_RING_SLOTS.
 // - Hit scan: every active object in index order; part (A) objects with a collider and a
 //   rigid body, part (B) instanced objects with an instance collider and instance bodies.
@@ -77,12 +80,16 @@ protected:
     int OwnerObject() const; // The mount's target, -1 when none
     void CopyOwnerSides();   // The owner copy
     bool PlayerFireGateOpen() const;
+    bool SecondaryFireGateOpen() const;
     static bool GamePaused();
     static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
     // The same over a life of span seconds (a ring whose slots outlive "lifespan").
     int RingSizeOver(float span, float firerate) const;
+    // (int(lifespan / firerate) + 1) x shots, bounded with one line to a multiple of shots
+    // within MAX_RING_SLOTS.
+    int FanRingSize(float firerate, int shots) const;
     // The owner's rigid-body velocity (per 1/60 s); zero without one.
     Vec3 OwnerVelocity() const;
     C_WeaponEnergy* OwnerEnergy() const;
@@ -129,6 +136,9 @@ protected:
     // left for the caller to finish and load; the flash and the lights are loaded at once
     // when no level load pass is running.
     static int MakeProjectileObject(int slots, const Vec3& color, const char* voiceName);
+    // An object of slots records and as many voices playing voiceName, left for the caller
+    // to finish and load.
+    static int MakeVoicedRecords(const char* name, int slots, const char* voiceName);
     static int MakeFlashObject(const Vec3& color); // "MuzzleFlash": an emissive sphere
     static std::vector<int> MakeSlotLights(int slots, const Vec3& color, const char* name);
     // The frame step of a gun with a ring of projectiles: nothing while paused, fire() when
@@ -159,8 +169,15 @@ protected:
     // Plays one effect group at position: every member moves there, restarts its components
     // and shows; members with a C_Particle take colour when one is given.
     static void PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour);
+    // Stops one effect group: every member restarts its components (emitters empty) and hides.
+    static void StopEffectGroup(const std::vector<int>& members);
     // The member list of a new instance of an effect-group prefab, members hidden later.
     static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
+
+    // The hit scan's side tests alone: an object the scan would sweep as a unit (part (A)), or
+    // an instanced object whose instances it would sweep (part (B)).
+    bool TargetableObject(int object) const;
+    bool TargetableInstances(int object) const;
 
 private:
     enum class ScanTarget
@@ -174,4 +191,6 @@ private:
     static int InstanceCount(int object);
     bool SweepObject(const HitScanStep& step, int object) const;
     bool SweepInstance(const HitScanStep& step, int object, int instance) const;
+    // (int(span / firerate) + 1) x shots in 32-bit floats, bounded with one line.
+    int BoundedRing(float span, float firerate, int shots) const;
 };

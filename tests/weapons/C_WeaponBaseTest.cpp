@@ -14,6 +14,7 @@ class FrameProbe : public C_WeaponBase
 public:
     using C_WeaponBase::C_WeaponBase;
     using C_WeaponBase::CopyOwnerSides;
+    using C_WeaponBase::FanRingSize;
     using C_WeaponBase::HitScan;
     using C_WeaponBase::HitScanStep;
     using C_WeaponBase::PlayEffectGroup;
@@ -185,25 +186,32 @@ TEST_F(C_WeaponBaseTest, RingSizesDivideInFloatsAndAreBounded)
     {
         float lifespan;
         float firerate;
+        int shots; // Per fan; 1 for a plain ring
         int slots;
         bool line;
     };
     const Case cases[] = {
-        {1.0f, 0.25f, 5, false}, // A quotient of exactly 4 gives 5
-        {0.5f, 0.05f, 11, false},
-        {0.7f, 0.1f, 8, false}, // 7 in double
-        {0.0f, 0.25f, 1, false},
-        {1.0f, 1e-9f, C_WeaponBase::MAX_RING_SLOTS, true},
-        {1e30f, 1.0f, C_WeaponBase::MAX_RING_SLOTS, true},
-        {1.0f, 0.0f, C_WeaponBase::MAX_RING_SLOTS, true},
-        {1.0f, -1.0f, 1, true},
+        {1.0f, 0.25f, 1, 5, false}, // A quotient of exactly 4 gives 5
+        {0.5f, 0.05f, 1, 11, false},
+        {0.7f, 0.1f, 1, 8, false}, // 7 in double
+        {0.0f, 0.25f, 1, 1, false},
+        {1.0f, 1e-9f, 1, C_WeaponBase::MAX_RING_SLOTS, true},
+        {1e30f, 1.0f, 1, C_WeaponBase::MAX_RING_SLOTS, true},
+        {1.0f, 0.0f, 1, C_WeaponBase::MAX_RING_SLOTS, true},
+        {1.0f, -1.0f, 1, 1, true},
+        {2.0f, 0.25f, 5, 45, false},
+        {0.0f, 0.25f, 5, 5, false},
+        {102.0f, 0.25f, 5, 2045, false}, // 409 fans of 5: the most within 2048
+        {102.25f, 0.25f, 5, 2045, true},
+        {1e6f, 0.25f, 5, 2045, true},
+        {1.0f, -1.0f, 5, 5, true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.lifespan << " / " << c.firerate);
+        SCOPED_TRACE(testing::Message() << c.lifespan << " / " << c.firerate << " x " << c.shots);
         lines.clear();
         probe->lifespan = c.lifespan;
-        EXPECT_EQ(probe->RingSize(c.firerate), c.slots);
+        EXPECT_EQ(c.shots == 1 ? probe->RingSize(c.firerate) : probe->FanRingSize(c.firerate, c.shots), c.slots);
         EXPECT_EQ(lines.size(), c.line ? 1u : 0u);
     }
 }

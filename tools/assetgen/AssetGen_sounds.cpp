@@ -575,7 +575,7 @@ void ShipEffects(SoundWriter& out, std::vector<EventPlan>& events)
 }
 
 // The player's guns: shots, travel voices and blasts, each variation the code draws among
-// under its own number, and the voice line of a refused energy spend.
+// under its own number.
 void GunSounds(SoundWriter& out, std::vector<EventPlan>& events)
 {
     Buffer zap = Silence(140.0);
@@ -600,7 +600,6 @@ void GunSounds(SoundWriter& out, std::vector<EventPlan>& events)
         AddNoise(volley, 0.0, 280.0, 0.5f, 50.0 + 20.0 * v, true);
         events.push_back(Effect(out, "ShotGun" + number, volley, true));
     }
-    events.push_back(Effect(out, "VO-NotEnoughEnergy", Phrase({62, 60, 62, 57, 55, 57}), false));
 }
 
 // The chain lightning gun: one crackle for the shot and for each bolt's voice, which the
@@ -612,6 +611,23 @@ void LightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
     AddTone(crackle, 0.0, 250.0, NoteHz(88), 0.12f, Wave::Bright, 1.0, 120.0);
     for (int i = 0; i < 7; ++i) AddNoise(crackle, i * 55.0, 40.0, 0.45f - 0.04f * i, 12.0, true);
     events.push_back(Effect(out, "ChainLightning", crackle, true));
+}
+
+// The fork lightning gun's sounds: its shot, the crackling loop of its shots and zaps, and
+// the voice line of a spend refused for want of energy.
+void ForkLightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer shot = Sweep(450.0, 84, 60, 0.3f, Wave::Bright);
+    AddNoise(shot, 0.0, 300.0, 0.5f, 80.0, true);
+    events.push_back(Effect(out, "ForkShot", shot, true));
+
+    Buffer crackle = Silence(600.0);
+    AddNoise(crackle, 0.0, 600.0, 0.25f, 100000.0, true);
+    for (int i = 0; i < 6; ++i)
+        AddTone(crackle, i * 100.0, 60.0, NoteHz(76 + (i % 3) * 5), 0.12f, Wave::Square, 1.0, 30.0);
+    events.push_back(LoopingEffect(out, "ForkLoop", crackle, true));
+
+    events.push_back(Effect(out, "VO-NotEnoughEnergy", Phrase({60, 60, 64, 62, 57, 55}), false));
 }
 } // namespace
 
@@ -625,5 +641,6 @@ void GenerateSounds(const std::string& assetRoot)
     ShipEffects(out, events);
     GunSounds(out, events);
     LightningSounds(out, events);
+    ForkLightningSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
