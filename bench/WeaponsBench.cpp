@@ -7,8 +7,15 @@
 // 25 starts inside a unit or a member, so strikes (bursts, energy, retired members) are in
 // the frame too. Before each update the projectiles and members are put back, untimed.
 // Counters: frame_us, budget_fraction (of one frame at 60 fps), plain_us (the same moves
-// and segment tests over arrays of positions, velocities, centres and radii) and ratio.
+// and segment tests over arrays of positions, velocities, centres and radii) and ratio
+// (frame_us / plain_us).
 // Both sides must retire the same projectiles and members, or the bench stops with an error.
+//
+// BM_ChainSearch/N: the chain lightning gun's next-target search from a drawn start over N
+// objects (one in ten a unit with health, the rest inert, scattered over the same cube), beside
+// the cyclic walk over every object (bench/ChainSearch.h). Both must pick the same target for
+// every start, or the bench stops with an error. Counters: search_ns, walk_ns and ratio
+// (walk_ns / search_ns).
 //
 // The engine runs headless (no window, no sound device) on the game's own asset tree.
 #include <benchmark/benchmark.h>
@@ -24,10 +31,12 @@
 #include <vector>
 
 #include "../tests/FakePlatform.h"
+#include "ChainSearch.h"
 #include "app/Application.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
+#include "core/GameRandom.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "enemies/C_InvulnerableShield.h"
@@ -37,6 +46,7 @@
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/NarrowPhase.h"
+#include "weapons/C_WeaponChainLightningGun.h"
 #include "weapons/C_WeaponMachineGun.h"
 
 namespace
@@ -384,4 +394,139 @@ void BM_ProjectileFrame(benchmark::State& state)
     state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
 }
 BENCHMARK(BM_ProjectileFrame)->Unit(benchmark::kMicrosecond);
+
+constexpr int UNIT_SHARE = 10;          // One object in this many is a unit with health
+constexpr float CHAIN_RADIUS = 3000.0f; // Reach of the search, units
+constexpr int STARTS = 64;              // Starts checked for equal picks before timing
+
+// The bare engine with no level: a ship, its chain gun and N objects.
+struct ChainScene
+{
+    explicit ChainScene(int objects)
+    {
+        Console::SetSink([](const std::string&) {});
+        platform.clock = &clock;
+        platform.pump = &pump;
+        app = std::make_unique<Application>(platform);
+        window = std::make_unique<Window>(nullptr);
+        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        app->levelManager->InitOnSpawn = true;
+        om = app->objectManager.get();
+        const int ship = MakeShip();
+        MakeGun(ship);
+        std::mt19937 random(SEED);
+        while (om->ObjectCount() < objects + ship + 1)
+        {
+            const int object = om->CreateObject("Bench_Object", "", "Enemy", "", "");
+            Json::Value transform(Json::objectValue);
+            transform["position"] = Vec3Json(WeaponScene::RandomPoint(random));
+            transform["scale"] = Vec3Json(Vec3(UNIT_SCALE, UNIT_SCALE, UNIT_SCALE));
+            om->AddComponent(object, CT_Transform, transform, transform);
+            if (object % UNIT_SHARE == 0)
+            {
+                Json::Value collider(Json::objectValue);
+                collider["collisiontag"] = 2;
+                collider["WeaponOwner"] = 0;
+                om->AddComponent(object, CT_Collider, collider, collider);
+                om->AddComponent(object, CT_RigidBody, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+                om->AddComponent(object, CT_UnitVital, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+            }
+            app->levelManager->RunImmediateSteps(object);
+        }
+    }
+
+    ~ChainScene()
+    {
+        window.reset();
+        app.reset();
+        Console::SetSink({});
+    }
+
+    int MakeShip()
+    {
+        const int ship = om->CreateObject("Character", "", "Character", "", "");
+        om->AddComponent(ship, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(ship, CT_Collider, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        app->levelManager->RunImmediateSteps(ship);
+        om->GetComponentOf<C_Collider>(ship)->weaponTargets = {0, 3, 2};
+        return ship;
+    }
+
+    void MakeGun(int ship)
+    {
+        gunObject = om->CreateObject("Bench_ChainGun", "", "", "", "");
+        Json::Value gun(Json::objectValue);
+        gun["velocity"] = SHOT_SPEED;
+        gun["lifespan"] = 0.5;
+        gun["firerate"] = 1.0;
+        gun["SecondaryLifeSpan"] = 1.0;
+        gun["chainRadius"] = CHAIN_RADIUS;
+        om->AddComponent(gunObject, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(gunObject, CT_Mount, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(gunObject, CT_WeaponChainLightningGun, gun, gun);
+        om->GetComponentOf<C_Mount>(gunObject)->targetIndex = ship;
+        app->levelManager->RunImmediateSteps(gunObject);
+    }
+
+    const C_WeaponChainLightningGun* Gun() const { return om->GetComponentOf<C_WeaponChainLightningGun>(gunObject); }
+
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window;
+    ObjectManager* om = nullptr;
+    int gunObject = -1;
+};
+
+void BM_ChainSearch(benchmark::State& state)
+{
+    ChainScene scene(static_cast<int>(state.range(0)));
+    const C_WeaponChainLightningGun* gun = scene.Gun();
+    if (!gun || gun->projectileVelocities.empty())
+    {
+        state.SkipWithError("the chain gun has no bolt");
+        return;
+    }
+    const int count = scene.om->ObjectCount();
+    constexpr int BOLT = 0; // At the origin, still, struck nothing yet
+    GameSrand(SEED);
+    for (int k = 0; k < STARTS; ++k)
+    {
+        const int start = C_WeaponChainLightningGun::SearchStart(GameRand(), count);
+        if (!ChainSearch::SamePick(gun->SearchChainTarget(BOLT, start, -1, -1, DT),
+                                   ChainSearch::CyclicWalk(*gun, BOLT, start, -1, -1, DT)))
+        {
+            state.SkipWithError("the search and the cyclic walk picked different targets");
+            return;
+        }
+    }
+    double search = 0.0, walk = 0.0;
+    int found = 0;
+    for (auto _ : state)
+    {
+        const int start = C_WeaponChainLightningGun::SearchStart(GameRand(), count);
+        auto begin = std::chrono::steady_clock::now();
+        const auto searched = gun->SearchChainTarget(BOLT, start, -1, -1, DT);
+        benchmark::DoNotOptimize(searched);
+        search += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        begin = std::chrono::steady_clock::now();
+        const auto walked = ChainSearch::CyclicWalk(*gun, BOLT, start, -1, -1, DT);
+        benchmark::DoNotOptimize(walked);
+        walk += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (!ChainSearch::SamePick(searched, walked))
+        {
+            state.SkipWithError("the search and the cyclic walk picked different targets");
+            return;
+        }
+        found += searched.object >= 0 ? 1 : 0;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["objects"] = count;
+    state.counters["found_share"] = found / iterations;
+    state.counters["search_ns"] = search / iterations * 1e9;
+    state.counters["walk_ns"] = walk / iterations * 1e9;
+    state.counters["ratio"] = search > 0.0 ? walk / search : 0.0;
+}
+BENCHMARK(BM_ChainSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
