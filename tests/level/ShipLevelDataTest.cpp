@@ -55,6 +55,7 @@ const std::vector<LookedUp> LOOKED_UP = {
     {"Character_Weapon_ChainLightningGun", {"Transform", "Mount", "Mesh", "WeaponChainLightningGun"}},
     {"Character_WeaponShockWaveGun", {"Transform", "Mount", "Mesh", "Sound", "WeaponShockWaveGun"}},
     {"Character_Weapon_ShotGun", {"Transform", "Mount", "Mesh", "Sound", "WeaponShotGun"}},
+    {"Character_Weapon_ForkLightningGun", {"Transform", "Mount", "Sound", "WeaponForkLightningGun"}},
     {"Character_NavArrow_S", {"Transform", "Mount", "MeshAlpha"}},
     {"Character_NavArrow", {"Transform", "Mount", "MeshAlpha"}},
     {"Character_NavRing", {"Transform", "Mount", "MeshAlpha"}},
@@ -135,6 +136,9 @@ const std::vector<std::pair<std::string, int>> SHIP_EVENTS = {{"FlyIn", 1},
                                                               {"ShockWave", 1},
                                                               {"ShockwaveExplosion", 2},
                                                               {"ShotGun", 2},
+                                                              {"ChainLightning", 1},
+                                                              {"ForkShot", 1},
+                                                              {"ForkLoop", 1},
                                                               {"VO-NotEnoughEnergy", 1}};
 
 constexpr const char* WEAPONS_TEST_LEVEL = "Level_WeaponsTest.json";
