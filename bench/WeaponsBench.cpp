@@ -12,10 +12,10 @@
 // Both sides must retire the same projectiles and members, or the bench stops with an error.
 //
 // BM_ChainSearch/N: the chain lightning gun's next-target search from a drawn start over N
-// objects (one in ten a unit with health, the rest inert, scattered over the same cube), beside
+// objects (one in ten a unit with health, the rest inert, in a cube 16,000 units across), beside
 // the cyclic walk over every object (bench/ChainSearch.h). Both must pick the same target for
-// every start, or the bench stops with an error. Counters: search_ns, walk_ns and ratio
-// (walk_ns / search_ns).
+// every start, or the bench stops with an error. Counters: search_ns, walk_ns, ratio
+// (walk_ns / search_ns) and found_share (starts that found a target).
 //
 // The engine runs headless (no window, no sound device) on the game's own asset tree.
 #include <benchmark/benchmark.h>
@@ -118,9 +118,9 @@ struct WeaponScene
         if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 
-    static Vec3 RandomPoint(std::mt19937& random)
+    static Vec3 RandomPoint(std::mt19937& random, float half = SCENE_HALF)
     {
-        std::uniform_real_distribution<float> along(-SCENE_HALF, SCENE_HALF);
+        std::uniform_real_distribution<float> along(-half, half);
         return Vec3(along(random), along(random), along(random));
     }
 
@@ -397,6 +397,7 @@ BENCHMARK(BM_ProjectileFrame)->Unit(benchmark::kMicrosecond);
 
 constexpr int UNIT_SHARE = 10;          // One object in this many is a unit with health
 constexpr float CHAIN_RADIUS = 3000.0f; // Reach of the search, units
+constexpr float CHAIN_HALF = 8000.0f;   // Half the side of the search scene's cube: some starts find a unit
 constexpr int STARTS = 64;              // Starts checked for equal picks before timing
 
 // The bare engine with no level: a ship, its chain gun and N objects.
@@ -419,7 +420,7 @@ struct ChainScene
         {
             const int object = om->CreateObject("Bench_Object", "", "Enemy", "", "");
             Json::Value transform(Json::objectValue);
-            transform["position"] = Vec3Json(WeaponScene::RandomPoint(random));
+            transform["position"] = Vec3Json(WeaponScene::RandomPoint(random, CHAIN_HALF));
             transform["scale"] = Vec3Json(Vec3(UNIT_SCALE, UNIT_SCALE, UNIT_SCALE));
             om->AddComponent(object, CT_Transform, transform, transform);
             if (object % UNIT_SHARE == 0)
