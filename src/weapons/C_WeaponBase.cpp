@@ -183,7 +183,7 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
-int C_WeaponBase::RingSize(float firerate) const { return BoundedRing(lifespan, firerate, 1); }
+int C_WeaponBase::RingSize(float firerate) const { return RingSizeOver(lifespan, firerate); }
 
 int C_WeaponBase::RingSizeOver(float span, float firerate) const { return BoundedRing(span, firerate, 1); }
 
@@ -261,10 +261,6 @@ bool C_WeaponBase::TargetsInstances(int object) const
     const C_ColliderInstance* collider = ObjectManager::Instance()->GetComponentOf<C_ColliderInstance>(object);
     return collider && InTargetKinds(targetKinds, collider->weaponOwner) && !collider->disabled;
 }
-
-bool C_WeaponBase::TargetableObject(int object) const { return ScanKind(object) == ScanTarget::Object; }
-
-bool C_WeaponBase::TargetableInstances(int object) const { return ScanKind(object) == ScanTarget::Instances; }
 
 int C_WeaponBase::InstanceCount(int object)
 {

@@ -174,11 +174,6 @@ protected:
     // The member list of a new instance of an effect-group prefab, members hidden later.
     static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
 
-    // The hit scan's side tests alone: an object the scan would sweep as a unit (part (A)), or
-    // an instanced object whose instances it would sweep (part (B)).
-    bool TargetableObject(int object) const;
-    bool TargetableInstances(int object) const;
-
 private:
     enum class ScanTarget
     {
@@ -186,11 +181,11 @@ private:
         Object,
         Instances,
     };
+    // (int(span / firerate) + 1) x shots, bounded with one line to whole fans within MAX_RING_SLOTS.
+    int BoundedRing(float span, float firerate, int shots) const;
     static int ObjectCount();
     ScanTarget ScanKind(int object) const;
     static int InstanceCount(int object);
     bool SweepObject(const HitScanStep& step, int object) const;
     bool SweepInstance(const HitScanStep& step, int object, int instance) const;
-    // (int(span / firerate) + 1) x shots in 32-bit floats, bounded with one line.
-    int BoundedRing(float span, float firerate, int shots) const;
 };

@@ -286,7 +286,7 @@ int C_WeaponForkLightningGun::FindTargets(int j, float dt)
         if (count >= candidateLimit) break;
         if (o->HasComponent(CT_Collider) && o->HasComponent(CT_RigidBody))
         {
-            if (TargetableObject(object) && SphereOverlapsObject(centre, zapradius, sweep, object) &&
+            if (TargetsObject(object) && SphereOverlapsObject(centre, zapradius, sweep, object) &&
                 om->GetComponentOf<C_UnitVital>(object))
             {
                 found.push_back({object, -1});
@@ -294,7 +294,7 @@ int C_WeaponForkLightningGun::FindTargets(int j, float dt)
             }
             continue;
         }
-        if (!TargetableInstances(object)) continue;
+        if (!TargetsInstances(object)) continue;
         const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object);
         const C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(object);
         const C_RigidBodyInstance* bodies = om->GetComponentOf<C_RigidBodyInstance>(object);
