@@ -110,6 +110,24 @@ void C_WeaponBase::ReadPositive(const char* key, float& value)
 
 void C_WeaponBase::ReadColor(Vec3& color) { ReadVec3(config, "color", color); }
 
+void C_WeaponBase::ReadGunKeys(Vec3& color, float& firerate)
+{
+    if (config.isNull()) return;
+    ReadColor(color);
+    ReadBaseKeys();
+    ReadPositive("firerate", firerate);
+}
+
+void C_WeaponBase::StartRing(int slots, std::vector<Vec3>& velocities, std::vector<float>& lifetimes,
+                             int projectileObject, const std::vector<int>& lights,
+                             const std::vector<std::vector<int>>& groups)
+{
+    velocities.assign(static_cast<size_t>(slots), Vec3());
+    lifetimes.assign(static_cast<size_t>(slots), 0.0f);
+    HideRing(projectileObject, lights, groups);
+    CopyOwnerSides();
+}
+
 int C_WeaponBase::OwnerObject() const
 {
     const C_Mount* mount = ObjectManager::Instance()->GetComponentOf<C_Mount>(owner);

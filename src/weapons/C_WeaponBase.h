@@ -70,6 +70,12 @@ protected:
     // Reads key into value when finite as a 32-bit float; else one line, value kept.
     void ReadFinite(const char* key, float& value);
     void ReadColor(Vec3& color); // "color" as an array of three numbers
+    // What every projectile gun reads first: "color", the five base keys, then "firerate".
+    void ReadGunKeys(Vec3& color, float& firerate);
+    // A projectile gun's start: slots zero velocities and lifetimes, every record, light and
+    // burst member hidden, then the owner copy.
+    void StartRing(int slots, std::vector<Vec3>& velocities, std::vector<float>& lifetimes, int projectileObject,
+                   const std::vector<int>& lights, const std::vector<std::vector<int>>& groups);
 
     int OwnerObject() const; // The mount's target, -1 when none
     void CopyOwnerSides();   // The owner copy

@@ -21,12 +21,7 @@ const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
 
 void C_WeaponMachineGun::Load()
 {
-    if (!config.isNull())
-    {
-        ReadColor(color);
-        ReadBaseKeys();
-        ReadPositive("firerate", firerate);
-    }
+    ReadGunKeys(color, firerate);
     ringSize = RingSize(firerate);
     CreateObjects();
     // Meant: "firerate" only sized the ring; shots always leave SHOT_INTERVAL apart.
@@ -49,10 +44,7 @@ void C_WeaponMachineGun::CreateObjects()
 
 void C_WeaponMachineGun::Initialize()
 {
-    projectileVelocities.assign(static_cast<size_t>(ringSize), Vec3());
-    projectileLifetimes.assign(static_cast<size_t>(ringSize), 0.0f);
-    HideRing(projectileObject, slotLights, hitEffects);
-    CopyOwnerSides();
+    StartRing(ringSize, projectileVelocities, projectileLifetimes, projectileObject, slotLights, hitEffects);
 }
 
 void C_WeaponMachineGun::Update(float dt)

@@ -31,11 +31,9 @@ const Vec3 WHITE(1.0f, 1.0f, 1.0f);
 
 void C_WeaponShockWaveGun::Load()
 {
+    ReadGunKeys(color, firerate);
     if (!config.isNull())
     {
-        ReadColor(color);
-        ReadBaseKeys();
-        ReadPositive("firerate", firerate);
         ReadFinite("pushforce", pushforce);
         ReadFinite("killzone", killzone);
         ReadFinite("pushradius", pushradius);
@@ -56,11 +54,8 @@ void C_WeaponShockWaveGun::Load()
 
 void C_WeaponShockWaveGun::Initialize()
 {
-    projectileVelocities.assign(static_cast<size_t>(ringSize), Vec3());
-    projectileLifetimes.assign(static_cast<size_t>(ringSize), 0.0f);
-    HideRing(projectileObject, slotLights, blastEffects);
     HideRing(-1, {}, impactEffects);
-    CopyOwnerSides();
+    StartRing(ringSize, projectileVelocities, projectileLifetimes, projectileObject, slotLights, blastEffects);
 }
 
 void C_WeaponShockWaveGun::Update(float dt)

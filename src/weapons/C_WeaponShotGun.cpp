@@ -34,13 +34,8 @@ float Deviation() { return C_WeaponShotGun::SPREAD - 2.0f * C_WeaponShotGun::SPR
 
 void C_WeaponShotGun::Load()
 {
-    if (!config.isNull())
-    {
-        ReadColor(color);
-        ReadBaseKeys();
-        ReadPositive("firerate", firerate);
-        ReadFinite("damage", damage);
-    }
+    ReadGunKeys(color, firerate);
+    if (!config.isNull()) ReadFinite("damage", damage);
     ringSize = RingSize(firerate) * PELLETS;
     if (ringSize > MAX_RING_SLOTS) ringSize = MAX_RING_SLOTS - MAX_RING_SLOTS % PELLETS;
     ObjectManager* om = ObjectManager::Instance();
@@ -63,10 +58,7 @@ void C_WeaponShotGun::Load()
 
 void C_WeaponShotGun::Initialize()
 {
-    projectileVelocities.assign(static_cast<size_t>(ringSize), Vec3());
-    projectileLifetimes.assign(static_cast<size_t>(ringSize), 0.0f);
-    HideRing(projectileObject, slotLights, hitEffects);
-    CopyOwnerSides();
+    StartRing(ringSize, projectileVelocities, projectileLifetimes, projectileObject, slotLights, hitEffects);
 }
 
 void C_WeaponShotGun::Update(float dt)

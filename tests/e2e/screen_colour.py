@@ -6,8 +6,9 @@ pixel of every second row is read, which is plenty for shapes tens of pixels acr
 usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
 CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
-cool (cyan to blue), red (the health bar's red, not orange or magenta) or bright (near white).
-Without a rectangle, the whole window.
+cool (cyan to blue), red (the health bar's red, not orange or magenta), violet (the machine
+and shock-wave guns' shots), yellow (the spread gun's pellets, the energy bar), swirl (the singularity's
+violet) or bright (near white). Without a rectangle, the whole window.
 """
 import ctypes
 import ctypes.util
@@ -48,10 +49,14 @@ def matches(kind, r, g, b):
         return b > 150 and g > r + 60 and b > r + 60
     if kind == "red":
         return r > 180 and g < 100 and b < 100
+    if kind == "violet":
+        return b > 150 and b > g + 60 and r > g
+    if kind == "yellow":
+        return r > 180 and g > 180 and b < 90
+    if kind == "swirl":
+        return b > 120 and b >= r > 1.2 * g
     if kind == "bright":
         return r + g + b > 450
-    if kind == "violet":
-        return b > 120 and b >= r > 1.2 * g
     sys.exit("unknown colour class " + kind)
 
 

@@ -72,5 +72,5 @@ run_level() {
     echo "PASS: $level: no 'not found' line, exit status 0"
 }
 
-run_level Level_SingularityTest.json e2e_singularity.png "the singularity's swirl" violet 1 "${AHEAD[@]}"
+run_level Level_SingularityTest.json e2e_singularity.png "the singularity's swirl" swirl 1 "${AHEAD[@]}"
 run_level Level_TimeDilationTest.json e2e_time_dilation.png "the dilation field" bright 3 "${WHOLE[@]}"

@@ -22,9 +22,13 @@
 #include "core/ComponentType.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
+#include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_Mesh.h"
+#include "graphics/C_TransformInstance.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
+#include "physics/C_Collider.h"
+#include "ship/C_Character.h"
 
 namespace
 {
@@ -49,10 +53,10 @@ const std::vector<LookedUp> LOOKED_UP = {
     {"Character_Shield", {"Transform", "Mount", "MeshAlpha", "Sound"}},
     {"Character_Model_Body_Birdo", {"Transform", "Mount", "Mesh"}},
     {"Character_Model_Engine_Birdo", {"Transform", "Mount", "Mesh", "Sound"}},
-    {"Character_WeaponMachineGun", {"Transform", "Mount", "Mesh", "WeaponMachineGun", "WeaponNebulus"}},
+    {"Character_WeaponMachineGun", {"Transform", "Mount", "Mesh", "Sound", "WeaponMachineGun", "WeaponNebulus"}},
     {"Character_Weapon_ChainLightningGun", {"Transform", "Mount", "Mesh", "WeaponChainLightningGun"}},
-    {"Character_WeaponShockWaveGun", {"Transform", "Mount", "Mesh", "WeaponShockWaveGun"}},
-    {"Character_Weapon_ShotGun", {"Transform", "Mount", "Mesh", "WeaponShotGun"}},
+    {"Character_WeaponShockWaveGun", {"Transform", "Mount", "Mesh", "Sound", "WeaponShockWaveGun"}},
+    {"Character_Weapon_ShotGun", {"Transform", "Mount", "Mesh", "Sound", "WeaponShotGun"}},
     {"Character_NavArrow_S", {"Transform", "Mount", "MeshAlpha"}},
     {"Character_NavArrow", {"Transform", "Mount", "MeshAlpha"}},
     {"Character_NavRing", {"Transform", "Mount", "MeshAlpha"}},
@@ -126,7 +130,21 @@ const std::vector<std::pair<std::string, int>> SHIP_EVENTS = {{"FlyIn", 1},
                                                               {"CoreSingularity", 1},
                                                               {"VO-WarningHullDamage", 1},
                                                               {"VO-WarningShieldsDeactivated", 1},
-                                                              {"VO-ShieldsAtFullPower", 1}};
+                                                              {"VO-ShieldsAtFullPower", 1},
+                                                              // The guns' and the weapon energy's
+                                                              {"Laser", 1},
+                                                              {"WeaponTravel", 1},
+                                                              {"MagnetBullet", 1},
+                                                              {"ShockWave", 1},
+                                                              {"ShockwaveExplosion", 2},
+                                                              {"ShotGun", 2},
+                                                              {"ChainLightning", 1},
+                                                              {"ForkShot", 1},
+                                                              {"ForkLoop", 1},
+                                                              {"VO-NotEnoughEnergy", 1}};
+
+constexpr const char* WEAPONS_TEST_LEVEL = "Level_WeaponsTest.json";
+constexpr int PLAYER_SIDE = 1; // "WeaponOwner" of the ship and of what its guns never strike
 
 Json::Value ReadJson(const std::string& path)
 {
@@ -426,8 +444,51 @@ TEST_F(ShipLevelData, SpecialWeaponsFindTheirAnimationAndSoundEvents)
             ++specials;
             EXPECT_EQ(events.count("TimeDilation"), 1u);
         }
+        const GameObject* fork = objects->FindObject("Character_Weapon_ForkLightningGun");
+        if (fork)
+        {
+            for (const char* key : {"Transform", "Mount", "Sound", "WeaponForkLightningGun"})
+                EXPECT_TRUE(fork->HasComponent(ComponentTypeFromKey(key))) << "the fork gun has no " << key;
+        }
         // One special weapon at most: they all answer the same press.
-        EXPECT_FALSE(singularity && field);
+        EXPECT_LE((singularity ? 1 : 0) + (field ? 1 : 0) + (fork ? 1 : 0), 1);
     });
     EXPECT_GE(specials, 2);
+}
+
+// The weapons test level holds every kind of target the guns treat apart: "Enemy" units with
+// health and a destruction burst, a swarm whose members are alive after a few frames, a unit
+// behind an unreleased invulnerable shield and one of the ship's own side; and every gun is
+// unlocked.
+TEST_F(ShipLevelData, TheWeaponsTestLevelHoldsEveryKindOfTarget)
+{
+    ASSERT_TRUE(StartLevel(WEAPONS_TEST_LEVEL));
+    for (int i = 0; i < UPDATES; ++i) engine.app->Update(FRAME);
+    int units = 0, shielded = 0, allies = 0, liveMembers = 0;
+    for (int i = 0; i < objects->ObjectCount(); ++i)
+    {
+        const GameObject* o = objects->GetObject(i);
+        const auto has = [&](int type) { return o->HasComponent(type); };
+        if (has(CT_Collider) && has(CT_RigidBody))
+        {
+            const int side = objects->GetComponentOf<C_Collider>(i)->weaponOwner;
+            if (side == PLAYER_SIDE && o->name != PLAYER_SHIP_OBJECT) ++allies;
+            if (o->tag != "Enemy" || !has(CT_UnitVital) || !has(CT_Destroy)) continue;
+            const C_InvulnerableShield* shield = objects->GetComponentOf<C_InvulnerableShield>(i);
+            if (shield && !shield->released) ++shielded;
+            else ++units;
+        }
+        if (has(CT_ColliderInstance) && has(CT_RigidBodyInstance) && has(CT_TransformInstance))
+        {
+            for (const InstanceTransform& record : objects->GetComponentOf<C_TransformInstance>(i)->instances)
+                liveMembers += record.active ? 1 : 0;
+        }
+    }
+    EXPECT_GE(units, 3) << "\"Enemy\" units with health and a burst";
+    EXPECT_GE(shielded, 1) << "units behind an unreleased shield";
+    EXPECT_GE(allies, 1) << "objects of the ship's side";
+    EXPECT_GT(liveMembers, 0) << "live swarm members";
+    const C_Character* ship = objects->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(std::count(ship->unlockedWeapons.begin(), ship->unlockedWeapons.end(), true), WEAPON_COUNT);
 }

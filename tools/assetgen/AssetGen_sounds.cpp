@@ -574,6 +574,34 @@ void ShipEffects(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "VO-ShieldsAtFullPower", Phrase({60, 64, 67, 69, 72}), false));
 }
 
+// The player's guns: shots, travel voices and blasts, each variation the code draws among
+// under its own number.
+void GunSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer zap = Silence(140.0);
+    AddTone(zap, 0.0, 130.0, NoteHz(84), 0.25f, Wave::Bright, 1.0, 110.0);
+    AddNoise(zap, 0.0, 60.0, 0.15f, 20.0, true);
+    events.push_back(Effect(out, "Laser", zap, true));
+    events.push_back(Effect(out, "WeaponTravel", Sweep(250.0, 76, 70, 0.1f, Wave::Sine), true));
+    events.push_back(Effect(out, "MagnetBullet", Sweep(400.0, 55, 62, 0.15f, Wave::Soft), true));
+    events.push_back(Effect(out, "ShockWave", Sweep(350.0, 72, 50, 0.3f, Wave::Bright), true));
+
+    constexpr int VARIATIONS = 2; // The shock-wave blast and the spread gun draw between two
+    for (int v = 0; v < VARIATIONS; ++v)
+    {
+        const std::string number = v ? std::to_string(v) : std::string();
+        Buffer blast = Silence(1400.0);
+        AddKick(blast, 0.0, 0.9f);
+        AddNoise(blast, 0.0, 1400.0, 0.7f, 350.0 + 100.0 * v, false);
+        AddTone(blast, 0.0, 600.0, NoteHz(40 + 3 * v), 0.3f, Wave::Soft, 2.0, 500.0);
+        events.push_back(Effect(out, "ShockwaveExplosion" + number, blast, true));
+        Buffer volley = Silence(300.0);
+        AddKick(volley, 0.0, 0.5f);
+        AddNoise(volley, 0.0, 280.0, 0.5f, 50.0 + 20.0 * v, true);
+        events.push_back(Effect(out, "ShotGun" + number, volley, true));
+    }
+}
+
 // The chain lightning gun: one crackle for the shot and for each bolt's voice, which the
 // bolt starts again whenever it ends, so a short file is enough.
 void LightningSounds(SoundWriter& out, std::vector<EventPlan>& events)
@@ -650,6 +678,7 @@ void GenerateSounds(const std::string& assetRoot)
     Effects(out, events);
     Music(out, events);
     ShipEffects(out, events);
+    GunSounds(out, events);
     LightningSounds(out, events);
     ForkLightningSounds(out, events);
     SpecialWeaponSounds(out, events);

@@ -1,0 +1,533 @@
+// The guns' hot loops beside plain loops doing the same work over contiguous arrays.
+//
+// BM_ProjectileFrame: one update of a machine gun with 1,000 live projectiles over the
+// weapons test level (its ship, HUD, guns and everything they made) grown by 300 units with
+// colliders and bodies and a swarm of 500 live instances. Every projectile moves and is
+// swept against every unit and every live swarm member, as the gun's hit scan does; one in
+// 25 starts inside a unit or a member, so strikes (bursts, energy, retired members) are in
+// the frame too. Before each update the projectiles and members are put back, untimed.
+// Counters: frame_us, budget_fraction (of one frame at 60 fps), plain_us (the same moves
+// and segment tests over arrays of positions, velocities, centres and radii) and ratio
+// (frame_us / plain_us).
+// Both sides must retire the same projectiles and members, or the bench stops with an error.
+//
+// BM_ChainSearch/N: the chain lightning gun's next-target search from a drawn start over N
+// objects (one in ten a unit with health, the rest inert, in a cube 16,000 units across), beside
+// the cyclic walk over every object (bench/ChainSearch.h). Both must pick the same target for
+// every start, or the bench stops with an error. Counters: search_ns, walk_ns, ratio
+// (walk_ns / search_ns) and found_share (starts that found a target).
+//
+// The engine runs headless (no window, no sound device) on the game's own asset tree.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/FakePlatform.h"
+#include "ChainSearch.h"
+#include "app/Application.h"
+#include "core/C_Mount.h"
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/GameRandom.h"
+#include "core/ObjectManager.h"
+#include "core/Window.h"
+#include "enemies/C_InvulnerableShield.h"
+#include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
+#include "physics/C_Collider.h"
+#include "physics/C_ColliderInstance.h"
+#include "physics/C_RigidBodyInstance.h"
+#include "physics/NarrowPhase.h"
+#include "weapons/C_WeaponChainLightningGun.h"
+#include "weapons/C_WeaponMachineGun.h"
+
+namespace
+{
+constexpr float DT = 1.0f / 60.0f;
+constexpr double FRAME_BUDGET = 1.0 / 60.0; // Seconds of one frame at 60 fps
+constexpr int PROJECTILES = 1000;
+constexpr int UNITS = 300;
+constexpr int MEMBERS = 500;
+constexpr float SCENE_HALF = 20000.0f; // Units, half the side of the cube everything lies in
+constexpr float UNIT_SCALE = 200.0f;   // Bounding radius of a unit (the default bound is 1)
+constexpr float MEMBER_SCALE = 120.0f; // Bounding radius of a swarm member
+constexpr float SHOT_SPEED = 3000.0f;  // Units per second
+constexpr float SHOT_LIFE = 30.0f;     // Seconds: no projectile expires in the frame
+constexpr int STRIKE_EVERY = 25;       // One projectile in this many starts in a target
+constexpr unsigned SEED = 15;
+constexpr const char* LEVEL = "Level_WeaponsTest.json";
+
+Json::Value Vec3Json(const Vec3& v)
+{
+    Json::Value out(Json::arrayValue);
+    out.append(v.x);
+    out.append(v.y);
+    out.append(v.z);
+    return out;
+}
+
+// A projectile's start: where it is and how it flies.
+struct Shot
+{
+    Vec3 position;
+    Vec3 velocity;
+};
+
+// The whole engine headless on the weapons test level, grown to the bench's size.
+struct WeaponScene
+{
+    WeaponScene()
+    {
+        Console::SetSink([](const std::string&) {});
+        platform.clock = &clock;
+        platform.pump = &pump;
+        app = std::make_unique<Application>(platform);
+        window = std::make_unique<Window>(nullptr);
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/caldrune_weapons_bench_XXXXXX";
+        if (mkdtemp(pattern.data())) scratch = pattern;
+        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        app->levelManager->documentsFolder = scratch + "/";
+        app->levelFile = LEVEL;
+        app->LoadLevel();
+        app->StartLevel();
+        om = app->objectManager.get();
+        ship = om->FindObjectIndex("Character");
+        if (ship < 0) return;
+        // Made after the start, so each is loaded and started as it is made (InitOnSpawn).
+        std::mt19937 random(SEED);
+        for (int i = 0; i < UNITS; ++i) MakeUnit(RandomPoint(random));
+        MakeSwarm(random);
+        MakeGun();
+        for (int i = 0; i < PROJECTILES; ++i) shots.push_back(StartOf(i, random));
+    }
+
+    ~WeaponScene()
+    {
+        window.reset();
+        app.reset();
+        Console::SetSink({});
+        std::error_code ignored;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
+    }
+
+    static Vec3 RandomPoint(std::mt19937& random, float half = SCENE_HALF)
+    {
+        std::uniform_real_distribution<float> along(-half, half);
+        return Vec3(along(random), along(random), along(random));
+    }
+
+    void MakeUnit(const Vec3& at)
+    {
+        const int unit = om->CreateObject("Bench_Unit", "", "Enemy", "", "");
+        Json::Value transform(Json::objectValue);
+        transform["position"] = Vec3Json(at);
+        transform["scale"] = Vec3Json(Vec3(UNIT_SCALE, UNIT_SCALE, UNIT_SCALE));
+        Json::Value collider(Json::objectValue);
+        collider["collisiontag"] = 2;
+        collider["WeaponOwner"] = 0;
+        om->AddComponent(unit, CT_Transform, transform, transform);
+        om->AddComponent(unit, CT_Collider, collider, collider);
+        om->AddComponent(unit, CT_RigidBody, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        app->levelManager->RunImmediateSteps(unit);
+        units.push_back(unit);
+    }
+
+    void MakeSwarm(std::mt19937& random)
+    {
+        swarm = om->CreateObject("Bench_Swarm", "", "Swarm", "", "");
+        Json::Value records(Json::objectValue);
+        records["maxcount"] = MEMBERS;
+        om->AddComponent(swarm, CT_TransformInstance, records, records);
+        om->AddComponent(swarm, CT_ColliderInstance, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(swarm, CT_RigidBodyInstance, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        app->levelManager->RunImmediateSteps(swarm);
+        for (int j = 0; j < MEMBERS; ++j) memberStarts.push_back(RandomPoint(random));
+        ResetSwarm();
+    }
+
+    void MakeGun()
+    {
+        const int object = om->CreateObject("Bench_Gun", "", "", "", "");
+        Json::Value gun(Json::objectValue);
+        gun["velocity"] = SHOT_SPEED;
+        gun["lifespan"] = SHOT_LIFE;
+        gun["firerate"] = SHOT_LIFE / PROJECTILES; // Sizes the ring: one slot per projectile and one more
+        om->AddComponent(object, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(object, CT_Mount, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(object, CT_WeaponMachineGun, gun, gun);
+        C_Mount* mount = om->GetComponentOf<C_Mount>(object);
+        mount->target = "Character";
+        mount->targetIndex = ship;
+        app->levelManager->RunImmediateSteps(object);
+        gunObject = object;
+    }
+
+    // Projectile i's start: one in STRIKE_EVERY at a unit's or a member's centre, the rest
+    // anywhere in the scene, each flying in its own direction.
+    Shot StartOf(int i, std::mt19937& random) const
+    {
+        std::normal_distribution<float> axis(0.0f, 1.0f);
+        Vec3 direction(axis(random), axis(random), axis(random));
+        Shot shot;
+        shot.velocity = direction.Normalize() * SHOT_SPEED;
+        shot.position = RandomPoint(random);
+        const int k = i / STRIKE_EVERY;
+        if (i % STRIKE_EVERY == 0) shot.position = om->GetComponentOf<C_Transform>(units[k % UNITS])->position;
+        if (i % STRIKE_EVERY == STRIKE_EVERY / 2) shot.position = memberStarts[static_cast<size_t>(k % MEMBERS)];
+        return shot;
+    }
+
+    void ResetSwarm()
+    {
+        C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(swarm);
+        C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(swarm);
+        for (int j = 0; j < MEMBERS; ++j)
+        {
+            InstanceTransform& record = records->instances[static_cast<size_t>(j)];
+            record.active = true;
+            record.pending = false;
+            record.position = memberStarts[static_cast<size_t>(j)];
+            record.scale = Vec3(MEMBER_SCALE, MEMBER_SCALE, MEMBER_SCALE);
+            records->UpdateInstanceMatrices(j);
+            colliders->UpdateInstanceShapes(j);
+        }
+    }
+
+    // Every projectile live at its start again, and every member back.
+    void Reset()
+    {
+        C_WeaponMachineGun* gun = om->GetComponentOf<C_WeaponMachineGun>(gunObject);
+        C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(gun->projectileObject);
+        for (int i = 0; i < PROJECTILES; ++i)
+        {
+            const size_t slot = static_cast<size_t>(i);
+            InstanceTransform& record = records->instances[slot];
+            record.active = true;
+            record.position = shots[slot].position;
+            gun->projectileVelocities[slot] = shots[slot].velocity;
+            gun->projectileLifetimes[slot] = SHOT_LIFE;
+        }
+        ResetSwarm();
+    }
+
+    const C_WeaponMachineGun* Gun() const { return om ? om->GetComponentOf<C_WeaponMachineGun>(gunObject) : nullptr; }
+
+    bool Ready() const
+    {
+        const C_WeaponMachineGun* gun = Gun();
+        return gun && gun->ringSize > PROJECTILES && static_cast<int>(gun->projectileVelocities.size()) > PROJECTILES &&
+               !gun->targetKinds.empty();
+    }
+
+    std::vector<bool> LiveShots() const
+    {
+        const C_WeaponMachineGun* gun = om->GetComponentOf<C_WeaponMachineGun>(gunObject);
+        const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(gun->projectileObject);
+        std::vector<bool> live;
+        for (int i = 0; i < PROJECTILES; ++i) live.push_back(records->instances[static_cast<size_t>(i)].active);
+        return live;
+    }
+
+    std::vector<bool> LiveMembers() const
+    {
+        const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(swarm);
+        std::vector<bool> live;
+        for (int j = 0; j < MEMBERS; ++j) live.push_back(records->instances[static_cast<size_t>(j)].active);
+        return live;
+    }
+
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window;
+    std::string scratch;
+    ObjectManager* om = nullptr;
+    int ship = -1;
+    int swarm = -1;
+    int gunObject = -1;
+    std::vector<int> units;
+    std::vector<Vec3> memberStarts;
+    std::vector<Shot> shots;
+};
+
+// The same frame over contiguous arrays: every projectile moves, then is tested against
+// every target sphere the gun's scan tests, in its order; a swarm member struck is gone for
+// the projectiles after it.
+struct PlainFrame
+{
+    explicit PlainFrame(const WeaponScene& scene)
+    {
+        for (const Shot& shot : scene.shots)
+        {
+            startX.push_back(shot.position.x);
+            startY.push_back(shot.position.y);
+            startZ.push_back(shot.position.z);
+            velocity.push_back(shot.velocity);
+        }
+        // Every target the gun's scan strikes, in its order: each object's bounding sphere, or
+        // each live instance's.
+        ObjectManager* om = scene.om;
+        const std::vector<int>& kinds = scene.Gun()->targetKinds;
+        const auto targeted = [&](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
+        for (int object = 0; object < om->ObjectCount(); ++object)
+        {
+            const GameObject* o = om->GetObject(object);
+            if (!o->active) continue;
+            const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
+            const C_ColliderInstance* instances = om->GetComponentOf<C_ColliderInstance>(object);
+            if (collider && o->HasComponent(CT_RigidBody))
+            {
+                const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
+                if (!targeted(collider->weaponOwner) || collider->disabled || (shield && !shield->released)) continue;
+                AddTarget(*collider->shapes[0].Sphere(), -1);
+            }
+            else if (instances && o->HasComponent(CT_RigidBodyInstance) && targeted(instances->weaponOwner))
+            {
+                const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object);
+                for (size_t j = 0; j < instances->instanceColliders.size(); ++j)
+                {
+                    if (records->instances[j].active)
+                        AddTarget(*instances->instanceColliders[j].shapes[0].Sphere(),
+                                  object == scene.swarm ? int(j) : -1);
+                }
+            }
+        }
+        live.assign(centres.size(), true);
+        struck.assign(velocity.size(), false);
+    }
+
+    void Run()
+    {
+        std::fill(live.begin(), live.end(), true);
+        const Vec3 still;
+        const size_t targets = centres.size();
+        for (size_t i = 0; i < velocity.size(); ++i)
+        {
+            const Vec3 step = velocity[i] * DT;
+            const Vec3 at = Vec3(startX[i], startY[i], startZ[i]) + step;
+            bool hit = false;
+            for (size_t t = 0; t < targets; ++t)
+            {
+                if (!live[t] || !SegmentIntersectsSphere(at, step, centres[t], still, radii[t])) continue;
+                hit = true;
+                if (memberOf[t] >= 0) live[t] = false; // Retired at once
+            }
+            struck[i] = hit;
+        }
+    }
+
+    std::vector<float> startX, startY, startZ;
+    std::vector<Vec3> velocity;
+    void AddTarget(const ShapeSphere& sphere, int member)
+    {
+        centres.push_back(sphere.Centre());
+        radii.push_back(sphere.radius);
+        memberOf.push_back(member);
+    }
+
+    std::vector<Vec3> centres;
+    std::vector<float> radii;
+    std::vector<int> memberOf; // The swarm member a target is, -1 for the rest
+    std::vector<bool> live;    // Per target
+    std::vector<bool> struck;  // Per projectile
+};
+
+void BM_ProjectileFrame(benchmark::State& state)
+{
+    WeaponScene scene;
+    if (!scene.Ready())
+    {
+        state.SkipWithError("the weapons test level has no ship, or the gun has too few slots");
+        return;
+    }
+    PlainFrame plain(scene);
+    C_WeaponMachineGun* gun = scene.om->GetComponentOf<C_WeaponMachineGun>(scene.gunObject);
+    double engine = 0.0, baseline = 0.0;
+    for (auto _ : state)
+    {
+        scene.Reset();
+        auto start = std::chrono::steady_clock::now();
+        gun->Update(DT);
+        benchmark::ClobberMemory();
+        engine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        plain.Run();
+        benchmark::ClobberMemory();
+        baseline += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const std::vector<bool> shots = scene.LiveShots();
+    int strikes = 0;
+    for (int i = 0; i < PROJECTILES; ++i)
+    {
+        if (shots[static_cast<size_t>(i)] == plain.struck[static_cast<size_t>(i)])
+        {
+            state.SkipWithError("the engine and the plain loop struck different projectiles");
+            return;
+        }
+        strikes += plain.struck[static_cast<size_t>(i)] ? 1 : 0;
+    }
+    const std::vector<bool> members = scene.LiveMembers();
+    for (size_t t = 0; t < plain.centres.size(); ++t)
+    {
+        const int j = plain.memberOf[t];
+        if (j >= 0 && members[static_cast<size_t>(j)] != plain.live[t])
+        {
+            state.SkipWithError("the engine and the plain loop retired different swarm members");
+            return;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["objects"] = scene.om->ObjectCount();
+    state.counters["strikes"] = strikes;
+    state.counters["frame_us"] = engine / iterations * 1e6;
+    state.counters["budget_fraction"] = engine / iterations / FRAME_BUDGET;
+    state.counters["plain_us"] = baseline / iterations * 1e6;
+    state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
+}
+BENCHMARK(BM_ProjectileFrame)->Unit(benchmark::kMicrosecond);
+
+constexpr int UNIT_SHARE = 10;          // One object in this many is a unit with health
+constexpr float CHAIN_RADIUS = 3000.0f; // Reach of the search, units
+constexpr float CHAIN_HALF = 8000.0f;   // Half the side of the search scene's cube: some starts find a unit
+constexpr int STARTS = 64;              // Starts checked for equal picks before timing
+
+// The bare engine with no level: a ship, its chain gun and N objects.
+struct ChainScene
+{
+    explicit ChainScene(int objects)
+    {
+        Console::SetSink([](const std::string&) {});
+        platform.clock = &clock;
+        platform.pump = &pump;
+        app = std::make_unique<Application>(platform);
+        window = std::make_unique<Window>(nullptr);
+        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        app->levelManager->InitOnSpawn = true;
+        om = app->objectManager.get();
+        const int ship = MakeShip();
+        MakeGun(ship);
+        std::mt19937 random(SEED);
+        while (om->ObjectCount() < objects + ship + 1)
+        {
+            const int object = om->CreateObject("Bench_Object", "", "Enemy", "", "");
+            Json::Value transform(Json::objectValue);
+            transform["position"] = Vec3Json(WeaponScene::RandomPoint(random, CHAIN_HALF));
+            transform["scale"] = Vec3Json(Vec3(UNIT_SCALE, UNIT_SCALE, UNIT_SCALE));
+            om->AddComponent(object, CT_Transform, transform, transform);
+            if (object % UNIT_SHARE == 0)
+            {
+                Json::Value collider(Json::objectValue);
+                collider["collisiontag"] = 2;
+                collider["WeaponOwner"] = 0;
+                om->AddComponent(object, CT_Collider, collider, collider);
+                om->AddComponent(object, CT_RigidBody, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+                om->AddComponent(object, CT_UnitVital, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+            }
+            app->levelManager->RunImmediateSteps(object);
+        }
+    }
+
+    ~ChainScene()
+    {
+        window.reset();
+        app.reset();
+        Console::SetSink({});
+    }
+
+    int MakeShip()
+    {
+        const int ship = om->CreateObject("Character", "", "Character", "", "");
+        om->AddComponent(ship, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(ship, CT_Collider, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        app->levelManager->RunImmediateSteps(ship);
+        om->GetComponentOf<C_Collider>(ship)->weaponTargets = {0, 3, 2};
+        return ship;
+    }
+
+    void MakeGun(int ship)
+    {
+        gunObject = om->CreateObject("Bench_ChainGun", "", "", "", "");
+        Json::Value gun(Json::objectValue);
+        gun["velocity"] = SHOT_SPEED;
+        gun["lifespan"] = 0.5;
+        gun["firerate"] = 1.0;
+        gun["SecondaryLifeSpan"] = 1.0;
+        gun["chainRadius"] = CHAIN_RADIUS;
+        om->AddComponent(gunObject, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(gunObject, CT_Mount, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+        om->AddComponent(gunObject, CT_WeaponChainLightningGun, gun, gun);
+        om->GetComponentOf<C_Mount>(gunObject)->targetIndex = ship;
+        app->levelManager->RunImmediateSteps(gunObject);
+    }
+
+    const C_WeaponChainLightningGun* Gun() const { return om->GetComponentOf<C_WeaponChainLightningGun>(gunObject); }
+
+    FakeClock clock;
+    FakePump pump;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window;
+    ObjectManager* om = nullptr;
+    int gunObject = -1;
+};
+
+void BM_ChainSearch(benchmark::State& state)
+{
+    ChainScene scene(static_cast<int>(state.range(0)));
+    const C_WeaponChainLightningGun* gun = scene.Gun();
+    if (!gun || gun->projectileVelocities.empty())
+    {
+        state.SkipWithError("the chain gun has no bolt");
+        return;
+    }
+    const int count = scene.om->ObjectCount();
+    constexpr int BOLT = 0; // At the origin, still, struck nothing yet
+    GameSrand(SEED);
+    for (int k = 0; k < STARTS; ++k)
+    {
+        const int start = C_WeaponChainLightningGun::SearchStart(GameRand(), count);
+        if (!ChainSearch::SamePick(gun->SearchChainTarget(BOLT, start, -1, -1, DT),
+                                   ChainSearch::CyclicWalk(*gun, BOLT, start, -1, -1, DT)))
+        {
+            state.SkipWithError("the search and the cyclic walk picked different targets");
+            return;
+        }
+    }
+    double search = 0.0, walk = 0.0;
+    int found = 0;
+    for (auto _ : state)
+    {
+        const int start = C_WeaponChainLightningGun::SearchStart(GameRand(), count);
+        auto begin = std::chrono::steady_clock::now();
+        const auto searched = gun->SearchChainTarget(BOLT, start, -1, -1, DT);
+        benchmark::DoNotOptimize(searched);
+        search += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        begin = std::chrono::steady_clock::now();
+        const auto walked = ChainSearch::CyclicWalk(*gun, BOLT, start, -1, -1, DT);
+        benchmark::DoNotOptimize(walked);
+        walk += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (!ChainSearch::SamePick(searched, walked))
+        {
+            state.SkipWithError("the search and the cyclic walk picked different targets");
+            return;
+        }
+        found += searched.object >= 0 ? 1 : 0;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["objects"] = count;
+    state.counters["found_share"] = found / iterations;
+    state.counters["search_ns"] = search / iterations * 1e9;
+    state.counters["walk_ns"] = walk / iterations * 1e9;
+    state.counters["ratio"] = search > 0.0 ? walk / search : 0.0;
+}
+BENCHMARK(BM_ChainSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+} // namespace
