@@ -111,9 +111,6 @@ TEST_F(C_WeaponRampageLaserTest, LaunchAndTargetsFollowTheGeneratorAroundTheBoss
 TEST_F(C_WeaponRampageLaserTest, ArrivalRaysDropBlockedBeamsAndTheRestFireEveryFrame)
 {
     LaunchAlong(SPOKES, AIMS);
-    // The arrival frame: the rampage laser runs before the long lasers, so each Fire of this
-    // frame reaches its beam in the same frame.
-    static_assert(CT_WeaponRampageLaser < CT_WeaponLongLaser);
     const C_WeaponRampageLaser& cage = Cage();
     EXPECT_TRUE(FiredThisFrame(0));  // Blocked by the ship, but its ray missed the boss
     EXPECT_FALSE(FiredThisFrame(1)); // Its ray meets both
@@ -136,6 +133,21 @@ TEST_F(C_WeaponRampageLaserTest, ArrivalRaysDropBlockedBeamsAndTheRestFireEveryF
     }
     EXPECT_GT(ShipHealth(), 74.0f); // No further beam damage; the contact step's own scrape aside
     EXPECT_GT(BeamLaser(2).beamDirection.y, 0.99f);
+}
+
+TEST_F(C_WeaponRampageLaserTest, ItsUpdateRunsBeforeTheLongLasersInTheSameFrame)
+{
+    // The long laser clears its firing at the end of every frame, so a Fire reaches it only
+    // when the cage's pool is updated first: had the order turned, no frame would fire a beam.
+    static_assert(CT_WeaponRampageLaser < CT_WeaponLongLaser);
+    LaunchAlong(SPOKES, AIMS);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame();
+        EXPECT_FALSE(BeamLaser(2).firing);  // Cleared by its LateUpdate
+        EXPECT_FALSE(BeamLaser(2).wasIdle); // but its Update of this frame saw the Fire
+        EXPECT_GT(BeamLaser(2).size, 0.0f);
+    }
 }
 
 TEST_F(C_WeaponRampageLaserTest, CancelStopsActiveBeamsAndHideStopsAll)
