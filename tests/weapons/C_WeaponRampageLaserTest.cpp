@@ -249,3 +249,28 @@ TEST_F(C_WeaponRampageLaserTest, RefusedBeamPrefabAndMissingShipLeaveABeamlessCa
     EXPECT_TRUE(FiredThisFrame(0));  // Nothing blocks it now
     EXPECT_FALSE(FiredThisFrame(1)); // The boss still does
 }
+
+TEST_F(C_WeaponRampageLaserTest, TheGameRigBuildsItsWeaponsFromTheGameData)
+{
+    levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    const int root = levels->InstantiatePrefab("HiveBoss_Rig.json", "HiveBoss_Group", "dontsave", "");
+    const std::vector<int> members = Object(root).members;
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(Object(members[0]).tag, "EnemyBoss");
+    const C_WeaponBossMachineGun& balls = *Get<C_WeaponBossMachineGun>(members[1]);
+    EXPECT_EQ(balls.ringSize, 21);
+    ASSERT_EQ(balls.hitEffects.size(), 2u);
+    EXPECT_FALSE(balls.hitEffects[1].empty());
+    const C_WeaponRampageLaser& cage = *Get<C_WeaponRampageLaser>(members[2]);
+    EXPECT_EQ(Get<C_Mount>(members[2])->targetIndex, members[0]);
+    ASSERT_EQ(cage.beamCount, 8);
+    for (const int beam : cage.beamObjects)
+    {
+        const C_WeaponLongLaser& laser = *Get<C_WeaponLongLaser>(beam);
+        EXPECT_FLOAT_EQ(laser.velocity, 35000.0f); // The beam prefab leaves "velocity" to the cage
+        EXPECT_FLOAT_EQ(laser.damage, 25.0f);
+        EXPECT_EQ(Get<C_Mesh>(laser.laserObject)->mesh, "Cylinder.obj");
+    }
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("not found") != std::string::npos; }));
+}
