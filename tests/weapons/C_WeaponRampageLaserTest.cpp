@@ -37,6 +37,37 @@ protected:
         while (Cage().travelTimes[0] > 0.0f) Frame();
     }
     bool FiredThisFrame(int i) { return !BeamLaser(i).wasIdle; }
+    // What the rig's weapons hold once started, object indices left out.
+    std::vector<std::string> RigState()
+    {
+        std::vector<std::string> state;
+        auto add = [&](const std::string& key, double value) { state.push_back(key + "=" + std::to_string(value)); };
+        const C_WeaponBossMachineGun& balls = Balls();
+        add("ring", balls.ringSize);
+        add("records", static_cast<double>(Get<C_TransformInstance>(balls.projectileObject)->instances.size()));
+        add("ballsActive", Active(balls.projectileObject));
+        for (const std::vector<int>& group : balls.hitEffects)
+        {
+            add("burstMembers", static_cast<double>(group.size()));
+            for (const int member : group) add("burstShown", Active(member));
+        }
+        add("beams", Cage().beamCount);
+        for (int i = 0; i < Cage().beamCount; ++i)
+        {
+            const C_WeaponLongLaser& laser = BeamLaser(i);
+            const int carrier = Cage().carrierObjects[static_cast<size_t>(i)];
+            add("carrierActive", Active(carrier));
+            add("carrierDilatable", Carrier(i).dilatable);
+            add("mountedOnCarrier", Get<C_Mount>(Cage().beamObjects[static_cast<size_t>(i)])->targetIndex == carrier);
+            add("velocity", laser.velocity);
+            add("damage", laser.damage);
+            add("savedSize", laser.savedSize);
+            add("size", laser.size);
+            add("hasMesh", Get<C_Mesh>(laser.laserObject) != nullptr);
+            add("beamShown", Active(laser.laserObject));
+        }
+        return state;
+    }
     float ShipHealth() { return Find<C_UnitVital>(PLAYER_SHIP_OBJECT)->healthPoint; }
 };
 
@@ -76,6 +107,21 @@ TEST_F(C_WeaponRampageLaserTest, RigMadeWhileTheLevelRunsHasItsWholeCage)
     // The ball gun of the same rig is ready too.
     EXPECT_EQ(Get<C_TransformInstance>(Balls().projectileObject)->instances.size(), 21u);
     EXPECT_TRUE(Balls().Fire());
+}
+
+TEST_F(C_WeaponRampageLaserTest, RigMadeWhileTheLevelRunsMatchesOneLoadedWithTheLevel)
+{
+    const std::vector<std::string> spawned = RigState();
+    engine.app->levelFile = "Level_HiveRig.json";
+    engine.app->LoadLevel();
+    engine.app->StartLevel();
+    EXPECT_EQ(RigState(), spawned);
+    PlaceWeapon(BOSS, "HiveBossRampage");
+    MoveObject("HiveBoss", BOSS, 1000.0f);
+    MoveObject(PLAYER_SHIP_OBJECT, Vec3(), SHIP_SIZE);
+    LaunchAlong(SPOKES, AIMS);
+    EXPECT_TRUE(FiredThisFrame(2));
+    EXPECT_FALSE(FiredThisFrame(1));
 }
 
 TEST_F(C_WeaponRampageLaserTest, LaunchAndTargetsFollowTheGeneratorAroundTheBoss)
