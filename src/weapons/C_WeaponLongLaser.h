@@ -9,6 +9,7 @@
 // found" line and the weapon runs beamless. "size", "maxlaserdist" and "velocity" that are
 // not finite, or a "firerate" that is not positive, keep their defaults with one line.
 #include <string>
+#include <utility>
 
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
@@ -20,8 +21,14 @@ class C_Transform;
 class C_WeaponLongLaser : public C_WeaponBase
 {
 public:
-    using C_WeaponBase::C_WeaponBase;
     static constexpr int kType = CT_WeaponLongLaser;
+    static constexpr float DEFAULT_VELOCITY = 1.0f; // A positive sense: along the given direction
+
+    C_WeaponLongLaser(int owner, int poolIndex, Json::Value config, Json::Value prototype)
+        : C_WeaponBase(owner, poolIndex, std::move(config), std::move(prototype))
+    {
+        velocity = DEFAULT_VELOCITY;
+    }
 
     void Load() override;
     void Initialize() override;

@@ -226,3 +226,33 @@ TEST_F(C_WeaponLongLaserTest, BeamPrefabNamesAreCheckedLikeFiles)
         EXPECT_EQ(beamless.hitObject, -1);
     }
 }
+
+TEST_F(C_WeaponLongLaserTest, BadKeysKeepTheirDefaultsWithALine)
+{
+    const struct
+    {
+        const char* settings;
+        const char* line;
+    } cases[] = {
+        {R"({"size": 1e39})", R"(Weapon : "Badly" key "size" value 1e+39 is not finite, kept 400.000000)"},
+        {R"({"maxlaserdist": -1e39})",
+         R"(Weapon : "Badly" key "maxlaserdist" value -1e+39 is not finite, kept 100000.000000)"},
+        {R"({"velocity": 1e40})", R"(Weapon : "Badly" key "velocity" value 1e+40 is not finite, kept 1.000000)"},
+        {R"({"firerate": -2})", R"(Weapon : "Badly" key "firerate" value -2 is not positive, kept 0.250000)"},
+    };
+    for (const auto& c : cases)
+    {
+        lines.clear();
+        const int object = om->CreateObject("Badly", "", "dontsave", "", "");
+        om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
+        om->AddComponent(object, CT_WeaponLongLaser, ParseJson(c.settings), Json::Value());
+        Object(object).LoadComponents();
+        Object(object).InitializeComponents();
+        const C_WeaponLongLaser& bad = *Get<C_WeaponLongLaser>(object);
+        EXPECT_EQ(Lines(c.line), 1) << c.settings;
+        EXPECT_FLOAT_EQ(bad.savedSize, 400.0f);
+        EXPECT_FLOAT_EQ(bad.maxDistance, 100000.0f);
+        EXPECT_FLOAT_EQ(bad.velocity, 1.0f);
+        Object(object).active = false;
+    }
+}
