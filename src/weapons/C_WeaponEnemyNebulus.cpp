@@ -97,6 +97,7 @@ void C_WeaponEnemyNebulus::Load()
         if (C_TransformInstance* records = ComponentOf<C_TransformInstance>(missiles)) records->dilatable = true;
     }
     hitEffects.clear();
+    burstBases.clear();
     for (int i = 0; i < maxcount; ++i)
         hitEffects.push_back(C_WeaponBase::InstantiateEffectGroup(BURST_PREFAB, "Lightning_Particle"));
 }
@@ -162,7 +163,7 @@ void C_WeaponEnemyNebulus::ScaleBursts(float growth, float scaleFactor, bool res
         if (scaleFactor > 0.0f) particle->scaleFactor = scaleFactor;
         member->active = false;
         if (restart) member->InitializeComponents();
-    }
+        }
 }
 
 void C_WeaponEnemyNebulus::ToggleAllyMode()

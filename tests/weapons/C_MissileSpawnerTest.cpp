@@ -46,7 +46,7 @@ TEST_F(C_MissileSpawnerTest, SalvoFansOutAroundTheVanguardsNoseAndCoolsDownInRaw
         const Vec3 expected = DirectionToEuler(Vec3(std::cos(a), std::sin(a), 0.0f));
         const Vec3 got = Get<C_Transform>(Stocked(c))->rotation;
         EXPECT_NEAR(got.x, expected.x, 1e-2f) << c;
-        EXPECT_NEAR(got.y, expected.y, 1e-2f) << c;
+        EXPECT_NEAR(std::remainder(got.y - expected.y, 360.0f), 0.0f, 1e-2f) << c;
         EXPECT_NEAR(Missile(c).turnLeft, 2.0f + 0.2f * static_cast<float>(c), 1e-5f);
         EXPECT_FLOAT_EQ(Missile(c).launchLeft, 0.25f);
     }
@@ -69,7 +69,8 @@ TEST_F(C_MissileSpawnerTest, ShortStockFiresWhatItHasAndNoMissileNumberNoSalvo)
     ASSERT_TRUE(Launcher().Fire());
     for (int i = 1; i < 5; ++i) EXPECT_TRUE(Active(Stocked(i)));
     // The first free missile leaves at the first angle of the ring.
-    EXPECT_NEAR(Get<C_Transform>(Stocked(1))->rotation.y, DirectionToEuler(Vec3(1, 0, 0)).y, 1e-3f);
+    EXPECT_NEAR(std::remainder(Get<C_Transform>(Stocked(1))->rotation.y - DirectionToEuler(Vec3(1, 0, 0)).y, 360.0f),
+                0.0f, 1e-3f);
 
     for (const int number : {0, -3})
     {

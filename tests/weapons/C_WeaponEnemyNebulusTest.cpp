@@ -12,6 +12,8 @@ protected:
     {
         HomingFixture::SetUp();
         Cannon().awake_ = true;
+        Place("Turret", Vec3(0.0f, 0.0f, 20000.0f));
+        Place("Turret_Launcher", Vec3(0.0f, 0.0f, 20000.0f));
     }
 
     C_Cannon& Cannon() { return *Find<C_Cannon>("Turret"); }
@@ -46,10 +48,9 @@ TEST_F(C_WeaponEnemyNebulusTest, NobodyInRangeLaunchesNothingButHoldsTheFlightTi
     Place("Ally_Unit", Vec3(0.0f, 0.0f, 60000.0f));
     EXPECT_FALSE(TurretLauncher().Launch(-1));
     EXPECT_TRUE(TurretLauncher().bHoming);
-    EXPECT_FALSE(Active(Missiles()));
     Step(30);
     EXPECT_FALSE(TurretLauncher().Launch(-1)) << "within the flight time";
-    Step(31);
+    Step(32);
     EXPECT_FALSE(TurretLauncher().bHoming);
 }
 

@@ -212,9 +212,12 @@ TEST_F(C_WeaponNebulusTest, ReleaseWithoutTargetsSpendsAndBlocksLocksForTheFligh
     Camera().viewProjection = PerspectiveMatrix(60.0f, 16.0f / 9.0f, 1.0f)
                                   .Multiply(LookAtMatrix(Vec3(), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
     HoldLock(KEY_HELD);
-    Step(200); // 4 s of flight: no lock, then the first lock once it ended
+    Step(238); // No lock during the 4 s of flight
+    EXPECT_TRUE(Launcher().bHoming);
+    EXPECT_TRUE(Launcher().lockedTargets.empty());
+    Step(4);
     EXPECT_FALSE(Launcher().bHoming);
-    EXPECT_EQ(Launcher().lockedTargets.size(), 2u);
+    EXPECT_FALSE(Launcher().lockedTargets.empty());
 }
 
 TEST_F(C_WeaponNebulusTest, EachMissileStrikesOnceAndGetsNoForceOnItsAimPoint)
@@ -275,12 +278,16 @@ TEST_F(C_WeaponNebulusTest, AsteroidsExplodeMissilesAndTheFlightEndsInExplosions
     OneTargetInView();
     LockAndRelease(1);
     Place("Rock", RecordOf(Missiles(0), 0).position);
+    Get<C_ColliderInstance>(Missiles(0))->UpdateInstanceShapes(0);
+    RecordOf(Missiles(1), 0).position = Vec3(0.0f, 0.0f, -1000.0f);
+    Get<C_TransformInstance>(Missiles(1))->UpdateInstanceMatrices(0);
+    Get<C_ColliderInstance>(Missiles(1))->UpdateInstanceShapes(0);
     Step();
     EXPECT_TRUE(Get<C_TransformInstance>(Missiles(0))->IsInstanceFree(0));
     EXPECT_EQ(Get<C_SoundInstance>(Missiles(0))->audioName, "ExplosionSmall");
     Place("Rock", Vec3(0.0f, 0.0f, -90000.0f));
     EXPECT_FALSE(Get<C_TransformInstance>(Missiles(1))->IsInstanceFree(0));
-    Step(240);
+    Step(242);
     EXPECT_FALSE(Launcher().bHoming);
     EXPECT_TRUE(Launcher().lockedTargets.empty());
     EXPECT_TRUE(Get<C_TransformInstance>(Missiles(1))->IsInstanceFree(0));

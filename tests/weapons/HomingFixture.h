@@ -21,6 +21,9 @@ protected:
     void SetUp() override
     {
         WeaponFixture::SetUp();
+        // As a level switch does: nothing of the next level is readied while it loads.
+        levels->InitOnSpawn = false;
+        om->DeinitializeAll();
         engine.app->ClearLevel();
         engine.app->levelFile = "Level_Homing.json";
         engine.app->LoadLevel();
