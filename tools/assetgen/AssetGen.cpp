@@ -38,5 +38,6 @@ int main(int argc, char** argv)
     GenerateModels(root);
     GenerateEffectTextures(root);
     GenerateShipKit(root);
+    GenerateHomingKit(root);
     return 0;
 }

@@ -11,6 +11,7 @@ void GenerateFonts(const std::string& assetRoot);          // assets/fonts, thei
 void GenerateModels(const std::string& assetRoot);         // assets/models and data/normals.txt
 void GenerateEffectTextures(const std::string& assetRoot); // particle, flare, trail and sprite-sheet textures
 void GenerateShipKit(const std::string& assetRoot);        // the player ship's models and textures
+void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);
