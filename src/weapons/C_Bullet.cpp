@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr float DEADLY_DAMAGE = 1.0e8f;     // More than any unit's health
-constexpr int DEATH_SOUND_VARIATIONS = 3;   // "HitByGreenBall", "HitByGreenBall1", "HitByGreenBall2"
+constexpr float DEADLY_DAMAGE = 1.0e8f;   // More than any unit's health
+constexpr int DEATH_SOUND_VARIATIONS = 3; // "HitByGreenBall", "HitByGreenBall1", "HitByGreenBall2"
 constexpr const char* DEATH_SOUND = "HitByGreenBall";
 
 bool Struck(int object)

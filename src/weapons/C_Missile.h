@@ -33,24 +33,24 @@ public:
     bool TurnAction();
     bool LaunchAction();
 
-    float damage = 5.0f;               // "damage"
-    float launchForce = 4.0f;          // "launchForce": push per update while launching
-    float turnForce = 0.0f;            // Push per update while turning
-    float boostforce = 10.0f;          // "boostforce": push per update while boosting
+    float damage = 5.0f;                // "damage"
+    float launchForce = 4.0f;           // "launchForce": push per update while launching
+    float turnForce = 0.0f;             // Push per update while turning
+    float boostforce = 10.0f;           // "boostforce": push per update while boosting
     float distanceToPlayer = 100000.0f; // "distanceToPlayer": kept with the settings
-    BehaviourTree behaviourTree;       // Root: phaseSequence
+    BehaviourTree behaviourTree;        // Root: phaseSequence
     ActionNode launchNode;
     ActionNode turnNode;
     ActionNode boostNode;
-    SequenceNode phaseSequence;        // boostNode, turnNode, launchNode
-    std::string target = "Character";  // "target": must exist for the missile to act
-    float soundClock = 0.0f;           // Seconds since the last "Suicide" request
-    float soundDelay = 0.0f;           // Seconds between "Suicide" requests
-    float fuseTime = 5.0f;             // Seconds of its own time until it explodes
+    SequenceNode phaseSequence;       // boostNode, turnNode, launchNode
+    std::string target = "Character"; // "target": must exist for the missile to act
+    float soundClock = 0.0f;          // Seconds since the last "Suicide" request
+    float soundDelay = 0.0f;          // Seconds between "Suicide" requests
+    float fuseTime = 5.0f;            // Seconds of its own time until it explodes
     float fuseLeft = 0.0f;
-    float turnRate = 60.0f;            // Share of the turn per second while turning
-    float launchTime = 0.25f;          // Seconds of the launch phase
-    float turnTime = 1.0f;             // Seconds of the turning phase
+    float turnRate = 60.0f;   // Share of the turn per second while turning
+    float launchTime = 0.25f; // Seconds of the launch phase
+    float turnTime = 1.0f;    // Seconds of the turning phase
     float launchLeft = 0.0f;
     float turnLeft = 0.0f;
     float boostCorrection = 0.0f;      // Share of the turn per second while boosting, now

@@ -100,7 +100,8 @@ void C_MissileSpawner::SetFuseTime(float v)
 void C_MissileSpawner::SetTurnTime(float v)
 {
     baseTurnTime = v;
-    ForEachStocked([v](int place, C_Missile& missile) { missile.turnTime = static_cast<float>(place) * TURN_STAGGER + v; });
+    ForEachStocked(
+        [v](int place, C_Missile& missile) { missile.turnTime = static_cast<float>(place) * TURN_STAGGER + v; });
 }
 
 void C_MissileSpawner::ApplySettings()

@@ -149,7 +149,6 @@ protected:
     static void ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead);
     static void SetSlotLight(const std::vector<int>& lights, int slot, bool on); // Out of range: nothing
 
-
 private:
     enum class ScanTarget
     {

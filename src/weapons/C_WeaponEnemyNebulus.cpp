@@ -32,11 +32,11 @@ constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
 constexpr const char* PLAYER_NAME = "Character"; // Always a target by name, but in ally mode
 const Vec3 MISSILE_GLOW(0.8f, 0.4f, 1.0f);
 const Vec3 HIT_COLOUR(1.0f, 0.0f, 0.0f);
-constexpr float LAUNCH_BACK = 2.0f;    // Units per step the missiles leave backwards
-constexpr float LAUNCH_UP = 70.0f;     // and the first pair upwards
-constexpr float LAUNCH_SIDE = 10.0f;   // and to either side
-constexpr float LAUNCH_JITTER = 25.0f; // Units per step of random spread per axis
-constexpr float BURST_SHARE = 0.3f;    // Bursts at a level start, against the prefab's
+constexpr float LAUNCH_BACK = 2.0f;       // Units per step the missiles leave backwards
+constexpr float LAUNCH_UP = 70.0f;        // and the first pair upwards
+constexpr float LAUNCH_SIDE = 10.0f;      // and to either side
+constexpr float LAUNCH_JITTER = 25.0f;    // Units per step of random spread per axis
+constexpr float BURST_SHARE = 0.3f;       // Bursts at a level start, against the prefab's
 constexpr float ALLY_BURST_GROWTH = 3.0f; // and again once allied, drawn at this scale factor
 constexpr float GLOW_RISE_SECONDS = 2.5f; // The hostile glow's red rises by 1 over this long
 constexpr float GLOW_RED_MAX = 2.0f;
@@ -125,11 +125,10 @@ void C_WeaponEnemyNebulus::Initialize()
         for (const std::vector<int>& group : hitEffects)
             for (const int member : group)
                 if (const C_Particle* particle = ComponentOf<C_Particle>(member))
-                    burstBases.push_back({member, particle->spawnCount, particle->positionOffset,
-                                          particle->sizeOffset, particle->minScaleStart, particle->maxScaleStart,
-                                          particle->minScaleEnd, particle->maxScaleEnd, particle->minVelocityStart,
-                                          particle->maxVelocityStart, particle->minVelocityEnd,
-                                          particle->maxVelocityEnd});
+                    burstBases.push_back({member, particle->spawnCount, particle->positionOffset, particle->sizeOffset,
+                                          particle->minScaleStart, particle->maxScaleStart, particle->minScaleEnd,
+                                          particle->maxScaleEnd, particle->minVelocityStart, particle->maxVelocityStart,
+                                          particle->minVelocityEnd, particle->maxVelocityEnd});
     ScaleBursts(1.0f, 0.0f, false);
 }
 
@@ -163,7 +162,7 @@ void C_WeaponEnemyNebulus::ScaleBursts(float growth, float scaleFactor, bool res
         if (scaleFactor > 0.0f) particle->scaleFactor = scaleFactor;
         member->active = false;
         if (restart) member->InitializeComponents();
-        }
+    }
 }
 
 void C_WeaponEnemyNebulus::ToggleAllyMode()
@@ -206,8 +205,7 @@ bool C_WeaponEnemyNebulus::Launch(int target)
             if (Length(at->position - self->position) < maxDistance) salvoTargets.push_back(object);
         }
     }
-    else if (target != -1 && salvoTargets.size() < cap)
-        salvoTargets.push_back(target);
+    else if (target != -1 && salvoTargets.size() < cap) salvoTargets.push_back(target);
     if (salvoTargets.empty() || !self) return false;
     GameObject* missiles = Objects()->GetObject(missileObjects[0]);
     C_TransformInstance* records = ComponentOf<C_TransformInstance>(missileObjects[0]);
@@ -255,8 +253,7 @@ void C_WeaponEnemyNebulus::Update(float dt)
             salvoTargets.clear();
         }
     }
-    else
-        TintTurret();
+    else TintTurret();
     for (const int missiles : missileObjects)
         for (int k = 0; k < static_cast<int>(salvoTargets.size()); ++k)
             if (InstanceTransform* record = Record(missiles, k)) record->timeScale = 1.0f;

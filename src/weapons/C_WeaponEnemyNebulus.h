@@ -41,24 +41,24 @@ public:
     void ToggleAllyMode();
     void PlayHitEffect(int slot, const Vec3& position, const Vec3& colour);
 
-    int maxcount = 4;               // "maxcount": hit-burst groups, one per missile slot
-    float delay = 0.01f;            // "delay": kept with the settings
-    float missileLifetime = 1.0f;   // "missileLifetime": seconds a salvo flies; sets the glow
-    float rechargeRate = 0.1f;      // "rechargeRate": kept with the settings
-    float missileSpeed = 2000.0f;   // "missileSpeed": steering force
-    std::string targettag = "Allies"; // "targettag"
-    bool allyMode = false;          // No object is a target by the name "Character"
-    std::vector<int> salvoTargets;  // The salvo in flight; target k is chased by missile k
-    float damage = 5.0f;            // "damage"
-    bool bHoming = false;           // "bHoming": a salvo is in flight
-    float flightTimer = 0.0f;       // Flight left; between salvos it runs on to -2 for the glow
-    float maxDistance = 30000.0f;   // "maxDistance"
-    int missileObjects[2] = {-1, -1}; // "Nebulus_Mesh" objects; salvos leave from the first
-    float available = 100.0f;       // "available": kept with the settings
+    int maxcount = 4;                         // "maxcount": hit-burst groups, one per missile slot
+    float delay = 0.01f;                      // "delay": kept with the settings
+    float missileLifetime = 1.0f;             // "missileLifetime": seconds a salvo flies; sets the glow
+    float rechargeRate = 0.1f;                // "rechargeRate": kept with the settings
+    float missileSpeed = 2000.0f;             // "missileSpeed": steering force
+    std::string targettag = "Allies";         // "targettag"
+    bool allyMode = false;                    // No object is a target by the name "Character"
+    std::vector<int> salvoTargets;            // The salvo in flight; target k is chased by missile k
+    float damage = 5.0f;                      // "damage"
+    bool bHoming = false;                     // "bHoming": a salvo is in flight
+    float flightTimer = 0.0f;                 // Flight left; between salvos it runs on to -2 for the glow
+    float maxDistance = 30000.0f;             // "maxDistance"
+    int missileObjects[2] = {-1, -1};         // "Nebulus_Mesh" objects; salvos leave from the first
+    float available = 100.0f;                 // "available": kept with the settings
     std::vector<std::vector<int>> hitEffects; // Per missile slot, one burst group's members
-    int turretObject = -1;          // The turret whose mesh is tinted and whose C_Cannon is read
-    float bulletScale = 100.0f;     // "bulletScale": x and y scale of a missile
-    float bulletLength = 200.0f;    // "bulletLength": z scale of a missile
+    int turretObject = -1;                    // The turret whose mesh is tinted and whose C_Cannon is read
+    float bulletScale = 100.0f;               // "bulletScale": x and y scale of a missile
+    float bulletLength = 200.0f;              // "bulletLength": z scale of a missile
 
 private:
     // A burst member's settings as its prefab loaded them.

@@ -37,22 +37,22 @@
 
 namespace
 {
-constexpr const char* PLAYER_TAG = "Character"; // Owner tags the launcher answers
-constexpr const char* TARGET_TAG = "Enemy";     // Objects that may be locked
-constexpr const char* MENU_LAYER = "Menu";      // Layers where no lock is taken
-constexpr const char* SKIPPED_ASTEROID = "Ring"; // Asteroid-map objects the missiles fly through
+constexpr const char* PLAYER_TAG = "Character";    // Owner tags the launcher answers
+constexpr const char* TARGET_TAG = "Enemy";        // Objects that may be locked
+constexpr const char* MENU_LAYER = "Menu";         // Layers where no lock is taken
+constexpr const char* SKIPPED_ASTEROID = "Ring";   // Asteroid-map objects the missiles fly through
 const Vec3 MARKER_START_SCALE(75.0f, 75.0f, 0.0f); // A new lock's marker
 const Vec3 MARKER_REST_SCALE(24.0f, 24.0f, 0.0f);  // Where it shrinks to while it follows
 const Vec3 MARKER_IDLE_SCALE(35.0f, 35.0f, 0.0f);
-constexpr float MARKER_EASE = 0.1f;             // Share of the way towards rest per update
-constexpr float MODULE_LIFT = 2000.0f;          // Units markers and aim points float over a module
+constexpr float MARKER_EASE = 0.1f;    // Share of the way towards rest per update
+constexpr float MODULE_LIFT = 2000.0f; // Units markers and aim points float over a module
 const Vec3 MARKER_COLOR(1.0f, 0.7f, 0.0f);
 const Vec3 MISSILE_GLOW(0.8f, 1.5f, 2.0f);
 const Vec3 MISSILE_SCALE(20.0f, 20.0f, 200.0f); // A thin glowing bar along the flight
 constexpr float STRIKE_DAMAGE = 50.0f;
-constexpr float LAUNCH_BACK = 50.0f;  // Units per step the missiles leave backwards
-constexpr float LAUNCH_UP = 75.0f;    // and the first pair upwards
-constexpr float LAUNCH_SIDE = 50.0f;  // and to either side
+constexpr float LAUNCH_BACK = 50.0f;   // Units per step the missiles leave backwards
+constexpr float LAUNCH_UP = 75.0f;     // and the first pair upwards
+constexpr float LAUNCH_SIDE = 50.0f;   // and to either side
 constexpr float LAUNCH_JITTER = 15.0f; // Units per step of random spread per axis
 
 Json::Value Null() { return Json::Value(); }
@@ -304,8 +304,7 @@ void C_WeaponNebulus::Update(float dt)
     if (!nebulusUnlocked || !input) return;
     const bool inMenu = app && app->currentLayer.find(MENU_LAYER) != std::string::npos;
     const bool answers = AnswersPlayer();
-    if (!inMenu && !bHoming && answers &&
-        (Held(input->mouseButtons[MOUSE_RIGHT]) || Held(input->padButtons[PAD_B])))
+    if (!inMenu && !bHoming && answers && (Held(input->mouseButtons[MOUSE_RIGHT]) || Held(input->padButtons[PAD_B])))
         LockOn();
     if (answers && (input->mouseButtons[MOUSE_RIGHT] == KEY_RELEASED || input->padButtons[PAD_B] == KEY_RELEASED))
         Fire();

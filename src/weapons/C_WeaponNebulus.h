@@ -47,23 +47,23 @@ public:
         int instance = -1; // -1 for a whole object, else the swarm member's record
     };
 
-    int maxcount = 100;             // "maxcount": markers, missiles per object, largest lock count
-    float delay = 0.01f;            // "delay": seconds of scaled time between two new locks
-    float missileLifetime = 4.0f;   // "missileLifetime": seconds of scaled time a salvo flies
-    float rechargeRate = 0.25f;     // "rechargeRate": kept with the settings
-    float homingThrust = 2500.0f;   // Steering force
-    bool nebulusUnlocked = false;   // The player owns the launcher
-    bool bHoming = false;           // "bHoming": a salvo is in flight
-    float lockTimer = 0.0f;         // Seconds of scaled time until the next lock may come
-    float flightTimer = 0.0f;       // Seconds of scaled time the salvo has left
-    int targetMarkerObject = -1;    // "TargetUI"
-    int missileObjects[2] = {-1, -1}; // The two "Missile" objects
-    float available = 100.0f;       // "available": kept with the settings
+    int maxcount = 100;                      // "maxcount": markers, missiles per object, largest lock count
+    float delay = 0.01f;                     // "delay": seconds of scaled time between two new locks
+    float missileLifetime = 4.0f;            // "missileLifetime": seconds of scaled time a salvo flies
+    float rechargeRate = 0.25f;              // "rechargeRate": kept with the settings
+    float homingThrust = 2500.0f;            // Steering force
+    bool nebulusUnlocked = false;            // The player owns the launcher
+    bool bHoming = false;                    // "bHoming": a salvo is in flight
+    float lockTimer = 0.0f;                  // Seconds of scaled time until the next lock may come
+    float flightTimer = 0.0f;                // Seconds of scaled time the salvo has left
+    int targetMarkerObject = -1;             // "TargetUI"
+    int missileObjects[2] = {-1, -1};        // The two "Missile" objects
+    float available = 100.0f;                // "available": kept with the settings
     std::vector<LockedTarget> lockedTargets; // In lock order: marker k, missile k of each object
-    float onFireEnergyCost = 90.0f; // "onFireEnergyCost"
-    bool lockArmed = false;         // A lock-on step found enough energy since the last salvo
-    float lockRange = 50000.0f;     // Farthest distance a target is locked or kept at
-    bool initialized = false;       // nebulusUnlocked holds the saved state (false until Initialize)
+    float onFireEnergyCost = 90.0f;          // "onFireEnergyCost"
+    bool lockArmed = false;                  // A lock-on step found enough energy since the last salvo
+    float lockRange = 50000.0f;              // Farthest distance a target is locked or kept at
+    bool initialized = false;                // nebulusUnlocked holds the saved state (false until Initialize)
 
 private:
     int OwnerObject() const;

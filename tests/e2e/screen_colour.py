@@ -6,7 +6,7 @@ pixel of every second row is read, which is plenty for shapes tens of pixels acr
 usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
 CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
-cool (cyan to blue) or bright (near white). Without a rectangle, the
+cool (cyan to blue), amber (the homing launcher's lock markers) or bright (near white). Without a rectangle, the
 whole window.
 """
 import ctypes
@@ -43,6 +43,8 @@ def matches(kind, r, g, b):
         return r > 150 and r > b + 60
     if kind == "cool":
         return b > 150 and g > r + 60 and b > r + 60
+    if kind == "amber":
+        return r > 200 and 120 < g < 215 and b < 70
     if kind == "bright":
         return r + g + b > 450
     sys.exit("unknown colour class " + kind)

@@ -17,9 +17,21 @@ struct Owner
     SequenceNode inner, outer;
     BehaviourTree tree;
 
-    bool A() { log += 'a'; return aAnswer; }
-    bool B() { log += 'b'; return bAnswer; }
-    bool C() { log += 'c'; return cAnswer; }
+    bool A()
+    {
+        log += 'a';
+        return aAnswer;
+    }
+    bool B()
+    {
+        log += 'b';
+        return bAnswer;
+    }
+    bool C()
+    {
+        log += 'c';
+        return cAnswer;
+    }
 
     // outer = [a, inner = [b], c]
     void Build()
@@ -46,8 +58,8 @@ TEST(BehaviourTree, SequenceStopsAtTheFirstFalseAndAnswersItsChildren)
     };
     const Case cases[] = {
         {true, true, true, "abc", true},
-        {false, true, true, "a", false},   // Nothing after the first child, nested ones included
-        {true, false, true, "ab", false},  // A false inside the inner sequence ends the outer one
+        {false, true, true, "a", false},  // Nothing after the first child, nested ones included
+        {true, false, true, "ab", false}, // A false inside the inner sequence ends the outer one
         {true, true, false, "abc", false},
     };
     for (const Case& c : cases)

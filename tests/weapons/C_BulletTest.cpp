@@ -85,7 +85,7 @@ TEST_F(C_BulletTest, AgesByItsOwnTimeScaleOnlyAndPutsItBack)
     EXPECT_NEAR(Bullet().lifeLeft, before - FRAME * 0.5f, 1e-6f);
     EXPECT_FLOAT_EQ(Find<C_Transform>(BULLET)->timeScale, 1.0f);
     EXPECT_NEAR(Length(Find<C_RigidBody>(BULLET)->force), 5.0f, 1e-4f); // speed x 0.5
-    SetPaused(true); // No pause rule: it runs out while paused
+    SetPaused(true);                                                    // No pause rule: it runs out while paused
     Step(2);
     EXPECT_TRUE(Dead());
 }

@@ -79,9 +79,9 @@ TEST_F(C_MissileSpawnerTest, ShortStockFiresWhatItHasAndNoMissileNumberNoSalvo)
         probe.Load();
         probe.vanguardObject = Index("Vanguard");
         EXPECT_FALSE(probe.Fire()) << number;
-        EXPECT_EQ(Lines("MissileSpawner : \"VanSpawner\" missileNumber " + std::to_string(number) +
-                        " is below 1, no salvo"),
-                  1);
+        EXPECT_EQ(
+            Lines("MissileSpawner : \"VanSpawner\" missileNumber " + std::to_string(number) + " is below 1, no salvo"),
+            1);
     }
 }
 

@@ -136,7 +136,8 @@ TEST_F(C_WeaponEnemyNebulusTest, LauncherWithoutTurretSaysSoOnceAndStaysIdle)
     TurretLauncher().turretObject = Index("Ally_Unit");
     TurretLauncher().Initialize();
     TurretLauncher().Initialize();
-    EXPECT_EQ(Lines("WeaponEnemyNebulus : \"Turret_Launcher\" has no turret (Cannon) first in its group, stays idle"), 1);
+    EXPECT_EQ(Lines("WeaponEnemyNebulus : \"Turret_Launcher\" has no turret (Cannon) first in its group, stays idle"),
+              1);
     EXPECT_FALSE(TurretLauncher().Launch(-1));
     EXPECT_FALSE(TurretLauncher().bHoming);
 }

@@ -136,11 +136,9 @@ TEST_F(C_WeaponNebulusTest, VisibilityAndRangeEdges)
         bool locked;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f, 10.0f}, true},
-        {{1.0f, 0.0f, 10.0f}, false},   // On the screen's edge
-        {{0.0f, -1.0f, 10.0f}, false},
-        {{0.0f, 0.0f, -10.0f}, false},  // Behind the weapon
-        {{0.0f, 0.0f, 50000.0f}, true}, // Exactly at lockRange
+        {{0.5f, 0.5f, 10.0f}, true},     {{1.0f, 0.0f, 10.0f}, false},  // On the screen's edge
+        {{0.0f, -1.0f, 10.0f}, false},   {{0.0f, 0.0f, -10.0f}, false}, // Behind the weapon
+        {{0.0f, 0.0f, 50000.0f}, true},                                 // Exactly at lockRange
         {{0.0f, 0.0f, 50010.0f}, false},
     };
     OneTargetInView();

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int SIZE = 128;           // Pixels per side
+constexpr int SIZE = 128;            // Pixels per side
 constexpr float RING_RADIUS = 48.0f; // Centre line of the ring
 constexpr float RING_WIDTH = 5.0f;
 constexpr float GAP = 0.35f;        // Radians of each gap in the ring, at the diagonals

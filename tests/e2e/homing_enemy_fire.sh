@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The homing launcher and the enemy fire in the real game.
+# - Level_HomingTest.json through the level launcher: after the arrival, holding the right
+#   button puts amber lock markers on the enemies ahead; releasing it sends the missiles, whose
+#   glowing bodies and trails brighten the view above the ship.
+# - Level_EnemyFireTest.json through the enemy-fire driver, which fires the turret launcher and
+#   the Vanguard's missile launcher every few seconds: the blue shield bar gets shorter.
+# Each run prints no "not found" line but the new home's saved game, and exits with status 0.
+# Exact behaviour is the headless tests' job: this only watches.
+set -u
+source "$(dirname "$0")/common.bash"
+launcher="$(readlink -f "$3")"
+driver="$(dirname "$launcher")/CaldruneDriver"
+colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
+e2e_start_x
+# The screen is 1280 x 720 (common.bash); the ship sits in the lower middle, so the view
+# above it is the band from y 0 to 380.
+
+fail() {
+    echo "FAIL: $1"
+    cat "$E2E_LOG"
+    exit 1
+}
+
+# The ship's orange in the lower middle and the crosshair's ring around the centre.
+ship_and_crosshair() {
+    local ship ring_left ring_right
+    read -r ship _ _ <<<"$(colour "$1" ship 440 400 840 720)"
+    read -r ring_left _ _ <<<"$(colour "$1" crosshair 606 352 618 368)"
+    read -r ring_right _ _ <<<"$(colour "$1" crosshair 662 352 674 368)"
+    [ "${ship:-0}" -gt 200 ] && [ "${ring_left:-0}" -gt 2 ] && [ "${ring_right:-0}" -gt 2 ]
+}
+
+count() {
+    local n
+    read -r n _ _ <<<"$(colour "$@")"
+    echo "${n:-0}"
+}
+
+# Presses the right button again, as a held button repeats, then checks that the amber above
+# the ship exceeds the given count: the hand-over of control clears every button.
+markers_above() {
+    xdotool mousedown --window "$1" 3
+    [ "$(count "$1" amber 0 0 1280 380)" -gt "$2" ]
+}
+
+brighter_than() {
+    [ "$(count "$1" bright 0 0 1280 380)" -gt "$2" ]
+}
+
+shield_below() {
+    [ "$(count "$1" cool)" -lt "$2" ]
+}
+
+# The scratch home has no saved game yet: the one "not found" line expected.
+NEW_HOME_LINE='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$'
+close_clean() {
+    if grep 'not found' "$E2E_LOG" | grep -vqE "$NEW_HOME_LINE"; then fail "a 'not found' line in the log"; fi
+    e2e_close_and_wait "$1"
+    local status=$?
+    [ "$status" = 0 ] || fail "exit status $status"
+}
+
+e2e_start_game "$launcher" Level_HomingTest.json
+id="$(e2e_wait_window)" || exit 1
+e2e_skip_splash "$id" || exit 1
+e2e_poll 250 0.2 ship_and_crosshair "$id" || fail "no ship and crosshair after the arrival"
+timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
+amber="$(count "$id" amber 0 0 1280 380)"
+e2e_poll 100 0.2 markers_above "$id" $((amber + 20)) ||
+    fail "holding the right button showed no lock markers (amber $amber, then $(count "$id" amber 0 0 1280 380))"
+echo "PASS: holding the right button locked markers on the enemies (amber $amber, then $(count "$id" amber 0 0 1280 380))"
+bright="$(count "$id" bright 0 0 1280 380)"
+xdotool mouseup --window "$id" 3
+e2e_poll 50 0.1 brighter_than "$id" $((bright + 20)) ||
+    fail "releasing sent no glowing missiles (bright $bright, then $(count "$id" bright 0 0 1280 380))"
+echo "PASS: releasing sent the missiles with their trails (bright $bright, then $(count "$id" bright 0 0 1280 380))"
+close_clean "$id"
+echo "PASS: homing level: no 'not found' line, exit status 0"
+
+e2e_start_game "$driver" Level_EnemyFireTest.json
+id="$(e2e_wait_window)" || exit 1
+e2e_skip_splash "$id" || exit 1
+e2e_poll 250 0.2 ship_and_crosshair "$id" || fail "no ship and crosshair after the arrival"
+shield="$(count "$id" cool)"
+[ "$shield" -gt 20 ] || fail "no shield bar on the screen ($shield blue pixels)"
+e2e_wait_line '^Driver : salvo, 1 turret launches' || fail "the driver fired no turret salvo"
+e2e_poll 150 0.2 shield_below "$id" $((shield * 9 / 10)) ||
+    fail "the enemy fire left the shield bar as it was ($shield blue pixels, then $(count "$id" cool))"
+echo "PASS: the enemy fire shortened the shield bar ($shield blue pixels, then $(count "$id" cool))"
+close_clean "$id"
+echo "PASS: enemy-fire level: no 'not found' line, exit status 0"
