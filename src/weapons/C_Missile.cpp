@@ -106,6 +106,9 @@ void C_Missile::Update(float dt)
         if (C_Sound* sound = om->GetComponentOf<C_Sound>(owner))
         {
             sound->audioName = "Suicide";
+            // A respawned missile's sound still carries its last death's variations;
+            // "Suicide" has none.
+            sound->diffVari = false;
             sound->playedOnce = false;
             sound->play = true;
         }

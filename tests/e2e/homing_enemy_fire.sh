@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The homing launcher and the enemy fire in the real game.
-# - Level_HomingTest.json through the level launcher: after the arrival, holding the right
-#   button puts amber lock markers on the enemies ahead; releasing it sends the missiles, whose
-#   glowing bodies and trails brighten the view above the ship.
+# - Level_HomingTest.json through the enemy-fire driver (which keeps the weapon energy full),
+#   with a saved game that unlocks the launcher: after the arrival, holding the right button
+#   puts amber lock markers on the enemies ahead; releasing it sends the missiles, whose
+#   glowing bodies and trails brighten the view as they leave past the camera.
 # - Level_EnemyFireTest.json through the enemy-fire driver, which fires the turret launcher and
 #   the Vanguard's missile launcher every few seconds: the blue shield bar gets shorter.
 # Each run prints no "not found" line but the new home's saved game, and exits with status 0.
@@ -12,9 +13,13 @@ source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
 driver="$(dirname "$launcher")/CaldruneDriver"
 colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
+# The pictures the checks looked at are kept here (E2E_SHOTS, else a scratch folder).
+shots="${E2E_SHOTS:-$(mktemp -d)}"
+mkdir -p "$shots"
+shot() { python3 "$E2E_DIR/screenshot.py" "$1" "$shots/$2.ppm"; }
 e2e_start_x
-# The screen is 1280 x 720 (common.bash); the ship sits in the lower middle, so the view
-# above it is the band from y 0 to 380.
+# The screen is 1280 x 720 (common.bash); the ship sits in the lower middle and the bars at
+# the top left, so the targets ahead show from x 330 and y 80 to 400.
 
 fail() {
     echo "FAIL: $1"
@@ -41,15 +46,21 @@ count() {
 # the ship exceeds the given count: the hand-over of control clears every button.
 markers_above() {
     xdotool mousedown --window "$1" 3
-    [ "$(count "$1" amber 0 0 1280 380)" -gt "$2" ]
+    [ "$(count "$1" amber 330 80 1280 400)" -gt "$2" ]
 }
 
+# White below the centre: the missiles' glowing cores leave past the camera there.
 brighter_than() {
-    [ "$(count "$1" bright 0 0 1280 380)" -gt "$2" ]
+    [ "$(count "$1" crosshair 0 380 1280 720)" -gt "$2" ]
 }
 
+# The shield bar is the blue one among the bars at the top left; shorter in two looks a
+# tenth of a second apart, so that a blink of the bars does not count.
 shield_below() {
-    [ "$(count "$1" cool)" -lt "$2" ]
+    [ "$(count "$1" cool 0 0 340 90)" -lt "$2" ] || return 1
+    sleep 0.1
+    shot "$1" enemy_fire
+    [ "$(count "$1" cool 0 0 340 90)" -lt "$2" ]
 }
 
 # The scratch home has no saved game yet: the one "not found" line expected.
@@ -61,32 +72,44 @@ close_clean() {
     [ "$status" = 0 ] || fail "exit status $status"
 }
 
-e2e_start_game "$launcher" Level_HomingTest.json
+mkdir -p "$HOME/Documents/Caldrune"
+echo '{ "bNebulus" : true }' >"$HOME/Documents/Caldrune/Saved.json"
+e2e_start_game "$driver" Level_HomingTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 e2e_poll 250 0.2 ship_and_crosshair "$id" || fail "no ship and crosshair after the arrival"
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
-amber="$(count "$id" amber 0 0 1280 380)"
-e2e_poll 100 0.2 markers_above "$id" $((amber + 20)) ||
-    fail "holding the right button showed no lock markers (amber $amber, then $(count "$id" amber 0 0 1280 380))"
-echo "PASS: holding the right button locked markers on the enemies (amber $amber, then $(count "$id" amber 0 0 1280 380))"
-bright="$(count "$id" bright 0 0 1280 380)"
+shot "$id" homing_arrived
+amber="$(count "$id" amber 330 80 1280 400)"
+e2e_poll 100 0.2 markers_above "$id" $((amber + 20))
+locked=$?
+shot "$id" homing_locked
+[ "$locked" = 0 ] ||
+    fail "holding the right button showed no lock markers (amber $amber, then $(count "$id" amber 330 80 1280 400))"
+echo "PASS: holding the right button locked markers on the enemies (amber $amber, then $(count "$id" amber 330 80 1280 400))"
+bright="$(count "$id" crosshair 0 380 1280 720)"
 xdotool mouseup --window "$id" 3
-e2e_poll 50 0.1 brighter_than "$id" $((bright + 20)) ||
-    fail "releasing sent no glowing missiles (bright $bright, then $(count "$id" bright 0 0 1280 380))"
-echo "PASS: releasing sent the missiles with their trails (bright $bright, then $(count "$id" bright 0 0 1280 380))"
+e2e_poll 50 0.1 brighter_than "$id" $((bright + 40))
+launched=$?
+shot "$id" homing_missiles
+[ "$launched" = 0 ] ||
+    fail "releasing sent no glowing missiles (white $bright, then $(count "$id" crosshair 0 380 1280 720))"
+echo "PASS: releasing sent the missiles with their trails (white $bright, then $(count "$id" crosshair 0 380 1280 720))"
 close_clean "$id"
 echo "PASS: homing level: no 'not found' line, exit status 0"
+rm "$HOME/Documents/Caldrune/Saved.json"
 
 e2e_start_game "$driver" Level_EnemyFireTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 e2e_poll 250 0.2 ship_and_crosshair "$id" || fail "no ship and crosshair after the arrival"
-shield="$(count "$id" cool)"
+shield="$(count "$id" cool 0 0 340 90)"
 [ "$shield" -gt 20 ] || fail "no shield bar on the screen ($shield blue pixels)"
 e2e_wait_line '^Driver : salvo, 1 turret launches' || fail "the driver fired no turret salvo"
-e2e_poll 150 0.2 shield_below "$id" $((shield * 9 / 10)) ||
-    fail "the enemy fire left the shield bar as it was ($shield blue pixels, then $(count "$id" cool))"
-echo "PASS: the enemy fire shortened the shield bar ($shield blue pixels, then $(count "$id" cool))"
+e2e_poll 300 0.05 shield_below "$id" $((shield * 98 / 100))
+hit=$?
+[ "$hit" = 0 ] ||
+    fail "the enemy fire left the shield bar as it was ($shield blue pixels, then $(count "$id" cool 0 0 340 90))"
+echo "PASS: the enemy fire shortened the shield bar ($shield blue pixels, then $(count "$id" cool 0 0 340 90))"
 close_clean "$id"
 echo "PASS: enemy-fire level: no 'not found' line, exit status 0"

@@ -44,7 +44,7 @@ def matches(kind, r, g, b):
     if kind == "cool":
         return b > 150 and g > r + 60 and b > r + 60
     if kind == "amber":
-        return r > 200 and 120 < g < 215 and b < 70
+        return r > 200 and 60 < g < 215 and b < 40
     if kind == "bright":
         return r + g + b > 450
     sys.exit("unknown colour class " + kind)

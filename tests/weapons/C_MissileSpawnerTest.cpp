@@ -160,6 +160,7 @@ TEST_F(C_MissileTest, SuicideSoundClockAndAMissingTarget)
     C_Sound& sound = *Get<C_Sound>(missile);
     M().soundDelay = 0.0f;
     M().soundClock = 0.0f;
+    sound.diffVari = true; // As its last death left it
     Step();
     EXPECT_FALSE(sound.play) << "the first update only starts the clock";
     for (int i = 0; i < 3; ++i)
@@ -168,6 +169,7 @@ TEST_F(C_MissileTest, SuicideSoundClockAndAMissingTarget)
         Step();
         EXPECT_TRUE(sound.play);
         EXPECT_EQ(sound.audioName, "Suicide");
+        EXPECT_FALSE(sound.diffVari);
     }
     M().target = "Nowhere";
     sound.play = false;

@@ -8,11 +8,11 @@
 namespace
 {
 constexpr int SIZE = 128;            // Pixels per side
-constexpr float RING_RADIUS = 48.0f; // Centre line of the ring
-constexpr float RING_WIDTH = 5.0f;
+constexpr float RING_RADIUS = 54.0f; // Centre line of the ring
+constexpr float RING_WIDTH = 10.0f;
 constexpr float GAP = 0.35f;        // Radians of each gap in the ring, at the diagonals
 constexpr float TICK_INNER = 24.0f; // The ticks run from here out to the ring
-constexpr float TICK_WIDTH = 3.0f;
+constexpr float TICK_WIDTH = 7.0f;
 constexpr float PI = 3.1415927f;
 
 // Coverage of the crosshair at a point relative to the centre, 0..1 with a soft edge.

@@ -1,8 +1,9 @@
 // CaldruneDriver LEVEL: the real game on the level file LEVEL, with a timetable standing in for
-// the enemies that are not built yet. Once the player has control, every SALVO_SECONDS it
-// wakes every turret and calls C_WeaponEnemyNebulus::Launch(-1) on each turret launcher, and
-// calls C_MissileSpawner::Fire on each missile launcher, printing one "Driver : ..." line per
-// salvo. Built with the tests only, beside the level launcher; never installed or shipped.
+// the enemies and the energy pickups that are not built yet. Once the player has control it
+// keeps the ship's weapon energy full, and every SALVO_SECONDS it wakes every turret, calls
+// C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and C_MissileSpawner::Fire on each
+// missile launcher, printing one "Driver : ..." line per round. Built with the tests only,
+// beside the level launcher; never installed or shipped.
 #include <cstdio>
 #include <string>
 
@@ -16,11 +17,13 @@
 #include "ship/C_Character.h"
 #include "weapons/C_MissileSpawner.h"
 #include "weapons/C_WeaponEnemyNebulus.h"
+#include "weapons/C_WeaponEnergy.h"
 
 namespace
 {
 constexpr float SALVO_SECONDS = 3.0f; // Between two rounds of enemy fire
 constexpr float FIRST_SALVO = 1.0f;   // Seconds of control before the first round
+constexpr float FULL_ENERGY = 100.0f;
 
 // One round: every turret launcher and every missile launcher fires once.
 void FireRound(ObjectManager& objects)
@@ -56,6 +59,8 @@ int main(int argc, char** argv)
             ObjectManager& objects = *app.objectManager;
             const C_Character* ship = objects.FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
             if (!ship || !ship->controlEnabled || app.paused) return;
+            if (C_WeaponEnergy* energy = objects.FindComponentOf<C_WeaponEnergy>(PLAYER_SHIP_OBJECT))
+                energy->energyLevel = FULL_ENERGY;
             clock += app.frameTimer->frameSeconds;
             if (clock < SALVO_SECONDS) return;
             clock = 0.0f;
