@@ -23,6 +23,7 @@
 #include "physics/CollisionQueries.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponBase.h"
+#include "weapons/LauncherRecords.h"
 #include "weapons/WeaponKeys.h"
 
 namespace
@@ -45,30 +46,10 @@ const Vec3 HOSTILE_GLOW_REST(0.0f, 0.5f, 0.5f);
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
 
-template <typename T>
-T* ComponentOf(int object)
-{
-    return Objects()->GetComponentOf<T>(object);
-}
-
-InstanceTransform* Record(int object, int k)
-{
-    C_TransformInstance* records = ComponentOf<C_TransformInstance>(object);
-    if (!records || k < 0 || static_cast<size_t>(k) >= records->instances.size()) return nullptr;
-    return &records->instances[static_cast<size_t>(k)];
-}
-
-InstanceBody* Body(int object, int k)
-{
-    C_RigidBodyInstance* bodies = ComponentOf<C_RigidBodyInstance>(object);
-    if (!bodies || k < 0 || static_cast<size_t>(k) >= bodies->bodies.size()) return nullptr;
-    return &bodies->bodies[static_cast<size_t>(k)];
-}
-
-void Retire(int object, int k)
-{
-    if (C_TransformInstance* records = ComponentOf<C_TransformInstance>(object)) records->DeactivateInstance(k);
-}
+using launcher::Body;
+using launcher::ComponentOf;
+using launcher::Record;
+using launcher::Retire;
 } // namespace
 
 void C_WeaponEnemyNebulus::Load()

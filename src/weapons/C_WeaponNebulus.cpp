@@ -33,6 +33,7 @@
 #include "physics/NarrowPhase.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
+#include "weapons/LauncherRecords.h"
 #include "weapons/WeaponKeys.h"
 
 namespace
@@ -59,25 +60,10 @@ Json::Value Null() { return Json::Value(); }
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
 
-template <typename T>
-T* ComponentOf(int object)
-{
-    return Objects()->GetComponentOf<T>(object);
-}
-
-InstanceTransform* Record(int object, int k)
-{
-    C_TransformInstance* records = ComponentOf<C_TransformInstance>(object);
-    if (!records || k < 0 || static_cast<size_t>(k) >= records->instances.size()) return nullptr;
-    return &records->instances[static_cast<size_t>(k)];
-}
-
-InstanceBody* Body(int object, int k)
-{
-    C_RigidBodyInstance* bodies = ComponentOf<C_RigidBodyInstance>(object);
-    if (!bodies || k < 0 || static_cast<size_t>(k) >= bodies->bodies.size()) return nullptr;
-    return &bodies->bodies[static_cast<size_t>(k)];
-}
+using launcher::Body;
+using launcher::ComponentOf;
+using launcher::Record;
+using launcher::Retire;
 
 const InstanceCollider* InstanceColliderOf(int object, int k)
 {
@@ -100,12 +86,6 @@ void RequestSound(int object, const char* name)
     sound->audioName = name;
     sound->playedOnce = false;
     sound->play = true;
-}
-
-void Retire(int object, int k)
-{
-    C_TransformInstance* records = ComponentOf<C_TransformInstance>(object);
-    if (records) records->DeactivateInstance(k);
 }
 
 bool ColliderDisabled(int object)

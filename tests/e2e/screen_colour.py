@@ -50,8 +50,9 @@ def matches(kind, r, g, b):
     sys.exit("unknown colour class " + kind)
 
 
-def main():
-    window, kind = int(sys.argv[1], 0), sys.argv[2]
+def window_image(window, rect=None):
+    """The window's pixels as (width, height, bytes per line, BGRX bytes) of rect
+    (x0, y0, x1, y1), the whole window without one; exits when the display cannot be read."""
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XGetImage.restype = ctypes.POINTER(XImage)
@@ -61,8 +62,8 @@ def main():
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open the display")
-    if len(sys.argv) >= 7:
-        x0, y0, x1, y1 = (int(v) for v in sys.argv[3:7])
+    if rect:
+        x0, y0, x1, y1 = rect
     else:
         attributes = XWindowAttributes()
         x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
@@ -73,11 +74,18 @@ def main():
     info = image.contents
     if info.bits_per_pixel != 32:
         sys.exit("expected 32 bits a pixel, got %d" % info.bits_per_pixel)
-    data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+    return info.width, info.height, info.bytes_per_line, ctypes.string_at(info.data, info.bytes_per_line * info.height)
+
+
+def main():
+    window, kind = int(sys.argv[1], 0), sys.argv[2]
+    rect = tuple(int(v) for v in sys.argv[3:7]) if len(sys.argv) >= 7 else None
+    x0, y0 = rect[:2] if rect else (0, 0)
+    width, height, stride, data = window_image(window, rect)
     count = sx = sy = 0
-    for y in range(0, info.height, STEP):
-        row = y * info.bytes_per_line
-        for x in range(0, info.width, STEP):
+    for y in range(0, height, STEP):
+        row = y * stride
+        for x in range(0, width, STEP):
             b, g, r = data[row + 4 * x], data[row + 4 * x + 1], data[row + 4 * x + 2]
             if matches(kind, r, g, b):
                 count += 1

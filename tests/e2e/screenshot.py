@@ -4,38 +4,19 @@ they saw beside their checks.
 
 usage: screenshot.py WINDOW_ID FILE.ppm
 """
-import ctypes
-import ctypes.util
 import sys
 
-from screen_colour import ALL_PLANES, Z_PIXMAP, XImage, XWindowAttributes
+from screen_colour import window_image
 
 
 def main():
     window, path = int(sys.argv[1], 0), sys.argv[2]
-    x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XGetImage.restype = ctypes.POINTER(XImage)
-    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        sys.exit("cannot open the display")
-    attributes = XWindowAttributes()
-    x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
-    width, height = attributes.width, attributes.height
-    image = x11.XGetImage(display, window, 0, 0, width, height, ALL_PLANES, Z_PIXMAP)
-    if not image or image.contents.bits_per_pixel != 32:
-        sys.exit("cannot read the window")
-    info = image.contents
-    data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+    width, height, stride, data = window_image(window)
     out = bytearray()
     for y in range(height):
-        row = y * info.bytes_per_line
+        row = y * stride
         for x in range(width):
-            b, g, r = data[row + 4 * x], data[row + 4 * x + 1], data[row + 4 * x + 2]
-            out += bytes((r, g, b))
+            out += bytes((data[row + 4 * x + 2], data[row + 4 * x + 1], data[row + 4 * x]))
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (width, height))
         f.write(out)
