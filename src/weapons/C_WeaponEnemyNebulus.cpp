@@ -270,7 +270,7 @@ void C_WeaponEnemyNebulus::FlyMissile(int m, int k, float dt, float timeScale, f
         body->force = record.axisZ * (missileSpeed * dt * timeScale * record.timeScale);
         return;
     }
-    if (SweepAgainstObject(record.position, body->velocity, 0.0f, target))
+    if (SweepAgainstObject(record.position, launcher::FrameSweep(*body, dt), 0.0f, target))
     {
         // The world origin is the hit point. Meant.
         if (C_UnitVital* vital = ComponentOf<C_UnitVital>(target)) vital->TakeDamage(damage, Vec3());

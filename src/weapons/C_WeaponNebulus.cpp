@@ -358,8 +358,8 @@ void C_WeaponNebulus::FlyMissile(int m, int k, float dt, float timeScale)
             body->force = record->axisZ * push;
             return;
         }
-        TestObstacles(m, k, false);
-        if (SweepAgainstObject(record->position, body->velocity, 0.0f, target.object) &&
+        TestObstacles(m, k, false, dt);
+        if (SweepAgainstObject(record->position, launcher::FrameSweep(*body, dt), 0.0f, target.object) &&
             ComponentOf<C_UnitVital>(target.object))
         {
             if (ColliderDisabled(target.object)) return;
@@ -371,7 +371,7 @@ void C_WeaponNebulus::FlyMissile(int m, int k, float dt, float timeScale)
             Steer(*record, *body, aim->position, Raised(target.object), push);
         return;
     }
-    TestObstacles(m, k, true);
+    TestObstacles(m, k, true, dt);
     const int swarm = SwarmMembers(target.object);
     const InstanceCollider* own = InstanceColliderOf(missiles, k);
     C_TransformInstance* members = ComponentOf<C_TransformInstance>(swarm);
@@ -382,7 +382,8 @@ void C_WeaponNebulus::FlyMissile(int m, int k, float dt, float timeScale)
             const InstanceCollider* memberCollider = InstanceColliderOf(swarm, j);
             const InstanceBody* memberBody = Body(swarm, j);
             if (!member.active || member.pending || !memberCollider || !memberBody) continue;
-            if (!SweepAgainstInstance(record->position, body->velocity, *memberCollider, memberBody->velocity, 0.0f))
+            if (!SweepAgainstInstance(record->position, launcher::FrameSweep(*body, dt), *memberCollider,
+                                      memberBody->velocity, 0.0f))
                 continue;
             Retire(missiles, k);
             Retire(missileObjects[1 - m], k);
@@ -392,7 +393,7 @@ void C_WeaponNebulus::FlyMissile(int m, int k, float dt, float timeScale)
         Steer(*record, *body, aim->position, Raised(target.object), push);
 }
 
-void C_WeaponNebulus::TestObstacles(int m, int k, bool swarmTarget)
+void C_WeaponNebulus::TestObstacles(int m, int k, bool swarmTarget, float dt)
 {
     const CollisionManager* collisions = CollisionManager::Instance();
     const int missiles = missileObjects[m];
@@ -419,7 +420,7 @@ void C_WeaponNebulus::TestObstacles(int m, int k, bool swarmTarget)
         const InstanceTransform* record = Record(missiles, k);
         const InstanceBody* body = Body(missiles, k);
         if (!collider || !record || !body || skipped(object, *collider)) continue;
-        if (SweepAgainstObject(record->position, body->velocity, 0.0f, object)) Explode(m, k);
+        if (SweepAgainstObject(record->position, launcher::FrameSweep(*body, dt), 0.0f, object)) Explode(m, k);
     }
 }
 

@@ -72,7 +72,7 @@ private:
     void FlyMissiles(float dt, float timeScale);
     void FlyMissile(int m, int k, float dt, float timeScale);
     // Tests missile k of object m against asteroids and tag -1 colliders; explodes on a hit.
-    void TestObstacles(int m, int k, bool swarmTarget);
+    void TestObstacles(int m, int k, bool swarmTarget, float dt);
     void Explode(int m, int k);
     void Steer(InstanceTransform& record, InstanceBody& body, Vec3 aim, bool raised, float scale) const;
     void EndFlight();

@@ -141,3 +141,15 @@ TEST_F(C_WeaponEnemyNebulusTest, LauncherWithoutTurretSaysSoOnceAndStaysIdle)
     EXPECT_FALSE(TurretLauncher().Launch(-1));
     EXPECT_FALSE(TurretLauncher().bHoming);
 }
+
+TEST_F(C_WeaponEnemyNebulusTest, LongFrameSweepsTheWholeMoveSoTheMissileCannotJumpPast)
+{
+    const int ship = Index(PLAYER_SHIP_OBJECT);
+    ASSERT_TRUE(TurretLauncher().Launch(ship));
+    // 600 units short, closing at 100 per step: a 0.1 s frame moves it 600, past the ship.
+    RecordOf(Missiles(), 0).position = Vec3(0.0f, 0.0f, 600.0f);
+    BodyOf(Missiles(), 0).velocity = Vec3(0.0f, 0.0f, -100.0f);
+    const float health = Find<C_UnitVital>(PLAYER_SHIP_OBJECT)->healthPoint;
+    TurretLauncher().Update(0.1f);
+    EXPECT_FLOAT_EQ(Find<C_UnitVital>(PLAYER_SHIP_OBJECT)->healthPoint, health - 5.0f);
+}
