@@ -11,5 +11,7 @@ public:
     using Base_Module::Base_Module;
     static constexpr int kType = CT_Cannon;
 
-    Vec3 convertedColor; // Colour once converted; the capture glow scales it
+    // [Read by the weapons] Plain fields the turret's launchers read; its behaviour writes them.
+    Vec3 convertedColor{0.3f, 0.5f, 1.0f}; // Colour once converted; the capture glow scales it
+    bool awake_ = false;                   // The turret is awake; its launchers' flight timers run
 };

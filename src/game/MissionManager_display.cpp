@@ -398,9 +398,9 @@ void MissionManager::ApplyWeaponUnlock()
     const MissionTask* previous = TaskAt(i - 1);
 
     C_WeaponNebulus* nebulus = ComponentOf<C_WeaponNebulus>("Character_WeaponMachineGun");
-    if (nebulus && !nebulus->unlocked && previous && previous->bNebulus)
+    if (nebulus && !nebulus->nebulusUnlocked && previous && previous->bNebulus)
     {
-        nebulus->unlocked = true;
+        nebulus->nebulusUnlocked = true;
         nebulusUnlocked = true;
         SaveProgress();
     }

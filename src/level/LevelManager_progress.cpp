@@ -167,7 +167,7 @@ void LevelManager::WriteProgress()
     // At a level switch the weapon has not initialised yet and its flag means nothing.
     const C_WeaponNebulus* weapon = PlayerNebulus();
     const bool nebulus = (mission && mission->nebulusUnlocked) || progress.bNebulus ||
-                         (weapon && weapon->initialized && weapon->unlocked);
+                         (weapon && weapon->initialized && weapon->nebulusUnlocked);
     SetMember("bNebulus", nebulus);
 }
 
@@ -179,7 +179,7 @@ void LevelManager::ClearSavedGame()
     progress.bNebulus = false;
     std::fill(progress.WeaponUnlock.begin(), progress.WeaponUnlock.end(), false);
     if (MissionManager* mission = MissionManager::Instance()) mission->nebulusUnlocked = false;
-    if (C_WeaponNebulus* weapon = PlayerNebulus()) weapon->unlocked = false;
+    if (C_WeaponNebulus* weapon = PlayerNebulus()) weapon->nebulusUnlocked = false;
 }
 
 int LevelManager::SavedCheckpointFor(const std::string& levelFile, bool levelSelected) const

@@ -38,6 +38,13 @@ public:
 
     static constexpr int MAX_RING_SLOTS = 2048; // Largest projectile ring
 
+    // Effect groups, shared with the launchers that are not on the frame.
+    // Plays one effect group at position: every member moves there, restarts its components
+    // and shows; members with a C_Particle take colour when one is given.
+    static void PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour);
+    // The member list of a new instance of an effect-group prefab, members hidden later.
+    static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
+
     float velocity = 0.0f;         // "velocity": projectile speed, units per second
     float lifespan = 0.0f;         // "lifespan": seconds of scaled time a projectile lives
     float onHitEnergyGain = 0.0f;  // "onHitEnergyGain": kept; strikes gain onFireEnergyGain
@@ -170,14 +177,9 @@ protected:
     static void ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead);
     static void SetSlotLight(const std::vector<int>& lights, int slot, bool on); // Out of range: nothing
 
-    // Plays one effect group at position: every member moves there, restarts its components
-    // and shows; members with a C_Particle take colour when one is given.
-    static void PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour);
     // Stops one effect group: every member restarts its components (emitters empty) and hides.
     static void StopEffectGroup(const std::vector<int>& members);
-    // The member list of a new instance of an effect-group prefab, members hidden later.
-    static std::vector<int> InstantiateEffectGroup(const char* prefab, const char* name);
-    // count such groups; once one comes back without members (a missing prefab, reported
+    // count effect groups; once one comes back without members (a missing prefab, reported
     // once by the loader) the rest stay empty lists and nothing more is read.
     static std::vector<std::vector<int>> InstantiateEffectGroups(const char* prefab, const char* name, int count);
 

@@ -7,8 +7,10 @@ usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
 CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
 cool (cyan to blue), red (the health bar's red, not orange or magenta), violet (the machine
-and shock-wave guns' shots), yellow (the spread gun's pellets, the energy bar), swirl (the singularity's
-violet) or bright (near white). Without a rectangle, the whole window.
+and shock-wave guns' shots), yellow (the spread gun's pellets, the energy bar), swirl (the
+singularity's violet), amber (the homing launcher's lock markers) or bright (near white).
+Without a rectangle, the whole window. With E2E_SHOT set, the rectangle read is also saved
+there as a PNG picture.
 """
 import ctypes
 import ctypes.util
@@ -55,32 +57,16 @@ def matches(kind, r, g, b):
         return r > 180 and g > 180 and b < 90
     if kind == "swirl":
         return b > 120 and b >= r > 1.2 * g
+    if kind == "amber":
+        return r > 200 and 60 < g < 215 and b < 40
     if kind == "bright":
         return r + g + b > 450
     sys.exit("unknown colour class " + kind)
 
 
-def save_png(path, data, info):
-    def row(y):
-        start = y * info.bytes_per_line
-        pixels = bytearray()
-        for x in range(info.width):
-            b, g, r = data[start + 4 * x], data[start + 4 * x + 1], data[start + 4 * x + 2]
-            pixels += bytes((r, g, b))
-        return b"\0" + bytes(pixels)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
-    rows = b"".join(row(y) for y in range(info.height))
-    header = struct.pack(">IIBBBBB", info.width, info.height, 8, 2, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
-                  chunk(b"IEND", b""))
-
-
-def main():
-    window, kind = int(sys.argv[1], 0), sys.argv[2]
+def window_image(window, rect=None):
+    """The window's pixels as (width, height, bytes per line, BGRX bytes) of rect
+    (x0, y0, x1, y1), the whole window without one; exits when the display cannot be read."""
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XGetImage.restype = ctypes.POINTER(XImage)
@@ -90,8 +76,8 @@ def main():
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open the display")
-    if len(sys.argv) >= 7:
-        x0, y0, x1, y1 = (int(v) for v in sys.argv[3:7])
+    if rect:
+        x0, y0, x1, y1 = rect
     else:
         attributes = XWindowAttributes()
         x11.XGetWindowAttributes(display, window, ctypes.byref(attributes))
@@ -102,18 +88,44 @@ def main():
     info = image.contents
     if info.bits_per_pixel != 32:
         sys.exit("expected 32 bits a pixel, got %d" % info.bits_per_pixel)
-    data = ctypes.string_at(info.data, info.bytes_per_line * info.height)
+    return info.width, info.height, info.bytes_per_line, ctypes.string_at(info.data, info.bytes_per_line * info.height)
+
+
+def save_png(path, width, height, stride, data):
+    def row(y):
+        start = y * stride
+        pixels = bytearray()
+        for x in range(width):
+            b, g, r = data[start + 4 * x], data[start + 4 * x + 1], data[start + 4 * x + 2]
+            pixels += bytes((r, g, b))
+        return b"\0" + bytes(pixels)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    rows = b"".join(row(y) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
+                  chunk(b"IEND", b""))
+
+
+def main():
+    window, kind = int(sys.argv[1], 0), sys.argv[2]
+    rect = tuple(int(v) for v in sys.argv[3:7]) if len(sys.argv) >= 7 else None
+    x0, y0 = rect[:2] if rect else (0, 0)
+    width, height, stride, data = window_image(window, rect)
     count = sx = sy = 0
-    for y in range(0, info.height, STEP):
-        row = y * info.bytes_per_line
-        for x in range(0, info.width, STEP):
+    for y in range(0, height, STEP):
+        row = y * stride
+        for x in range(0, width, STEP):
             b, g, r = data[row + 4 * x], data[row + 4 * x + 1], data[row + 4 * x + 2]
             if matches(kind, r, g, b):
                 count += 1
                 sx += x
                 sy += y
     if os.environ.get("E2E_SHOT"):
-        save_png(os.environ["E2E_SHOT"], data, info)
+        save_png(os.environ["E2E_SHOT"], width, height, stride, data)
     if count:
         print(count, x0 + sx // count, y0 + sy // count)
     else:

@@ -309,17 +309,17 @@ TEST_F(MissionManager_displayTest, WeaponRewardsReadTheTaskAndTheOneBefore)
         { "name" : "c" }
     ])");
     C_WeaponNebulus& nebulus = *Get<C_WeaponNebulus>("Character_WeaponMachineGun");
-    nebulus.unlocked = false;
+    nebulus.nebulusUnlocked = false;
     for (const int outside : {-1, 3, 50})
     {
         missions->currentTask = outside;
         missions->ApplyWeaponUnlock();
-        EXPECT_FALSE(nebulus.unlocked) << outside;
+        EXPECT_FALSE(nebulus.nebulusUnlocked) << outside;
         EXPECT_FALSE(SavedExists()) << outside;
     }
     missions->currentTask = 1;
     missions->ApplyWeaponUnlock();
-    EXPECT_TRUE(nebulus.unlocked);
+    EXPECT_TRUE(nebulus.nebulusUnlocked);
     EXPECT_TRUE(missions->nebulusUnlocked);
     EXPECT_TRUE(SavedExists());
     EXPECT_EQ(Get<C_Mesh>("PowerUp")->animationName, "Deactivate"); // Task 1 is an unlock task

@@ -159,11 +159,11 @@ TEST_F(LevelManager_progressTest, NebulusRuleIgnoresAnUninitialisedWeapon)
 {
     EXPECT_FALSE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool()); // No weapon object at all
     C_WeaponNebulus* weapon = AddNebulusWeapon();
-    weapon->unlocked = true;
+    weapon->nebulusUnlocked = true;
     EXPECT_FALSE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
     weapon->initialized = true;
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
-    weapon->unlocked = false;
+    weapon->nebulusUnlocked = false;
     levels->progress.bNebulus = true;
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
     levels->progress.bNebulus = false;
@@ -200,7 +200,7 @@ TEST_F(LevelManager_progressTest, SavedFileIsWrittenExactlyAndNeverInTheMainMenu
 TEST_F(LevelManager_progressTest, ClearSavedGameResetsEverything)
 {
     C_WeaponNebulus* weapon = AddNebulusWeapon();
-    weapon->unlocked = true;
+    weapon->nebulusUnlocked = true;
     engine.app->missionManager->nebulusUnlocked = true;
     WriteSaved(
         R"({ "CurrentLevel" : 3, "CurrentCP" : 2, "WeaponUnlock" : [ true, true, true, true ], "bNebulus" : true })");
@@ -212,7 +212,7 @@ TEST_F(LevelManager_progressTest, ClearSavedGameResetsEverything)
     EXPECT_FALSE(levels->progress.bNebulus);
     EXPECT_EQ(levels->progress.WeaponUnlock, Bits(4, false));
     EXPECT_FALSE(engine.app->missionManager->nebulusUnlocked);
-    EXPECT_FALSE(weapon->unlocked);
+    EXPECT_FALSE(weapon->nebulusUnlocked);
     levels->LoadSavedGame();
     EXPECT_EQ(levels->progress.CurrentLevel, -1);
 }

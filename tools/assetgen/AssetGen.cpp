@@ -40,5 +40,6 @@ int main(int argc, char** argv)
     GenerateShipKit(root);
     GenerateSpecialWeapons(root);
     GenerateMissionAssets(root);
+    GenerateHomingKit(root);
     return 0;
 }

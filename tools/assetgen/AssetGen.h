@@ -13,6 +13,7 @@ void GenerateEffectTextures(const std::string& assetRoot); // particle, flare, t
 void GenerateShipKit(const std::string& assetRoot);        // the player ship's models and textures
 void GenerateSpecialWeapons(const std::string& assetRoot); // the singularity gun's model, the field texture
 void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
+void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -670,6 +670,30 @@ void SpecialWeaponSounds(SoundWriter& out, std::vector<EventPlan>& events)
 }
 } // namespace
 
+// The homing launchers, the enemy bullet and the enemy missile.
+void HomingSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer locking = Silence(180.0);
+    AddTone(locking, 0.0, 90.0, NoteHz(84), 0.3f, Wave::Square, 2.0, 40.0);
+    AddTone(locking, 90.0, 90.0, NoteHz(91), 0.3f, Wave::Square, 2.0, 40.0);
+    events.push_back(Effect(out, "NebulusLocking", locking, false));
+    events.push_back(Effect(out, "NebulusShoot", Sweep(400.0, 72, 48, 0.5f, Wave::Bright), true));
+    events.push_back(LoopingEffect(out, "NebulusFly", Sweep(600.0, 55, 57, 0.3f, Wave::Bright), true));
+    Buffer small = Silence(600.0);
+    AddNoise(small, 0.0, 600.0, 0.6f, 150.0, true);
+    AddKick(small, 0.0, 0.5f);
+    events.push_back(Effect(out, "ExplosionSmall", small, true));
+    for (int v = 0; v < 3; ++v)
+    {
+        Buffer hit = Silence(350.0);
+        AddTone(hit, 0.0, 200.0, NoteHz(76 - 3 * v), 0.35f, Wave::Sine, 2.0, 90.0);
+        AddNoise(hit, 0.0, 300.0, 0.3f, 80.0 + 20.0 * v, true);
+        events.push_back(Effect(out, "HitByGreenBall" + (v ? std::to_string(v) : std::string()), hit, true));
+    }
+    events.push_back(Effect(out, "Suicide", Sweep(900.0, 79, 91, 0.2f, Wave::Square), true));
+    events.push_back(Effect(out, "TurretShooting", Sweep(350.0, 60, 43, 0.4f, Wave::Bright), true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -683,5 +707,6 @@ void GenerateSounds(const std::string& assetRoot)
     ForkLightningSounds(out, events);
     SpecialWeaponSounds(out, events);
     MissionSounds(out, events);
+    HomingSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }

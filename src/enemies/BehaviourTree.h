@@ -1,0 +1,50 @@
+#pragma once
+// BehaviourTree: the staged behaviour of enemies and missiles. Two node kinds only: a
+// sequence runs its children in the order they were added and stops at the first false (an
+// empty one answers true); an action answers what its bound callable answers. A tree keeps no
+// memory between passes: the owning component runs its root once per frame and keeps all
+// progress in its own fields.
+// Every node is a data member of the owning component, and sequences and the root point at
+// those members without owning them, so nothing is allocated while a tree runs and a tree is
+// valid only while its component stays where it was at Load (the pools are reserved for this).
+#include <functional>
+#include <string>
+#include <vector>
+
+class Node
+{
+public:
+    virtual ~Node() = default;
+    virtual void AddChild(Node* child) = 0; // Appended, not owned
+    virtual void ClearChildren() = 0;       // The former children stay intact
+    virtual bool Run() = 0;                 // False ends the pass here
+};
+
+class SequenceNode : public Node
+{
+public:
+    void AddChild(Node* child) override { children.push_back(child); } // The same child may come twice
+    void ClearChildren() override { children.clear(); }
+    bool Run() override;
+
+    std::vector<Node*> children; // In the order added
+};
+
+class ActionNode : public Node
+{
+public:
+    void AddChild(Node*) override {} // An action is always a leaf
+    void ClearChildren() override {}
+    bool Run() override;
+    void SetAction(std::function<bool()> callable) { action = std::move(callable); }
+
+    std::function<bool()> action; // A member function of the owning component, bound to it
+    bool fixedResult = false;
+    bool useFixedResult = false; // Run answers fixedResult without calling action
+    std::string name;
+};
+
+struct BehaviourTree
+{
+    Node* root = nullptr; // The component's outermost sequence, set by its Load
+};
