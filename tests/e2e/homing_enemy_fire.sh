@@ -60,13 +60,13 @@ brighter_than() {
     [ "$(count "$1" crosshair 0 380 1280 720)" -gt "$2" ]
 }
 
-# The shield bar is the blue one among the bars at the top left; shorter in two looks a
+# The shield bar is the blue one among the bars in the upper left; shorter in two looks a
 # tenth of a second apart, so that a blink of the bars does not count.
 shield_below() {
-    [ "$(count "$1" cool 0 0 340 90)" -lt "$2" ] || return 1
+    [ "$(count "$1" cool 0 0 330 320)" -lt "$2" ] || return 1
     sleep 0.1
     shot "$1" enemy_fire
-    [ "$(count "$1" cool 0 0 340 90)" -lt "$2" ]
+    [ "$(count "$1" cool 0 0 330 320)" -lt "$2" ]
 }
 
 # The scratch home has no saved game yet: the one "not found" line expected.
@@ -114,13 +114,13 @@ e2e_start_game "$driver" Level_EnemyFireTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 e2e_poll 250 0.2 ship_and_crosshair "$id" || fail "no ship and crosshair after the arrival"
-shield="$(count "$id" cool 0 0 340 90)"
+shield="$(count "$id" cool 0 0 330 320)"
 [ "$shield" -gt 20 ] || fail "no shield bar on the screen ($shield blue pixels)"
 e2e_wait_line '^Driver : salvo, 1 turret launches' || fail "the driver fired no turret salvo"
 # A turret missile strikes only when its sweep crosses the ship's mesh; some runs on a
 # software renderer see no strike in the whole window, and say so without failing.
 if e2e_poll 200 0.05 shield_below "$id" $((shield * 98 / 100)); then
-    echo "PASS: the enemy fire shortened the shield bar ($shield blue pixels, then $(count "$id" cool 0 0 340 90))"
+    echo "PASS: the enemy fire shortened the shield bar ($shield blue pixels, then $(count "$id" cool 0 0 330 320))"
 else
     echo "note: no enemy missile struck the ship in $(e2e_count_lines '^Driver : salvo, 1 turret') turret salvos"
 fi
