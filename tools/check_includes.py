@@ -122,6 +122,8 @@ EXCEPTIONS = {
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
     # The energy neither drains nor glows while the game is paused.
     "weapons/C_WeaponEnergy.cpp": {HUB},
+    # The hyper beam charges the exploding asteroids it rests on until they burst.
+    "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its
