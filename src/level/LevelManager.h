@@ -155,6 +155,8 @@ private:
     // The prefab's top-level object, null when it cannot be read or is no object (with the
     // lines a read prints). Valid until the load under way ends.
     const Json::Value& ReadPrefab(const std::string& file);
+    // False when the prefab's resolved path lies outside the prefab folder (a link leading out).
+    bool PrefabInFolder(const std::string& file) const;
     // The members of a group prefab (its "groups"), created after the root rootIndex.
     // The current read scope names the group prefab's file.
     void LoadGroupChildren(const Json::Value& groups, const std::string& rootName, const std::string& rootTag,

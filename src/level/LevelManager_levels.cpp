@@ -1,10 +1,12 @@
 // Level, layer, group and prefab loading; the pool counts of a level and their dump.
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
 #include <utility>
 
 #include "app/Application.h"
 #include "core/C_Mount.h"
+#include "core/AssetName.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
 #include "editor/EditorGui.h"
@@ -75,6 +77,20 @@ bool LevelManager::TakeAsset(const std::string& folder, const std::string& name,
     return read;
 }
 
+bool LevelManager::PrefabInFolder(const std::string& file) const
+{
+    // Names are checked by OpenAsset; this catches links that lead out of the folder.
+    if (!IsAssetNameValid(file, ".json")) return true;
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(AssetPath(PREFAB_FOLDER, "")).parent_path(), error);
+    if (error) return false;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(AssetPath(PREFAB_FOLDER, file), error);
+    if (error) return false;
+    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return inFolder == folder.end() && inPath != path.end();
+}
+
 const Json::Value& LevelManager::ReadPrefab(const std::string& file)
 {
     static const Json::Value null;
@@ -82,6 +98,11 @@ const Json::Value& LevelManager::ReadPrefab(const std::string& file)
     auto found = prefabCache.find(file);
     if (found == prefabCache.end())
     {
+        if (!PrefabInFolder(file))
+        {
+            Console::FileNotFound(AssetPath(PREFAB_FOLDER, file));
+            return null;
+        }
         CachedPrefab prefab;
         if (!TakeAsset(PREFAB_FOLDER, file, prefab.document)) return null;
         prefab.path = AssetPath(PREFAB_FOLDER, file);

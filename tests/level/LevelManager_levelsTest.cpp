@@ -418,6 +418,23 @@ TEST_F(LevelManager_levelsTest, UnreadablePrefabGivesAnEmptyObject)
     }
 }
 
+TEST_F(LevelManager_levelsTest, PrefabLinkLeadingOutOfTheFolderReadsAsMissing)
+{
+    const std::string root = UseAssetCopy();
+    const std::string folder = root + "data/gameobjects/";
+    std::filesystem::copy_file(folder + "Lamp.json", root + "data/Outside.json");
+    std::filesystem::create_symlink("../Outside.json", folder + "Outside.json");
+    std::filesystem::create_symlink("Lamp.json", folder + "LampLink.json");
+
+    const int outside = levels->InstantiatePrefab("Outside.json", "X", "dontsave", "");
+    EXPECT_TRUE(Keys(objects, outside).empty());
+    EXPECT_EQ(lines, (Names{"Error | File : " + folder + "Outside.json not found"}));
+
+    // A link that stays in the folder reads as its target.
+    const int inside = levels->InstantiatePrefab("LampLink.json", "Y", "dontsave", "");
+    EXPECT_EQ(Keys(objects, inside), (Names{"LightPoint", "Transform"}));
+}
+
 TEST_F(LevelManager_levelsTest, ImmediateStepsRunInTypeOrderWhileSpawnFlagIsOn)
 {
     callLog.clear();
