@@ -39,22 +39,22 @@ public:
     void Fire(); // One frame of the shot; Update calls it while firing is set
 
     int laserObject = -1;
-    float size = 250.0f;           // "size": beam width; half of it is the ray's radius
-    Vec3 color{0.5f, 0.0f, 0.0f};  // "color": the beam mesh's emissive colour
-    float damage = 10.0f;          // "damage": direct damage per frame on the target
-    float firerate = 0.25f;        // "firerate": kept with the settings
-    float maxLength = 100000.0f;   // Longest beam
-    float length = 0.0f;           // Current length while it grows
-    float travelSpeed = 50000.0f;  // "lasertravelspeed": growth in units per second
-    Vec3 beamDirection;            // Unit direction of the beam
-    float hitDistance = 0.0f;      // Muzzle to the hit on hitObject, along the beam
-    int hitObject = -1;            // Collider that stops the beam this frame
-    std::vector<ColliderRef> hitInstances; // Swarm members the beam crosses this frame
-    bool firing = false;           // Written by callers: the beam is out while set
-    float shrinkSpeed = 500.0f;    // Width lost per second while fading
-    bool playerHeld = false;       // The beam has held "Character" for 1 s; callers clear it
-    float playerHitTime = 0.0f;    // Unscaled seconds the beam has been on "Character"
-    int instanceCount = 1;         // One beam record and one end-effect group
+    float size = 250.0f;                          // "size": beam width; half of it is the ray's radius
+    Vec3 color{0.5f, 0.0f, 0.0f};                 // "color": the beam mesh's emissive colour
+    float damage = 10.0f;                         // "damage": direct damage per frame on the target
+    float firerate = 0.25f;                       // "firerate": kept with the settings
+    float maxLength = 100000.0f;                  // Longest beam
+    float length = 0.0f;                          // Current length while it grows
+    float travelSpeed = 50000.0f;                 // "lasertravelspeed": growth in units per second
+    Vec3 beamDirection;                           // Unit direction of the beam
+    float hitDistance = 0.0f;                     // Muzzle to the hit on hitObject, along the beam
+    int hitObject = -1;                           // Collider that stops the beam this frame
+    std::vector<ColliderRef> hitInstances;        // Swarm members the beam crosses this frame
+    bool firing = false;                          // Written by callers: the beam is out while set
+    float shrinkSpeed = 500.0f;                   // Width lost per second while fading
+    bool playerHeld = false;                      // The beam has held "Character" for 1 s; callers clear it
+    float playerHitTime = 0.0f;                   // Unscaled seconds the beam has been on "Character"
+    int instanceCount = 1;                        // One beam record and one end-effect group
     std::vector<std::vector<int>> emitterMembers; // Per end-effect group, its members
     std::string lasermesh = "Laser_Mesh.json";    // "lasermesh": the beam's prefab
 

@@ -37,28 +37,28 @@ public:
     void EndShot();      // The beam hides and the part gets its scale back
 
     int laserObject = -1;
-    float size = 250.0f;          // "size": beam width; half of it is the ray's radius
-    Vec3 color{0.5f, 0.0f, 0.0f}; // "color": kept with the settings
-    float damage = 10.0f;         // "damage": the one hit that ends a shot
-    float firerate = 0.25f;       // "firerate": kept with the settings
-    float maxLength = 100000.0f;  // Full length of the beam
-    float length = 0.0f;          // Current length
-    float travelSpeed = 60000.0f; // Growth in units per second
-    Vec3 beamDirection;           // Unit direction of the beam
-    float hitDistance = 0.0f;     // Muzzle to the hit on hitObject, along the beam
-    int hitObject = -1;           // Collider the beam reaches this frame
-    std::vector<ColliderRef> hitInstances; // Swarm members the beam crosses this frame
-    bool firing = false;          // Set by the boss: charge, then shoot
-    Vec3 aimPoint;                // Where the shot goes, renewed every charging frame
-    bool disabled = false;        // Zero health on the final boss: red and unable to fire
-    bool rearm = false;           // Set by the boss: heal and restore a disabled part
-    float chargeTime = 0.0f;      // Scaled seconds of the current charge
-    float chargeDuration = 3.0f;  // Length of the charge; written by the boss
-    std::vector<std::vector<int>> emitterMembers; // Per feedback group, its members
-    int playerObject = -1;        // "Character", found at PostInitialize
-    int instanceCount = 1;        // One feedback group
+    float size = 250.0f;                                  // "size": beam width; half of it is the ray's radius
+    Vec3 color{0.5f, 0.0f, 0.0f};                         // "color": kept with the settings
+    float damage = 10.0f;                                 // "damage": the one hit that ends a shot
+    float firerate = 0.25f;                               // "firerate": kept with the settings
+    float maxLength = 100000.0f;                          // Full length of the beam
+    float length = 0.0f;                                  // Current length
+    float travelSpeed = 60000.0f;                         // Growth in units per second
+    Vec3 beamDirection;                                   // Unit direction of the beam
+    float hitDistance = 0.0f;                             // Muzzle to the hit on hitObject, along the beam
+    int hitObject = -1;                                   // Collider the beam reaches this frame
+    std::vector<ColliderRef> hitInstances;                // Swarm members the beam crosses this frame
+    bool firing = false;                                  // Set by the boss: charge, then shoot
+    Vec3 aimPoint;                                        // Where the shot goes, renewed every charging frame
+    bool disabled = false;                                // Zero health on the final boss: red and unable to fire
+    bool rearm = false;                                   // Set by the boss: heal and restore a disabled part
+    float chargeTime = 0.0f;                              // Scaled seconds of the current charge
+    float chargeDuration = 3.0f;                          // Length of the charge; written by the boss
+    std::vector<std::vector<int>> emitterMembers;         // Per feedback group, its members
+    int playerObject = -1;                                // "Character", found at PostInitialize
+    int instanceCount = 1;                                // One feedback group
     std::string lasermesh = "Boss_ChargeLaser_Mesh.json"; // "lasermesh": the beam's prefab
-    Vec3 savedDiffuse;            // The part's mesh colours and scale, kept at PostInitialize
+    Vec3 savedDiffuse;                                    // The part's mesh colours and scale, kept at PostInitialize
     Vec3 savedEmissive;
     Vec3 savedScale;
     float chargeGrowth = 50.0f; // Swelling over a charge: about a tenth of this per axis
