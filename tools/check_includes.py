@@ -136,6 +136,8 @@ EXCEPTIONS = {
     "weapons/C_Bullet.cpp": {"enemies/C_LaserBoss.h", "enemies/C_ShootingBoss.h"},
     # The shielded enemy's launcher spawns its missiles from the stock of its spawner.
     "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
+    # The hyper beam charges the exploding asteroids it rests on until they burst.
+    "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

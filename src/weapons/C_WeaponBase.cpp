@@ -1,6 +1,7 @@
 #include "weapons/C_WeaponBase.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "audio/C_SoundInstance.h"
 #include "enemies/C_InvulnerableShield.h"
@@ -75,6 +77,34 @@ Json::Value C_WeaponBase::BaseKeys() const
     out["onHitEnergyGain"] = onHitEnergyGain;
     out["onFireEnergyGain"] = onFireEnergyGain;
     out["onFireEnergyCost"] = onFireEnergyCost;
+    return out;
+}
+
+void C_WeaponBase::ReadBeamKeys(const BeamSettings& settings)
+{
+    if (config.isNull()) return;
+    ReadColor(settings.color);
+    ReadFinite("velocity", velocity);
+    ReadFinite("lifespan", lifespan);
+    ReadPositive("firerate", settings.firerate);
+    ReadFinite("size", settings.size);
+    ReadFinite("damage", settings.damage);
+    ReadString(config, "lasermesh", settings.lasermesh);
+}
+
+Json::Value C_WeaponBase::BeamKeys(float firerate, float size, float damage, const Vec3& color) const
+{
+    Json::Value out(Json::objectValue);
+    out["velocity"] = velocity;
+    out["lifespan"] = lifespan;
+    out["firerate"] = firerate;
+    out["size"] = size;
+    out["damage"] = damage;
+    Json::Value rgb(Json::arrayValue);
+    rgb.append(color.x);
+    rgb.append(color.y);
+    rgb.append(color.z);
+    out["color"] = rgb;
     return out;
 }
 
@@ -461,4 +491,70 @@ void C_WeaponBase::ShrinkFlash(int flashObject, int weaponObject, float step, fl
     }
     SetObjectActive(flashObject, false);
     flash->scale = Vec3();
+}
+
+void C_WeaponBase::ScanBeam(const BeamRay& ray, int& hitObject, float& hitDistance, std::vector<ColliderRef>& crossed)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    float nearestCentre = FLT_MAX;
+    const int count = om->ObjectCount();
+    for (int object = 0; object < count; ++object)
+    {
+        const GameObject* o = om->GetObject(object);
+        if (!o || !o->active || object == ray.skip || (o->pendingDestroy && !ray.includePending)) continue;
+        const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
+        const C_RigidBody* body = om->GetComponentOf<C_RigidBody>(object);
+        if (collider && body)
+        {
+            float distance = 0.0f;
+            const C_Transform* at = om->GetComponentOf<C_Transform>(object);
+            if (!at || !RaycastCollider(distance, *collider, body->velocity * ray.dt, ray.origin, ray.direction,
+                                        ray.radius, ray.length))
+                continue;
+            // Meant: the collider whose centre is nearest the muzzle wins, not the first one met.
+            const float centre = Length(at->position - ray.origin);
+            if (centre >= nearestCentre) continue;
+            nearestCentre = centre;
+            hitDistance = distance;
+            hitObject = object;
+            continue;
+        }
+        const C_ColliderInstance* colliders = om->GetComponentOf<C_ColliderInstance>(object);
+        const C_RigidBodyInstance* bodies = om->GetComponentOf<C_RigidBodyInstance>(object);
+        const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object);
+        if (!colliders || !bodies || !records) continue;
+        const int live = std::min({InstanceCount(object), static_cast<int>(colliders->instanceColliders.size()),
+                                   static_cast<int>(bodies->bodies.size())});
+        for (int i = 0; i < live; ++i)
+        {
+            if (records->IsInstanceFree(i)) continue;
+            const size_t j = static_cast<size_t>(i);
+            float distance = 0.0f;
+            if (RaycastInstance(distance, colliders->instanceColliders[j], bodies->bodies[j].velocity * ray.dt,
+                                ray.origin, ray.direction, ray.radius, ray.length))
+                crossed.push_back(ColliderRef{object, i});
+        }
+    }
+}
+
+Vec3 C_WeaponBase::BeamDirection(const Vec3& angles, float sense)
+{
+    return EulerToMatrix(angles).TransformDirection(Vec3(0.0f, 0.0f, sense)).Normalize();
+}
+
+void C_WeaponBase::StretchBeam(Vec3& position, Vec3& scale, Vec3& rotation, const Vec3& v, float width)
+{
+    position += v / 2.0f;
+    scale = Vec3(width, width, Length(v) / 2.0f);
+    rotation = DirectionToEuler(v);
+}
+
+void C_WeaponBase::ShowGroupAt(const std::vector<int>& members, const Vec3& position)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const int member : members)
+    {
+        if (C_Transform* transform = om->GetComponentOf<C_Transform>(member)) transform->position = position;
+        SetObjectActive(member, true);
+    }
 }

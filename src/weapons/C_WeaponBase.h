@@ -18,6 +18,7 @@
 // - Energy gain on the owner's C_WeaponEnergy, and effect-group play.
 // Keys that are not positive and finite where they must be ("firerate", "lifespan", and
 // "velocity" not finite) print one line naming object, key and value and keep the default.
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
@@ -26,6 +27,7 @@
 
 class C_TransformInstance;
 class C_WeaponEnergy;
+struct ColliderRef;
 struct InstanceTransform;
 
 class C_WeaponBase : public Component
@@ -72,6 +74,19 @@ protected:
 
     void ReadBaseKeys();
     Json::Value BaseKeys() const; // The five base keys, for Serialize
+    // A beam weapon's keys as Load reads them: "color", "velocity", "lifespan", "firerate",
+    // "size", "damage" and the beam's prefab "lasermesh"; nothing without a configuration.
+    struct BeamSettings
+    {
+        Vec3& color;
+        float& firerate;
+        float& size;
+        float& damage;
+        std::string& lasermesh;
+    };
+    void ReadBeamKeys(const BeamSettings& settings);
+    // A beam weapon's keys for Serialize: "velocity", "lifespan", "firerate", "size", "damage", "color".
+    Json::Value BeamKeys(float firerate, float size, float damage, const Vec3& color) const;
     // Reads key into value when it is a positive finite number; else one line, value kept.
     void ReadPositive(const char* key, float& value);
     // Reads key into value when finite as a 32-bit float; else one line, value kept.
@@ -177,6 +192,30 @@ protected:
     static void ShrinkFlash(int flashObject, int weaponObject, float step, float side, float ahead);
     static void SetSlotLight(const std::vector<int>& lights, int slot, bool on); // Out of range: nothing
 
+    // A beam's ray: from origin along direction (unit) with radius for length, the targets
+    // moved by their bodies' velocity x dt. It tests every active object but skip, and
+    // pending objects only with includePending; sides are not consulted.
+    struct BeamRay
+    {
+        Vec3 origin;
+        Vec3 direction;
+        float radius = 0.0f;
+        float length = 0.0f;
+        float dt = 0.0f;
+        int skip = -1;
+        bool includePending = false;
+    };
+    // Of the colliders the ray meets, the one whose centre is nearest the origin stops it
+    // (hitObject, hitDistance along the ray; untouched when none); every live instance it
+    // meets is appended to crossed.
+    static void ScanBeam(const BeamRay& ray, int& hitObject, float& hitDistance, std::vector<ColliderRef>& crossed);
+    // The unit direction that EulerToMatrix(angles) turns (0, 0, sense) to; zero for sense 0.
+    static Vec3 BeamDirection(const Vec3& angles, float sense);
+    // Lays a beam model (local z from -1 to +1) from position along v: its centre moves to
+    // position + v / 2, its scale becomes (width, width, |v| / 2), its angles follow v.
+    static void StretchBeam(Vec3& position, Vec3& scale, Vec3& rotation, const Vec3& v, float width);
+    // Every member of group sits at position and shows; its emitters are not restarted.
+    static void ShowGroupAt(const std::vector<int>& members, const Vec3& position);
     // Stops one effect group: every member restarts its components (emitters empty) and hides.
     static void StopEffectGroup(const std::vector<int>& members);
     // count effect groups; once one comes back without members (a missing prefab, reported

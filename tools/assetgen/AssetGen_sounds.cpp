@@ -694,6 +694,22 @@ void HomingSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "TurretShooting", Sweep(350.0, 60, 43, 0.4f, Wave::Bright), true));
 }
 
+// The final boss's beams: the hyper beam's hum while it is out (looping until the fade stops
+// it), its charge-up and its fading end, and a charge-laser part's shot.
+void BossBeamSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer hum = Silence(800.0);
+    AddTone(hum, 0.0, 800.0, NoteHz(31), 0.3f, Wave::Square, 20.0, 20.0);
+    AddTone(hum, 0.0, 800.0, NoteHz(43), 0.15f, Wave::Bright, 20.0, 20.0);
+    AddNoise(hum, 0.0, 800.0, 0.12f, 100000.0, false);
+    events.push_back(LoopingEffect(out, "BossHyperShoot", hum, true));
+    events.push_back(Effect(out, "BossHyperCharge", Sweep(1500.0, 36, 72, 0.2f, Wave::Bright), true));
+    events.push_back(Effect(out, "BossHyperEnd", Sweep(1200.0, 60, 30, 0.3f, Wave::Soft), true));
+    Buffer shot = Sweep(500.0, 90, 55, 0.35f, Wave::Bright);
+    AddKick(shot, 0.0, 0.5f);
+    events.push_back(Effect(out, "BossLaserShoot", shot, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -708,5 +724,6 @@ void GenerateSounds(const std::string& assetRoot)
     SpecialWeaponSounds(out, events);
     MissionSounds(out, events);
     HomingSounds(out, events);
+    BossBeamSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
