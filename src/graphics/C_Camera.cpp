@@ -105,3 +105,14 @@ void C_Camera::UpdateListener()
     // only with its up negated.
     if (AudioManager* audio = AudioManager::Instance()) audio->SetListener(ship->position, ship->axisZ, -ship->axisY);
 }
+
+bool C_Camera::InClipSquare(const Vec3& point) const
+{
+    const Mat4& m = viewProjection;
+    const float x = m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12];
+    const float y = m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13];
+    const float w = m[3] * point.x + m[7] * point.y + m[11] * point.z + m[15];
+    const float sx = x / w;
+    const float sy = y / w;
+    return sx > -1.0f && sx < 1.0f && sy > -1.0f && sy < 1.0f;
+}

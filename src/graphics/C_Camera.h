@@ -30,6 +30,8 @@ public:
     // The listener at the object named "Character", through the audio manager; nothing
     // without one. Normalises that transform's axisZ and axisY in place.
     void UpdateListener();
+    // The point projects strictly inside this camera's clip square, on both axes.
+    bool InClipSquare(const Vec3& point) const;
 
     Vec3 up{0.0f, 1.0f, 0.0f};     // "up": up vector of the look-at
     Vec3 lookat{0.0f, 0.0f, 1.0f}; // "lookat": viewing direction, not a point

@@ -134,14 +134,7 @@ bool InView(const Vec3& point, const C_Transform& ship)
     if (Dot(ship.axisZ, point - ship.position) <= 0.0f) return false;
     Renderer* renderer = Renderer::Instance();
     const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
-    if (!camera) return false;
-    const Mat4& m = camera->viewProjection;
-    const float x = m[0] * point.x + m[4] * point.y + m[8] * point.z + m[12];
-    const float y = m[1] * point.x + m[5] * point.y + m[9] * point.z + m[13];
-    const float w = m[3] * point.x + m[7] * point.y + m[11] * point.z + m[15];
-    const float sx = x / w;
-    const float sy = y / w;
-    return sx > -1.0f && sx < 1.0f && sy > -1.0f && sy < 1.0f;
+    return camera && camera->InClipSquare(point);
 }
 
 bool SameTarget(const LockedTarget& a, const LockedTarget& b)
