@@ -53,7 +53,8 @@ EXCEPTIONS = {
     # Sounds started during a level's fade-in rise with it.
     "audio/C_Sound.cpp": {HUB},
     # The ship and its chase camera hold still while the game is paused, and the ship runs its
-    # arrival by the level file's name: they read both here only.
+    # arrival by the level file's name; its endings ask for the reload or the level switch.
+    # They reach the Application here only.
     "ship/ShipState.cpp": {HUB},
     # Bodies and colliders hold still while the game is paused; the collider maps empty when
     # a change of application state is pending.
@@ -117,9 +118,8 @@ EXCEPTIONS = {
     "ship/C_Character_contacts.cpp": {"game/C_UI.h", "weapons/C_Shield.h", "weapons/C_UnitVital.h"},
     # The status bars show the ship's health, weapon energy and shield.
     "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h", "weapons/C_WeaponEnergy.h"},
-    # The ship's endings pause with the game, fade its crosshair and white overlay (interface
-    # quads) and ask the Application for the level switch or reload.
-    "ship/C_Character_death.cpp": {"game/C_UI.h", HUB},
+    # The ship's endings fade its crosshair and white overlay, which are interface quads.
+    "ship/C_Character_death.cpp": {"game/C_UI.h"},
     # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
     # while the ship has control, and the hit scans pass over unreleased invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/C_Destroy.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
+#include "core/LevelNames.h"
 #include "core/MathHelpers.h"
 #include "editor/EditorGui.h"
 #include "game/C_UI.h"
@@ -27,6 +27,7 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
+#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -58,13 +59,7 @@ constexpr const char* IDLE_ENGINE_OBJECT = "IdleEngine";
 constexpr const char* ENGINE_FLAMES[] = {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                          "Character_Model_Thruster_S2"};
 
-Application* App() { return Application::Instance(); }
-
-bool Paused()
-{
-    const Application* app = App();
-    return app && app->paused;
-}
+bool Paused() { return ShipGamePaused(); }
 
 void LockInput()
 {
@@ -184,7 +179,7 @@ void C_Character::UpdateExplosion(float dt)
     }
     phaseTime += dt;
     if (phaseTime < RELOAD_WAIT) return;
-    if (Application* app = App()) app->requestedState = APP_FADE_RELOAD;
+    ShipRequestReload();
 }
 
 void C_Character::StartExplosion()
@@ -282,13 +277,9 @@ void C_Character::EndFlyOut()
     leavingTime = 0.0f;
     engineCut = false;
     if (InputManager* input = InputManager::Instance()) input->inputLocked = false;
-    Application* app = App();
-    if (!app) return;
-    app->nextLevel = NextLevel(app->levelFile, app->nextLevel);
+    if (!ShipSwitchToLevel(NextLevel(ShipLevelFile(), ShipChosenLevel()))) return;
     if (LevelManager* levels = LevelManager::Instance()) levels->LayerList.clear();
-    app->levelFile = app->nextLevel;
     if (EditorGui* gui = EditorGui::Instance()) gui->addedLayers.clear();
-    app->requestedState = APP_FADE_RELOAD;
 }
 
 std::string C_Character::NextLevel(const std::string& current, const std::string& chosen)

@@ -2,7 +2,7 @@
 // flight time, the swell and the shrink, the pull on bodies and swarm members, damage in the
 // core on every frame (a boss less), members retired there, what it passes over (pending
 // objects, unreleased shields, the ship's own side), its firing, and bad keys.
-#include "SpecialWeaponFixture.h"
+#include "FieldWeaponFixture.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
 #include "weapons/C_UnitVital.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-class C_WeaponSingularityGunTest : public SpecialWeaponFixture
+class C_WeaponSingularityGunTest : public FieldWeaponFixture
 {
 protected:
     void SetUp() override

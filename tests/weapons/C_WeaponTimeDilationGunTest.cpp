@@ -2,7 +2,7 @@
 // in raw time, what it slows (and the ship it never slows), the list of slowed targets and
 // their offsets at the end, the order of Fire's refusals, the audio dilation mode with the
 // ship inside and outside, a long ring, a field cut short by a level switch, and bad keys.
-#include "SpecialWeaponFixture.h"
+#include "FieldWeaponFixture.h"
 #include "audio/AudioManager.h"
 #include "physics/C_RigidBody.h"
 #include "weapons/C_WeaponTimeDilationGun.h"
@@ -11,7 +11,7 @@ namespace
 {
 using SlowedTarget = C_WeaponTimeDilationGun::SlowedTarget;
 
-class C_WeaponTimeDilationGunTest : public SpecialWeaponFixture
+class C_WeaponTimeDilationGunTest : public FieldWeaponFixture
 {
 protected:
     void SetUp() override

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     GenerateModels(root);
     GenerateEffectTextures(root);
     GenerateShipKit(root);
-    GenerateSpecialWeapons(root);
+    GenerateFieldWeapons(root);
     GenerateMissionAssets(root);
     GenerateHomingKit(root);
     return 0;

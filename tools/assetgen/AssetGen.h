@@ -11,7 +11,7 @@ void GenerateFonts(const std::string& assetRoot);          // assets/fonts, thei
 void GenerateModels(const std::string& assetRoot);         // assets/models and data/normals.txt
 void GenerateEffectTextures(const std::string& assetRoot); // particle, flare, trail and sprite-sheet textures
 void GenerateShipKit(const std::string& assetRoot);        // the player ship's models and textures
-void GenerateSpecialWeapons(const std::string& assetRoot); // the singularity gun's model, the field texture
+void GenerateFieldWeapons(const std::string& assetRoot);   // the singularity gun's model, the field texture
 void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
 void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
 

@@ -658,7 +658,7 @@ void MissionSounds(SoundWriter& out, std::vector<EventPlan>& events)
 }
 
 // The special weapons: the singularity's hum in flight, its launch, and the field's whoosh.
-void SpecialWeaponSounds(SoundWriter& out, std::vector<EventPlan>& events)
+void FieldWeaponSounds(SoundWriter& out, std::vector<EventPlan>& events)
 {
     events.push_back(Effect(out, "Trigger", Sweep(600.0, 33, 33, 0.3f, Wave::Soft), true));
     Buffer launch = Silence(900.0);
@@ -721,7 +721,7 @@ void GenerateSounds(const std::string& assetRoot)
     GunSounds(out, events);
     LightningSounds(out, events);
     ForkLightningSounds(out, events);
-    SpecialWeaponSounds(out, events);
+    FieldWeaponSounds(out, events);
     MissionSounds(out, events);
     HomingSounds(out, events);
     BossBeamSounds(out, events);

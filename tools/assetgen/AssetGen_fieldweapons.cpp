@@ -114,7 +114,7 @@ Image FieldTexture()
 }
 } // namespace
 
-void GenerateSpecialWeapons(const std::string& assetRoot)
+void GenerateFieldWeapons(const std::string& assetRoot)
 {
     const std::string file = "Weapon_SingularityGun.fbx";
     const std::string text = ToFbx(*SingularityGunScene(), file);

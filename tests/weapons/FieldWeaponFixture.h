@@ -9,7 +9,7 @@
 #include "audio/C_Sound.h"
 #include "core/C_Mount.h"
 
-class SpecialWeaponFixture : public WeaponFixture
+class FieldWeaponFixture : public WeaponFixture
 {
 protected:
     static constexpr const char* SPECIAL_OBJECT = "Character_WeaponSpecial";
