@@ -44,11 +44,19 @@ count() {
     echo "${n:-0}"
 }
 
-# Presses the right button again, as a held button repeats, then checks that the amber above
-# the ship exceeds the given count: the hand-over of control clears every button.
+# True once the amber above the ship exceeds the bound ($2). The hand-over of control clears
+# every button, and the display drops a second press of a button it holds down: while no
+# marker shows beyond the arrival's own amber ($3), the button is pressed afresh. With markers
+# up it is held, as a release launches at them.
 markers_above() {
-    xdotool mousedown --window "$1" 3
-    [ "$(count "$1" amber 330 80 1280 400)" -gt "$2" ]
+    local now
+    now="$(count "$1" amber 330 80 1280 400)"
+    [ "$now" -gt "$2" ] && return 0
+    if [ "$now" -le "$3" ]; then
+        xdotool mouseup --window "$1" 3
+        xdotool mousedown --window "$1" 3
+    fi
+    return 1
 }
 
 markers_out() {
@@ -87,7 +95,7 @@ e2e_poll 250 0.2 ship_and_crosshair "$id" || fail "no ship and crosshair after t
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 shot "$id" homing_arrived
 amber="$(count "$id" amber 330 80 1280 400)"
-e2e_poll 100 0.2 markers_above "$id" $((amber + 20))
+e2e_poll 100 0.2 markers_above "$id" $((amber + 20)) "$amber"
 locked=$?
 shot "$id" homing_locked
 [ "$locked" = 0 ] ||

@@ -30,8 +30,10 @@ arrived() {
         [ "$(count "$1" crosshair 662 352 674 368)" -gt 2 ]
 }
 
-# Presses the left button again before each look, as the level's start forgets held buttons.
+# Presses the left button afresh before each look: the level's start forgets held buttons,
+# and the display drops a second press of a button it holds down.
 firing() {
+    xdotool mouseup --window "$id" 1
     xdotool mousedown --window "$id" 1
     "$@"
 }
@@ -72,9 +74,11 @@ e2e_skip_splash "$id" || exit 1
 e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair around it after the arrival"
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 bar_before="$(count "$id" yellow $ENERGY_BAR)"
+# The crosshair turns red over the unit: its pixels count as warm before any strike.
+warm_before="$(count "$id" warm $TARGET)"
 echo "PASS: after the arrival the ship and crosshair show; energy bar $bar_before pixels"
 
-e2e_poll 150 0.2 firing more_than warm "$TARGET" 6 ||
+e2e_poll 150 0.2 firing more_than warm "$TARGET" $((warm_before + 6)) ||
     fail "holding the left button showed no strike bursts ahead ($seen pixels)"
 echo "PASS: the machine gun's strikes burst red on the unit ahead ($seen pixels)"
 e2e_poll 150 0.2 firing more_than yellow "$ENERGY_BAR" $((bar_before + 10)) ||
