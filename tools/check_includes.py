@@ -138,6 +138,15 @@ EXCEPTIONS = {
     "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
+    # The enemies hold still while the game is paused: the layer reads the run state here only.
+    "enemies/EnemyState.cpp": {HUB},
+    # The enemies read their numbers through the weapons' finite-key readers; they take and
+    # deal damage through the units' health, and the carrier's death replaces the default one.
+    "enemies/RangedEnemy.cpp": {"weapons/WeaponKeys.h"},
+    "enemies/C_BaseAI.cpp": {"weapons/WeaponKeys.h"},
+    "enemies/C_Carrier.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
+    "enemies/C_Deployable.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
+    "enemies/C_SuicideEnemy.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

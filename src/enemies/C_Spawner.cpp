@@ -1,79 +1,310 @@
 #include "enemies/C_Spawner.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/C_Sound.h"
+#include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
+#include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "enemies/C_BaseAI.h"
+#include "enemies/EnemyState.h"
+#include "graphics/C_Mesh.h"
+#include "graphics/Renderer.h"
+#include "graphics/Scene.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
+#include "physics/C_RigidBody.h"
+#include "physics/CollisionQueries.h"
+
+namespace
+{
+constexpr const char* PORTAL_MODEL = "Portal.fbx";
+constexpr const char* OPEN_ANIMATION = "Open";
+constexpr float OPEN_SPEED = 1.0f;  // Frames per 1/60 s
+constexpr float CLOSE_SPEED = 0.5f; // The portal closes at half the speed it opens
+constexpr const char* PREFAB_FOLDER = "data/gameobjects/";
+constexpr const char* MODEL_FOLDER = "models/";
+
+std::string NameOf(int object)
+{
+    const GameObject* o = ObjectManager::Instance()->GetObject(object);
+    return o ? o->name : std::string();
+}
+
+// An object made while the level's load pass has gone by the lower pools loads itself, with
+// its group's members; outside a load InstantiatePrefab readied it already.
+int Instantiate(const std::string& file, const std::string& name)
+{
+    LevelManager* levels = LevelManager::Instance();
+    ObjectManager* om = ObjectManager::Instance();
+    const bool loading = !levels->InitOnSpawn;
+    const int object = levels->InstantiatePrefab(file, name, "dontsave", "");
+    GameObject* made = om->GetObject(object);
+    if (!made || !loading) return object;
+    made->LoadComponents();
+    const std::vector<int> members = made->members;
+    for (const int member : members)
+    {
+        if (GameObject* m = om->GetObject(member)) m->LoadComponents();
+    }
+    return object;
+}
+
+std::vector<int> MembersOf(int object)
+{
+    const GameObject* o = ObjectManager::Instance()->GetObject(object);
+    return o ? o->members : std::vector<int>();
+}
+} // namespace
+
+void C_Spawner::ReadSettings()
+{
+    const Json::Value& countValue = JsonMember(config, "count");
+    if (countValue.isNumeric())
+    {
+        const double read = countValue.asDouble();
+        const double bounded = std::isfinite(read) ? std::clamp(std::trunc(read), 0.0, double(MAX_STOCK)) : 0.0;
+        count = static_cast<int>(bounded);
+        if (bounded != read)
+            Console::Warning("Spawner : \"" + NameOf(owner) + "\" count " + countValue.toStyledString().substr(0, 24) +
+                             " bounded to " + std::to_string(count));
+    }
+    else ReadInt(config, "count", count);
+    ReadString(config, "json", json);
+    ReadString(config, "spawnMesh", spawnMesh);
+    ReadVec3(config, "spawnOffset", spawnOffset);
+    ReadBool(config, "alwaysActive", alwaysActive);
+    ReadInt(config, "flareOffset", flareOffset);
+}
 
 void C_Spawner::Load()
 {
-    if (!config.isNull())
-    {
-        int read = count;
-        if (ReadInt(config, "count", read))
-        {
-            count = std::clamp(read, 0, MAX_STOCK);
-            if (count != read)
-                Console::Warning("Spawner : \"" + (Owner() ? Owner()->name : std::string()) + "\" count " +
-                                 std::to_string(read) + " bounded to " + std::to_string(count));
-        }
-        ReadString(config, "json", json);
-        ReadVec3(config, "spawnOffset", spawnOffset);
-        ReadBool(config, "alwaysActive", alwaysActive);
-    }
+    if (!config.isNull()) ReadSettings();
     LevelManager* levels = LevelManager::Instance();
-    ObjectManager* om = ObjectManager::Instance();
-    if (!levels || json.empty()) return;
-    const std::string prefix = (Owner() ? Owner()->name : std::string()) + json + " ";
+    if (!levels) return;
     spawnObjects.clear();
+    if (!json.empty() && !IsAssetNameValid(json + ".json", ".json"))
+        Console::FileNotFound(levels->AssetPath(PREFAB_FOLDER, json + ".json"));
+    else if (!json.empty())
+        MakeStock(NameOf(owner) + json + " ");
+    spawnModel = -1;
+    if (!spawnMesh.empty() && !IsAssetNameValid(spawnMesh, ""))
+        Console::FileNotFound(levels->AssetPath(MODEL_FOLDER, spawnMesh));
+    else if (Renderer* renderer = Renderer::Instance())
+        spawnModel = renderer->LoadModelAsync(spawnMesh);
+    if (IsPortal()) MakeEmitters();
+}
+
+void C_Spawner::MakeStock(const std::string& prefix)
+{
+    ObjectManager* om = ObjectManager::Instance();
     for (int i = 0; i < count; ++i)
     {
-        // While a level loads its pass has gone by the lower pools: the stock loads itself.
-        // Outside a load InstantiatePrefab readies it at once.
-        const bool loading = !levels->InitOnSpawn;
-        const int object = levels->InstantiatePrefab(json + ".json", prefix + std::to_string(i), "dontsave", "");
+        const int object = Instantiate(json + ".json", prefix + std::to_string(i));
         GameObject* made = om->GetObject(object);
         if (!made) continue;
-        if (loading) made->LoadComponents();
         made->Deactivate();
         spawnObjects.push_back(object);
+    }
+}
+
+void C_Spawner::MakeEmitters()
+{
+    portalEmitters = MembersOf(Instantiate("EmitterGroupPortal.json", "Portal_Particle"));
+    flashEmitters.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        flashEmitters.push_back(MembersOf(Instantiate("EmitterGroupPortalFlash.json", "PortalFlash_Particle")));
+    }
+    fadeEmitters = MembersOf(Instantiate("EmitterGroupPortalFade.json", "PortalFade_Particle"));
+}
+
+void C_Spawner::Initialize()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const std::vector<int>* list : {&portalEmitters, &fadeEmitters})
+    {
+        for (const int e : *list)
+        {
+            if (GameObject* o = om->GetObject(e)) o->active = false;
+        }
+    }
+    std::vector<int> flashes;
+    for (const std::vector<int>& flash : flashEmitters) flashes.insert(flashes.end(), flash.begin(), flash.end());
+    flashScale.Capture(flashes);
+    flashScale.Apply(static_cast<float>(flareOffset), false);
+    for (const std::vector<int>& flash : flashEmitters)
+    {
+        for (const int e : flash)
+        {
+            if (GameObject* o = om->GetObject(e)) o->active = false;
+        }
+    }
+}
+
+bool C_Spawner::IsPortal() const
+{
+    const C_Mesh* mesh = ObjectManager::Instance()->GetComponentOf<C_Mesh>(owner);
+    return mesh && mesh->mesh == PORTAL_MODEL;
+}
+
+void C_Spawner::Trigger()
+{
+    if (!IsPortal())
+    {
+        Spawn(count);
+        return;
+    }
+    ObjectManager* om = ObjectManager::Instance();
+    openPending = true;
+    const C_Transform* at = om->GetComponentOf<C_Transform>(owner);
+    ShowAt(portalEmitters, at ? at->position : Vec3());
+    if (C_Sound* sound = om->GetComponentOf<C_Sound>(owner))
+    {
+        sound->playedOnce = false;
+        sound->play = true;
+    }
+    if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner)) mesh->PlayAnimation(OPEN_ANIMATION, OPEN_SPEED, false, false);
+}
+
+void C_Spawner::ShowAt(const std::vector<int>& emitters, const Vec3& at)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const int e : emitters)
+    {
+        GameObject* o = om->GetObject(e);
+        if (!o) continue;
+        if (C_Transform* transform = om->GetComponentOf<C_Transform>(e))
+        {
+            transform->position = at;
+            transform->UpdateMatrix();
+        }
+        o->InitializeComponents();
+        o->active = true;
     }
 }
 
 std::vector<int> C_Spawner::Spawn(int n)
 {
     ObjectManager* om = ObjectManager::Instance();
+    std::vector<Vec3> points;
+    if (spawnModel >= 0)
+    {
+        const Scene* model = Renderer::Instance()->FindModel(spawnMesh);
+        if (model) points = model->points;
+    }
+    const int last = static_cast<int>(points.size()) - 1;
+    int tries = 0;
     std::vector<int> released;
     for (const int object : spawnObjects)
     {
-        GameObject* o = om->GetObject(object);
+        const GameObject* o = om->GetObject(object);
         if (!o || o->active) continue;
-        if (C_Sound* sound = om->GetComponentOf<C_Sound>(object))
+        if (spawnModel >= 0 && tries >= last) break;
+        for (const int member : MembersOf(object))
         {
-            sound->audioName.clear();
-            sound->Stop();
+            if (om->GetComponentOf<C_Transform>(member)) Place(member, tries, points);
         }
-        o->Activate();
-        o->InitializeComponents();
-        Place(object);
+        Place(object, tries, points);
         released.push_back(object);
         if (--n == 0) break;
     }
+    if (IsPortal()) StartClosing();
     return released;
 }
 
-void C_Spawner::Place(int object)
+void C_Spawner::Place(int object, int& tries, const std::vector<Vec3>& points)
 {
     ObjectManager* om = ObjectManager::Instance();
+    GameObject* o = om->GetObject(object);
+    if (!o) return;
+    if (C_Sound* sound = om->GetComponentOf<C_Sound>(object))
+    {
+        sound->audioName.clear();
+        sound->Stop();
+    }
+    o->Activate();
+    o->InitializeComponents();
     const C_Transform* spawner = om->GetComponentOf<C_Transform>(owner);
     C_Transform* transform = om->GetComponentOf<C_Transform>(object);
     if (!transform) return;
-    transform->position = (spawner ? spawner->position : Vec3()) + spawnOffset;
+    Vec3 spot = (spawner ? spawner->position : Vec3()) + spawnOffset;
+    if (spawnModel >= 0)
+    {
+        const Mat4 placing = spawner ? spawner->model : Mat4();
+        const int last = static_cast<int>(points.size()) - 1;
+        const auto world = [&](int index) { return placing.TransformPoint(points[static_cast<size_t>(index)]); };
+        spot = world(static_cast<int>(GameRand01() * static_cast<float>(last)));
+        if (om->GetComponentOf<C_RigidBody>(object))
+        {
+            while (IsPositionOccupied(object, spot))
+            {
+                if (++tries >= last)
+                {
+                    o->active = false;
+                    return;
+                }
+                spot = world(tries);
+            }
+        }
+    }
+    transform->position = spot;
     transform->UpdateMatrix();
     if (C_Collider* collider = om->GetComponentOf<C_Collider>(object)) collider->UpdateShapes();
+}
+
+void C_Spawner::StartClosing()
+{
+    if (C_Mesh* mesh = ObjectManager::Instance()->GetComponentOf<C_Mesh>(owner))
+        mesh->PlayAnimation(OPEN_ANIMATION, CLOSE_SPEED, false, true);
+    fadePending = true;
+}
+
+void C_Spawner::FlashReleased(const std::vector<int>& released)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const bool groups = !MembersOf(released.front()).empty();
+    for (size_t j = 0; j < released.size(); ++j)
+    {
+        const int object = released[j];
+        const std::vector<int> pushed = groups ? MembersOf(object) : std::vector<int>{object};
+        for (const int p : pushed)
+        {
+            if (C_BaseAI* ai = om->GetComponentOf<C_BaseAI>(p)) ai->spawning = true;
+        }
+        const C_Transform* at = om->GetComponentOf<C_Transform>(object);
+        if (j < flashEmitters.size()) ShowAt(flashEmitters[j], at ? at->position : Vec3());
+    }
+}
+
+void C_Spawner::Update(float)
+{
+    if (EnemiesPaused()) return;
+    ObjectManager* om = ObjectManager::Instance();
+    C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
+    const bool finished = mesh && mesh->animationFinished;
+    if (openPending && finished)
+    {
+        openPending = false;
+        const std::vector<int> released = Spawn(count);
+        if (!released.empty()) FlashReleased(released);
+    }
+    else if (fadePending && finished)
+    {
+        mesh->hidden = true;
+        const C_Transform* at = om->GetComponentOf<C_Transform>(owner);
+        ShowAt(fadeEmitters, at ? at->position : Vec3());
+        fadePending = false;
+    }
+    for (const int object : spawnObjects)
+    {
+        const GameObject* o = om->GetObject(object);
+        if (o && o->active) return;
+    }
+    if (alwaysActive || openPending) return;
+    if (GameObject* self = om->GetObject(owner)) self->active = false;
 }

@@ -99,7 +99,7 @@ TEST_F(C_TriggerTest, ItStartsItsSpawnerAndAnUnknownActionIsOneLine)
     Trigger("Nest").fired = false;
     Step("Nest");
     EXPECT_TRUE(Active(Index("Nest")));
-    EXPECT_TRUE(Get<C_Spawner>("Nest")->triggered);
+    EXPECT_TRUE(Active(Index("NestM_Plain 0")));
     EXPECT_EQ(CountLines("Action : NoSuchAction not found"), 1);
 }
 

@@ -280,7 +280,7 @@ TEST_F(MissionManagerTest, NextTaskWakesRunsSavesAndMovesTheCheckpointInItsOrder
         seen.checkpoint = missions->checkpoint;
         seen.saved = SavedExists();
         seen.woken = Active(Index("Swarm")) && Get<C_EnemyFlock>("Swarm")->bSpawn;
-        seen.triggered = Active(Index("Portal")) && Get<C_Spawner>("Portal")->triggered;
+        seen.triggered = Active(Index("Portal")) && Active(Index("PortalM_Plain 0"));
         seen.typed = Get<C_FontRandom>(missions->taskUiObject)->targetText;
         seen.powerUpShown = !Get<C_Mesh>("PowerUp")->hidden;
     });
@@ -322,7 +322,7 @@ TEST_F(MissionManagerTest, AKillTaskWakesItsSpawnersAndSwarmsUnlessSpawnIsOff)
         StartWith(R"([ { "name" : "kill", "TaskPassType" : 2, "spawn" : )" + flag +
                   R"(, "killObjects" : [ "Swarm", "Portal", "Rock_A" ] } ])");
         EXPECT_EQ(Get<C_EnemyFlock>("Swarm")->bSpawn, spawn);
-        EXPECT_EQ(Get<C_Spawner>("Portal")->triggered, spawn);
+        EXPECT_EQ(Active(Index("PortalM_Plain 0")), spawn);
     }
 }
 
