@@ -15,8 +15,8 @@
 
 namespace
 {
-constexpr float TURN_RATE = 2.0f;     // Share of the turn per second
-constexpr float BURST_GROWTH = 1.2f;  // The carrier's destruction burst against a plain one
+constexpr float TURN_RATE = 2.0f;    // Share of the turn per second
+constexpr float BURST_GROWTH = 1.2f; // The carrier's destruction burst against a plain one
 constexpr float ANIMATION_SPEED = 1.0f;
 constexpr const char* SPAWNER_MEMBER = "CarrierSpawner";
 constexpr const char* RAY_MEMBER = "Eater_CarrierRay";
@@ -69,7 +69,8 @@ void C_Carrier::Initialize()
     if (const C_Destroy* burst = om->GetComponentOf<C_Destroy>(owner))
     {
         std::vector<int> emitters;
-        for (const std::vector<int>& slot : burst->slotEmitters) emitters.insert(emitters.end(), slot.begin(), slot.end());
+        for (const std::vector<int>& slot : burst->slotEmitters)
+            emitters.insert(emitters.end(), slot.begin(), slot.end());
         burstScale.Capture(emitters);
     }
     burstScale.Apply(BURST_GROWTH, true);

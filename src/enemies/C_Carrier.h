@@ -41,19 +41,19 @@ public:
     ActionNode awakeNode;
     ActionNode spawnNode;
     ActionNode keepNode;
-    SequenceNode rootSequence;  // awakeNode, innerSequence
-    SequenceNode innerSequence; // spawnNode, keepNode
-    float spawnNum = 0.0f;      // "spawnNum": kept with the settings
+    SequenceNode rootSequence;       // awakeNode, innerSequence
+    SequenceNode innerSequence;      // spawnNode, keepNode
+    float spawnNum = 0.0f;           // "spawnNum": kept with the settings
     std::vector<int> spawnerObjects; // The group's "CarrierSpawner" members
     bool releasing = true;           // A burst is under way
     Vec3 upVector{0.0f, 1.0f, 0.0f}; // Up of the turn
     float burstCooldown = 10.0f;     // Seconds between two bursts
     float cooldownTimer = 0.0f;
-    int burstReleases = 5;         // Releases per burst
-    float releaseInterval = 1.0f;  // Seconds between two releases of a burst
-    float releaseTimer = 0.0f;     // Seconds since the last release
-    int releaseCount = 0;          // Releases of the current burst
-    EmitterScale burstScale;       // The destruction burst as it was loaded
+    int burstReleases = 5;        // Releases per burst
+    float releaseInterval = 1.0f; // Seconds between two releases of a burst
+    float releaseTimer = 0.0f;    // Seconds since the last release
+    int releaseCount = 0;         // Releases of the current burst
+    EmitterScale burstScale;      // The destruction burst as it was loaded
 
 private:
     void BuildTree();

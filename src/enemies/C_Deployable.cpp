@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr float CLEARANCE_RADIUS = 10.0f;  // World units kept free around it
-constexpr float GIVE_UP_SECONDS = 60.0f;   // Still blocked then: destroyed
-constexpr float DEADLY_DAMAGE = 1.0e10f;   // More than any health
+constexpr float CLEARANCE_RADIUS = 10.0f; // World units kept free around it
+constexpr float GIVE_UP_SECONDS = 60.0f;  // Still blocked then: destroyed
+constexpr float DEADLY_DAMAGE = 1.0e10f;  // More than any health
 } // namespace
 
 void C_Deployable::Load()

@@ -89,13 +89,11 @@ void C_Spawner::Load()
     spawnObjects.clear();
     if (!json.empty() && !IsAssetNameValid(json + ".json", ".json"))
         Console::FileNotFound(levels->AssetPath(PREFAB_FOLDER, json + ".json"));
-    else if (!json.empty())
-        MakeStock(NameOf(owner) + json + " ");
+    else if (!json.empty()) MakeStock(NameOf(owner) + json + " ");
     spawnModel = -1;
     if (!spawnMesh.empty() && !IsAssetNameValid(spawnMesh, ""))
         Console::FileNotFound(levels->AssetPath(MODEL_FOLDER, spawnMesh));
-    else if (Renderer* renderer = Renderer::Instance())
-        spawnModel = renderer->LoadModelAsync(spawnMesh);
+    else if (Renderer* renderer = Renderer::Instance()) spawnModel = renderer->LoadModelAsync(spawnMesh);
     if (IsPortal()) MakeEmitters();
 }
 

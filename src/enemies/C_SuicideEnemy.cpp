@@ -22,16 +22,16 @@
 
 namespace
 {
-constexpr float TURN_RATE = 4.0f;         // Share of the turn per second
-constexpr float DASH_SECONDS = 3.0f;      // The dash after the charge
-constexpr float MAX_CHARGE_RED = 4.0f;    // The charge colour's red stops here
-constexpr float ASTEROID_WEAR = 0.1f;     // Health lost per touching asteroid and update
-constexpr float SIDE_SHARE = 0.5f;        // Sideways thrust off screen, of normalforce
-constexpr float FORWARD_DIVISOR = 2.25f;  // Forward thrust off screen: normalforce / this
-constexpr int VOICE_CHOICES = 45;         // voiceInterval is 3..47 whole seconds
+constexpr float TURN_RATE = 4.0f;        // Share of the turn per second
+constexpr float DASH_SECONDS = 3.0f;     // The dash after the charge
+constexpr float MAX_CHARGE_RED = 4.0f;   // The charge colour's red stops here
+constexpr float ASTEROID_WEAR = 0.1f;    // Health lost per touching asteroid and update
+constexpr float SIDE_SHARE = 0.5f;       // Sideways thrust off screen, of normalforce
+constexpr float FORWARD_DIVISOR = 2.25f; // Forward thrust off screen: normalforce / this
+constexpr int VOICE_CHOICES = 45;        // voiceInterval is 3..47 whole seconds
 constexpr int VOICE_LEAST = 3;
-constexpr int VOICE_VARIATIONS = 4;       // "Suicide", "Suicide1".."Suicide3"
-constexpr float SHOCK_SECONDS = 0.1f;     // Life of a shock-wave particle
+constexpr int VOICE_VARIATIONS = 4;   // "Suicide", "Suicide1".."Suicide3"
+constexpr float SHOCK_SECONDS = 0.1f; // Life of a shock-wave particle
 constexpr int ENEMY_SIDE = 0;
 constexpr int PLAYER_SIDE = 1;
 const Vec3 SHOCK_START{0.5f, 1.0f, 0.5f}; // Shock-wave colours, start and end
@@ -71,7 +71,8 @@ void C_SuicideEnemy::Load()
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return;
     const int shock = levels->InstantiatePrefab("EmitterGroupShockFeed.json", "ShockWave_Particle", "dontsave", "");
-    if (const GameObject* group = ObjectManager::Instance()->GetObject(shock)) shockwaveObjects.push_back(group->members);
+    if (const GameObject* group = ObjectManager::Instance()->GetObject(shock))
+        shockwaveObjects.push_back(group->members);
 }
 
 void C_SuicideEnemy::BuildTree()

@@ -38,13 +38,13 @@ public:
     bool Approach();
     bool ChargeAndDash();
 
-    float distancetoAwake = 4000.0f; // "distancetoAwake"
-    float maxMag = 10000.0f;         // "maxMag": kept with the settings
-    bool activated = false;          // Woken
-    float damage = 5.0f;             // "damage": dealt to the ship once per cycle
-    float normalforce = 2.0f;        // "normalforce": thrust while approaching
-    float pursueforce = 3.5f;        // "pursueforce": thrust while dashing
-    float pursueDistance = 5000.0f;  // "pursueDistance": a cycle starts nearer than this
+    float distancetoAwake = 4000.0f;  // "distancetoAwake"
+    float maxMag = 10000.0f;          // "maxMag": kept with the settings
+    bool activated = false;           // Woken
+    float damage = 5.0f;              // "damage": dealt to the ship once per cycle
+    float normalforce = 2.0f;         // "normalforce": thrust while approaching
+    float pursueforce = 3.5f;         // "pursueforce": thrust while dashing
+    float pursueDistance = 5000.0f;   // "pursueDistance": a cycle starts nearer than this
     float distanceToPlayer = 8000.0f; // "distanceToPlayer": measured again every update
     float chargeTime = 1.5f;          // Seconds of charge; the dash lasts 3 s more
     float dashTimer = 0.0f;           // Seconds since the charge began
@@ -54,11 +54,11 @@ public:
     ActionNode wakeNode;
     ActionNode approachNode;
     ActionNode dashNode;
-    SequenceNode sequence;               // wakeNode, approachNode, dashNode
-    std::string targetName = "Character"; // "target": the object attacked
-    float voiceTimer = 0.0f;              // Seconds since the last "Suicide"
-    float voiceInterval = 3.0f;           // Seconds between two "Suicide", drawn at Initialize
-    bool shockwavePending = true;         // The shock wave has not been shown yet
+    SequenceNode sequence;                          // wakeNode, approachNode, dashNode
+    std::string targetName = "Character";           // "target": the object attacked
+    float voiceTimer = 0.0f;                        // Seconds since the last "Suicide"
+    float voiceInterval = 3.0f;                     // Seconds between two "Suicide", drawn at Initialize
+    bool shockwavePending = true;                   // The shock wave has not been shown yet
     std::vector<std::vector<int>> shockwaveObjects; // Member lists of the shock-wave groups
 
 private:

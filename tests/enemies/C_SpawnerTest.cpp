@@ -239,5 +239,6 @@ TEST_F(C_SpawnerTest, BadCountsAreBoundedWithALineAndBadNamesReadNothing)
     C_Spawner probe(Index("Rock"), 0, ParseJson(R"({ "spawnMesh" : "../Points.obj" })"), Json::Value());
     probe.Load();
     EXPECT_EQ(probe.spawnModel, -1);
-    EXPECT_EQ(lines, std::vector<std::string>{"Error | File : " + levels->assetRoot + "models/../Points.obj not found"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"Error | File : " + levels->assetRoot + "models/../Points.obj not found"});
 }

@@ -710,6 +710,17 @@ void BossBeamSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "BossLaserShoot", shot, true));
 }
 
+// The kamikaze's voice variations ("Suicide" itself is the missile's) and the portal opening.
+void SpawnSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    for (int v = 1; v <= 3; ++v)
+        events.push_back(
+            Effect(out, "Suicide" + std::to_string(v), Sweep(900.0, 79 + 2 * v, 91 + 3 * v, 0.2f, Wave::Square), true));
+    Buffer opening = Sweep(1600.0, 36, 60, 0.3f, Wave::Soft);
+    AddNoise(opening, 0.0, 1400.0, 0.15f, 400.0, false);
+    events.push_back(Effect(out, "PortalOpen", opening, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -725,5 +736,6 @@ void GenerateSounds(const std::string& assetRoot)
     MissionSounds(out, events);
     HomingSounds(out, events);
     BossBeamSounds(out, events);
+    SpawnSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
