@@ -19,6 +19,7 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
+#include "platform/Files.h"
 
 namespace
 {
@@ -87,8 +88,10 @@ void C_Spawner::Load()
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return;
     spawnObjects.clear();
-    if (!json.empty() && !IsAssetNameValid(json + ".json", ".json"))
-        Console::FileNotFound(levels->AssetPath(PREFAB_FOLDER, json + ".json"));
+    // One line for a refused or missing prefab, not one per stocked object.
+    const std::string prefab = levels->AssetPath(PREFAB_FOLDER, json + ".json");
+    if (!json.empty() && (!IsAssetNameValid(json + ".json", ".json") || !Files::IsRegularFile(prefab)))
+        Console::FileNotFound(prefab);
     else if (!json.empty()) MakeStock(NameOf(owner) + json + " ");
     spawnModel = -1;
     if (!spawnMesh.empty() && !IsAssetNameValid(spawnMesh, ""))

@@ -7,7 +7,8 @@
 // - "count" is bounded to a whole 0..MAX_STOCK with one line saying what was kept (negative,
 //   fractional, huge and non-finite values alike); a string keeps the default.
 // - "json" and "spawnMesh" go through the asset-name check: a refused name prints the
-//   loader's "not found" line and nothing is read (no stock, or no spawn model).
+//   loader's "not found" line and nothing is read (no stock, or no spawn model); a missing
+//   prefab is the same one line and no stock.
 // - A portal spawner (its own C_Mesh shows "Portal.fbx"): Trigger shows the portal
 //   particles, starts its sound and "Open"; in the first update after "Open" has finished it
 //   releases count objects, each with a flash and its C_BaseAI's push, and plays "Open"

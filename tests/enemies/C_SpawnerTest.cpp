@@ -221,7 +221,7 @@ TEST_F(C_SpawnerTest, BadCountsAreBoundedWithALineAndBadNamesReadNothing)
         EXPECT_TRUE(probe.spawnObjects.empty());
     }
     const int before = om->ObjectCount();
-    for (const char* name : {"../E_Drone", "/tmp/E_Drone", "sub/E_Drone"})
+    for (const char* name : {"../E_Drone", "/tmp/E_Drone", "sub/E_Drone", "E_NoSuchPrefab"})
     {
         SCOPED_TRACE(name);
         lines.clear();
