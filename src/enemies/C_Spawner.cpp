@@ -163,30 +163,13 @@ void C_Spawner::Trigger()
     ObjectManager* om = ObjectManager::Instance();
     openPending = true;
     const C_Transform* at = om->GetComponentOf<C_Transform>(owner);
-    ShowAt(portalEmitters, at ? at->position : Vec3());
+    ShowEmittersAt(portalEmitters, at ? at->position : Vec3());
     if (C_Sound* sound = om->GetComponentOf<C_Sound>(owner))
     {
         sound->playedOnce = false;
         sound->play = true;
     }
     if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner)) mesh->PlayAnimation(OPEN_ANIMATION, OPEN_SPEED, false, false);
-}
-
-void C_Spawner::ShowAt(const std::vector<int>& emitters, const Vec3& at)
-{
-    ObjectManager* om = ObjectManager::Instance();
-    for (const int e : emitters)
-    {
-        GameObject* o = om->GetObject(e);
-        if (!o) continue;
-        if (C_Transform* transform = om->GetComponentOf<C_Transform>(e))
-        {
-            transform->position = at;
-            transform->UpdateMatrix();
-        }
-        o->InitializeComponents();
-        o->active = true;
-    }
 }
 
 std::vector<int> C_Spawner::Spawn(int n)
@@ -278,7 +261,7 @@ void C_Spawner::FlashReleased(const std::vector<int>& released)
             if (C_BaseAI* ai = om->GetComponentOf<C_BaseAI>(p)) ai->spawning = true;
         }
         const C_Transform* at = om->GetComponentOf<C_Transform>(object);
-        if (j < flashEmitters.size()) ShowAt(flashEmitters[j], at ? at->position : Vec3());
+        if (j < flashEmitters.size()) ShowEmittersAt(flashEmitters[j], at ? at->position : Vec3());
     }
 }
 
@@ -298,7 +281,7 @@ void C_Spawner::Update(float)
     {
         mesh->hidden = true;
         const C_Transform* at = om->GetComponentOf<C_Transform>(owner);
-        ShowAt(fadeEmitters, at ? at->position : Vec3());
+        ShowEmittersAt(fadeEmitters, at ? at->position : Vec3());
         fadePending = false;
     }
     for (const int object : spawnObjects)

@@ -71,7 +71,6 @@ private:
     bool IsPortal() const;
     // Places one object; with the spawn model's spots used up it goes inactive again.
     void Place(int object, int& tries, const std::vector<Vec3>& points);
-    void ShowAt(const std::vector<int>& emitters, const Vec3& at);
     void FlashReleased(const std::vector<int>& released);
     void StartClosing();
 };

@@ -7,6 +7,7 @@
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "enemies/EmitterScale.h"
 #include "enemies/EnemyState.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Camera.h"
@@ -30,10 +31,8 @@ constexpr float SIDE_SHARE = 0.5f;       // Sideways thrust off screen, of norma
 constexpr float FORWARD_DIVISOR = 2.25f; // Forward thrust off screen: normalforce / this
 constexpr int VOICE_CHOICES = 45;        // voiceInterval is 3..47 whole seconds
 constexpr int VOICE_LEAST = 3;
-constexpr int VOICE_VARIATIONS = 4;   // "Suicide", "Suicide1".."Suicide3"
-constexpr float SHOCK_SECONDS = 0.1f; // Life of a shock-wave particle
-constexpr int ENEMY_SIDE = 0;
-constexpr int PLAYER_SIDE = 1;
+constexpr int VOICE_VARIATIONS = 4;       // "Suicide", "Suicide1".."Suicide3"
+constexpr float SHOCK_SECONDS = 0.1f;     // Life of a shock-wave particle
 const Vec3 SHOCK_START{0.5f, 1.0f, 0.5f}; // Shock-wave colours, start and end
 const Vec3 SHOCK_END{0.0f, 1.0f, 0.0f};
 const Vec3 WHITE{1.0f, 1.0f, 1.0f};
@@ -91,13 +90,7 @@ void C_SuicideEnemy::BuildTree()
 void C_SuicideEnemy::Initialize()
 {
     ObjectManager* om = ObjectManager::Instance();
-    if (C_Collider* collider = om->GetComponentOf<C_Collider>(owner))
-    {
-        collider->weaponOwner = ENEMY_SIDE;
-        if (std::find(collider->weaponTargets.begin(), collider->weaponTargets.end(), PLAYER_SIDE) ==
-            collider->weaponTargets.end())
-            collider->weaponTargets.push_back(PLAYER_SIDE);
-    }
+    SetEnemySide(owner);
     voiceInterval = static_cast<float>(GameRand() % VOICE_CHOICES + VOICE_LEAST);
     if (C_Sound* sound = om->GetComponentOf<C_Sound>(owner)) sound->audioName = "Suicide";
     for (const std::vector<int>& group : shockwaveObjects)
@@ -264,23 +257,7 @@ bool C_SuicideEnemy::ChargeAndDash()
 
 void C_SuicideEnemy::ShowShockwave()
 {
-    ObjectManager* om = ObjectManager::Instance();
-    const C_Transform* own = om->GetComponentOf<C_Transform>(owner);
-    for (const std::vector<int>& group : shockwaveObjects)
-    {
-        for (const int e : group)
-        {
-            C_Transform* at = om->GetComponentOf<C_Transform>(e);
-            GameObject* o = om->GetObject(e);
-            if (!o) continue;
-            if (at && own)
-            {
-                at->position = own->position;
-                at->UpdateMatrix();
-            }
-            o->InitializeComponents();
-            o->active = true;
-        }
-    }
+    const C_Transform* own = ObjectManager::Instance()->GetComponentOf<C_Transform>(owner);
+    for (const std::vector<int>& group : shockwaveObjects) ShowEmittersAt(group, own ? own->position : Vec3());
     shockwavePending = false;
 }

@@ -1,7 +1,25 @@
 #include "enemies/EmitterScale.h"
 
+#include "core/C_Transform.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
+
+void ShowEmittersAt(const std::vector<int>& emitters, const Vec3& at)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const int e : emitters)
+    {
+        GameObject* o = om->GetObject(e);
+        if (!o) continue;
+        if (C_Transform* transform = om->GetComponentOf<C_Transform>(e))
+        {
+            transform->position = at;
+            transform->UpdateMatrix();
+        }
+        o->InitializeComponents();
+        o->active = true;
+    }
+}
 
 void EmitterScale::Capture(const std::vector<int>& emitters)
 {

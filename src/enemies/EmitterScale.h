@@ -3,9 +3,14 @@
 // (once loaded), not from what earlier factors left, so applying it at every
 // restart gives the same emitters each time. The fields are those C_Particle::ApplyScale
 // multiplies: the burst count, the offsets, the speeds and the scale limits.
+// ShowEmittersAt starts an effect group's members at a place.
 #include <vector>
 
 #include "core/MathTypes.h"
+
+// Each emitter object moved to at (matrix rebuilt), its components started again and the
+// object made active; the group's root is left as it is.
+void ShowEmittersAt(const std::vector<int>& emitters, const Vec3& at);
 
 class EmitterScale
 {

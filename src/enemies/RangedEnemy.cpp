@@ -18,6 +18,15 @@ constexpr int ENEMY_SIDE = 0;       // WeaponOwner of the enemies
 constexpr int PLAYER_SIDE = 1;      // The side their weapons hit
 } // namespace
 
+void SetEnemySide(int object)
+{
+    C_Collider* collider = ObjectManager::Instance()->GetComponentOf<C_Collider>(object);
+    if (!collider) return;
+    collider->weaponOwner = ENEMY_SIDE;
+    std::vector<int>& sides = collider->weaponTargets;
+    if (std::find(sides.begin(), sides.end(), PLAYER_SIDE) == sides.end()) sides.push_back(PLAYER_SIDE);
+}
+
 void TurnTowards(C_Transform& transform, const Vec3& direction, const Vec3& up, float t)
 {
     const float length = Length(direction);
@@ -46,13 +55,7 @@ void RangedEnemy::LoadShared()
         ReadFiniteKey(*this, "shotdistance", shotdistance);
         ReadBool(config, "awake_", awake_);
     }
-    if (C_Collider* collider = ObjectManager::Instance()->GetComponentOf<C_Collider>(owner))
-    {
-        collider->weaponOwner = ENEMY_SIDE;
-        if (std::find(collider->weaponTargets.begin(), collider->weaponTargets.end(), PLAYER_SIDE) ==
-            collider->weaponTargets.end())
-            collider->weaponTargets.push_back(PLAYER_SIDE);
-    }
+    SetEnemySide(owner);
 }
 
 bool RangedEnemy::MeasureShip(Vec3& ship)

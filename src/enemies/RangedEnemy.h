@@ -20,6 +20,9 @@
 
 class C_Transform;
 
+// The object's collider on the enemies' side (0), its weapons hitting the player's (1).
+void SetEnemySide(int object);
+
 // The heading of transform slerped toward direction by t (clamped to 0..1), quaternion mode
 // on. Nothing for a zero or non-finite direction.
 void TurnTowards(C_Transform& transform, const Vec3& direction, const Vec3& up, float t);
