@@ -103,7 +103,6 @@ void C_Carrier::Update(float dt)
     // A copied or moved component rebuilds its tree on its own members.
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;
-    upVector = Vec3(0.0f, 1.0f, 0.0f);
     Vec3 ship;
     if (MeasureShip(ship))
     {

@@ -46,7 +46,6 @@ public:
     float spawnNum = 0.0f;           // "spawnNum": kept with the settings
     std::vector<int> spawnerObjects; // The group's "CarrierSpawner" members
     bool releasing = true;           // A burst is under way
-    Vec3 upVector{0.0f, 1.0f, 0.0f}; // Up of the turn
     float burstCooldown = 10.0f;     // Seconds between two bursts
     float cooldownTimer = 0.0f;
     int burstReleases = 5;        // Releases per burst

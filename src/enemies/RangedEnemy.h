@@ -39,8 +39,6 @@ class RangedEnemy : public Component
 public:
     RangedEnemy(int owner, int poolIndex, Json::Value config, Json::Value prototype, RangedDefaults defaults);
 
-    bool IsAwake() const { return awake_; }
-
     float distancetoAwake = 1000000.0f;  // "distancetoAwake"
     float maxMag = 10000.0f;             // "maxMag": kept with the settings
     float distanceToPlayer = 1000000.0f; // "distanceToPlayer": measured again every update
