@@ -64,8 +64,7 @@ void C_ActorBirdo::Load()
 void C_ActorBirdo::PostInitialize()
 {
     if (C_Mesh* mesh = ComponentOf<C_Mesh>(engine)) mesh->PlayAnimation("Idle", 1.0f, true, false);
-    if (C_Transform* t = ComponentOf<C_Transform>(engine))
-        t->scale = Vec3(ENGINE_SCALE, ENGINE_SCALE, ENGINE_SCALE);
+    if (C_Transform* t = ComponentOf<C_Transform>(engine)) t->scale = Vec3(ENGINE_SCALE, ENGINE_SCALE, ENGINE_SCALE);
     if (C_Mount* mount = ComponentOf<C_Mount>(engine)) mount->targetIndex = body;
     for (size_t i = 0; i < thrusters.size(); ++i)
     {

@@ -227,7 +227,8 @@ void StepRift(RiftState& state, float step)
         SetBackdropFraction(0.0f);
         FadeIn(state.overlays.black, state.blackClock, step, BLACK_FADE);
     }
-    if (t > PORTAL_FROM && state.portalClock < PORTAL_OPEN_SECONDS) OpenPortal(state.overlays.portal, state.portalClock, step);
+    if (t > PORTAL_FROM && state.portalClock < PORTAL_OPEN_SECONDS)
+        OpenPortal(state.overlays.portal, state.portalClock, step);
     else SetPortalFrame(state.overlays.portal, PORTAL_LAST_FRAME);
     if (t > SILENCE_FROM)
     {
