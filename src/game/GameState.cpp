@@ -13,3 +13,12 @@ std::string GameLevelFile()
     const Application* app = Application::Instance();
     return app ? app->levelFile : std::string();
 }
+
+bool GameSwitchToLevel(const std::string& level)
+{
+    Application* app = Application::Instance();
+    if (!app) return false;
+    app->levelFile = level;
+    app->requestedState = APP_FADE_RELOAD;
+    return true;
+}

@@ -42,5 +42,6 @@ int main(int argc, char** argv)
     GenerateMissionAssets(root);
     GenerateHomingKit(root);
     GenerateSpawnKit(root);
+    GenerateActorAssets(root);
     return 0;
 }

@@ -15,6 +15,7 @@ void GenerateFieldWeapons(const std::string& assetRoot);   // the singularity gu
 void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
 void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
 void GenerateSpawnKit(const std::string& assetRoot);       // the kamikaze, the carrier, the spawn points
+void GenerateActorAssets(const std::string& assetRoot);    // the scripted scenes' title, portal and station
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);
