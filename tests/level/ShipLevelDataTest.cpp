@@ -496,8 +496,9 @@ TEST_F(ShipLevelData, TheWeaponsTestLevelHoldsEveryKindOfTarget)
     EXPECT_EQ(std::count(ship->unlockedWeapons.begin(), ship->unlockedWeapons.end(), true), WEAPON_COUNT);
 }
 
-// The boss-weapons level holds both bosses' rigs as their code will find them, and its hyper
-// beam, fired from the rig as it stands, first stops on an exploding asteroid.
+// The boss-weapons level holds both bosses' rigs as their code will find them, the final
+// boss's guns have the "Shoot" their code plays, and its hyper beam, fired from the rig as it
+// stands, first stops on an exploding asteroid.
 TEST_F(ShipLevelData, TheBossWeaponsLevelHoldsBothRigsWithAsteroidsInTheHyperBeam)
 {
     ASSERT_TRUE(StartLevel("Level_BossWeaponsTest.json"));
@@ -509,9 +510,11 @@ TEST_F(ShipLevelData, TheBossWeaponsLevelHoldsBothRigsWithAsteroidsInTheHyperBea
     ASSERT_GE(destroyer, 0);
     int cages = 0, parts = 0, asteroids = 0, liveMembers = 0;
     C_WeaponBossLaser* hyper = nullptr;
+    std::vector<std::string> shooters; // Objects whose gun plays "Shoot" on their model
     for (int i = 0; i < objects->ObjectCount(); ++i)
     {
         const GameObject* o = objects->GetObject(i);
+        if (o->HasComponent(CT_WeaponBossLaser) || o->HasComponent(CT_WeaponChargeLaser)) shooters.push_back(o->name);
         cages += o->HasComponent(CT_WeaponRampageLaser) ? 1 : 0;
         asteroids += o->HasComponent(CT_ExplodingAsteroids) ? 1 : 0;
         const C_Mount* mount = objects->GetComponentOf<C_Mount>(i);
@@ -537,6 +540,12 @@ TEST_F(ShipLevelData, TheBossWeaponsLevelHoldsBothRigsWithAsteroidsInTheHyperBea
     EXPECT_NE(objects->FindObject("BossLaser_VitalOrgan"), nullptr);
     EXPECT_GE(asteroids, 2);
     EXPECT_GT(liveMembers, 0) << "live swarm members";
+    for (const std::string& name : shooters)
+    {
+        Scene model(Config(name, CT_Mesh)["mesh"].asString());
+        model.Load(ASSETS);
+        EXPECT_GT(model.GetAnimationDuration("Shoot"), 0) << name << ": " << model.name << " lacks Shoot";
+    }
     ASSERT_NE(hyper, nullptr) << "no hyper laser mounted on the Destroyer";
     hyper->firing = true;
     bool charged = false;
