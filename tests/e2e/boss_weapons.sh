@@ -40,20 +40,38 @@ ship_arrived() {
     [ "${ship:-0}" -gt 200 ]
 }
 
-# True once the class in the region exceeds the bound; the region of that look is saved.
+# True once the class in the region exceeds the bound; that look's count is kept in seen and
+# its region saved.
+seen=0
 more_than() {
-    [ "$(count "$1" "$2")" -gt "$3" ] || return 1
-    count "$1" "$2" "$4" >/dev/null
+    seen="$(count "$1" "$2" "$4")"
+    [ "$seen" -gt "$3" ]
 }
 
-# True once both bars are shorter than at the start, in two looks a tenth of a second apart
-# so that a blink of the bars does not count.
+# True once both bars show and hold still between two looks; keeps the last look's counts.
+health=0
+shield=0
+bars_steady() {
+    local before="$health" shield_before="$shield"
+    health="$(count red "$HEALTH")"
+    shield="$(count cool "$SHIELD")"
+    [ "$health" -gt 50 ] && [ "$shield" -gt 50 ] && [ "$((health * 50))" -ge "$((before * 49))" ] &&
+        [ "$((health * 49))" -le "$((before * 50))" ] && [ "$((shield * 49))" -le "$((shield_before * 50))" ]
+}
+
+# True once both bars are shorter than at the start, the health bar still above the driver's
+# floor of half (so that a white death screen does not count), in two looks a tenth of a
+# second apart so that a blink of the bars does not count.
+bars_shorter_once() {
+    local h s
+    h="$(count red "$HEALTH")"
+    s="$(count cool "$SHIELD")"
+    [ "$h" -lt $((health * 95 / 100)) ] && [ "$h" -gt $((health * 40 / 100)) ] && [ "$s" -lt $((shield * 90 / 100)) ]
+}
 bars_shorter() {
-    [ "$(count red "$HEALTH")" -lt $((health * 95 / 100)) ] && [ "$(count cool "$SHIELD")" -lt $((shield * 90 / 100)) ] ||
-        return 1
+    bars_shorter_once || return 1
     sleep 0.1
-    [ "$(count red "$HEALTH")" -lt $((health * 95 / 100)) ] && [ "$(count cool "$SHIELD")" -lt $((shield * 90 / 100)) ] ||
-        return 1
+    bars_shorter_once || return 1
     python3 "$E2E_DIR/screenshot.py" "$id" "$shots/boss_bars.png"
 }
 
@@ -61,28 +79,26 @@ e2e_start_game "$driver" Level_BossWeaponsTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 e2e_poll 250 0.2 ship_arrived || e2e_fail "no ship after the arrival"
-e2e_wait_line '^Driver : hive boss, ball stream' || exit 1
-# The first shots need seconds to reach the ship: the bars are still whole.
-health="$(count red "$HEALTH")"
-shield="$(count cool "$SHIELD")"
-[ "$health" -gt 50 ] && [ "$shield" -gt 50 ] || e2e_fail "no bars at the start (health $health, shield $shield pixels)"
+# The bars ride with the ship and hold still once the chase camera has settled behind it, in
+# the seconds the driver waits before the bosses fire.
+e2e_poll 100 0.3 bars_steady || e2e_fail "no steady bars at the start (health $health, shield $shield pixels)"
 echo "PASS: at the start the health bar shows $health pixels and the shield bar $shield"
 
 e2e_poll 150 0.1 more_than bright "$HIVE" 12 boss_balls || e2e_fail "no glowing balls near the hive boss"
-echo "PASS: the hive boss's balls glow near it ($(count bright "$HIVE") bright pixels)"
+echo "PASS: the hive boss's balls glow near it ($seen bright pixels)"
 
 e2e_wait_line '^Driver : final boss, hyper beam' || exit 1
-e2e_poll 150 0.1 more_than bright "$HYPER" 40 boss_hyper || e2e_fail "no hyper beam ($(count bright "$HYPER") bright pixels)"
-echo "PASS: the hyper beam shows ($(count bright "$HYPER") bright pixels)"
+e2e_poll 150 0.1 more_than bright "$HYPER" 40 boss_hyper || e2e_fail "no hyper beam ($seen bright pixels)"
+echo "PASS: the hyper beam shows ($seen bright pixels)"
 e2e_poll 150 0.1 more_than red "$ASTEROID" 10 boss_asteroid ||
-    e2e_fail "no charged asteroid ($(count red "$ASTEROID") red pixels)"
-echo "PASS: the charged asteroid glows red ($(count red "$ASTEROID") red pixels)"
+    e2e_fail "no charged asteroid ($seen red pixels)"
+echo "PASS: the charged asteroid glows red ($seen red pixels)"
 
 sky="$(count bright "$UPPER")"
 e2e_wait_line '^Driver : hive boss, beam cage' || exit 1
 e2e_poll 150 0.1 more_than bright "$UPPER" $((sky + 400)) boss_cage ||
-    e2e_fail "no cage beams ($sky bright pixels before, then $(count bright "$UPPER"))"
-echo "PASS: the cage's beams light up the sky ($sky bright pixels before, then $(count bright "$UPPER"))"
+    e2e_fail "no cage beams ($sky bright pixels before, then $seen)"
+echo "PASS: the cage's beams light up the sky ($sky bright pixels before, then $seen)"
 
 e2e_poll 300 0.2 bars_shorter ||
     e2e_fail "the bars did not shorten (health $health then $(count red "$HEALTH"), shield $shield then $(count cool "$SHIELD"))"

@@ -3,10 +3,11 @@
 // keeps the ship's weapon energy full, and every SALVO_SECONDS it wakes every turret, calls
 // C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and C_MissileSpawner::Fire on each
 // missile launcher, printing one "Driver : ..." line per round.
-// On the boss-weapons level it also drives the bosses' guns as the bosses will, on a cycle of
-// BOSS_CYCLE seconds: the hive boss turns to the ship and streams its balls, then sends its
-// beam cage; the final boss's hyper beam fires and fades; its charge-laser parts charge and
-// shoot without pause and are re-armed when the hyper beam has held the ship. The ship's hull
+// On the boss-weapons level it also drives the bosses' guns as the bosses will, after BOSS_WAIT
+// seconds on a cycle of BOSS_CYCLE seconds: the hive boss turns to the ship and streams its
+// balls, then sends its beam cage; the final boss's hyper beam fires and fades; its
+// charge-laser parts charge and shoot without pause and are re-armed when the hyper beam has
+// held the ship. The ship's hull
 // is kept above a floor there, so that the run shows the bars drop without ending in a death.
 // Built with the tests only, beside the level launcher; never installed or shipped.
 #include <cmath>
@@ -41,6 +42,7 @@ constexpr float FULL_ENERGY = 100.0f;
 constexpr const char* BOSS_LEVEL = "Level_BossWeaponsTest.json";
 constexpr const char* HIVE_BOSS = "HiveBoss";
 constexpr float BOSS_CYCLE = 12.0f;       // Seconds of one round of both bosses' attacks
+constexpr float BOSS_WAIT = 3.0f;         // Seconds of control before it, so the bars settle whole
 constexpr float BALLS_END = 4.0f;         // The hive boss streams balls from 0 s to here
 constexpr float CAGE_END = 10.0f;         // then sends its cage, hidden again here
 constexpr float HYPER_START = 1.0f;       // The hyper beam is out from here
@@ -48,7 +50,7 @@ constexpr float HYPER_END = 7.0f;         // to here, then fades
 constexpr float CHARGE_SECONDS = 3.0f;    // Written into every part's chargeDuration, as the final boss does
 constexpr float MUZZLE_SWAY = 600.0f;     // Units the ball muzzle sways to each side
 constexpr float MUZZLE_SWAY_RATE = 6.0f;  // Radians per second of the sway
-constexpr float HULL_FLOOR = 0.3f;        // Share of the ship's health the run keeps
+constexpr float HULL_FLOOR = 0.5f;        // Share of the ship's health the run keeps
 
 // One round: every turret launcher and every missile launcher fires once.
 void FireRound(ObjectManager& objects)
@@ -120,18 +122,26 @@ void KeepHull(ObjectManager& objects)
     if (hull && hull->healthPoint < hull->maxHP * HULL_FLOOR) hull->healthPoint = hull->maxHP * HULL_FLOOR;
 }
 
-void DriveBosses(ObjectManager& objects, float& bossClock, float dt)
+// Seconds of control still to wait, then the time in the bosses' cycle.
+struct BossClock
+{
+    float wait = BOSS_WAIT;
+    float cycle = BOSS_CYCLE;
+};
+
+void DriveBosses(ObjectManager& objects, BossClock& clock, float dt)
 {
     const C_Transform* ship = objects.FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
-    if (!ship) return;
-    const float previous = bossClock;
-    bossClock += dt;
-    if (bossClock >= BOSS_CYCLE) bossClock -= BOSS_CYCLE;
+    clock.wait -= dt;
+    if (!ship || clock.wait > 0.0f) return;
+    const float previous = clock.cycle;
+    clock.cycle += dt;
+    if (clock.cycle >= BOSS_CYCLE) clock.cycle -= BOSS_CYCLE;
     // A new cycle starts both bosses' timetables from before their first step.
-    const float before = bossClock < previous ? -1.0f : previous;
+    const float before = clock.cycle < previous ? -1.0f : previous;
     if (before < 0.0f) Say("hive boss, ball stream");
-    DriveHive(objects, bossClock, before, ship->position);
-    DriveFinal(objects, bossClock, before);
+    DriveHive(objects, clock.cycle, before, ship->position);
+    DriveFinal(objects, clock.cycle, before);
     KeepHull(objects);
 }
 } // namespace
@@ -145,7 +155,7 @@ int main(int argc, char** argv)
         return 2;
     }
     float clock = SALVO_SECONDS - FIRST_SALVO;
-    float bossClock = BOSS_CYCLE;
+    BossClock bossClock;
     return RunGame([&level, &clock, &bossClock](Application& app) {
         app.levelFile = level;
         // The frame's steps are traced by name; the timetable runs after the objects' update.
