@@ -17,12 +17,25 @@
 // every start, or the bench stops with an error. Counters: search_ns, walk_ns, ratio
 // (walk_ns / search_ns) and found_share (starts that found a target).
 //
+// BM_HyperScan: one frame of the final boss's hyper laser at full length across the boss-weapons
+// test level grown like the projectile frame's (300 units, 500 live swarm members), the beam
+// laid through the middle of the scene with one swarm member in ten on its line. Counters: frame_us, budget_fraction, plain_us (the
+// same beam casts over arrays of spheres and boxes, nearest centre kept), ratio and crossed
+// (members the beam crosses). Both sides must stop on the same collider and cross the same
+// members.
+//
+// BM_RampageCage: one frame of a full rampage cage (256 carriers) on the same level with every
+// beam arrived and firing: the cage's pass and every long laser's update and late update.
+// Counters: frame_us, budget_fraction, plain_us (each firing beam's cast against the ship's
+// sphere), ratio, beams (firing) and on_ship. Both sides must find the same beams on the ship.
+//
 // The engine runs headless (no window, no sound device) on the game's own asset tree.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -37,17 +50,22 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
+#include "physics/C_RigidBody.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/NarrowPhase.h"
+#include "weapons/C_WeaponBossLaser.h"
 #include "weapons/C_WeaponChainLightningGun.h"
+#include "weapons/C_WeaponLongLaser.h"
 #include "weapons/C_WeaponMachineGun.h"
+#include "weapons/C_WeaponRampageLaser.h"
 
 namespace
 {
@@ -84,7 +102,7 @@ struct Shot
 // The whole engine headless on the weapons test level, grown to the bench's size.
 struct WeaponScene
 {
-    WeaponScene()
+    explicit WeaponScene(const char* level = LEVEL)
     {
         Console::SetSink([](const std::string&) {});
         platform.clock = &clock;
@@ -95,7 +113,7 @@ struct WeaponScene
         if (mkdtemp(pattern.data())) scratch = pattern;
         app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
         app->levelManager->documentsFolder = scratch + "/";
-        app->levelFile = LEVEL;
+        app->levelFile = level;
         app->LoadLevel();
         app->StartLevel();
         om = app->objectManager.get();
@@ -530,4 +548,273 @@ void BM_ChainSearch(benchmark::State& state)
     state.counters["ratio"] = search > 0.0 ? walk / search : 0.0;
 }
 BENCHMARK(BM_ChainSearch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+constexpr const char* BOSS_LEVEL = "Level_BossWeaponsTest.json";
+constexpr float BEAM_HEIGHT = 3000.0f; // The hyper beam's line lies this far above the ship's centre
+constexpr size_t ON_BEAM_EVERY = 10;   // Swarm members laid on the hyper beam's line: one in this many
+constexpr int CAGE_CARRIERS = 256;     // A full cage: C_WeaponRampageLaser::MAX_BEAMS
+constexpr float CARRIER_FLIGHT = 0.5f; // Seconds the carriers fly before their beams fire
+constexpr float CAGE_FIRERATE = 0.25f; // With 128 per volley: 0.5 / 0.25 x 128 = 256 carriers
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void ReportFrame(benchmark::State& state, double engine, double baseline)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = engine / iterations * 1e6;
+    state.counters["budget_fraction"] = engine / iterations / FRAME_BUDGET;
+    state.counters["plain_us"] = baseline / iterations * 1e6;
+    state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
+}
+
+// The hyper beam's casts over arrays: every collider with a body as its bounding sphere or its
+// detail box, and every live instance's sphere, in object order; the nearest centre stops it.
+struct PlainHyperScan
+{
+    PlainHyperScan(ObjectManager& om, int skip)
+    {
+        for (int object = 0; object < om.ObjectCount(); ++object)
+        {
+            const GameObject* o = om.GetObject(object);
+            if (!o->active || object == skip || o->pendingDestroy) continue;
+            const C_Collider* collider = om.GetComponentOf<C_Collider>(object);
+            const C_RigidBody* body = om.GetComponentOf<C_RigidBody>(object);
+            const C_Transform* at = om.GetComponentOf<C_Transform>(object);
+            if (collider && body)
+            {
+                if (!at) continue;
+                const ShapeSphere* sphere = collider->shapes.size() == 1 ? collider->shapes[0].Sphere() : nullptr;
+                const ShapeOBB* box = collider->shapes.size() >= 2 ? collider->shapes[1].Box() : nullptr;
+                if (!sphere && !box) continue;
+                objects.push_back(object);
+                positions.push_back(at->position);
+                displacements.push_back(body->velocity * DT);
+                boxIndex.push_back(box ? static_cast<int>(boxes.size()) : -1);
+                if (box) boxes.push_back(*box);
+                centres.push_back(sphere ? sphere->Centre() : Vec3());
+                radii.push_back(sphere ? sphere->radius : 0.0f);
+                continue;
+            }
+            const C_ColliderInstance* colliders = om.GetComponentOf<C_ColliderInstance>(object);
+            const C_RigidBodyInstance* bodies = om.GetComponentOf<C_RigidBodyInstance>(object);
+            const C_TransformInstance* records = om.GetComponentOf<C_TransformInstance>(object);
+            if (!colliders || !bodies || !records) continue;
+            const size_t live = std::min({records->instances.size(), colliders->instanceColliders.size(), bodies->bodies.size()});
+            for (size_t j = 0; j < live; ++j)
+            {
+                const ShapeSphere* sphere = colliders->instanceColliders[j].shapes.empty()
+                                                ? nullptr
+                                                : colliders->instanceColliders[j].shapes[0].Sphere();
+                if (records->IsInstanceFree(static_cast<int>(j)) || !sphere) continue;
+                members.push_back(ColliderRef{object, static_cast<int>(j)});
+                memberCentres.push_back(sphere->Centre());
+                memberRadii.push_back(sphere->radius);
+                memberDisplacements.push_back(bodies->bodies[j].velocity * DT);
+            }
+        }
+    }
+
+    void Run(const Vec3& origin, const Vec3& direction, float radius, float length)
+    {
+        hitObject = -1;
+        crossed.clear();
+        float nearest = FLT_MAX;
+        const Vec3 segment = direction * length;
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            float distance = 0.0f;
+            const bool hit = boxIndex[i] >= 0 ? RaycastObb(distance, boxes[static_cast<size_t>(boxIndex[i])], radius,
+                                                           displacements[i], origin, direction, length)
+                                              : RaycastSphere(distance, origin, segment, radius, centres[i],
+                                                              displacements[i], radii[i]);
+            const float centre = Length(positions[i] - origin);
+            if (!hit || centre >= nearest) continue;
+            nearest = centre;
+            hitObject = objects[i];
+        }
+        for (size_t i = 0; i < members.size(); ++i)
+        {
+            float distance = 0.0f;
+            if (RaycastSphere(distance, origin, segment, radius, memberCentres[i], memberDisplacements[i],
+                              memberRadii[i]))
+                crossed.push_back(members[i]);
+        }
+    }
+
+    std::vector<int> objects;
+    std::vector<Vec3> positions, displacements, centres;
+    std::vector<float> radii;
+    std::vector<int> boxIndex; // Into boxes, -1 for a sphere
+    std::vector<ShapeOBB> boxes;
+    std::vector<ColliderRef> members;
+    std::vector<Vec3> memberCentres, memberDisplacements;
+    std::vector<float> memberRadii;
+    int hitObject = -1;
+    std::vector<ColliderRef> crossed;
+};
+
+bool SameRefs(const std::vector<ColliderRef>& a, const std::vector<ColliderRef>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ColliderRef& x, const ColliderRef& y) {
+        return x.object == y.object && x.instance == y.instance;
+    });
+}
+
+void BM_HyperScan(benchmark::State& state)
+{
+    WeaponScene scene(BOSS_LEVEL);
+    const int weapon = scene.om ? scene.om->FindObjectIndex("Destroyer_HyperLaser") : -1;
+    C_WeaponBossLaser* hyper = weapon >= 0 ? scene.om->GetComponentOf<C_WeaponBossLaser>(weapon) : nullptr;
+    C_Transform* mount = weapon >= 0 ? scene.om->GetComponentOf<C_Transform>(weapon) : nullptr;
+    if (!scene.Ready() || !hyper || !mount || hyper->laserObject < 0)
+    {
+        state.SkipWithError("the boss-weapons level has no ship, or no hyper laser with its beam");
+        return;
+    }
+    // Across the whole scene, above the ship, along +x.
+    mount->position = Vec3(-SCENE_HALF, BEAM_HEIGHT, 0.0f);
+    mount->rotation = DirectionToEuler(Vec3(1.0f, 0.0f, 0.0f));
+    mount->UpdateMatrix();
+    // One member in ON_BEAM_EVERY lies on the beam's line, spread along it.
+    for (size_t j = 0; j < scene.memberStarts.size(); j += ON_BEAM_EVERY)
+        scene.memberStarts[j] = Vec3(-SCENE_HALF + 2.0f * SCENE_HALF * float(j) / MEMBERS, BEAM_HEIGHT, 0.0f);
+    scene.ResetSwarm();
+    hyper->firing = true;
+    const InstanceTransform& beam = scene.om->GetComponentOf<C_TransformInstance>(hyper->laserObject)->instances[0];
+    PlainHyperScan plain(*scene.om, scene.om->FindObjectIndex("Destroyer")); // The scan skips its boss
+    double engine = 0.0, baseline = 0.0;
+    for (auto _ : state)
+    {
+        hyper->length = hyper->maxLength;
+        auto start = std::chrono::steady_clock::now();
+        hyper->Update(DT);
+        benchmark::ClobberMemory();
+        engine += Seconds(start);
+        start = std::chrono::steady_clock::now();
+        plain.Run(beam.position, hyper->beamDirection, hyper->size * 0.5f, hyper->maxLength);
+        benchmark::ClobberMemory();
+        baseline += Seconds(start);
+        if (plain.hitObject != hyper->hitObject || !SameRefs(plain.crossed, hyper->hitInstances))
+        {
+            state.SkipWithError("the hyper laser and the plain loop met different colliders");
+            return;
+        }
+    }
+    state.counters["objects"] = scene.om->ObjectCount();
+    state.counters["crossed"] = static_cast<double>(plain.crossed.size());
+    ReportFrame(state, engine, baseline);
+}
+BENCHMARK(BM_HyperScan)->Unit(benchmark::kMicrosecond);
+
+// A full cage on the hive boss of the boss-weapons level, launched and flown until every
+// carrier has arrived and its beam fires.
+int MakeCage(WeaponScene& scene)
+{
+    ObjectManager* om = scene.om;
+    const int boss = om->FindObjectIndex("HiveBoss");
+    if (boss < 0) return -1;
+    const int object = om->CreateObject("Bench_Cage", "", "", "", "");
+    Json::Value cage(Json::objectValue);
+    cage["velocity"] = 6000.0;
+    cage["lifespan"] = CARRIER_FLIGHT;
+    cage["firerate"] = CAGE_FIRERATE;
+    cage["projectileCount"] = CAGE_CARRIERS * CAGE_FIRERATE / CARRIER_FLIGHT;
+    cage["LaserJson"] = "Enemy_Weapon_LongLaser.json";
+    om->AddComponent(object, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+    om->AddComponent(object, CT_Mount, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
+    om->AddComponent(object, CT_WeaponRampageLaser, cage, cage);
+    om->GetComponentOf<C_Mount>(object)->targetIndex = boss;
+    scene.app->levelManager->RunImmediateSteps(object);
+    return object;
+}
+
+// One frame of the cage as the frame runs it: the cage first, then every beam's mount and long laser.
+void CageFrame(ObjectManager& om, C_WeaponRampageLaser& cage)
+{
+    cage.Update(DT);
+    for (const int beam : cage.beamObjects)
+        if (C_Mount* mount = om.GetComponentOf<C_Mount>(beam)) mount->Follow();
+    for (const int beam : cage.beamObjects)
+        if (C_WeaponLongLaser* laser = om.GetComponentOf<C_WeaponLongLaser>(beam)) laser->Update(DT);
+    for (const int beam : cage.beamObjects)
+        if (C_WeaponLongLaser* laser = om.GetComponentOf<C_WeaponLongLaser>(beam)) laser->LateUpdate(DT);
+}
+
+void BM_RampageCage(benchmark::State& state)
+{
+    WeaponScene scene(BOSS_LEVEL);
+    const int object = scene.Ready() ? MakeCage(scene) : -1;
+    C_WeaponRampageLaser* cage = object >= 0 ? scene.om->GetComponentOf<C_WeaponRampageLaser>(object) : nullptr;
+    if (!cage || cage->beamCount != CAGE_CARRIERS || !cage->Fire())
+    {
+        state.SkipWithError("no full cage on the boss-weapons level's hive boss");
+        return;
+    }
+    // Out of the volley and past the arrival frame, whose rays test the ship and the boss once.
+    for (float t = 0.0f; t <= CARRIER_FLIGHT + 2.0f * DT; t += DT) CageFrame(*scene.om, *cage);
+    const C_Collider* ship = scene.om->GetComponentOf<C_Collider>(scene.ship);
+    const C_RigidBody* shipBody = scene.om->GetComponentOf<C_RigidBody>(scene.ship);
+    const ShapeSphere* shipSphere = ship && !ship->shapes.empty() ? ship->shapes[0].Sphere() : nullptr;
+    if (!shipSphere || !shipBody || ship->shapes.size() != 1)
+    {
+        state.SkipWithError("the ship has no plain bounding sphere to cast against");
+        return;
+    }
+    std::vector<C_WeaponLongLaser*> firing;
+    std::vector<Vec3> origins, directions;
+    std::vector<float> radii, lengths;
+    for (size_t i = 0; i < cage->beamObjects.size(); ++i)
+    {
+        C_WeaponLongLaser* laser = scene.om->GetComponentOf<C_WeaponLongLaser>(cage->beamObjects[i]);
+        if (!laser || cage->beamTargets[i].blocked) continue;
+        firing.push_back(laser);
+    }
+    std::vector<bool> plainHits(firing.size()), engineHits(firing.size());
+    double engine = 0.0, baseline = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        cage->Update(DT);
+        for (C_WeaponLongLaser* laser : firing) laser->Update(DT);
+        for (size_t i = 0; i < firing.size(); ++i) engineHits[i] = firing[i]->hitObject == scene.ship;
+        for (C_WeaponLongLaser* laser : firing) laser->LateUpdate(DT);
+        benchmark::ClobberMemory();
+        engine += Seconds(start);
+        origins.clear();
+        directions.clear();
+        radii.clear();
+        lengths.clear();
+        // Each beam from its muzzle, as its hit test cast it.
+        for (const C_WeaponLongLaser* laser : firing)
+        {
+            origins.push_back(scene.om->GetComponentOf<C_Transform>(laser->owner)->position +
+                              laser->beamDirection * C_WeaponLongLaser::MUZZLE_AHEAD);
+            directions.push_back(laser->beamDirection);
+            radii.push_back(laser->size * 0.5f);
+            lengths.push_back(laser->maxDistance);
+        }
+        const Vec3 centre = shipSphere->Centre();
+        const Vec3 displacement = shipBody->velocity * DT;
+        start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < firing.size(); ++i)
+        {
+            float distance = 0.0f;
+            plainHits[i] = RaycastSphere(distance, origins[i], directions[i] * lengths[i], radii[i], centre,
+                                         displacement, shipSphere->radius);
+        }
+        benchmark::ClobberMemory();
+        baseline += Seconds(start);
+        if (plainHits != engineHits)
+        {
+            state.SkipWithError("the cage and the plain loop found different beams on the ship");
+            return;
+        }
+    }
+    state.counters["beams"] = static_cast<double>(firing.size());
+    state.counters["on_ship"] = static_cast<double>(std::count(plainHits.begin(), plainHits.end(), true));
+    ReportFrame(state, engine, baseline);
+}
+BENCHMARK(BM_RampageCage)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
 #include "core/Console.h"
@@ -29,6 +31,7 @@
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "ship/C_Character.h"
+#include "weapons/C_WeaponBossLaser.h"
 
 namespace
 {
@@ -491,4 +494,65 @@ TEST_F(ShipLevelData, TheWeaponsTestLevelHoldsEveryKindOfTarget)
     const C_Character* ship = objects->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(std::count(ship->unlockedWeapons.begin(), ship->unlockedWeapons.end(), true), WEAPON_COUNT);
+}
+
+// The boss-weapons level holds both bosses' rigs as their code will find them, the final
+// boss's guns have the "Shoot" their code plays, and its hyper beam, fired from the rig as it
+// stands, first stops on an exploding asteroid.
+TEST_F(ShipLevelData, TheBossWeaponsLevelHoldsBothRigsWithAsteroidsInTheHyperBeam)
+{
+    ASSERT_TRUE(StartLevel("Level_BossWeaponsTest.json"));
+    for (int i = 0; i < UPDATES; ++i) engine.app->Update(FRAME);
+    const GameObject* ball = objects->FindObject("HiveBossBall");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_TRUE(ball->HasComponent(CT_WeaponBossMachineGun));
+    const int destroyer = objects->FindObjectIndex("Destroyer");
+    ASSERT_GE(destroyer, 0);
+    int cages = 0, parts = 0, asteroids = 0, liveMembers = 0;
+    C_WeaponBossLaser* hyper = nullptr;
+    std::vector<std::string> shooters; // Objects whose gun plays "Shoot" on their model
+    for (int i = 0; i < objects->ObjectCount(); ++i)
+    {
+        const GameObject* o = objects->GetObject(i);
+        if (o->HasComponent(CT_WeaponBossLaser) || o->HasComponent(CT_WeaponChargeLaser)) shooters.push_back(o->name);
+        cages += o->HasComponent(CT_WeaponRampageLaser) ? 1 : 0;
+        asteroids += o->HasComponent(CT_ExplodingAsteroids) ? 1 : 0;
+        const C_Mount* mount = objects->GetComponentOf<C_Mount>(i);
+        const bool onDestroyer = mount && mount->targetIndex == destroyer;
+        if (o->HasComponent(CT_WeaponBossLaser) && onDestroyer) hyper = objects->GetComponentOf<C_WeaponBossLaser>(i);
+        if (o->HasComponent(CT_WeaponChargeLaser))
+        {
+            SCOPED_TRACE(o->name);
+            EXPECT_TRUE(onDestroyer);
+            EXPECT_TRUE(o->HasComponent(CT_UnitVital));
+            const bool numbered = !o->name.empty() && std::isdigit(static_cast<unsigned char>(o->name[0]));
+            EXPECT_TRUE(numbered || o->name == "BossLaser_VitalOrgan");
+            parts += numbered ? 1 : 0;
+        }
+        if (const C_TransformInstance* records = objects->GetComponentOf<C_TransformInstance>(i);
+            records && o->HasComponent(CT_ColliderInstance))
+        {
+            for (const InstanceTransform& record : records->instances) liveMembers += record.active ? 1 : 0;
+        }
+    }
+    EXPECT_GE(cages, 1);
+    EXPECT_GE(parts, 3);
+    EXPECT_NE(objects->FindObject("BossLaser_VitalOrgan"), nullptr);
+    EXPECT_GE(asteroids, 2);
+    EXPECT_GT(liveMembers, 0) << "live swarm members";
+    for (const std::string& name : shooters)
+    {
+        Scene model(Config(name, CT_Mesh)["mesh"].asString());
+        model.Load(ASSETS);
+        EXPECT_GT(model.GetAnimationDuration("Shoot"), 0) << name << ": " << model.name << " lacks Shoot";
+    }
+    ASSERT_NE(hyper, nullptr) << "no hyper laser mounted on the Destroyer";
+    hyper->firing = true;
+    bool charged = false;
+    for (int i = 0; i < 2 * UPDATES && !charged; ++i)
+    {
+        engine.app->Update(FRAME);
+        charged = hyper->hitObject >= 0 && objects->GetObject(hyper->hitObject)->HasComponent(CT_ExplodingAsteroids);
+    }
+    EXPECT_TRUE(charged) << "the hyper beam stops on " << hyper->hitObject;
 }

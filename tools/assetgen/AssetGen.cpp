@@ -43,5 +43,6 @@ int main(int argc, char** argv)
     GenerateHomingKit(root);
     GenerateSpawnKit(root);
     GenerateActorAssets(root);
+    GenerateBossWeapons(root);
     return 0;
 }

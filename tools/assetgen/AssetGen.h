@@ -16,6 +16,7 @@ void GenerateMissionAssets(const std::string& assetRoot);  // markers, location 
 void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
 void GenerateSpawnKit(const std::string& assetRoot);       // the kamikaze, the carrier, the spawn points
 void GenerateActorAssets(const std::string& assetRoot);    // the scripted scenes' title, portal and station
+void GenerateBossWeapons(const std::string& assetRoot);    // the hyper laser's and the charge-laser part's models
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -1,29 +1,56 @@
 // CaldruneDriver LEVEL: the real game on the level file LEVEL, with a timetable standing in for
-// the enemies and the energy pickups that are not built yet. Once the player has control it
+// the enemies, bosses and energy pickups that are not built yet. Once the player has control it
 // keeps the ship's weapon energy full, and every SALVO_SECONDS it wakes every turret, calls
 // C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and C_MissileSpawner::Fire on each
-// missile launcher, printing one "Driver : ..." line per round. Built with the tests only,
-// beside the level launcher; never installed or shipped.
+// missile launcher, printing one "Driver : ..." line per round.
+// On the boss-weapons level it also drives the bosses' guns as the bosses will, after BOSS_WAIT
+// seconds on a cycle of BOSS_CYCLE seconds: the hive boss turns to the ship and streams its
+// balls, then sends its beam cage; the final boss's hyper beam fires and fades; its
+// charge-laser parts charge and shoot without pause and are re-armed when the hyper beam has
+// held the ship. The ship's hull
+// is kept above a floor there, so that the run shows the bars drop without ending in a death.
+// Built with the tests only, beside the level launcher; never installed or shipped.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "core/AssetName.h"
+#include "core/C_Transform.h"
 #include "core/ComponentPool.h"
 #include "core/FrameTimer.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_Cannon.h"
 #include "ship/C_Character.h"
 #include "weapons/C_MissileSpawner.h"
+#include "weapons/C_UnitVital.h"
+#include "weapons/C_WeaponBossLaser.h"
+#include "weapons/C_WeaponBossMachineGun.h"
+#include "weapons/C_WeaponChargeLaser.h"
 #include "weapons/C_WeaponEnemyNebulus.h"
 #include "weapons/C_WeaponEnergy.h"
+#include "weapons/C_WeaponRampageLaser.h"
 
 namespace
 {
 constexpr float SALVO_SECONDS = 3.0f; // Between two rounds of enemy fire
 constexpr float FIRST_SALVO = 1.0f;   // Seconds of control before the first round
 constexpr float FULL_ENERGY = 100.0f;
+
+constexpr const char* BOSS_LEVEL = "Level_BossWeaponsTest.json";
+constexpr const char* HIVE_BOSS = "HiveBoss";
+constexpr float BOSS_CYCLE = 12.0f;       // Seconds of one round of both bosses' attacks
+constexpr float BOSS_WAIT = 3.0f;         // Seconds of control before it, so the bars settle whole
+constexpr float BALLS_END = 4.0f;         // The hive boss streams balls from 0 s to here
+constexpr float CAGE_END = 10.0f;         // then sends its cage, hidden again here
+constexpr float HYPER_START = 1.0f;       // The hyper beam is out from here
+constexpr float HYPER_END = 7.0f;         // to here, then fades
+constexpr float CHARGE_SECONDS = 3.0f;    // Written into every part's chargeDuration, as the final boss does
+constexpr float MUZZLE_SWAY = 600.0f;     // Units the ball muzzle sways to each side
+constexpr float MUZZLE_SWAY_RATE = 6.0f;  // Radians per second of the sway
+constexpr float HULL_FLOOR = 0.5f;        // Share of the ship's health the run keeps
 
 // One round: every turret launcher and every missile launcher fires once.
 void FireRound(ObjectManager& objects)
@@ -40,6 +67,83 @@ void FireRound(ObjectManager& objects)
     std::printf("Driver : salvo, %d turret launches, %d missile salvos\n", launched, fired);
     std::fflush(stdout);
 }
+
+void Say(const char* line)
+{
+    std::printf("Driver : %s\n", line);
+    std::fflush(stdout);
+}
+
+// The hive boss: faces the ship, streams balls with a swaying muzzle, then flies its cage.
+void DriveHive(ObjectManager& objects, float t, float previous, const Vec3& ship)
+{
+    if (C_Transform* boss = objects.FindComponentOf<C_Transform>(HIVE_BOSS))
+    {
+        const Vec3 toShip = ship - boss->position;
+        if (Length(toShip) > 0.0f) boss->rotation = DirectionToEuler(toShip);
+    }
+    objects.ForEachActive<C_WeaponBossMachineGun>([t, previous](C_WeaponBossMachineGun& gun) {
+        if (t < BALLS_END)
+        {
+            gun.SetMuzzleOffset(MUZZLE_SWAY * std::sin(t * MUZZLE_SWAY_RATE), 0.0f);
+            gun.Fire();
+        }
+        else if (previous < BALLS_END) gun.DeactivateProjectiles();
+    });
+    if (previous < BALLS_END && t >= BALLS_END) Say("hive boss, beam cage");
+    objects.ForEachActive<C_WeaponRampageLaser>([t, previous](C_WeaponRampageLaser& cage) {
+        if (previous < BALLS_END && t >= BALLS_END) cage.Fire();
+        if (previous < CAGE_END && t >= CAGE_END) cage.HideBeams();
+    });
+}
+
+// The final boss: the hyper beam's window, the parts' endless charges, re-arming on a hold.
+void DriveFinal(ObjectManager& objects, float t, float previous)
+{
+    bool held = false;
+    objects.ForEachActive<C_WeaponBossLaser>([t, previous, &held](C_WeaponBossLaser& hyper) {
+        hyper.firing = t >= HYPER_START && t < HYPER_END;
+        if (previous < HYPER_START && t >= HYPER_START) Say("final boss, hyper beam");
+        held = held || hyper.playerHeld;
+        hyper.playerHeld = false;
+    });
+    if (held) Say("final boss, parts re-armed");
+    objects.ForEachActive<C_WeaponChargeLaser>([held](C_WeaponChargeLaser& part) {
+        if (held) part.rearm = true;
+        if (part.firing) return;
+        part.chargeDuration = CHARGE_SECONDS;
+        part.firing = true;
+    });
+}
+
+void KeepHull(ObjectManager& objects)
+{
+    C_UnitVital* hull = objects.FindComponentOf<C_UnitVital>(PLAYER_SHIP_OBJECT);
+    if (hull && hull->healthPoint < hull->maxHP * HULL_FLOOR) hull->healthPoint = hull->maxHP * HULL_FLOOR;
+}
+
+// Seconds of control still to wait, then the time in the bosses' cycle.
+struct BossClock
+{
+    float wait = BOSS_WAIT;
+    float cycle = BOSS_CYCLE;
+};
+
+void DriveBosses(ObjectManager& objects, BossClock& clock, float dt)
+{
+    const C_Transform* ship = objects.FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
+    clock.wait -= dt;
+    if (!ship || clock.wait > 0.0f) return;
+    const float previous = clock.cycle;
+    clock.cycle += dt;
+    if (clock.cycle >= BOSS_CYCLE) clock.cycle -= BOSS_CYCLE;
+    // A new cycle starts both bosses' timetables from before their first step.
+    const float before = clock.cycle < previous ? -1.0f : previous;
+    if (before < 0.0f) Say("hive boss, ball stream");
+    DriveHive(objects, clock.cycle, before, ship->position);
+    DriveFinal(objects, clock.cycle, before);
+    KeepHull(objects);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,16 +155,18 @@ int main(int argc, char** argv)
         return 2;
     }
     float clock = SALVO_SECONDS - FIRST_SALVO;
-    return RunGame([&level, &clock](Application& app) {
+    BossClock bossClock;
+    return RunGame([&level, &clock, &bossClock](Application& app) {
         app.levelFile = level;
         // The frame's steps are traced by name; the timetable runs after the objects' update.
-        app.trace = [&app, &clock](const std::string& step) {
+        app.trace = [&app, &clock, &bossClock](const std::string& step) {
             if (step != "MenuManager::Update") return;
             ObjectManager& objects = *app.objectManager;
             const C_Character* ship = objects.FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
             if (!ship || !ship->controlEnabled || app.paused) return;
             if (C_WeaponEnergy* energy = objects.FindComponentOf<C_WeaponEnergy>(PLAYER_SHIP_OBJECT))
                 energy->energyLevel = FULL_ENERGY;
+            if (app.levelFile == BOSS_LEVEL) DriveBosses(objects, bossClock, app.frameTimer->frameSeconds);
             clock += app.frameTimer->frameSeconds;
             if (clock < SALVO_SECONDS) return;
             clock = 0.0f;
