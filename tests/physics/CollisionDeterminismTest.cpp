@@ -20,6 +20,7 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
+#include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
@@ -142,12 +143,14 @@ protected:
     }
     static void Put(Frame& frame, int value) { frame.push_back(static_cast<uint32_t>(value)); }
 
-    // Every position, velocity and contact of the level, object by object.
+    // Every position, velocity and contact of the level's colliding objects, object by object.
+    // The rest stays out: the fade overlay, for one, is black at the first start and white after.
     Frame Record(Activity& activity)
     {
         Frame frame;
         for (int object = 0; object < om->ObjectCount(); ++object)
         {
+            if (!om->GetComponentOf<C_Collider>(object) && !om->GetComponentOf<C_ColliderInstance>(object)) continue;
             if (const C_Transform* transform = om->GetComponentOf<C_Transform>(object))
             {
                 Put(frame, transform->position);
@@ -272,6 +275,10 @@ TEST_F(CollisionDeterminismTest, ThePhysicsDemoLevelReplaysBitForBit)
     engine.app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     const std::string scratch = MakeTempFolder("caldrune_replay_");
     engine.app->levelManager->documentsFolder = scratch + "/";
+    // The game loads every model and texture before its first level; loaded on demand, a
+    // model still loading in the first run would be ready in the second.
+    engine.app->renderer->LoadAllAssets();
+    engine.app->renderer->FinishLoading();
     Activity first;
     Activity second;
     const std::vector<Frame> once = RunLevel("Level_PhysicsTest.json", first);
