@@ -19,10 +19,9 @@
 //
 // BM_HyperScan: one frame of the final boss's hyper laser at full length across the boss-weapons
 // test level grown like the projectile frame's (300 units, 500 live swarm members), the beam
-// laid through the middle of the scene with one swarm member in ten on its line. Counters: frame_us, budget_fraction, plain_us (the
-// same beam casts over arrays of spheres and boxes, nearest centre kept), ratio and crossed
-// (members the beam crosses). Both sides must stop on the same collider and cross the same
-// members.
+// laid through the middle of the scene with one swarm member in ten on its line. Counters: frame_us, budget_fraction,
+// plain_us (the same beam casts over arrays of spheres and boxes, nearest centre kept), ratio and crossed (members the
+// beam crosses). Both sides must stop on the same collider and cross the same members.
 //
 // BM_RampageCage: one frame of a full rampage cage (256 carriers) on the same level with every
 // beam arrived and firing: the cage's pass and every long laser's update and late update.
@@ -601,7 +600,8 @@ struct PlainHyperScan
             const C_RigidBodyInstance* bodies = om.GetComponentOf<C_RigidBodyInstance>(object);
             const C_TransformInstance* records = om.GetComponentOf<C_TransformInstance>(object);
             if (!colliders || !bodies || !records) continue;
-            const size_t live = std::min({records->instances.size(), colliders->instanceColliders.size(), bodies->bodies.size()});
+            const size_t live =
+                std::min({records->instances.size(), colliders->instanceColliders.size(), bodies->bodies.size()});
             for (size_t j = 0; j < live; ++j)
             {
                 const ShapeSphere* sphere = colliders->instanceColliders[j].shapes.empty()

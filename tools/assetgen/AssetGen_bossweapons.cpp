@@ -15,15 +15,15 @@
 namespace
 {
 constexpr float PI = 3.14159265358979f;
-constexpr int SHOOT_FRAMES = 30;      // 60 a second; the guns play it at speed 3
+constexpr int SHOOT_FRAMES = 30; // 60 a second; the guns play it at speed 3
 constexpr float BARREL_RADIUS = 140.0f;
 constexpr float BARREL_LENGTH = 700.0f; // Units behind the mouth at z 0
 constexpr float RECOIL = 120.0f;        // Units the barrel kicks back mid-shot
 constexpr int VANES = 3;
-constexpr float VANE_RADIUS = 230.0f;   // Axis to a vane's centre
+constexpr float VANE_RADIUS = 230.0f; // Axis to a vane's centre
 constexpr int PETALS = 4;
-constexpr float POD_RADIUS = 0.3f;      // The part's pod inside the unit sphere's 0.5
-constexpr float PETAL_OPEN = 0.6f;      // Radians a petal opens mid-shot
+constexpr float POD_RADIUS = 0.3f; // The part's pod inside the unit sphere's 0.5
+constexpr float PETAL_OPEN = 0.6f; // Radians a petal opens mid-shot
 
 float Bump(float t) { return std::sin(PI * t); } // 0 at both ends, 1 mid-shot
 
@@ -84,8 +84,8 @@ Mesh Pod()
 
 std::string ChargeLaserPart()
 {
-    std::unique_ptr<aiScene> scene = SceneOfMeshes(
-        "bosschargelaser", {Pod(), Ring("petals", PETALS, POD_RADIUS, {0.08f, 0.08f, 0.0f}, 0.0f, 0.5f)});
+    std::unique_ptr<aiScene> scene =
+        SceneOfMeshes("bosschargelaser", {Pod(), Ring("petals", PETALS, POD_RADIUS, {0.08f, 0.08f, 0.0f}, 0.0f, 0.5f)});
     const auto open = [](float t) {
         Pose pose;
         // The petals flare as a crown: the ring widens along x and y and shortens along z.

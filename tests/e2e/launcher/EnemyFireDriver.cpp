@@ -41,16 +41,16 @@ constexpr float FULL_ENERGY = 100.0f;
 
 constexpr const char* BOSS_LEVEL = "Level_BossWeaponsTest.json";
 constexpr const char* HIVE_BOSS = "HiveBoss";
-constexpr float BOSS_CYCLE = 12.0f;       // Seconds of one round of both bosses' attacks
-constexpr float BOSS_WAIT = 3.0f;         // Seconds of control before it, so the bars settle whole
-constexpr float BALLS_END = 4.0f;         // The hive boss streams balls from 0 s to here
-constexpr float CAGE_END = 10.0f;         // then sends its cage, hidden again here
-constexpr float HYPER_START = 1.0f;       // The hyper beam is out from here
-constexpr float HYPER_END = 7.0f;         // to here, then fades
-constexpr float CHARGE_SECONDS = 3.0f;    // Written into every part's chargeDuration, as the final boss does
-constexpr float MUZZLE_SWAY = 600.0f;     // Units the ball muzzle sways to each side
-constexpr float MUZZLE_SWAY_RATE = 6.0f;  // Radians per second of the sway
-constexpr float HULL_FLOOR = 0.5f;        // Share of the ship's health the run keeps
+constexpr float BOSS_CYCLE = 12.0f;      // Seconds of one round of both bosses' attacks
+constexpr float BOSS_WAIT = 3.0f;        // Seconds of control before it, so the bars settle whole
+constexpr float BALLS_END = 4.0f;        // The hive boss streams balls from 0 s to here
+constexpr float CAGE_END = 10.0f;        // then sends its cage, hidden again here
+constexpr float HYPER_START = 1.0f;      // The hyper beam is out from here
+constexpr float HYPER_END = 7.0f;        // to here, then fades
+constexpr float CHARGE_SECONDS = 3.0f;   // Written into every part's chargeDuration, as the final boss does
+constexpr float MUZZLE_SWAY = 600.0f;    // Units the ball muzzle sways to each side
+constexpr float MUZZLE_SWAY_RATE = 6.0f; // Radians per second of the sway
+constexpr float HULL_FLOOR = 0.5f;       // Share of the ship's health the run keeps
 
 // One round: every turret launcher and every missile launcher fires once.
 void FireRound(ObjectManager& objects)
