@@ -475,7 +475,7 @@ TEST_F(ShipLevelData, TheWeaponsTestLevelHoldsEveryKindOfTarget)
             if (side == PLAYER_SIDE && o->name != PLAYER_SHIP_OBJECT) ++allies;
             if (o->tag != "Enemy" || !has(CT_UnitVital) || !has(CT_Destroy)) continue;
             const C_InvulnerableShield* shield = objects->GetComponentOf<C_InvulnerableShield>(i);
-            if (shield && !shield->released) ++shielded;
+            if (shield && !shield->broken) ++shielded;
             else ++units;
         }
         if (has(CT_ColliderInstance) && has(CT_RigidBodyInstance) && has(CT_TransformInstance))
