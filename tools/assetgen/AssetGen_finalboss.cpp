@@ -72,12 +72,12 @@ Mesh Barrel(float radius, float z0, float z1)
     return barrel;
 }
 
-// A shallow dish: a cone from the axis out to the rim, open towards +z.
+// A shallow dish around the barrel out to the rim, open towards +z.
 Mesh Dish()
 {
     Mesh dish{"dish", {}, {}};
     AddSurface(dish, 16, 4, [](float s, float t) {
-        const float around = 2.0f * PI * s, r = 0.5f * t;
+        const float around = 2.0f * PI * s, r = 0.05f + 0.45f * t;
         return Point{r * std::cos(around), r * std::sin(around), 0.3f * t * t};
     });
     return dish;
