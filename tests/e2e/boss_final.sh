@@ -13,7 +13,8 @@ e2e_start_x
 # The screen is 1280 x 720 (common.bash); the relay and the core lie straight ahead.
 CORE="500 200 780 400" # Around the crosshair, where the core shows
 # Points around the screen centre, inside the black hole once it has grown, off the
-# crosshair's ring.
+# crosshair's ring. The black hole is a dark violet disc on the black sky, with violet
+# specks falling into it; the sky, the core and the fire before it have no such colour.
 HOLE_POINTS="640 300 590 330 690 330 600 400 680 400"
 
 count() {
@@ -40,17 +41,18 @@ more_than() {
     [ "$seen" -gt "$3" ]
 }
 
-# True once at least four of the points around the centre are black: the sky there is blue.
+# True once at least two of the points around the centre are violet: much blue, some red, no green.
 hole_ahead() {
-    local black=0 r g b
+    local violet=0 r g b
     set -- $HOLE_POINTS
     while [ $# -ge 2 ]; do
         read -r r g b <<<"$(e2e_pixel "$id" "$1" "$2")"
-        [ "${r:-255}" -lt 8 ] && [ "${g:-255}" -lt 8 ] && [ "${b:-255}" -lt 8 ] && black=$((black + 1))
+        [ "${b:-0}" -ge 25 ] && [ "${g:-255}" -lt 12 ] && [ "${r:-255}" -lt "${b:-0}" ] &&
+            violet=$((violet + 1))
         shift 2
     done
-    seen="$black"
-    [ "$black" -ge 4 ]
+    seen="$violet"
+    [ "$violet" -ge 2 ]
 }
 
 fail() {
@@ -67,13 +69,14 @@ e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair a
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 # The crosshair turns red over a target: its pixels count before the glow does.
 red_before="$(count "$id" red $CORE)"
-hole_ahead && fail "the centre is black before any fire ($seen points)"
+hole_ahead && fail "the centre is violet before any fire ($seen points)"
 echo "PASS: after the arrival the ship and crosshair show; $red_before red pixels ahead"
 
-e2e_poll 600 0.2 firing more_than red "$CORE" $((red_before + 150)) ||
+# The core is a large disc: more red than the strike bursts on the relay before it.
+e2e_poll 600 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||
     fail "holding fire showed no red glow on the core ahead ($seen pixels)"
 echo "PASS: the core glows red ahead ($seen pixels)"
-e2e_poll 600 0.2 firing hole_ahead || fail "no black hole where the core was ($seen of 5 points black)"
+e2e_poll 600 0.2 firing hole_ahead || fail "no black hole where the core was ($seen of 5 points violet)"
 echo "PASS: a black hole shows where the core was"
 xdotool mouseup --window "$id" 1
 

@@ -17,8 +17,7 @@ protected:
     int RunDoor(float dt)
     {
         int updates = 0;
-        do
-        {
+        do {
             Door().Update(dt);
             ++updates;
         } while ((Door().closing || Door().opening) && updates < 1000);

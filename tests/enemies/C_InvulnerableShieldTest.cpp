@@ -38,10 +38,10 @@ TEST_F(C_InvulnerableShieldTest, AKillTaskBreaksTheShieldsItListsByOwnerOrGroupR
         bool rigBroken;
     };
     const Case cases[] = {
-        {"Shield", false, false},   // A kill task that lists another object
-        {"Wake", false, false},     // Not a kill task
-        {"BreakRig", false, true},  // Lists the shielded member's group root
-        {"BreakOwn", true, true},   // Lists the unit itself
+        {"Shield", false, false},  // A kill task that lists another object
+        {"Wake", false, false},    // Not a kill task
+        {"BreakRig", false, true}, // Lists the shielded member's group root
+        {"BreakOwn", true, true},  // Lists the unit itself
     };
     for (const Case& c : cases)
     {

@@ -295,7 +295,8 @@ TEST_F(C_LaserBossTest, BadKeysAreBoundedOrKeepTheirDefaultsWithALine)
         EXPECT_EQ(Lines(c.line), 1) << c.config << " printed " << testing::PrintToString(lines);
     }
     lines.clear();
-    C_LaserBoss& typed = MakeCore(R"({ "TotalCriticalPoints": 2, "CriticalVitalPoints1": "half", "MaxBlackholeSize": [1] })");
+    C_LaserBoss& typed =
+        MakeCore(R"({ "TotalCriticalPoints": 2, "CriticalVitalPoints1": "half", "MaxBlackholeSize": [1] })");
     EXPECT_FLOAT_EQ(typed.criticalPoints[2].threshold, 0.0f);
     EXPECT_FLOAT_EQ(typed.maxBlackholeSize, 100.0f);
     EXPECT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
@@ -307,7 +308,8 @@ TEST_F(C_LaserBossTest, MissingPrefabsAreNamedByTheLoaderAndTheFightAndEndingGoO
     C_LaserBoss& boss = MakeCore("{}");
     boss.Initialize();
     boss.PostInitialize();
-    for (const char* prefab : {"EmitterGroupBossLaserFeedBack.json", "EmitterGroupBlack.json", "ShootingBossBlackhole.json"})
+    for (const char* prefab :
+         {"EmitterGroupBossLaserFeedBack.json", "EmitterGroupBlack.json", "ShootingBossBlackhole.json"})
     {
         const std::string line = "Error | File : " + levels->assetRoot + "data/gameobjects/" + prefab + " not found";
         EXPECT_EQ(Lines(line), 1) << prefab << ": " << testing::PrintToString(lines);

@@ -62,7 +62,7 @@ TEST_F(C_LaserBossEndingTest, TheCurvesRunAfterTheDelayAndZeroDurationsGiveTheEn
     };
     // Durations of 2 s: growth from the fifth frame, the pull from the eighth.
     // Until the pull starts the force keeps its first value, 10, and the black hole its scale.
-    const Row defaults[] = {{4, 1.0f, 100.0f, 10.0f, false},      {5, 0.0f, 100.0f, 10.0f, false},
+    const Row defaults[] = {{4, 1.0f, 100.0f, 10.0f, false},       {5, 0.0f, 100.0f, 10.0f, false},
                             {6, 0.78125f, 98.4375f, 10.0f, false}, {7, 6.25f, 87.5f, 10.0f, false},
                             {8, 21.09375f, 57.8125f, 0.0f, false}, {9, 50.0f, 0.0f, 0.46875f, true},
                             {12, 50.0f, 0.0f, 30.0f, true}};

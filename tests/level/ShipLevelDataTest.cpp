@@ -517,7 +517,8 @@ TEST_F(ShipLevelData, TheBossTestLevelRunsItsShieldDoorAndCoreOnItsTasks)
     const C_ForceFieldDoor* door = objects->FindComponentOf<C_ForceFieldDoor>("BossTest_Door");
     ASSERT_NE(door, nullptr);
     EXPECT_TRUE(fire(600, [&] { return door->frame == 9.0f; })) << "the door runs shut on the first task";
-    EXPECT_TRUE(fire(1200, [&] { return missions->GetCurrentTaskName() == "FinalCore"; })) << "the gun destroys the relay";
+    EXPECT_TRUE(fire(1200, [&] { return missions->GetCurrentTaskName() == "FinalCore"; }))
+        << "the gun destroys the relay";
     const C_LaserBoss* boss = objects->FindComponentOf<C_LaserBoss>("Destroyer");
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(std::count(boss->chargeLaserSlots.begin(), boss->chargeLaserSlots.end(), -1), 0);

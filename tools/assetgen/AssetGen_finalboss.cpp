@@ -1,7 +1,9 @@
 // The final boss's kit and the mission-keyed scenery:
-// - "FinalCore.obj" (a faceted ball, radius 0.5), "FinalCore_Ring.obj" (a flat ring that
-//   frames it), "FinalBoss_Gun.obj" (a charge-laser part: a block with a barrel on +z) and
-//   "FinalBoss_Emitter.obj" (the main laser's dish, open on +z);
+// - "FinalCore.obj" (a faceted ball, radius 0.5) and "FinalCore_Ring.obj" (a flat ring that
+//   frames it);
+// - ASCII FBX for the two weapon parts, which loop "Shoot" while they fire:
+//   "FinalBoss_Gun.fbx" (a charge-laser part: a block with a barrel on +z that recoils) and
+//   "FinalBoss_Emitter.fbx" (the main laser's dish, open on +z, that throbs);
 // - "ShieldBubble.fbx", a sphere of radius 0.5 with "Activate": it swells to twice its size
 //   and flattens away as it bursts;
 // - "fx_door.png", the force field's sheet: ten 64 x 64 cells in one row, the field thinning
@@ -22,6 +24,7 @@ constexpr int BUBBLE_SLICES = 24; // The bubble is seen from close by
 constexpr int BUBBLE_FRAMES = 30; // "Activate", played at speed 2
 constexpr int DOOR_CELL = 64;     // "framesize" of fx_door.png
 constexpr int DOOR_FRAMES = 10;   // Frames 0 to 9 of "Door"
+constexpr int SHOOT_FRAMES = 20;  // A loop of "Shoot", played at speed 3
 
 Mesh Ball(const std::string& name, int slices)
 {
@@ -54,10 +57,8 @@ Mesh Ring()
         for (unsigned i = 0; i < n; ++i)
         {
             const unsigned a = base + 2 * i, b = base + 2 * ((i + 1) % n);
-            if (side == 0)
-                AddQuad(mesh, a, b, b + 1, a + 1);
-            else
-                AddQuad(mesh, a, a + 1, b + 1, b);
+            if (side == 0) AddQuad(mesh, a, b, b + 1, a + 1);
+            else AddQuad(mesh, a, a + 1, b + 1, b);
         }
     }
     return mesh;
@@ -81,6 +82,36 @@ Mesh Dish()
         return Point{r * std::cos(around), r * std::sin(around), 0.3f * t * t};
     });
     return dish;
+}
+
+// The barrel slides back and returns over the loop; the block holds still.
+std::unique_ptr<aiScene> GunScene()
+{
+    std::unique_ptr<aiScene> scene = SceneOfMeshes(
+        "FinalBoss_Gun", {Box("block", {-0.3f, -0.3f, -0.5f}, {0.3f, 0.3f, 0.2f}), Barrel(0.12f, 0.2f, 1.0f)});
+    const auto still = [](float) { return Pose{}; };
+    const auto recoil = [](float t) {
+        Pose pose;
+        pose.position = aiVector3D(0.0f, 0.0f, -0.2f * std::sin(PI * t));
+        return pose;
+    };
+    AddAnimations(*scene, {BakeAnimation("Shoot", SHOOT_FRAMES, {"block", "barrel"}, {still, recoil})});
+    return scene;
+}
+
+// The dish swells and settles over the loop around its barrel.
+std::unique_ptr<aiScene> EmitterScene()
+{
+    std::unique_ptr<aiScene> scene = SceneOfMeshes("FinalBoss_Emitter", {Dish(), Barrel(0.08f, -0.4f, 0.1f)});
+    const auto throb = [](float t) {
+        Pose pose;
+        const float s = 1.0f + 0.15f * std::sin(PI * t);
+        pose.scaling = aiVector3D(s, s, 1.0f);
+        return pose;
+    };
+    const auto still = [](float) { return Pose{}; };
+    AddAnimations(*scene, {BakeAnimation("Shoot", SHOOT_FRAMES, {"dish", "barrel"}, {throb, still})});
+    return scene;
 }
 
 std::unique_ptr<aiScene> BubbleScene()
@@ -118,10 +149,13 @@ void GenerateFinalBossKit(const std::string& assetRoot)
     const std::string models = assetRoot + "models/";
     WriteAsset(models + "FinalCore.obj", ToObj({Ball("core", CORE_FACETS)}));
     WriteAsset(models + "FinalCore_Ring.obj", ToObj({Ring()}));
-    WriteAsset(models + "FinalBoss_Gun.obj", ToObj({Box("block", {-0.3f, -0.3f, -0.5f}, {0.3f, 0.3f, 0.2f}),
-                                                    Barrel(0.12f, 0.2f, 1.0f)}));
-    WriteAsset(models + "FinalBoss_Emitter.obj", ToObj({Dish(), Barrel(0.08f, -0.4f, 0.1f)}));
-    const std::string fbx = ToFbx(*BubbleScene(), "ShieldBubble.fbx");
-    if (!fbx.empty()) WriteAsset(models + "ShieldBubble.fbx", fbx);
+    const std::pair<const char*, std::unique_ptr<aiScene>> scenes[] = {{"FinalBoss_Gun.fbx", GunScene()},
+                                                                       {"FinalBoss_Emitter.fbx", EmitterScene()},
+                                                                       {"ShieldBubble.fbx", BubbleScene()}};
+    for (const auto& [file, scene] : scenes)
+    {
+        const std::string fbx = ToFbx(*scene, file);
+        if (!fbx.empty()) WriteAsset(models + file, fbx);
+    }
     WriteImage(assetRoot + "textures/fx_door.png", DoorSheet());
 }
