@@ -163,7 +163,6 @@ void ChangeToBossMusic()
     }
 }
 
-
 void RaceRing()
 {
     if (C_Sound* sfx = SoundOf("SFXObject1")) sfx->Play("PassRing");

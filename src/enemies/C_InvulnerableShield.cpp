@@ -64,7 +64,8 @@ void C_InvulnerableShield::FollowOwner()
 void C_InvulnerableShield::StartBreak()
 {
     ObjectManager* objects = ObjectManager::Instance();
-    if (C_Mesh* mesh = objects->GetComponentOf<C_Mesh>(shieldObject)) mesh->PlayAnimation(BREAK_ANIMATION, BREAK_SPEED, false, false);
+    if (C_Mesh* mesh = objects->GetComponentOf<C_Mesh>(shieldObject))
+        mesh->PlayAnimation(BREAK_ANIMATION, BREAK_SPEED, false, false);
     if (C_Sound* sound = objects->GetComponentOf<C_Sound>(owner))
     {
         sound->playedOnce = false;

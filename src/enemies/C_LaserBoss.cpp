@@ -32,13 +32,13 @@ bool BlackHoleReached = false;
 
 namespace
 {
-constexpr int MAX_CRITICAL_POINTS = 64;       // Rows beyond this would be hyper-laser cycles nobody sees
-constexpr float AWAKEN_SHAKE = 10.0f;         // Camera shake while the core glows up
-constexpr float RAMP_SEGMENT = 0.4f;          // Scaled seconds per colour of the awakening ramp
-constexpr float SPIN_RATE = 5.0f;             // Degrees per second on each axis during the barrage
-constexpr float PART_CHARGE = 3.0f;           // Seconds each charge-laser part charges
-constexpr float AIM_RAMP_SHARE = 0.75f;       // Share of the firing time the aim speed ramps over
-constexpr float ENDING_SHAKE_RATE = 10.0f;    // Shake gained per second during the ending
+constexpr int MAX_CRITICAL_POINTS = 64;    // Rows beyond this would be hyper-laser cycles nobody sees
+constexpr float AWAKEN_SHAKE = 10.0f;      // Camera shake while the core glows up
+constexpr float RAMP_SEGMENT = 0.4f;       // Scaled seconds per colour of the awakening ramp
+constexpr float SPIN_RATE = 5.0f;          // Degrees per second on each axis during the barrage
+constexpr float PART_CHARGE = 3.0f;        // Seconds each charge-laser part charges
+constexpr float AIM_RAMP_SHARE = 0.75f;    // Share of the firing time the aim speed ramps over
+constexpr float ENDING_SHAKE_RATE = 10.0f; // Shake gained per second during the ending
 constexpr float ENDING_SHAKE_MAX = 10.0f;
 constexpr float TURN_RATE = 4.0f;             // Share of the turn to the core per second, clamped to 1
 constexpr const char* CORE_TAG = "FinalCore"; // Picks the core's own death sound
@@ -97,10 +97,8 @@ void ReadFinite(const Json::Value& config, const char* key, float& out)
 {
     float read = out;
     if (!ReadFloat(config, key, read)) return;
-    if (std::isfinite(read))
-        out = read;
-    else
-        Console::Warning(std::string("LaserBoss : \"") + key + "\" is not finite, default kept");
+    if (std::isfinite(read)) out = read;
+    else Console::Warning(std::string("LaserBoss : \"") + key + "\" is not finite, default kept");
 }
 
 Vec3 ParticleAngles(const Vec3& forward)
@@ -272,7 +270,8 @@ void C_LaserBoss::FindParts()
                              std::to_string(chargeLaserSlots.size() - 1) + ", skipped");
     }
     C_WeaponBossLaser* laser = ComponentOf<C_WeaponBossLaser>(mainLaserObject);
-    if (!laser && !partsReported) Console::Warning("LaserBoss : \"" + (core ? core->name : std::string()) + "\" has no main laser");
+    if (!laser && !partsReported)
+        Console::Warning("LaserBoss : \"" + (core ? core->name : std::string()) + "\" has no main laser");
     beamObject = laser ? laser->laserObject : -1;
     partsReported = true;
 }
@@ -284,8 +283,7 @@ void C_LaserBoss::Update(float dt)
     if (GamePaused()) return;
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;
-    if (ending)
-        UpdateEnding();
+    if (ending) UpdateEnding();
     else
     {
         tree.root->Run();
@@ -344,10 +342,8 @@ void C_LaserBoss::AimChase(float dt)
     aimTimer += dt;
     const float ramp = AIM_RAMP_SHARE * fireDuration;
     float speed = aimSpeedMin;
-    if (aimTimer >= ramp)
-        speed = aimSpeedMax;
-    else if (aimTimer > 0.0f)
-        speed = (aimSpeedMax - aimSpeedMin) * (aimTimer / ramp) * (aimTimer / ramp) + aimSpeedMin;
+    if (aimTimer >= ramp) speed = aimSpeedMax;
+    else if (aimTimer > 0.0f) speed = (aimSpeedMax - aimSpeedMin) * (aimTimer / ramp) * (aimTimer / ramp) + aimSpeedMin;
     const Vec3 step = (p - aimPoint).Normalize() * (speed * dt * FrameTimer::TimeScale());
     aimSphere.centre = Vec4(aimPoint.x, aimPoint.y, aimPoint.z, 1.0f);
     aimSphere.radius = aimCaptureRadius;
@@ -377,10 +373,8 @@ bool C_LaserBoss::Awaken()
     const Vec3 a = colourRamp[static_cast<size_t>(rampIndex)];
     const Vec3 b = colourRamp[static_cast<size_t>(rampIndex) + 1];
     Vec3 colour = a;
-    if (rampTimer >= RAMP_SEGMENT)
-        colour = b;
-    else if (rampTimer > 0.0f)
-        colour = a + (b - a) * (rampTimer / RAMP_SEGMENT);
+    if (rampTimer >= RAMP_SEGMENT) colour = b;
+    else if (rampTimer > 0.0f) colour = a + (b - a) * (rampTimer / RAMP_SEGMENT);
     glowColour = colour / 255.0f;
     rampTimer += frameTime * FrameTimer::TimeScale();
     if (rampTimer < RAMP_SEGMENT) return false;
@@ -570,7 +564,8 @@ void C_LaserBoss::ShowBlackHole()
     }
     TurnPlayerToBoss();
     const float holeScale = maxBlackholeSize * CubicShare(blackHoleTimer, bhShrinkDuration);
-    if (C_Transform* hole = ComponentOf<C_Transform>(blackHoleObject)) hole->scale = Vec3(holeScale, holeScale, holeScale);
+    if (C_Transform* hole = ComponentOf<C_Transform>(blackHoleObject))
+        hole->scale = Vec3(holeScale, holeScale, holeScale);
     const float coreScale = startScale * (1.0f - CubicShare(shrinkTimer, bossShrinkDuration));
     core->scale = Vec3(coreScale, coreScale, coreScale);
     blackHoleTimer += scaled;

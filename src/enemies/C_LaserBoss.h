@@ -83,40 +83,40 @@ public:
     SequenceNode attackSequence; // armNode, hyperSequence
     SequenceNode rootSequence;   // screamNode, awakenNode, attackSequence
     bool screamed = false;
-    int rampIndex = 0;                        // Segment of the awakening's colour ramp
-    std::vector<Vec3> colourRamp;             // 14 colours, 0 to 255
-    float rampTimer = 0.0f;                   // Scaled seconds into the segment
-    bool awake = false;                       // The awakening is over
-    int criticalIndex = 1;                    // Row of criticalPoints the health heads for
-    int totalCriticalPoints = 0;              // "TotalCriticalPoints"
+    int rampIndex = 0;                         // Segment of the awakening's colour ramp
+    std::vector<Vec3> colourRamp;              // 14 colours, 0 to 255
+    float rampTimer = 0.0f;                    // Scaled seconds into the segment
+    bool awake = false;                        // The awakening is over
+    int criticalIndex = 1;                     // Row of criticalPoints the health heads for
+    int totalCriticalPoints = 0;               // "TotalCriticalPoints"
     std::vector<CriticalPoint> criticalPoints; // Row 0 is full health
-    Vec3 baseEmissive;                        // The core mesh's emissive at PostInitialize
-    Vec3 glowColour;                          // Written to the core mesh every frame
-    std::string taskName;                     // "TaskName": the task that wakes the core
+    Vec3 baseEmissive;                         // The core mesh's emissive at PostInitialize
+    Vec3 glowColour;                           // Written to the core mesh every frame
+    std::string taskName;                      // "TaskName": the task that wakes the core
     int blackHoleObject = -1;
     bool ending = false;
-    float maxBlackholeSize = 100.0f;   // "MaxBlackholeSize": the black hole's final scale
-    float bhShrinkDuration = 2.0f;     // "BHShrinkDuration": seconds of the black hole's growth
+    float maxBlackholeSize = 100.0f; // "MaxBlackholeSize": the black hole's final scale
+    float bhShrinkDuration = 2.0f;   // "BHShrinkDuration": seconds of the black hole's growth
     float blackHoleTimer = 0.0f;
-    float bossShrinkDuration = 2.0f;   // "BossShrinkDuration": seconds of the core's shrinking
+    float bossShrinkDuration = 2.0f; // "BossShrinkDuration": seconds of the core's shrinking
     float shrinkTimer = 0.0f;
-    float startScale = 1.0f;           // The core's scale x at PostInitialize
-    float delayDuration = 2.0f;        // "DelayDuration": death to the growth
+    float startScale = 1.0f;    // The core's scale x at PostInitialize
+    float delayDuration = 2.0f; // "DelayDuration": death to the growth
     float delayTimer = 0.0f;
-    float suckDelayDuration = 2.0f;    // "SuckDelayDuration": shrinking before the pull
-    float suckMagnitude = 10.0f;       // Current pull force
-    float suckMaxMag = 30.0f;          // "SuckMaxMag"
+    float suckDelayDuration = 2.0f; // "SuckDelayDuration": shrinking before the pull
+    float suckMagnitude = 10.0f;    // Current pull force
+    float suckMaxMag = 30.0f;       // "SuckMaxMag"
     float suckTimer = 0.0f;
-    float suckDuration = 2.0f;         // "SuckDuration": seconds to the full pull
-    float cameraShake = 0.0f;          // Given to the chase camera while the ending runs
-    float hudDissolve = 1.0f;          // Fraction of the HUD models' triangles drawn
-    int laserPhase = 0;                // 0 barrage, 1 hyper laser
-    float chargeTimer = 0.0f;          // Raw seconds of charge-up
+    float suckDuration = 2.0f; // "SuckDuration": seconds to the full pull
+    float cameraShake = 0.0f;  // Given to the chase camera while the ending runs
+    float hudDissolve = 1.0f;  // Fraction of the HUD models' triangles drawn
+    int laserPhase = 0;        // 0 barrage, 1 hyper laser
+    float chargeTimer = 0.0f;  // Raw seconds of charge-up
     float chargeDuration = 3.0f;
-    float fireDuration = 10.0f;        // Longest firing; the aim ramp takes 0.75 of it
-    float fireTimer = 0.0f;            // Raw seconds of firing
-    bool fireStarted = false;          // The main laser was told to fire this cycle
-    bool barrageReady = false;         // The barrage set-up ran since the last phase change
+    float fireDuration = 10.0f; // Longest firing; the aim ramp takes 0.75 of it
+    float fireTimer = 0.0f;     // Raw seconds of firing
+    bool fireStarted = false;   // The main laser was told to fire this cycle
+    bool barrageReady = false;  // The barrage set-up ran since the last phase change
 
 private:
     void BuildTree();

@@ -57,7 +57,7 @@ public:
     std::string TaskName() const override { return GetCurrentTaskName(); }
     int TaskType() const override { return GetCurrentTaskType(); }
     const std::vector<int>* TaskKillObjects() const override;
-    MissionTask* TaskAt(int index) const;   // Null outside the list
+    MissionTask* TaskAt(int index) const; // Null outside the list
     // Shows or hides the task display and turns the checks with it; the ship's HUD calls it.
     void SetTaskUiVisible(bool visible);
     void ApplyWeaponUnlock(); // The rewards of the task at currentTask and of the one before
