@@ -121,7 +121,7 @@ EXCEPTIONS = {
     # The ship's endings fade its crosshair and white overlay, which are interface quads.
     "ship/C_Character_death.cpp": {"game/C_UI.h"},
     # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
-    # while the ship has control, and the hit scans pass over unreleased invulnerable shields.
+    # while the ship has control, and the hit scans pass over unbroken invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
     # The energy neither drains nor glows while the game is paused.
     "weapons/C_WeaponEnergy.cpp": {HUB},
@@ -136,6 +136,10 @@ EXCEPTIONS = {
     "weapons/C_Bullet.cpp": {"enemies/C_LaserBoss.h", "enemies/C_ShootingBoss.h"},
     # The shielded enemy's launcher spawns its missiles from the stock of its spawner.
     "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
+    # The final boss drives its main laser and charge-laser parts, takes its death through
+    # its core's health, and shakes the chase camera as it wakes and dies.
+    "enemies/C_LaserBoss.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossLaser.h",
+                                "weapons/C_WeaponChargeLaser.h", "ship/C_CameraFollow.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
     # The enemies hold still while the game is paused: the layer reads the run state here only.

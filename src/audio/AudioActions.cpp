@@ -163,20 +163,6 @@ void ChangeToBossMusic()
     }
 }
 
-void ChangeToBossEndMusic()
-{
-    if (C_Sound* boss = SoundOf("BackgroundMusicBoss")) BoundaryStop(*boss, BOSS_BAR_MS);
-    if (C_Sound* ending = SoundOf("BackgroundMusicEnd")) ending->endMusicStarted = true;
-    if (C_Sound* stinger = SoundOf("BackgroundEnd"))
-    {
-        stinger->startReferenceKey = IndexOf("BackgroundMusicBoss");
-        stinger->audioName = "BackgroundBossEnd";
-        stinger->startPeriod = BOSS_END_START_MS;
-        stinger->startOnBoundary = true;
-        stinger->play = true;
-    }
-}
-
 void RaceRing()
 {
     if (C_Sound* sfx = SoundOf("SFXObject1")) sfx->Play("PassRing");
@@ -203,6 +189,20 @@ void EnemyWaveDetected()
     if (C_Sound* voice = SoundOf("Sevrina")) voice->Play("VO-EnemyWaveDetected");
 }
 } // namespace
+
+void ChangeToBossEndMusic()
+{
+    if (C_Sound* boss = SoundOf("BackgroundMusicBoss")) BoundaryStop(*boss, BOSS_BAR_MS);
+    if (C_Sound* ending = SoundOf("BackgroundMusicEnd")) ending->endMusicStarted = true;
+    if (C_Sound* stinger = SoundOf("BackgroundEnd"))
+    {
+        stinger->startReferenceKey = IndexOf("BackgroundMusicBoss");
+        stinger->audioName = "BackgroundBossEnd";
+        stinger->startPeriod = BOSS_END_START_MS;
+        stinger->startOnBoundary = true;
+        stinger->play = true;
+    }
+}
 
 void ChangeToLoopBackgroundMusic()
 {

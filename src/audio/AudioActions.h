@@ -10,3 +10,6 @@ void RegisterAudioActions(ActionRegistry& registry);
 
 // Back to the loop music; the AudioManager also runs it when the action music times out.
 void ChangeToLoopBackgroundMusic();
+
+// The boss music to its end; the final boss's death runs it directly.
+void ChangeToBossEndMusic();

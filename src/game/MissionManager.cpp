@@ -139,6 +139,13 @@ std::string MissionManager::GetCurrentTaskName() const
     return task ? task->name : "Completed";
 }
 
+const std::vector<int>* MissionManager::TaskKillObjects() const
+{
+    const MissionTask* task = CurrentTask();
+    const auto* kill = task ? task->PassAs<TaskPassKill>() : nullptr;
+    return kill ? &kill->killObjects : nullptr;
+}
+
 int MissionManager::GetCurrentTaskType() const
 {
     const MissionTask* task = CurrentTask();

@@ -20,15 +20,16 @@
 #include <vector>
 
 #include "core/MathTypes.h"
+#include "enemies/MissionTaskView.h"
 #include "game/MissionTask.h"
 
 class ActionRegistry;
 
-class MissionManager
+class MissionManager : public MissionTaskView
 {
 public:
     MissionManager();
-    ~MissionManager();
+    ~MissionManager() override;
     MissionManager(const MissionManager&) = delete;
     MissionManager& operator=(const MissionManager&) = delete;
 
@@ -52,7 +53,11 @@ public:
     int GetCurrentTaskType() const;         // 0 outside the list
     std::string GetCurrentTaskText() const; // "Mission Accomplished" outside the list
     const MissionTask* CurrentTask() const; // Null outside the list
-    MissionTask* TaskAt(int index) const;   // Null outside the list
+    // The enemies' view of the current task.
+    std::string TaskName() const override { return GetCurrentTaskName(); }
+    int TaskType() const override { return GetCurrentTaskType(); }
+    const std::vector<int>* TaskKillObjects() const override;
+    MissionTask* TaskAt(int index) const; // Null outside the list
     // Shows or hides the task display and turns the checks with it; the ship's HUD calls it.
     void SetTaskUiVisible(bool visible);
     void ApplyWeaponUnlock(); // The rewards of the task at currentTask and of the one before

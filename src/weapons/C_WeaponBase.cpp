@@ -278,7 +278,7 @@ bool C_WeaponBase::InTargetKinds(const std::vector<int>& kinds, int kind)
 bool C_WeaponBase::ShieldHolds(int object)
 {
     const C_InvulnerableShield* shield = ObjectManager::Instance()->GetComponentOf<C_InvulnerableShield>(object);
-    return shield && !shield->released;
+    return shield && !shield->broken;
 }
 
 int C_WeaponBase::ObjectCount() { return ObjectManager::Instance()->ObjectCount(); }

@@ -122,12 +122,12 @@ protected:
     static void LoadIfSpawned(int object);
     static bool InTargetKinds(const std::vector<int>& kinds, int kind);
     // Part (A)'s test of an active object with a collider: its side is a target, the
-    // collider is enabled and no unreleased invulnerable shield covers it.
+    // collider is enabled and no unbroken invulnerable shield covers it.
     bool TargetsObject(int object) const;
     // Part (B)'s test of an object with an instance collider and instance bodies: its side
     // is a target and the collider is enabled.
     bool TargetsInstances(int object) const;
-    // The object carries an invulnerable shield the mission has not released yet.
+    // The object carries an invulnerable shield the mission has not broken yet.
     static bool ShieldHolds(int object);
 
     // Visits every object as the frame's hit scan does and calls onStrike for each strike.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -23,10 +24,14 @@
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
 #include "core/Console.h"
+#include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_InvulnerableShield.h"
+#include "enemies/C_LaserBoss.h"
+#include "enemies/C_ForceFieldDoor.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_TransformInstance.h"
+#include "game/MissionManager.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
@@ -478,7 +483,7 @@ TEST_F(ShipLevelData, TheWeaponsTestLevelHoldsEveryKindOfTarget)
             if (side == PLAYER_SIDE && o->name != PLAYER_SHIP_OBJECT) ++allies;
             if (o->tag != "Enemy" || !has(CT_UnitVital) || !has(CT_Destroy)) continue;
             const C_InvulnerableShield* shield = objects->GetComponentOf<C_InvulnerableShield>(i);
-            if (shield && !shield->released) ++shielded;
+            if (shield && !shield->broken) ++shielded;
             else ++units;
         }
         if (has(CT_ColliderInstance) && has(CT_RigidBodyInstance) && has(CT_TransformInstance))
@@ -555,4 +560,37 @@ TEST_F(ShipLevelData, TheBossWeaponsLevelHoldsBothRigsWithAsteroidsInTheHyperBea
         charged = hyper->hitObject >= 0 && objects->GetObject(hyper->hitObject)->HasComponent(CT_ExplodingAsteroids);
     }
     EXPECT_TRUE(charged) << "the hyper beam stops on " << hyper->hitObject;
+}
+
+TEST_F(ShipLevelData, TheBossTestLevelRunsItsShieldDoorAndCoreOnItsTasks)
+{
+    ASSERT_TRUE(StartLevel("Level_BossTest.json"));
+    MissionManager* missions = engine.app->missionManager.get();
+    objects->FindComponentOf<C_Character>("Character")->controlEnabled = true;
+    const auto fire = [&](int frames, const std::function<bool()>& until) {
+        for (int i = 0; i < frames && !until(); ++i)
+        {
+            engine.app->inputManager->mouseButtons[MOUSE_LEFT] = KEY_HELD;
+            engine.app->Update(FRAME);
+        }
+        return until();
+    };
+    const C_InvulnerableShield* shield = objects->FindComponentOf<C_InvulnerableShield>("BossTest_Relay");
+    ASSERT_NE(shield, nullptr);
+    EXPECT_TRUE(fire(UPDATES, [&] { return shield->broken; })) << "the first task breaks the relay's shield";
+    const C_ForceFieldDoor* door = objects->FindComponentOf<C_ForceFieldDoor>("BossTest_Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(fire(600, [&] { return door->frame == 9.0f; })) << "the door runs shut on the first task";
+    EXPECT_TRUE(fire(1200, [&] { return missions->GetCurrentTaskName() == "FinalCore"; }))
+        << "the gun destroys the relay";
+    const C_LaserBoss* boss = objects->FindComponentOf<C_LaserBoss>("Destroyer");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(std::count(boss->chargeLaserSlots.begin(), boss->chargeLaserSlots.end(), -1), 0);
+    EXPECT_EQ(boss->chargeLaserSlots.size(), 3u);
+    EXPECT_NE(boss->beamObject, -1);
+    EXPECT_TRUE(fire(1200, [&] { return boss->awake; })) << "the core wakes on its task";
+    EXPECT_TRUE(fire(3000, [&] { return boss->ending; })) << "the gun destroys the core";
+    EXPECT_TRUE(fire(3000, [&] { return BlackHoleReached(); })) << "the black hole takes the ship";
+    SetBlackHoleReached(false);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
 }

@@ -228,7 +228,7 @@ TEST_F(C_WeaponBaseTest, TheScanStrikesOnlyTargetKindsAndPassesDisabledAndShield
     EXPECT_EQ(StruckObjects(StepAlongZ(ahead, 300.0f)), std::vector<int>{unit});
     EXPECT_TRUE(StruckObjects(StepAlongZ(behind, 300.0f)).empty()); // "WeaponOwner" 1 is the ship's own side
     EXPECT_TRUE(StruckObjects(StepAlongZ(above, 300.0f)).empty());
-    Get<C_InvulnerableShield>(shielded)->released = true;
+    Get<C_InvulnerableShield>(shielded)->broken = true;
     EXPECT_EQ(StruckObjects(StepAlongZ(above, 300.0f)), std::vector<int>{shielded});
     Get<C_Collider>(unit)->disabled = true;
     EXPECT_TRUE(StruckObjects(StepAlongZ(ahead, 300.0f)).empty());

@@ -30,7 +30,7 @@ protected:
         // Every target starts far away; each test brings in the ones it needs.
         ResetUnit("Target_Unit", Vec3(FAR, 0.0f, 0.0f), 10.0f);
         ResetUnit("Target_Shielded", Vec3(-FAR, 0.0f, 0.0f), 10.0f);
-        Find<C_InvulnerableShield>("Target_Shielded")->released = true;
+        Find<C_InvulnerableShield>("Target_Shielded")->broken = true;
         for (int j = 0; j < 4; ++j) PlaceSwarmMember(j, Vec3(0.0f, FAR, FAR * j), 10.0f);
     }
 

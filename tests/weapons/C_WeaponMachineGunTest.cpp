@@ -213,7 +213,7 @@ TEST_F(C_WeaponMachineGunTest, AShotThroughTwoUnitsInOneStepStrikesBothAndGainsT
     C_WeaponMachineGun& mg = Gun();
     MoveObject("Target_Unit", Vec3(25.0f, 0.0f, 140.0f), 10.0f);
     MoveObject("Target_Shielded", Vec3(25.0f, 0.0f, 170.0f), 10.0f);
-    Find<C_InvulnerableShield>("Target_Shielded")->released = true;
+    Find<C_InvulnerableShield>("Target_Shielded")->broken = true;
     Energy().energyLevel = 0.0f;
     ASSERT_TRUE(FireNow());
     mg.Update(FRAME); // The shot at z 100 sweeps on to z 200

@@ -44,5 +44,6 @@ int main(int argc, char** argv)
     GenerateSpawnKit(root);
     GenerateActorAssets(root);
     GenerateBossWeapons(root);
+    GenerateFinalBossKit(root);
     return 0;
 }

@@ -17,6 +17,7 @@ void GenerateHomingKit(const std::string& assetRoot);      // the homing launche
 void GenerateSpawnKit(const std::string& assetRoot);       // the kamikaze, the carrier, the spawn points
 void GenerateActorAssets(const std::string& assetRoot);    // the scripted scenes' title, portal and station
 void GenerateBossWeapons(const std::string& assetRoot);    // the hyper laser's and the charge-laser part's models
+void GenerateFinalBossKit(const std::string& assetRoot);   // the final boss, its shield bubble, the door sheet
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -721,6 +721,17 @@ void SpawnSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "PortalOpen", opening, true));
 }
 
+void FinalBossSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer scream = Sweep(1800.0, 70, 34, 0.45f, Wave::Bright);
+    AddTone(scream, 0.0, 1800.0, NoteHz(37), 0.25f, Wave::Square, 40.0, 600.0);
+    events.push_back(Effect(out, "BossScream", scream, true));
+    events.push_back(Effect(out, "BossLaserCharge", Sweep(3000.0, 40, 84, 0.15f, Wave::Soft), true));
+    Buffer burst = Sweep(700.0, 88, 60, 0.3f, Wave::Sine);
+    AddNoise(burst, 0.0, 700.0, 0.3f, 200.0, true);
+    events.push_back(Effect(out, "ShieldBreak", burst, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -737,5 +748,6 @@ void GenerateSounds(const std::string& assetRoot)
     HomingSounds(out, events);
     BossBeamSounds(out, events);
     SpawnSounds(out, events);
+    FinalBossSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }

@@ -1,0 +1,14 @@
+#include "enemies/SpawnAtOnce.h"
+
+#include "level/LevelManager.h"
+
+int SpawnAtOnce(const std::string& prefab, const std::string& name)
+{
+    LevelManager* levels = LevelManager::Instance();
+    if (!levels) return -1;
+    const bool saved = levels->InitOnSpawn;
+    levels->InitOnSpawn = true;
+    const int object = levels->InstantiatePrefab(prefab, name, "dontsave", "");
+    levels->InitOnSpawn = saved;
+    return object;
+}
