@@ -304,7 +304,7 @@ struct PlainFrame
             if (collider && o->HasComponent(CT_RigidBody))
             {
                 const C_InvulnerableShield* shield = om->GetComponentOf<C_InvulnerableShield>(object);
-                if (!targeted(collider->weaponOwner) || collider->disabled || (shield && !shield->released)) continue;
+                if (!targeted(collider->weaponOwner) || collider->disabled || (shield && !shield->broken)) continue;
                 AddTarget(*collider->shapes[0].Sphere(), -1);
             }
             else if (instances && o->HasComponent(CT_RigidBodyInstance) && targeted(instances->weaponOwner))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "LevelTestSupport.h"
@@ -552,7 +553,13 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->LoadConfig();
     levels->LoadAnimationList();
-    EXPECT_EQ(levels->spriteSheets.size(), 9u);
+    // One sheet per texture the list names, however many entries share it.
+    Json::Value list;
+    ASSERT_TRUE(Json::Reader().parse(ReadText(levels->assetRoot + "data/AnimationList.json"), list));
+    std::set<std::string> textures;
+    for (const Json::Value& entry : list["Animations"]) textures.insert(entry["texturename"].asString());
+    EXPECT_GE(textures.size(), 10u);
+    EXPECT_EQ(levels->spriteSheets.size(), textures.size());
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
         engine.app->levelFile = level;
