@@ -41,5 +41,6 @@ int main(int argc, char** argv)
     GenerateFieldWeapons(root);
     GenerateMissionAssets(root);
     GenerateHomingKit(root);
+    GenerateMenuAssets(root);
     return 0;
 }
