@@ -552,7 +552,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->LoadConfig();
     levels->LoadAnimationList();
-    EXPECT_EQ(levels->spriteSheets.size(), 8u);
+    EXPECT_EQ(levels->spriteSheets.size(), 9u);
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
         engine.app->levelFile = level;
