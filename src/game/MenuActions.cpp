@@ -148,8 +148,10 @@ void LaunchLevel(const char* fromScreen, const std::string& file, bool fromLevel
     SetSubScreen(SUB_CLEAR);
     ObjectManager* om = ObjectManager::Instance();
     if (GameObject* boundary = om ? om->FindObject("Boundary") : nullptr) boundary->active = false;
-    // The ship's fly-out carries the launch to the chosen level.
-    if (C_Character* ship = Ship()) ship->StartVictoryFlyOut();
+    SetHud(false);
+    // The ship's fly-out carries the launch to the chosen level; from the menu its push
+    // starts from nothing.
+    if (C_Character* ship = Ship()) ship->flyOutRequested = true;
     if (!fromLevelSelect) return;
     if (MissionManager* missions = MissionManager::Instance()) missions->ignoreSavedCheckpoint = true;
 }
