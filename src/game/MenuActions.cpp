@@ -22,8 +22,8 @@ namespace
 {
 constexpr float VOLUME_STEP = 0.25f;                               // One step of the volume buttons
 constexpr const char* QUALITY_CAPTIONS[] = {"LOW", "MED", "HIGH"}; // By RenderQuality
-constexpr int MENU_VIEW = 3;                 // The chase camera's offset set for the menu
-constexpr float MENU_VIEW_EASE = 10.0f;      // The camera eases ten times slower into it
+constexpr int MENU_VIEW = 3;                                       // The chase camera's offset set for the menu
+constexpr float MENU_VIEW_EASE = 10.0f;                            // The camera eases ten times slower into it
 constexpr float MENU_VIEW_EASE_SECONDS = 1.0f;
 
 enum SubScreen
@@ -47,8 +47,8 @@ struct ScreenAction
     ScreenChange second;
     const char* current; // The menu's new current screen, null to leave it
     SubScreen subScreen;
-    bool transition;     // The new screen's buttons animate in
-    void (*after)();     // Run last; null for nothing
+    bool transition; // The new screen's buttons animate in
+    void (*after)(); // Run last; null for nothing
 };
 
 constexpr ScreenChange NONE = {nullptr, false};
@@ -88,7 +88,13 @@ constexpr ScreenAction SCREEN_ACTIONS[] = {
     {"PCreditsBack", {"UI_Pause", true}, {"UI_Credits", false}, "UI_Pause", SUB_CLEAR, true, nullptr},
     {"Restart", {"UI_Pause", false}, NONE, nullptr, SUB_SET, false, nullptr},
     {"ClearSavedData", {"UI_CSD", true}, {"UI_Options", false}, "UI_CSD", SUB_SET, true, ResetClearedPopup},
-    {"MenuHowToPlay", {"UI_Options", false}, {"UI_HTPOptions", true}, "UI_HTPOptions", SUB_SET, true, ShowHowToPlayPicture},
+    {"MenuHowToPlay",
+     {"UI_Options", false},
+     {"UI_HTPOptions", true},
+     "UI_HTPOptions",
+     SUB_SET,
+     true,
+     ShowHowToPlayPicture},
     {"MenuHowToPlayBack", {"UI_Options", true}, {"UI_HTPOptions", false}, "UI_Options", SUB_SET, true, nullptr},
     {"POptions", {"UI_Pause", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true, nullptr},
     {"POptionsBack", {"UI_Pause", true}, {"UI_Options", false}, "UI_Pause", SUB_CLEAR, true, nullptr},

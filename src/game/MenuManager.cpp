@@ -26,26 +26,26 @@ namespace
 {
 MenuManager* instance = nullptr;
 
-constexpr float TITLE_DELAY = 1.0f;          // s from the title's any key to the menu
-constexpr float CONFIRM_DELAY = 0.1f;        // s from a confirm key to the click
-constexpr float STICK_THRESHOLD = 0.75f;     // Stick deflection that counts as a direction
-constexpr float STICK_REPEAT = 0.1f;         // s of holding per repeated stick step
-constexpr float TRANSITION_RATE = 2.0f;      // Transition clock per second: 0.5 s in all
-constexpr float BLINK_FADE = 0.25f;          // s of the prompt's fade in and fade out
-constexpr float BLINK_IN_END = 0.26f;        // The fade-in runs below this
-constexpr float BLINK_OUT_START = 0.5f;      // The fade-out runs above this
-constexpr float BLINK_PERIOD = 1.0f;         // s of one blink
-constexpr float POPUP_SETTLE = 3.0f;         // s of the popup's elastic settle
-constexpr float POPUP_SHOWN = 4.0f;          // s before the popup shrinks
-constexpr float POPUP_SHRINK_RATE = 4.0f;    // Shrinks to nothing in 1/4 s
-constexpr float POPUP_READY = 1.0f;          // s from the shrink's start to closed
+constexpr float TITLE_DELAY = 1.0f;       // s from the title's any key to the menu
+constexpr float CONFIRM_DELAY = 0.1f;     // s from a confirm key to the click
+constexpr float STICK_THRESHOLD = 0.75f;  // Stick deflection that counts as a direction
+constexpr float STICK_REPEAT = 0.1f;      // s of holding per repeated stick step
+constexpr float TRANSITION_RATE = 2.0f;   // Transition clock per second: 0.5 s in all
+constexpr float BLINK_FADE = 0.25f;       // s of the prompt's fade in and fade out
+constexpr float BLINK_IN_END = 0.26f;     // The fade-in runs below this
+constexpr float BLINK_OUT_START = 0.5f;   // The fade-out runs above this
+constexpr float BLINK_PERIOD = 1.0f;      // s of one blink
+constexpr float POPUP_SETTLE = 3.0f;      // s of the popup's elastic settle
+constexpr float POPUP_SHOWN = 4.0f;       // s before the popup shrinks
+constexpr float POPUP_SHRINK_RATE = 4.0f; // Shrinks to nothing in 1/4 s
+constexpr float POPUP_READY = 1.0f;       // s from the shrink's start to closed
 constexpr float PI = 3.14159265358979f;
-constexpr int BAR_TOP = 4;                   // Highest bar step
-constexpr int BAR_START = 3;                 // The bars' look at each level start
-constexpr int OPTIONS_BUTTONS = 10;          // The options screen's table covers indices 0..9
-constexpr int EXCLUDED_A = -1;               // buttonIndex values in no list
+constexpr int BAR_TOP = 4;          // Highest bar step
+constexpr int BAR_START = 3;        // The bars' look at each level start
+constexpr int OPTIONS_BUTTONS = 10; // The options screen's table covers indices 0..9
+constexpr int EXCLUDED_A = -1;      // buttonIndex values in no list
 constexpr int EXCLUDED_B = -2;
-constexpr float TASK_UI_SPEED = 3.0f;        // s the task victory text types over
+constexpr float TASK_UI_SPEED = 3.0f; // s the task victory text types over
 
 const Vec3 POPUP_SCALE{450.0f, 500.0f, 0.0f};
 const Vec3 POPUP_OVERLAY_SCALE{512.0f, 128.0f, 0.0f};
@@ -61,9 +61,9 @@ constexpr const char* BAR_FRAMES[] = {"NoVolume", "OneBar", "TwoBar", "ThreeBar"
 constexpr const char* LEVEL_CAPTIONS[] = {"Tutorial", "Rift", "City", "Hive", "Core", "Race"};
 
 // A button goes to the first screen its tag names, in this order.
-constexpr const char* GROUP_ORDER[] = {"UI_Pause",       "UI_Confirmation", "UI_HowToPlay", "UI_Menu",
-                                       "UI_QuitMenu",    "UI_LevelSelect",  "UI_Options",   "UI_HTPOptions",
-                                       "UI_Credits",     "UI_CSD"};
+constexpr const char* GROUP_ORDER[] = {"UI_Pause",    "UI_Confirmation", "UI_HowToPlay", "UI_Menu",
+                                       "UI_QuitMenu", "UI_LevelSelect",  "UI_Options",   "UI_HTPOptions",
+                                       "UI_Credits",  "UI_CSD"};
 constexpr const char* MAIN_MENU_SCREENS[] = {"UI_Menu", "UI_QuitMenu", "UI_LevelSelect"};
 // Objects the main menu shows nothing useful without.
 constexpr const char* MAIN_MENU_OBJECTS[] = {PROMPT, LEVEL_CAPTION, POPUP, POPUP_OVERLAY, MUSIC_BAR, EFFECTS_BAR};
@@ -219,7 +219,8 @@ void MenuManager::CheckMainMenuObjects() const
     ObjectManager* om = Objects();
     for (const char* name : MAIN_MENU_OBJECTS)
     {
-        if (!om || om->FindObjectIndex(name) == -1) Console::Warning("Menu : the main menu has no \"" + std::string(name) + "\"");
+        if (!om || om->FindObjectIndex(name) == -1)
+            Console::Warning("Menu : the main menu has no \"" + std::string(name) + "\"");
     }
 }
 
@@ -262,8 +263,7 @@ bool MenuManager::UpdateTitle(float dt)
     Blink(dt);
     InputManager* input = InputManager::Instance();
     uint8_t padSlot = 0;
-    const bool anyInput =
-        keyDown || (input && (input->IsMousePressed(MOUSE_LEFT) || input->AnyPadButtonDown(padSlot)));
+    const bool anyInput = keyDown || (input && (input->IsMousePressed(MOUSE_LEFT) || input->AnyPadButtonDown(padSlot)));
     if (!confirmPending && anyInput)
     {
         if (C_Button* prompt = Named<C_Button>(PROMPT)) prompt->Click();
@@ -289,7 +289,9 @@ void MenuManager::Blink(float dt)
     }
     if (blinkIn > BLINK_OUT_START)
     {
-        alpha = blinkOut <= 0.0f ? 1.0f : blinkOut >= BLINK_FADE ? 0.0f : (1.0f + std::cos(4.0f * PI * blinkOut)) / 2.0f;
+        alpha = blinkOut <= 0.0f         ? 1.0f
+                : blinkOut >= BLINK_FADE ? 0.0f
+                                         : (1.0f + std::cos(4.0f * PI * blinkOut)) / 2.0f;
         blinkOut += dt;
     }
     if (blinkIn > BLINK_PERIOD)
@@ -358,7 +360,8 @@ void MenuManager::TakeOverMouse(const std::vector<int>& list)
     {
         const C_Button* button = ButtonOf(object);
         if (!button || !button->hovered) continue;
-        keyboardFocus = input->cursorX == static_cast<int>(storedMouseX) && input->cursorY == static_cast<int>(storedMouseY);
+        keyboardFocus =
+            input->cursorX == static_cast<int>(storedMouseX) && input->cursorY == static_cast<int>(storedMouseY);
         return;
     }
 }

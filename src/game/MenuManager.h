@@ -67,7 +67,7 @@ public:
         STEP_LEFT = 3,
     };
 
-    bool keyboardFocus = true;      // Keys or pad own the highlight; buttons ignore a resting mouse
+    bool keyboardFocus = true;       // Keys or pad own the highlight; buttons ignore a resting mouse
     std::string screen = "UI_Pause"; // The current screen
     int selection = 0;               // Place in the current screen's list
     float confirmTimer = 0.0f;       // Seconds since confirmPending was set
@@ -78,12 +78,12 @@ public:
     float storedMouseX = 0.0f;       // Cursor (client pixels) at the last key or pad step
     float storedMouseY = 0.0f;
     std::map<std::string, std::vector<int>> screenButtons; // Object indices by screen, in buttonIndex order
-    bool transitionActive = false;   // The backdrop re-forms
-    bool popupOpen = false;          // The cleared-data popup shows
-    int musicStep = 3;               // Music bar, 0..4
-    int effectsStep = 3;             // Effects bar, 0..4
-    bool popupClosing = false;       // The popup shrinks away
-    float popupTimer = 0.0f;         // Seconds since the popup opened
+    bool transitionActive = false;                         // The backdrop re-forms
+    bool popupOpen = false;                                // The cleared-data popup shows
+    int musicStep = 3;                                     // Music bar, 0..4
+    int effectsStep = 3;                                   // Effects bar, 0..4
+    bool popupClosing = false;                             // The popup shrinks away
+    float popupTimer = 0.0f;                               // Seconds since the popup opened
 
 private:
     void GroupButtons();

@@ -108,7 +108,7 @@ TEST_F(C_ButtonTest, BothLooksFollowTheMouseUnlessTheKeyboardHasTheFocus)
         int selection; // The menu's afterwards (it starts at 0)
     };
     const Row rows[] = {
-        {true, 3, false, hoverLook, 3},   {false, 3, false, hoverLook, 3}, {true, 3, true, normalLook, 0},
+        {true, 3, false, hoverLook, 3},  {false, 3, false, hoverLook, 3}, {true, 3, true, normalLook, 0},
         {false, 3, true, normalLook, 0}, {true, -1, false, hoverLook, 0},
     };
     for (const Row& row : rows)

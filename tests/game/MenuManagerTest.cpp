@@ -126,7 +126,7 @@ TEST_F(MenuManagerTest, StickDirectionsNeedAStrictlyDominantAxisAndRepeatEverySe
         int selection; // After 14 frames at 60 fps, from 0
     };
     const Row rows[] = {
-        {0.0f, -0.8f, 2}, {0.0f, 0.8f, 3},  {0.8f, 0.0f, 2}, {-0.8f, 0.0f, 3},
+        {0.0f, -0.8f, 2},  {0.0f, 0.8f, 3}, {0.8f, 0.0f, 2},  {-0.8f, 0.0f, 3},
         {0.0f, -0.75f, 0}, {0.8f, 0.8f, 0}, {0.8f, -0.8f, 0},
     };
     for (const Row& row : rows)
@@ -163,16 +163,25 @@ TEST_F(MenuManagerTest, OptionsFollowTheirTableAndOtherScreensWrap)
     };
     using M = MenuManager;
     const Row rows[] = {
-        {"UI_Options", 10, 3, M::STEP_DOWN, 5},  {"UI_Options", 10, 0, M::STEP_RIGHT, 7},
-        {"UI_Options", 10, 8, M::STEP_LEFT, 1},  {"UI_Options", 10, 9, M::STEP_UP, 9},
-        {"UI_Options", 10, 9, M::STEP_RIGHT, 0}, {"UI_Options", 10, 0, M::STEP_DOWN, 1},
-        {"UI_Options", 10, 4, M::STEP_LEFT, 3},  {"UI_Menu", 5, 4, M::STEP_DOWN, 0},
-        {"UI_Menu", 5, 0, M::STEP_UP, 4},        {"UI_Menu", 5, 0, M::STEP_LEFT, 4},
-        {"UI_Menu", 5, 4, M::STEP_RIGHT, 0},     {"UI_Optionsx", 10, 3, M::STEP_DOWN, 4},
+        {"UI_Options", 10, 3, M::STEP_DOWN, 5},
+        {"UI_Options", 10, 0, M::STEP_RIGHT, 7},
+        {"UI_Options", 10, 8, M::STEP_LEFT, 1},
+        {"UI_Options", 10, 9, M::STEP_UP, 9},
+        {"UI_Options", 10, 9, M::STEP_RIGHT, 0},
+        {"UI_Options", 10, 0, M::STEP_DOWN, 1},
+        {"UI_Options", 10, 4, M::STEP_LEFT, 3},
+        {"UI_Menu", 5, 4, M::STEP_DOWN, 0},
+        {"UI_Menu", 5, 0, M::STEP_UP, 4},
+        {"UI_Menu", 5, 0, M::STEP_LEFT, 4},
+        {"UI_Menu", 5, 4, M::STEP_RIGHT, 0},
+        {"UI_Optionsx", 10, 3, M::STEP_DOWN, 4},
         // Guards: an empty list, a short options list, a selection outside the list.
-        {"UI_Menu", 0, 0, M::STEP_DOWN, 0},      {"UI_Options", 4, 3, M::STEP_DOWN, 3},
-        {"UI_Options", 4, 0, M::STEP_RIGHT, 0},  {"UI_Options", 4, 2, M::STEP_UP, 1},
-        {"UI_Menu", 3, -2, M::STEP_DOWN, -2},    {"UI_Menu", 3, 5, M::STEP_UP, 5},
+        {"UI_Menu", 0, 0, M::STEP_DOWN, 0},
+        {"UI_Options", 4, 3, M::STEP_DOWN, 3},
+        {"UI_Options", 4, 0, M::STEP_RIGHT, 0},
+        {"UI_Options", 4, 2, M::STEP_UP, 1},
+        {"UI_Menu", 3, -2, M::STEP_DOWN, -2},
+        {"UI_Menu", 3, 5, M::STEP_UP, 5},
     };
     for (const Row& row : rows)
         EXPECT_EQ(MenuManager::StepSelection(row.screen, row.count, row.from, row.direction), row.to)
@@ -231,9 +240,10 @@ TEST_F(MenuManagerTest, BadIndicesAndAShortOptionsScreenSayWhichScreen)
     Button("D", "UI_Credits", 0);
     Screen("UI_Options", 4);
     menus->OnLevelStart();
-    EXPECT_EQ(lines, (std::vector<std::string>{"Menu : screen \"UI_Pause\" has gaps or duplicates in \"buttonIndex\"",
-                                               "Menu : screen \"UI_Options\" has 4 buttons of 10",
-                                               "Menu : screen \"UI_Credits\" has gaps or duplicates in \"buttonIndex\""}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Menu : screen \"UI_Pause\" has gaps or duplicates in \"buttonIndex\"",
+                                        "Menu : screen \"UI_Options\" has 4 buttons of 10",
+                                        "Menu : screen \"UI_Credits\" has gaps or duplicates in \"buttonIndex\""}));
 }
 
 TEST_F(MenuManagerTest, TheMainMenuNamesWhatItCannotDoWithout)

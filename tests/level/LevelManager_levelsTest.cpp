@@ -105,9 +105,9 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
     EXPECT_EQ(
         ObjectNames(),
         (Names{
-            "Screen",        "EditorCamera", "FPS",      "Cursor",  "Skysphere",        "Rock",       "",
-            "Lost",          "Lamp",         "Station",  "Core",    "ArmLeft",          "",           "",
-            "Hollow",        "Bare",         "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
+            "Screen",        "EditorCamera",  "FPS",      "Cursor",  "Skysphere",        "Rock",       "",
+            "Lost",          "Lamp",          "Station",  "Core",    "ArmLeft",          "",           "",
+            "Hollow",        "Bare",          "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
             "Task_Transfer", "Task_Location", "Task_UI"}));
     EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));

@@ -66,7 +66,7 @@ Image KeysPicture()
     {
         float x, y, w;
     };
-    const Key keys[] = {{110, 60, 50}, {50, 120, 50}, {110, 120, 50}, {170, 120, 50}, {400, 60, 50},
+    const Key keys[] = {{110, 60, 50},  {50, 120, 50},  {110, 120, 50}, {170, 120, 50}, {400, 60, 50},
                         {340, 120, 50}, {400, 120, 50}, {460, 120, 50}, {256, 200, 220}};
     Image image(PICTURE_W, PICTURE_H, 4);
     image.Fill([&](float x, float y) {
@@ -102,7 +102,8 @@ Image DamagedPlating()
     image.Fill([](float x, float y) {
         const bool seam = static_cast<int>(x) % 64 < 2 || static_cast<int>(y) % 64 < 2;
         const float scorch = std::exp(-(std::pow(x - 170.0f, 2.0f) + std::pow(y - 90.0f, 2.0f)) / 3000.0f);
-        const float crack = std::fabs(std::sin(x * 0.09f) * 20.0f + 100.0f - y) < 1.5f && x > 60 && x < 220 ? 1.0f : 0.0f;
+        const float crack =
+            std::fabs(std::sin(x * 0.09f) * 20.0f + 100.0f - y) < 1.5f && x > 60 && x < 220 ? 1.0f : 0.0f;
         const float grey = seam ? 0.25f : 0.55f + 0.05f * std::sin(x * 0.7f) * std::sin(y * 0.3f);
         const float v = grey * (1.0f - 0.8f * scorch) * (1.0f - 0.9f * crack);
         return Rgba{Byte(v), Byte(v * 0.97f), Byte(v * 0.94f), 255};
