@@ -274,7 +274,10 @@ TEST_F(MenuManagerTest, EnterAndDownInOneFrameConfirmTheNewSelectionATenthLater)
         sound->play = false;
         Frame();
         ++frames;
-        if (calls["Click1"] == 0) EXPECT_EQ(sound->audioName, "UI_ButtonConfirm");
+        if (calls["Click1"] == 0)
+        {
+            EXPECT_EQ(sound->audioName, "UI_ButtonConfirm");
+        }
     }
     EXPECT_EQ(calls["Click1"], 1);
     EXPECT_EQ(calls["Click0"], 0);
