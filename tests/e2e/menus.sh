@@ -36,12 +36,13 @@ PAUSE="100 180 420 490"
 MUSIC_BAR="470 384 670 408"
 QUALITY_LABEL="560 320 720 348"
 
-# A key pressed long enough for any frame rate to see it, then let go.
+# A key held long enough for a slow frame to see it (a down and an up within one frame
+# cancel out), then let go. Held keys do not repeat in the menus.
 press() {
     xdotool keydown --window "$id" "$1"
-    sleep 0.25
+    sleep 0.6
     xdotool keyup --window "$id" "$1"
-    sleep 0.25
+    sleep 0.3
 }
 title_up() { [ "$(colour bright $TITLE)" -gt 150 ]; }
 menu_up() { [ "$(colour warm $MENU)" -gt 100 ]; }
