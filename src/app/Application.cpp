@@ -287,7 +287,7 @@ void Application::Update(float dt)
         levelScript(dt);
     }
     Trace("MenuManager::Update");
-    menuManager->Update();
+    menuManager->Update(dt);
     Trace("Renderer::RenderFrame");
     renderer->RenderFrame(dt);
     Trace("AudioManager::Update");

@@ -112,7 +112,7 @@ void InputManager::PressBackButton(bool inMainMenu)
     if (!menus) return;
     for (const BackButton& entry : BACK_BUTTONS)
     {
-        if (menus->currentScreen != entry.screen) continue;
+        if (menus->screen != entry.screen) continue;
         const char* name = inMainMenu ? entry.mainMenu : entry.inLevel;
         if (!name) return;
         if (C_Button* button = NamedComponent<C_Button>(name)) button->Click();
@@ -142,7 +142,7 @@ void InputManager::PauseSequence()
     SetActive("Character_Crosshair", false);
     if (C_Character* ship = NamedComponent<C_Character>(PLAYER_SHIP_OBJECT)) ship->SetHUDVisible(false);
     MenuManager* menus = MenuManager::Instance();
-    if (menus) savedScreen = menus->currentScreen;
+    if (menus) savedScreen = menus->screen;
     if (AudioManager* audio = AudioManager::Instance()) audio->DuckVolumes();
     MenuManager::ShowScreen(PAUSE_TAG, true);
     if (!menus) return;

@@ -192,12 +192,12 @@ void Window::WindowProc(const WinMessage& msg)
     case WM_KEYDOWN:
         if (input) input->OnKeyDown(vk);
         if (gui) gui->OnKeyDown(vk);
-        if (menus) menus->anyKey = true;
+        if (menus) menus->keyDown = true;
         break;
     case WM_KEYUP:
         if (input) input->OnKeyUp(vk);
         if (gui) gui->OnKeyUp(vk);
-        if (menus) menus->anyKey = false;
+        if (menus) menus->keyDown = false;
         break;
     case WM_CHAR:
         if (gui) gui->io.AddInputCharacter(static_cast<unsigned int>(msg.wParam));

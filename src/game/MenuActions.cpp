@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/ActionRegistry.h"
+#include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
@@ -13,16 +14,20 @@
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
+#include "graphics/C_MeshAlpha.h"
+#include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 
 namespace
 {
 constexpr float VOLUME_STEP = 0.25f;                               // One step of the volume buttons
 constexpr const char* QUALITY_CAPTIONS[] = {"LOW", "MED", "HIGH"}; // By RenderQuality
+constexpr int MENU_VIEW = 3;                                       // The chase camera's offset set for the menu
+constexpr float MENU_VIEW_EASE = 10.0f;                            // The camera eases ten times slower into it
+constexpr float MENU_VIEW_EASE_SECONDS = 1.0f;
 
 enum SubScreen
 {
-    SUB_KEEP,  // The sub-screen flag is left as it is
     SUB_SET,   // A sub-screen opens: the back key presses its back button
     SUB_CLEAR, // Back on a main screen: the back key pauses again
 };
@@ -43,38 +48,58 @@ struct ScreenAction
     const char* current; // The menu's new current screen, null to leave it
     SubScreen subScreen;
     bool transition; // The new screen's buttons animate in
+    void (*after)(); // Run last; null for nothing
 };
 
 constexpr ScreenChange NONE = {nullptr, false};
 
-constexpr ScreenAction SCREEN_ACTIONS[] = {
-    {"QuitGame", {"UI_Confirmation", true}, {"UI_Pause", false}, "UI_Confirmation", SUB_SET, true},
-    {"QuitGameNo", {"UI_Confirmation", false}, {"UI_Pause", true}, "UI_Pause", SUB_CLEAR, true},
-    {"HowToPlay", {"UI_HowToPlay", true}, {"UI_Pause", false}, "UI_HowToPlay", SUB_SET, true},
-    {"HowToPlayBack", {"UI_HowToPlay", false}, {"UI_Pause", true}, "UI_Pause", SUB_CLEAR, true},
-    {"TaskQuitGame", {"UI_Task_Confirmation", true}, NONE, "UI_Task_Confirmation", SUB_SET, false},
-    {"TaskQuitGameNo", {"UI_Task_Confirmation", false}, NONE, "UI_Victory", SUB_CLEAR, false},
-    {"MenuQuitGame", {"UI_QuitMenu", true}, {"UI_Menu", false}, "UI_QuitMenu", SUB_SET, true},
-    {"MenuQuitGameNo", {"UI_QuitMenu", false}, {"UI_Menu", true}, "UI_Menu", SUB_CLEAR, true},
-    {"LevelSelect", {"UI_LevelSelect", true}, {"UI_Menu", false}, "UI_LevelSelect", SUB_SET, true},
-    {"LevelSelectBack", {"UI_Menu", true}, {"UI_LevelSelect", false}, "UI_Menu", SUB_CLEAR, true},
-    {"Options", {"UI_Menu", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true},
-    {"OptionsBack", {"UI_Menu", true}, {"UI_Options", false}, "UI_Menu", SUB_CLEAR, true},
-    {"Credits", {"UI_Menu", false}, {"UI_Credits", true}, "UI_Credits", SUB_SET, true},
-    {"CreditsBack", {"UI_Menu", true}, {"UI_Credits", false}, "UI_Menu", SUB_CLEAR, true},
-    {"PCredits", {"UI_Pause", false}, {"UI_Credits", true}, "UI_Credits", SUB_SET, true},
-    {"PCreditsBack", {"UI_Pause", true}, {"UI_Credits", false}, "UI_Pause", SUB_CLEAR, true},
-    {"Restart", {"UI_Pause", false}, NONE, nullptr, SUB_SET, false},
-    {"ClearSavedData", {"UI_CSD", true}, {"UI_Options", false}, "UI_CSD", SUB_SET, true},
-    {"MenuHowToPlay", {"UI_Options", false}, {"UI_HTPOptions", true}, "UI_HTPOptions", SUB_KEEP, true},
-    {"MenuHowToPlayBack", {"UI_Options", true}, {"UI_HTPOptions", false}, "UI_Options", SUB_SET, true},
-    {"POptions", {"UI_Pause", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true},
-    {"POptionsBack", {"UI_Pause", true}, {"UI_Options", false}, "UI_Pause", SUB_CLEAR, true},
-    {"CSDNo", {"UI_Options", true}, {"UI_CSD", false}, "UI_Options", SUB_SET, true},
-};
+// The how-to-play overlay shows the pad's picture while a pad is connected, else the keys'.
+void ShowHowToPlayPicture()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    MenuManager* menus = MenuManager::Instance();
+    C_MeshAlpha* overlay = om ? om->FindComponentOf<C_MeshAlpha>("UI_OptionsHowToPlayOverlay") : nullptr;
+    if (!overlay || !menus) return;
+    const InputManager* input = InputManager::Instance();
+    overlay->textureIndex = input && input->padConnected ? menus->howToPlayPadTexture : menus->howToPlayKeyTexture;
+}
 
-// Work whose parts are not built yet.
-const char* const NOT_BUILT[] = {"RightArrow", "LeftArrow"};
+void ResetClearedPopup()
+{
+    if (MenuManager* menus = MenuManager::Instance()) menus->ResetClearedPopup();
+}
+
+constexpr ScreenAction SCREEN_ACTIONS[] = {
+    {"QuitGame", {"UI_Confirmation", true}, {"UI_Pause", false}, "UI_Confirmation", SUB_SET, true, nullptr},
+    {"QuitGameNo", {"UI_Confirmation", false}, {"UI_Pause", true}, "UI_Pause", SUB_CLEAR, true, nullptr},
+    {"HowToPlay", {"UI_HowToPlay", true}, {"UI_Pause", false}, "UI_HowToPlay", SUB_SET, true, ShowHowToPlayPicture},
+    {"HowToPlayBack", {"UI_HowToPlay", false}, {"UI_Pause", true}, "UI_Pause", SUB_CLEAR, true, nullptr},
+    {"TaskQuitGame", {"UI_Task_Confirmation", true}, NONE, "UI_Task_Confirmation", SUB_SET, false, nullptr},
+    {"TaskQuitGameNo", {"UI_Task_Confirmation", false}, NONE, "UI_Victory", SUB_CLEAR, false, nullptr},
+    {"MenuQuitGame", {"UI_QuitMenu", true}, {"UI_Menu", false}, "UI_QuitMenu", SUB_SET, true, nullptr},
+    {"MenuQuitGameNo", {"UI_QuitMenu", false}, {"UI_Menu", true}, "UI_Menu", SUB_CLEAR, true, nullptr},
+    {"LevelSelect", {"UI_LevelSelect", true}, {"UI_Menu", false}, "UI_LevelSelect", SUB_SET, true, nullptr},
+    {"LevelSelectBack", {"UI_Menu", true}, {"UI_LevelSelect", false}, "UI_Menu", SUB_CLEAR, true, nullptr},
+    {"Options", {"UI_Menu", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true, nullptr},
+    {"OptionsBack", {"UI_Menu", true}, {"UI_Options", false}, "UI_Menu", SUB_CLEAR, true, nullptr},
+    {"Credits", {"UI_Menu", false}, {"UI_Credits", true}, "UI_Credits", SUB_SET, true, nullptr},
+    {"CreditsBack", {"UI_Menu", true}, {"UI_Credits", false}, "UI_Menu", SUB_CLEAR, true, nullptr},
+    {"PCredits", {"UI_Pause", false}, {"UI_Credits", true}, "UI_Credits", SUB_SET, true, nullptr},
+    {"PCreditsBack", {"UI_Pause", true}, {"UI_Credits", false}, "UI_Pause", SUB_CLEAR, true, nullptr},
+    {"Restart", {"UI_Pause", false}, NONE, nullptr, SUB_SET, false, nullptr},
+    {"ClearSavedData", {"UI_CSD", true}, {"UI_Options", false}, "UI_CSD", SUB_SET, true, ResetClearedPopup},
+    {"MenuHowToPlay",
+     {"UI_Options", false},
+     {"UI_HTPOptions", true},
+     "UI_HTPOptions",
+     SUB_SET,
+     true,
+     ShowHowToPlayPicture},
+    {"MenuHowToPlayBack", {"UI_Options", true}, {"UI_HTPOptions", false}, "UI_Options", SUB_SET, true, nullptr},
+    {"POptions", {"UI_Pause", false}, {"UI_Options", true}, "UI_Options", SUB_SET, true, nullptr},
+    {"POptionsBack", {"UI_Pause", true}, {"UI_Options", false}, "UI_Pause", SUB_CLEAR, true, nullptr},
+    {"CSDNo", {"UI_Options", true}, {"UI_CSD", false}, "UI_Options", SUB_SET, true, nullptr},
+};
 
 void ShowScreen(const char* screen, bool show)
 {
@@ -84,7 +109,7 @@ void ShowScreen(const char* screen, bool show)
 void SetSubScreen(SubScreen mode)
 {
     EditorGui* gui = EditorGui::Instance();
-    if (!gui || mode == SUB_KEEP) return;
+    if (!gui) return;
     gui->subScreenOpen = mode == SUB_SET;
 }
 
@@ -116,9 +141,9 @@ void RequestLevelSwitch()
 }
 
 // Level-select rows start the level at its first task; continue and new game do not.
-void LaunchLevel(const std::string& file, bool fromLevelSelect)
+void LaunchLevel(const char* fromScreen, const std::string& file, bool fromLevelSelect)
 {
-    ShowScreen("UI_LevelSelect", false);
+    ShowScreen(fromScreen, false);
     Application* app = Application::Instance();
     if (app) app->nextLevel = file;
     if (InputManager* input = InputManager::Instance())
@@ -130,7 +155,8 @@ void LaunchLevel(const std::string& file, bool fromLevelSelect)
     ObjectManager* om = ObjectManager::Instance();
     if (GameObject* boundary = om ? om->FindObject("Boundary") : nullptr) boundary->active = false;
     SetHud(false);
-    // The ship's fly-out carries the launch to the chosen level.
+    // The ship's fly-out carries the launch to the chosen level; from the menu its push
+    // starts from nothing.
     if (C_Character* ship = Ship()) ship->flyOutRequested = true;
     if (!fromLevelSelect) return;
     if (MissionManager* missions = MissionManager::Instance()) missions->ignoreSavedCheckpoint = true;
@@ -143,15 +169,35 @@ void SetCaption(const char* object, const std::string& caption)
     if (C_Font* font = om ? om->FindComponentOf<C_Font>(object) : nullptr) font->SetText(caption);
 }
 
-// "width x height" of a resolution: the fixed sizes, or the window's own for the screen's.
-std::string ResolutionCaption(const Window& window, Resolution index)
+// The chase camera eases into its menu view, unless it is there already.
+void EnterMenuView()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_CameraFollow* camera = om ? om->FindComponentOf<C_CameraFollow>("Character_Camera") : nullptr;
+    if (!camera || camera->id == MENU_VIEW) return;
+    camera->id = MENU_VIEW;
+    camera->currentPositionOffset = camera->positionOffset3;
+    camera->currentLookatOffset = camera->lookatOffset3;
+    camera->easeMultiplier = MENU_VIEW_EASE;
+    camera->changeTime = MENU_VIEW_EASE_SECONDS;
+}
+
+void StepBar(bool music, bool up)
+{
+    MenuManager* menus = MenuManager::Instance();
+    if (!menus) return;
+    if (music) menus->StepMusicBar(up);
+    else menus->StepEffectsBar(up);
+}
+} // namespace
+
+std::string ResolutionLabel(const Window& window, Resolution index)
 {
     int width = window.windowWidth;
     int height = window.windowHeight;
     if (index != RESOLUTION_SCREEN) window.ResolutionSize(index, width, height);
     return std::to_string(width) + " x " + std::to_string(height);
 }
-} // namespace
 
 void RegisterMenuActions(ActionRegistry& registry)
 {
@@ -162,9 +208,11 @@ void RegisterMenuActions(ActionRegistry& registry)
             ShowScreen(a.second.screen, a.second.show);
             SetCurrentScreen(a.current, a.transition);
             SetSubScreen(a.subScreen);
+            if (a.after) a.after();
         });
     }
-    for (const char* name : NOT_BUILT) registry.Register(name, NotBuiltYet(name));
+    // The level-select arrows are drawn only: the rows are picked directly.
+    for (const char* name : {"LeftArrow", "RightArrow"}) registry.Register(name, [] {});
 
     registry.Register("Resume", [] {
         if (Application* app = Application::Instance()) app->paused = false;
@@ -188,7 +236,7 @@ void RegisterMenuActions(ActionRegistry& registry)
             app->levelFile = MAIN_MENU_LEVEL;
         }
         RequestLevelSwitch();
-        if (MenuManager* menus = MenuManager::Instance()) menus->anyKey = false;
+        if (MenuManager* menus = MenuManager::Instance()) menus->keyDown = false;
     });
     registry.Register("PlayAgain", [] {
         RequestLevelSwitch();
@@ -197,20 +245,21 @@ void RegisterMenuActions(ActionRegistry& registry)
     for (size_t i = 0; i < LevelList.size(); ++i)
     {
         const std::string file = LevelList[i];
-        registry.Register("LevelSelect" + std::to_string(i + 1), [file] { LaunchLevel(file, true); });
+        registry.Register("LevelSelect" + std::to_string(i + 1), [file] { LaunchLevel("UI_LevelSelect", file, true); });
     }
     registry.Register("Start", [] {
         LevelManager* levels = LevelManager::Instance();
         if (!levels) return;
         levels->LoadSavedGame();
-        ShowScreen("UI_Menu", false);
         const int saved = levels->progress.CurrentLevel;
         const bool inList = saved >= 0 && saved < static_cast<int>(LevelList.size());
-        LaunchLevel(LevelList[inList ? static_cast<size_t>(saved) : 0], false);
+        if (!inList && saved != -1)
+            Console::Warning("Menu : saved level " + std::to_string(saved) + " is not in the level list, starting " +
+                             LevelList.front());
+        LaunchLevel("UI_Menu", LevelList[inList ? static_cast<size_t>(saved) : 0], false);
     });
     registry.Register("NewGame", [] {
-        ShowScreen("UI_Menu", false);
-        LaunchLevel(LevelList.front(), false);
+        LaunchLevel("UI_Menu", LevelList.front(), false);
         if (LevelManager* levels = LevelManager::Instance()) levels->ClearSavedGame();
     });
     registry.Register("CSDYes", [] {
@@ -219,6 +268,7 @@ void RegisterMenuActions(ActionRegistry& registry)
         ShowScreen("UI_CSD", false);
         SetCurrentScreen("UI_Options", true);
         SetSubScreen(SUB_SET);
+        if (MenuManager* menus = MenuManager::Instance()) menus->popupOpen = true;
     });
     registry.Register("PressAnyKey", [] {
         ShowScreen("UI_Menu", true);
@@ -226,13 +276,14 @@ void RegisterMenuActions(ActionRegistry& registry)
         ObjectManager* om = ObjectManager::Instance();
         if (GameObject* title = om ? om->FindObject("UI_Caldrune") : nullptr) title->active = false;
         if (MenuManager* menus = MenuManager::Instance()) menus->StartScreenTransition();
+        EnterMenuView();
     });
     registry.Register("ToggleFullscreen", [] {
         if (Window* window = Window::Instance()) SetCaption("UI_OptionsFS", window->ToggleFullscreen() ? "On" : "Off");
     });
     registry.Register("ToggleReso", [] {
         Window* window = Window::Instance();
-        if (window) SetCaption("UI_OptionsResoBtn", ResolutionCaption(*window, window->ToggleResolution()));
+        if (window) SetCaption("UI_OptionsResoBtn", ResolutionLabel(*window, window->ToggleResolution()));
     });
     registry.Register("ToggleQuality", [] {
         Window* window = Window::Instance();
@@ -243,10 +294,12 @@ void RegisterMenuActions(ActionRegistry& registry)
     });
     const auto Volume = [](bool music, float delta) {
         return [music, delta] {
-            AudioManager* audio = AudioManager::Instance();
-            if (!audio) return;
-            if (music) audio->ChangeMusicVolume(delta);
-            else audio->ChangeSfxVolume(delta);
+            if (AudioManager* audio = AudioManager::Instance())
+            {
+                if (music) audio->ChangeMusicVolume(delta);
+                else audio->ChangeSfxVolume(delta);
+            }
+            StepBar(music, delta > 0.0f);
         };
     };
     registry.Register("VolumeUpBGM", Volume(true, VOLUME_STEP));

@@ -182,15 +182,16 @@ TEST_F(ActionRegistryTest, UnknownNamesRunNothingAndSaySoOnce)
 
 TEST_F(ActionRegistryTest, NamesWithoutABodySaySoOnce)
 {
-    engine.app->actions.Invoke("RightArrow");
-    engine.app->actions.Invoke("RightArrow");
-    EXPECT_EQ(lines, (std::vector<std::string>{"Action : RightArrow not built yet"}));
+    engine.app->actions.Register("Later", NotBuiltYet("Later"));
+    engine.app->actions.Invoke("Later");
+    engine.app->actions.Invoke("Later");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Action : Later not built yet"}));
 }
 
 TEST_F(ActionRegistryTest, NoOpsChangeNothing)
 {
     lines.clear();
-    for (const char* name : {"", "Default", "Test"}) engine.app->actions.Invoke(name);
+    for (const char* name : {"", "Default", "Test", "LeftArrow", "RightArrow"}) engine.app->actions.Invoke(name);
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(engine.app->paused);
 }
@@ -202,12 +203,12 @@ TEST_F(ActionRegistryTest, PauseMenuScreensAndTheSubScreenFlag)
     engine.app->actions.Invoke("POptions");
     EXPECT_FALSE(Active(pause));
     EXPECT_TRUE(Active(options));
-    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Options");
+    EXPECT_EQ(engine.app->menuManager->screen, "UI_Options");
     EXPECT_TRUE(engine.app->editorGui->subScreenOpen);
     engine.app->actions.Invoke("POptionsBack");
     EXPECT_TRUE(Active(pause));
     EXPECT_FALSE(Active(options));
-    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
+    EXPECT_EQ(engine.app->menuManager->screen, "UI_Pause");
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
 }
 
@@ -249,16 +250,16 @@ TEST_F(ActionRegistryTest, TaskQuitScreensSwitchWithoutATransition)
     const int task = Button("UI_TaskConfirmYes", "UI_Task_Confirmation", false);
     engine.app->actions.Invoke("TaskQuitGame");
     EXPECT_TRUE(Active(task));
-    EXPECT_EQ(menus->currentScreen, "UI_Task_Confirmation");
+    EXPECT_EQ(menus->screen, "UI_Task_Confirmation");
     EXPECT_TRUE(engine.app->editorGui->subScreenOpen);
-    EXPECT_FALSE(menus->screenTransition);
+    EXPECT_FALSE(menus->transitionActive);
     engine.app->actions.Invoke("TaskQuitGameNo");
     EXPECT_FALSE(Active(task));
-    EXPECT_EQ(menus->currentScreen, "UI_Victory");
+    EXPECT_EQ(menus->screen, "UI_Victory");
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
-    EXPECT_FALSE(menus->screenTransition);
+    EXPECT_FALSE(menus->transitionActive);
     engine.app->actions.Invoke("QuitGame"); // Other screen rows do start one
-    EXPECT_TRUE(menus->screenTransition);
+    EXPECT_TRUE(menus->transitionActive);
 }
 
 TEST_F(ActionRegistryTest, EscapeOnOptionsOpenedFromThePausePressesItsBackButton)
@@ -277,7 +278,7 @@ TEST_F(ActionRegistryTest, EscapeOnOptionsOpenedFromThePausePressesItsBackButton
     input->OnKeyDown(VK_ESCAPE);
     input->HandleGlobalInput();
     EXPECT_TRUE(engine.app->paused);
-    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
+    EXPECT_EQ(engine.app->menuManager->screen, "UI_Pause");
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
     // Back on the pause screen the same key toggles the pause again.
     input->OnKeyUp(VK_ESCAPE);
@@ -307,11 +308,11 @@ TEST_F(ActionRegistryTest, ResumeQuitAndPlayAgain)
     EXPECT_TRUE(engine.app->editorGui->addedLayers.empty());
 
     engine.app->inputManager->levelLaunching = true;
-    engine.app->menuManager->anyKey = true;
+    engine.app->menuManager->keyDown = true;
     engine.app->actions.Invoke("QuitToMainMenu");
     EXPECT_EQ(engine.app->levelFile, "MainMenu.json");
     EXPECT_FALSE(engine.app->inputManager->levelLaunching);
-    EXPECT_FALSE(engine.app->menuManager->anyKey);
+    EXPECT_FALSE(engine.app->menuManager->keyDown);
 
     engine.app->actions.Invoke("QuitGameYes");
     EXPECT_EQ(engine.app->requestedState, APP_QUIT);
@@ -379,7 +380,7 @@ TEST_F(ActionRegistryTest, ClearSavedDataYesDeletesAndReturnsToTheOptions)
     EXPECT_FALSE(SavedExists());
     EXPECT_TRUE(Active(options));
     EXPECT_FALSE(Active(confirm));
-    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Options");
+    EXPECT_EQ(engine.app->menuManager->screen, "UI_Options");
     EXPECT_TRUE(engine.app->editorGui->subScreenOpen);
 }
 
@@ -428,7 +429,7 @@ TEST_F(ActionRegistryTest, AButtonRunsItsActionAndDefaultLooksNothingUp)
     C_Button* button = om->GetComponentOf<C_Button>(o);
     button->Click();
     EXPECT_TRUE(lines.empty());
-    EXPECT_TRUE(engine.app->menuManager->clickConsumed);
+    EXPECT_TRUE(engine.app->menuManager->keyboardFocus);
     button->fnClicked = "Nothing Here";
     button->Click();
     EXPECT_EQ(lines, (std::vector<std::string>{"Action : Nothing Here not found"}));

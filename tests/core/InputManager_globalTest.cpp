@@ -81,7 +81,7 @@ protected:
         const int back = Make("UI_OptionsBack", "UI_Options");
         Add(back, CT_Button);
         om->GetComponentOf<C_Button>(back)->fnClicked = "CountBack";
-        engine.app->menuManager->currentScreen = "UI_Menu";
+        engine.app->menuManager->screen = "UI_Menu";
     }
 
     // Holds a key for one step and lets it go.
@@ -110,8 +110,8 @@ TEST_F(InputManager_globalTest, EscapePausesAndASecondEscapeResumes)
     EXPECT_FALSE(om->GetObject(crosshair)->active);
     EXPECT_FALSE(om->GetObject(hud)->active);
     EXPECT_TRUE(om->GetObject(pauseButton)->active);
-    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Pause");
-    EXPECT_TRUE(engine.app->menuManager->screenTransition);
+    EXPECT_EQ(engine.app->menuManager->screen, "UI_Pause");
+    EXPECT_TRUE(engine.app->menuManager->transitionActive);
     EXPECT_EQ(input->savedScreen, "UI_Menu");
     EXPECT_EQ(pad.leftMotor, 0); // The back key stops the vibration
     Tap(VK_ESCAPE);
@@ -119,7 +119,7 @@ TEST_F(InputManager_globalTest, EscapePausesAndASecondEscapeResumes)
     EXPECT_TRUE(om->GetObject(crosshair)->active);
     EXPECT_TRUE(om->GetObject(hud)->active);
     EXPECT_FALSE(om->GetObject(pauseButton)->active);
-    EXPECT_EQ(engine.app->menuManager->currentScreen, "UI_Menu");
+    EXPECT_EQ(engine.app->menuManager->screen, "UI_Menu");
 }
 
 TEST_F(InputManager_globalTest, EscapeHeldTogglesOnce)
@@ -149,7 +149,7 @@ TEST_F(InputManager_globalTest, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
     HoldPad(GAMEPAD_START);
     EXPECT_TRUE(engine.app->paused);
     engine.app->editorGui->subScreenOpen = true;
-    engine.app->menuManager->currentScreen = "UI_Options";
+    engine.app->menuManager->screen = "UI_Options";
     HoldPad(GAMEPAD_B);
     EXPECT_EQ(backClicks, 1);
     EXPECT_TRUE(engine.app->paused);
@@ -184,7 +184,7 @@ TEST_F(InputManager_globalTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
         om->GetComponentOf<C_Button>(button)->fnClicked = "CountBack";
         engine.app->levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
         engine.app->editorGui->subScreenOpen = true;
-        engine.app->menuManager->currentScreen = row.screen;
+        engine.app->menuManager->screen = row.screen;
         Tap(VK_ESCAPE);
         EXPECT_EQ(backClicks, row.pressed ? 1 : 0)
             << row.screen << (row.mainMenu ? " in the main menu" : " in a level");
@@ -308,7 +308,7 @@ TEST_F(InputManager_globalTest, MissingNamedObjectsCostOnlyTheirPart)
     input->OnKeyDown('H');
     input->HandleGlobalInput();
     engine.app->editorGui->subScreenOpen = true;
-    engine.app->menuManager->currentScreen = "UI_Options";
+    engine.app->menuManager->screen = "UI_Options";
     Tap(VK_ESCAPE);
     EXPECT_TRUE(engine.app->paused);
     engine.app->levelFile = "MainMenu.json";

@@ -137,10 +137,10 @@ TEST_F(WindowTest, KeysReachInputEditorAndMenus)
 {
     engine.window->WindowProc({WM_KEYDOWN, 'W', 0});
     EXPECT_TRUE(Io().KeysDown[int('W')]);
-    EXPECT_TRUE(engine.app->menuManager->anyKey);
+    EXPECT_TRUE(engine.app->menuManager->keyDown);
     engine.window->WindowProc({WM_KEYUP, 'W', 0});
     EXPECT_FALSE(Io().KeysDown[int('W')]);
-    EXPECT_FALSE(engine.app->menuManager->anyKey);
+    EXPECT_FALSE(engine.app->menuManager->keyDown);
     // Down and up before any step cancel out.
     engine.app->inputManager->Update();
     EXPECT_EQ(engine.app->inputManager->keys[int('W')], KEY_UP);

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The real game under Xvfb: the main menu's scene shows the effects demo (fire, the
-# hologram, the flare lamp, dust) where each stands; then, on "Level_DestroyTest.json"
+# The real game under Xvfb: the effects demo level, started through the level launcher, shows
+# its effects (fire, the hologram, the flare lamp, dust) where each stands; then, on "Level_DestroyTest.json"
 # started through the level launcher, the G+H chord destroys the crate and its particle
 # burst shows where it stood; its fire burns for seconds so that a loaded machine still sees
 # it. Both runs end with exit status 0.
 set -u
 source "$(dirname "$0")/common.bash"
-game="$1"
 launcher="$(readlink -f "$3")"
 BOX=24 # Half the side of the window box searched around an effect, pixels
 e2e_start_x
@@ -25,7 +24,7 @@ check() {
     e2e_poll 100 0.1 shows "$@" || { echo "FAIL: no $1 pixels at the $what"; cat "$E2E_LOG"; exit 1; }
 }
 
-e2e_start_game "$game"
+e2e_start_game "$launcher" Level_EffectsDemo.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 check fire warm 130.9 47.6 -450
@@ -34,8 +33,8 @@ check "flare lamp" warm 53.9 39.0 -450
 check dust bright 138.6 -8.7 -450
 e2e_close_and_wait "$id"
 status=$?
-[ "$status" = 0 ] || { echo "FAIL: exit status $status on the main menu"; cat "$E2E_LOG"; exit 1; }
-echo "PASS: fire, hologram, flare lamp and dust show on the main menu"
+[ "$status" = 0 ] || { echo "FAIL: exit status $status on the effects demo"; cat "$E2E_LOG"; exit 1; }
+echo "PASS: fire, hologram, flare lamp and dust show on the effects demo"
 
 rm -f "$E2E_LOG"
 e2e_start_game "$launcher" Level_DestroyTest.json

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The real game under Xvfb shows the graphics demo behind its main menu: the sun lights one
+# The real game under Xvfb shows the graphics demo level, started through the level launcher
+# (the main menu has its own scene): the sun lights one
 # side of the sphere, the far cube is tinted by the fog, the title's ink sits on its quad.
 # Pixels are read from the window where each object projects; closing the window ends the
 # game with status 0.
 set -u
 source "$(dirname "$0")/common.bash"
-game="$1"
+launcher="$(readlink -f "$3")"
 e2e_start_x
-e2e_start_game "$game"
+e2e_start_game "$launcher" Level_GraphicsDemo.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 

@@ -27,9 +27,11 @@ while [ $(($(now_ms) - pressed)) -lt $SKIP_LIMIT_MS ]; do
 done
 xdotool keyup --window "$id" space
 [ -n "$black" ] || { echo "FAIL: the splash did not end after the key (centre $(e2e_pixel "$id"))"; exit 1; }
+# Checked beside the centre, where the game's own cursor rests: the main menu's scene fades
+# in dim there (the hole of its backdrop), while the splash's logo and title are light.
 for _ in $(seq 20); do
-    read -r r g b <<<"$(e2e_pixel "$id")"
-    if [ "${r:-0}" -gt 60 ]; then echo "FAIL: something showed after the skip (centre $r $g $b)"; exit 1; fi
+    read -r r g b <<<"$(e2e_pixel "$id" 600 330)"
+    if [ "${r:-0}" -gt 150 ]; then echo "FAIL: something showed after the skip (centre $r $g $b)"; exit 1; fi
     sleep 0.1
 done
 

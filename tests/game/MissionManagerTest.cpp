@@ -21,7 +21,7 @@ class MissionManagerTest : public MissionFixture
 {
 protected:
     C_Character& Ship() { return *Get<C_Character>("Character"); }
-    std::string Screen() const { return engine.app->menuManager->currentScreen; }
+    std::string Screen() const { return engine.app->menuManager->screen; }
     std::string TimerText() { return Get<C_Font>(missions->taskTimerObject)->text; }
     Json::Value Saved() const
     {
@@ -387,7 +387,7 @@ TEST_F(MissionManagerTest, TheLastTaskCompletesTheMissionByTheLevelsRules)
         engine.app->ClearLevel();
         StartWith(R"([ { "name" : "only", "TaskPassType" : 6, "duration" : 0 } ])");
         engine.app->levelFile = c.level;
-        engine.app->menuManager->currentScreen = "UI_Pause";
+        engine.app->menuManager->screen = "UI_Pause";
         Get<C_Sound>("BackgroundMusicLoop")->play = true;
         Get<C_Sound>("BackgroundMusicBoss")->play = true;
         Frames(1);
@@ -424,7 +424,7 @@ TEST_F(MissionManagerTest, FailingActsOnceAndAWonMissionCannotBeLost)
     EXPECT_FALSE(Get<C_Sound>("IdleEngine")->play);
 
     // Later calls change nothing.
-    engine.app->menuManager->currentScreen = "UI_Pause";
+    engine.app->menuManager->screen = "UI_Pause";
     Object(Index("Character")).active = true;
     Get<C_Sound>("IdleEngine")->play = true;
     missions->FailMission();

@@ -106,10 +106,10 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
     EXPECT_EQ(
         ObjectNames(),
         (Names{
-            "Screen",        "EditorCamera", "FPS",      "Cursor",  "Skysphere",        "Rock",       "",
-            "Lost",          "Lamp",         "Station",  "Core",    "ArmLeft",          "",           "",
-            "Hollow",        "Bare",         "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
-            "Task_Transfer", "Task_Location"}));
+            "Screen",        "EditorCamera",  "FPS",      "Cursor",  "Skysphere",        "Rock",       "",
+            "Lost",          "Lamp",          "Station",  "Core",    "ArmLeft",          "",           "",
+            "Hollow",        "Bare",          "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
+            "Task_Transfer", "Task_Location", "Task_UI"}));
     EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
 
@@ -216,7 +216,8 @@ TEST_F(LevelManager_levelsTest, MissingLayerEndsTheLayerWalk)
 {
     engine.app->levelFile = "Level_MissingLayer.json";
     engine.app->LoadLevel();
-    EXPECT_EQ(objects->ObjectCount(), 4 + 5 + 6); // Built-ins, the first layer, the task display
+    // Built-ins, the first layer, the task display, the menu's task victory text
+    EXPECT_EQ(objects->ObjectCount(), 4 + 5 + 6 + 1);
     EXPECT_EQ(engine.app->currentLayer, "Missing.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
@@ -540,7 +541,7 @@ TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
     expected += "   }\n}\n";
     EXPECT_EQ(ReadText(root + "data/level/TEST.json"), expected);
     EXPECT_NE(expected.find("\"Transform\" : 12,"), std::string::npos);
-    EXPECT_NE(expected.find("\"goVec\" : 23\n"), std::string::npos);
+    EXPECT_NE(expected.find("\"goVec\" : 24\n"), std::string::npos);
 
     // A second dump moves the first into the archive.
     levels->clock = [] { return std::time_t(1460124185); };
@@ -573,7 +574,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     }
     engine.app->levelFile = "Level_Test.json";
     engine.app->LoadLevel();
-    EXPECT_EQ(levels->LayerList.size(), 2u);
+    EXPECT_EQ(levels->LayerList.size(), 3u); // Its two and the pause layer
     const int station = objects->FindObjectIndex("Station");
     ASSERT_GE(station, 0);
     EXPECT_EQ(objects->GetObject(station)->members.size(), 3u);

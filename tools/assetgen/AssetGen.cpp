@@ -45,5 +45,6 @@ int main(int argc, char** argv)
     GenerateActorAssets(root);
     GenerateBossWeapons(root);
     GenerateFinalBossKit(root);
+    GenerateMenuAssets(root);
     return 0;
 }

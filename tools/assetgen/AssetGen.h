@@ -18,6 +18,7 @@ void GenerateSpawnKit(const std::string& assetRoot);       // the kamikaze, the 
 void GenerateActorAssets(const std::string& assetRoot);    // the scripted scenes' title, portal and station
 void GenerateBossWeapons(const std::string& assetRoot);    // the hyper laser's and the charge-laser part's models
 void GenerateFinalBossKit(const std::string& assetRoot);   // the final boss, its shield bubble, the door sheet
+void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volume bars, how-to-play pictures
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -732,6 +732,18 @@ void FinalBossSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "ShieldBreak", burst, true));
 }
 
+// The menu buttons: a short high blip when the highlight arrives, a brighter rising pair on confirm.
+void MenuSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer select = Silence(90.0);
+    AddTone(select, 0.0, 60.0, NoteHz(88), 0.2f, Wave::Sine, 2.0, 40.0);
+    events.push_back(Effect(out, "UI_ButtonSelect", select, false));
+    Buffer confirm = Silence(220.0);
+    AddTone(confirm, 0.0, 90.0, NoteHz(79), 0.25f, Wave::Bright, 2.0, 60.0);
+    AddTone(confirm, 90.0, 120.0, NoteHz(86), 0.25f, Wave::Bright, 2.0, 90.0);
+    events.push_back(Effect(out, "UI_ButtonConfirm", confirm, false));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -749,5 +761,6 @@ void GenerateSounds(const std::string& assetRoot)
     BossBeamSounds(out, events);
     SpawnSounds(out, events);
     FinalBossSounds(out, events);
+    MenuSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
