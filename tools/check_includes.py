@@ -138,6 +138,12 @@ EXCEPTIONS = {
     "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
+    # The enemies hold still while the game is paused: the layer reads the run state here only.
+    "enemies/EnemyState.cpp": {HUB},
+    # A capturable module's death neutralises it instead of destroying it.
+    "enemies/Base_Module.cpp": {"weapons/C_UnitVital.h"},
+    # The turret fires its salvos through its group's homing launchers.
+    "enemies/C_Cannon.cpp": {"weapons/C_WeaponEnemyNebulus.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

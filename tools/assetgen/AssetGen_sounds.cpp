@@ -710,6 +710,14 @@ void BossBeamSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "BossLaserShoot", shot, true));
 }
 
+// The capture of a module: a rising shimmer, asked for again on every capturing update.
+void TurretSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer shimmer = Sweep(1200.0, 60, 84, 0.2f, Wave::Soft);
+    AddTone(shimmer, 0.0, 1200.0, NoteHz(72), 0.1f, Wave::Sine, 200.0, 200.0);
+    events.push_back(Effect(out, "Conversion", shimmer, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -725,5 +733,6 @@ void GenerateSounds(const std::string& assetRoot)
     MissionSounds(out, events);
     HomingSounds(out, events);
     BossBeamSounds(out, events);
+    TurretSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }

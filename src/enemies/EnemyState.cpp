@@ -1,0 +1,9 @@
+#include "enemies/EnemyState.h"
+
+#include "app/Application.h"
+
+bool EnemiesPaused()
+{
+    const Application* app = Application::Instance();
+    return app && app->paused;
+}
