@@ -108,8 +108,7 @@ void C_Cannon::Initialize()
 
 void C_Cannon::PostInitialize()
 {
-    if (C_Transform* transform = Objects()->GetComponentOf<C_Transform>(owner))
-        restUp = transform->axisY.Normalize();
+    if (C_Transform* transform = Objects()->GetComponentOf<C_Transform>(owner)) restUp = transform->axisY.Normalize();
     NeutraliseOnDeath();
     target = Objects()->FindObjectIndex(targetName);
     if (target == -1 && !targetReported)

@@ -46,14 +46,14 @@ public:
     bool AimAndShoot();
     bool RotateTowardsTarget();
 
-    float distancetoAwake = 80000.0f;      // "distancetoAwake"
-    float maxMag = 10000.0f;               // "maxMag": kept with the settings
-    float distanceToPlayer = 1000000.0f;   // To the current target, measured before each pass
-    bool awake_ = false;                   // "awake_"; the launchers' flight timers run while set
-    BehaviourTree tree;                    // Root: sequence
-    float fireTimer = FIRE_INTERVAL;       // Seconds until the next salvo may leave
-    Vec3 neutralColor{0.5f, 0.5f, 0.5f};   // "neutralColor": once neutralised
-    Vec3 convertedColor{0.3f, 0.5f, 1.0f}; // "convertedColor": once converted; the capture glow scales it
+    float distancetoAwake = 80000.0f;            // "distancetoAwake"
+    float maxMag = 10000.0f;                     // "maxMag": kept with the settings
+    float distanceToPlayer = 1000000.0f;         // To the current target, measured before each pass
+    bool awake_ = false;                         // "awake_"; the launchers' flight timers run while set
+    BehaviourTree tree;                          // Root: sequence
+    float fireTimer = FIRE_INTERVAL;             // Seconds until the next salvo may leave
+    Vec3 neutralColor{0.5f, 0.5f, 0.5f};         // "neutralColor": once neutralised
+    Vec3 convertedColor{0.3f, 0.5f, 1.0f};       // "convertedColor": once converted; the capture glow scales it
     Vec3 convertedFiringColor{0.3f, 0.5f, 1.0f}; // "convertedFiringColor": kept with the settings
     float shotdistance = 35000.0f;               // "shotdistance": firing range, converted search radius
     ActionNode wakeAction;                       // CheckAwake
@@ -73,6 +73,6 @@ private:
     void Fire(int launchTarget);
     void WakeWithWarmUp();
 
-    float frameTime = 0.0f;         // dt of the update in progress
-    bool targetReported = false;    // The missing target's line was printed
+    float frameTime = 0.0f;      // dt of the update in progress
+    bool targetReported = false; // The missing target's line was printed
 };

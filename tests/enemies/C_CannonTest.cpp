@@ -286,7 +286,7 @@ TEST_F(C_CannonTest, ConvertedTurretAimsAtTheNearestOtherEnemyInRange)
         const int expected = std::string(c.expected) == "Enemy_Far" ? Index("Enemy_Far") : nearIndex;
         EXPECT_EQ(Cannon().target, expected) << c.name;
         EXPECT_FLOAT_EQ(Cannon().distanceToPlayer, Length(Find<C_Transform>("Turret")->position -
-                                                           om->GetComponentOf<C_Transform>(expected)->position))
+                                                          om->GetComponentOf<C_Transform>(expected)->position))
             << c.name;
     }
 }
@@ -371,8 +371,7 @@ TEST_F(C_CannonTest, WrongOrInfiniteKeysKeepTheirDefaults)
     om->AddComponent(o, CT_Transform, Json::Value(), Json::Value());
     Json::Value config;
     std::string errors;
-    ASSERT_TRUE(ParseJson(R"({"distancetoAwake": "far", "shotdistance": 1e39, "captureRange": -1e39})", config,
-                          errors))
+    ASSERT_TRUE(ParseJson(R"({"distancetoAwake": "far", "shotdistance": 1e39, "captureRange": -1e39})", config, errors))
         << errors;
     const int slot = om->AddComponent(o, CT_Cannon, config, Json::Value());
     ASSERT_GE(slot, 0);

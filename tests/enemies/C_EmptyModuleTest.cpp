@@ -33,7 +33,8 @@ protected:
     std::vector<int> Effects(const Base_Module& module)
     {
         std::vector<int> all;
-        for (const std::vector<int>& group : module.convertEffectGroups) all.insert(all.end(), group.begin(), group.end());
+        for (const std::vector<int>& group : module.convertEffectGroups)
+            all.insert(all.end(), group.begin(), group.end());
         return all;
     }
     bool EffectsShown(const Base_Module& module)

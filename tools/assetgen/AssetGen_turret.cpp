@@ -58,9 +58,15 @@ std::unique_ptr<aiScene> TurretScene()
     // Asleep at 1, awake at 0.
     const auto asleep = [](float share) {
         return std::vector<std::function<Pose(float)>>{
-            [share](float) { return Moved({0.0f, -HEAD_SINK * share, 0.0f}); },
-            [share](float) { return Moved({0.0f, -HEAD_SINK * share, -BARREL_PULL * share}); },
-            [share](float) { return Moved({0.0f, -HEAD_SINK * 0.5f * share, 0.0f}); }};
+            [share](float) {
+                return Moved({0.0f, -HEAD_SINK * share, 0.0f});
+            },
+            [share](float) {
+                return Moved({0.0f, -HEAD_SINK * share, -BARREL_PULL * share});
+            },
+            [share](float) {
+                return Moved({0.0f, -HEAD_SINK * 0.5f * share, 0.0f});
+            }};
     };
     std::vector<std::function<Pose(float)>> sleep, wake;
     for (size_t n = 0; n < nodes.size(); ++n)
