@@ -4,7 +4,9 @@
 # - With no input the turret wakes and fires its homing salvos: the blue shield bar in the
 #   upper left grows shorter than it was after the arrival.
 # - Holding the left button shoots the turret down: its region of the screen turns grey.
-# - Holding W flies the ship into its capture range: the turret's region turns blue.
+# - W flies the ship on into the turret's capture range, just ahead: its region glows blue
+#   as the capture rises, and stays blue once it is converted. W is let go as the glow shows,
+#   so that the ship coasts to a stop within the range instead of passing the turret.
 # No "not found" line in the log, and closing the window mid-combat exits with status 0.
 # Exact behaviour is the headless tests': this only watches. The pictures the checks looked
 # at are kept in E2E_SHOTS (else a scratch folder).
@@ -61,6 +63,10 @@ flying() {
     "$@"
 }
 
+more_than() {
+    [ "$(count "$1" "$2" $TURRET)" -gt "$3" ]
+}
+
 fail() {
     xdotool mouseup --window "$id" 1 2>/dev/null
     xdotool keyup --window "$id" w 2>/dev/null
@@ -91,8 +97,11 @@ shot "$id" turret_grey
 echo "PASS: shot down, the turret's region turned grey ($grey_before, then $(count "$id" grey $TURRET))"
 
 blue_before="$(count "$id" blue $TURRET)"
-e2e_poll 300 0.1 flying region_is "$id" blue $((blue_before + 40)) ||
-    fail "flying into range did not turn the turret blue ($blue_before, then $(count "$id" blue $TURRET))"
+e2e_poll 300 0.1 flying more_than "$id" blue $((blue_before + 10)) ||
+    fail "flying on showed no capture glow on the turret ($blue_before, then $(count "$id" blue $TURRET))"
+xdotool keyup --window "$id" w
+e2e_poll 100 0.2 region_is "$id" blue $((blue_before + 40)) ||
+    fail "within its capture range the turret did not turn blue ($blue_before, then $(count "$id" blue $TURRET))"
 shot "$id" turret_blue
 echo "PASS: within its capture range the turret turned blue ($blue_before, then $(count "$id" blue $TURRET))"
 

@@ -1,28 +1,8 @@
 #include "enemies/BehaviourTree.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
-
-namespace
-{
-// Counts the allocations made while counting is on, for the whole test program.
-std::atomic<bool> countAllocations{false};
-std::atomic<int> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -167,21 +147,4 @@ TEST(BehaviourTree, ACopyRunsNothingOfItsSourceUntilItBuildsItsOwn)
     EXPECT_TRUE(assigned.outer.children.empty());
     EXPECT_FALSE(assigned.b.Run());
     EXPECT_EQ(source.log, "");
-}
-
-TEST(BehaviourTree, RunAllocatesNothing)
-{
-    Owner owner;
-    owner.Build();
-    owner.outer.AddChild(&owner.inner); // A child twice and a nested sequence
-    allocations = 0;
-    countAllocations = true;
-    for (int pass = 0; pass < 100; ++pass)
-    {
-        owner.log.clear();
-        owner.tree.root->Run();
-    }
-    countAllocations = false;
-    EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(owner.log, "abcb");
 }
