@@ -151,6 +151,10 @@ EXCEPTIONS = {
     "enemies/C_Carrier.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
     "enemies/C_Deployable.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
     "enemies/C_SuicideEnemy.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
+    # A capturable module's death neutralises it instead of destroying it.
+    "enemies/Base_Module.cpp": {"weapons/C_UnitVital.h"},
+    # The turret fires its salvos through its group's homing launchers.
+    "enemies/C_Cannon.cpp": {"weapons/C_WeaponEnemyNebulus.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

@@ -1,17 +1,24 @@
 #include "enemies/Base_Module.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
+#include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_Cannon.h"
+#include "enemies/C_EmptyModule.h"
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
+#include "level/LevelManager.h"
+#include "physics/C_Collider.h"
+#include "weapons/C_UnitVital.h"
 
 namespace
 {
@@ -19,7 +26,102 @@ namespace
 const Vec3 EFFECT_START(0.0f, 1.0f, 0.0f);
 const Vec3 EFFECT_END(0.0f, 0.0f, 1.0f);
 constexpr float GLOW_SCALE = 2.0f; // Glow at full capture: twice the converted colour
+constexpr const char* EFFECT_PREFAB = "EmitterGroupConvert.json";
+constexpr const char* EFFECT_NAME = "EmitterGroupConvert";
+constexpr int PLAYER_SIDE = 1; // WeaponOwner of the player's side
+constexpr int ENEMY_SIDE = 0;  // Added to what a captured module's weapons hit
+
+std::string ObjectName(int object)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* o = om ? om->GetObject(object) : nullptr;
+    return o ? o->name : std::string();
+}
+
+// The module of either concrete class on an object; the death callback finds its module
+// by the object's index, never by a pointer kept into a pool.
+Base_Module* ModuleOf(int object)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (!om) return nullptr;
+    if (C_Cannon* cannon = om->GetComponentOf<C_Cannon>(object)) return cannon;
+    return om->GetComponentOf<C_EmptyModule>(object);
+}
 } // namespace
+
+void Base_Module::ReadFiniteSetting(const char* key, float& value)
+{
+    float read = value;
+    if (!ReadFloat(config, key, read)) return; // Missing, or the reader's own line
+    if (std::isfinite(read))
+    {
+        value = read;
+        return;
+    }
+    std::ostringstream kept;
+    kept << value;
+    Console::Warning("Module : \"" + ObjectName(owner) + "\" key \"" + key + "\" is not finite, kept " + kept.str());
+}
+
+void Base_Module::ReadCaptureKeys()
+{
+    ReadFiniteSetting("captureTimeMax", captureTimeMax);
+    ReadFiniteSetting("captureRange", captureRange);
+}
+
+void Base_Module::CreateCaptureEffect()
+{
+    LevelManager* levels = LevelManager::Instance();
+    ObjectManager* om = ObjectManager::Instance();
+    if (!levels || !om) return;
+    const int group = levels->InstantiatePrefab(EFFECT_PREFAB, EFFECT_NAME, "dontsave", "");
+    if (const GameObject* root = om->GetObject(group)) convertEffectGroups.push_back(root->members);
+}
+
+void Base_Module::HideCaptureEffect(const Vec3& colour)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    for (const std::vector<int>& group : convertEffectGroups)
+    {
+        for (const int e : group)
+        {
+            if (GameObject* effect = om->GetObject(e)) effect->active = false;
+            if (C_Particle* p = om->GetComponentOf<C_Particle>(e))
+                p->minColorStart = p->maxColorStart = p->minColorEnd = p->maxColorEnd = colour;
+        }
+    }
+}
+
+void Base_Module::NeutraliseOnDeath()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_UnitVital* vital = om ? om->GetComponentOf<C_UnitVital>(owner) : nullptr;
+    if (!vital) return;
+    vital->onDeath = [](int object) {
+        if (Base_Module* module = ModuleOf(object)) module->ChangeState(MODULE_NEUTRAL);
+    };
+}
+
+void Base_Module::TakePlayerSide()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_Collider* collider = om ? om->GetComponentOf<C_Collider>(owner) : nullptr;
+    if (!collider) return;
+    collider->weaponOwner = PLAYER_SIDE;
+    collider->weaponTargets.push_back(ENEMY_SIDE);
+}
+
+void Base_Module::PlayMeshAnimation(const char* name)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (C_Mesh* mesh = om ? om->GetComponentOf<C_Mesh>(owner) : nullptr) mesh->PlayAnimation(name, 1.0f, false, false);
+}
+
+void Base_Module::SetModuleColour(const Vec3& colour)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    if (C_Mesh* mesh = om ? om->GetComponentOf<C_Mesh>(owner) : nullptr) mesh->emissive = colour;
+}
 
 void Base_Module::ChangeState(int next)
 {

@@ -9,6 +9,12 @@
 // address, so it survives the component being copied or moved. RunBehaviour dispatches to
 // the concrete class's override. A change made from inside the running behaviour takes
 // effect at the next call.
+//
+// What both concrete modules do alike lives here too: the checked reading of their real
+// keys, the capture effect group they make at Load, the death that neutralises them, the
+// switch to the player's side, their animations and the module colour, which always goes to
+// the mesh's emissive colour (the capture glow included).
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
@@ -49,6 +55,20 @@ public:
 
     static constexpr float MIN_CAPTURE_TIME = 0.001f;          // Smaller captureTimeMax values count as this
     static constexpr const char* CAPTURE_SOUND = "Conversion"; // Event the owner's C_Sound plays while capturing
+
+protected:
+    // A real key of the component's settings; a wrong type or a value that is not finite
+    // keeps the default with one line naming the object, the key and what was kept.
+    void ReadFiniteSetting(const char* key, float& value);
+    void ReadCaptureKeys(); // "captureTimeMax" and "captureRange"
+    // Instantiates "EmitterGroupConvert.json" and keeps its members as one effect group; a
+    // missing file leaves the group empty (the capture still converts, without sparks).
+    void CreateCaptureEffect();
+    void HideCaptureEffect(const Vec3& colour); // Every emitter inactive, its four colours set
+    void NeutraliseOnDeath();                   // The owner's C_UnitVital death calls ChangeState(1)
+    void TakePlayerSide();                      // Collider WeaponOwner 1, its weapons hit the enemy side
+    void PlayMeshAnimation(const char* name);   // Once, forwards, at speed 1
+    void SetModuleColour(const Vec3& colour);   // The owner's mesh emissive colour
 
 private:
     void PlayCaptureSound();

@@ -7,6 +7,8 @@
 // Every node is a data member of the owning component, and sequences and the root point at
 // those members without owning them, so nothing is allocated while a tree runs and a tree is
 // valid only while its component stays where it was at Load (the pools are reserved for this).
+// A copied node or tree comes out unbuilt (no children, no action, no root), so a copied or
+// cloned component never runs its source's tree: it builds its own on its own members.
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,13 @@ public:
 class SequenceNode : public Node
 {
 public:
+    SequenceNode() = default;
+    SequenceNode(const SequenceNode&) : Node() {}
+    SequenceNode& operator=(const SequenceNode&)
+    {
+        children.clear();
+        return *this;
+    }
     void AddChild(Node* child) override { children.push_back(child); } // The same child may come twice
     void ClearChildren() override { children.clear(); }
     bool Run() override;
@@ -33,6 +42,19 @@ public:
 class ActionNode : public Node
 {
 public:
+    ActionNode() = default;
+    ActionNode(const ActionNode& other)
+        : Node(), fixedResult(other.fixedResult), useFixedResult(other.useFixedResult), name(other.name)
+    {
+    }
+    ActionNode& operator=(const ActionNode& other)
+    {
+        action = nullptr;
+        fixedResult = other.fixedResult;
+        useFixedResult = other.useFixedResult;
+        name = other.name;
+        return *this;
+    }
     void AddChild(Node*) override {} // An action is always a leaf
     void ClearChildren() override {}
     bool Run() override;
@@ -46,5 +68,13 @@ public:
 
 struct BehaviourTree
 {
+    BehaviourTree() = default;
+    BehaviourTree(const BehaviourTree&) {}
+    BehaviourTree& operator=(const BehaviourTree&)
+    {
+        root = nullptr;
+        return *this;
+    }
+
     Node* root = nullptr; // The component's outermost sequence, set by its Load
 };

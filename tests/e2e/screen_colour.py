@@ -8,7 +8,8 @@ CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pilla
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
 cool (cyan to blue), red (the health bar's red, not orange or magenta), violet (the machine
 and shock-wave guns' shots), yellow (the spread gun's pellets, the energy bar), swirl (the
-singularity's violet), amber (the homing launcher's lock markers) or bright (near white).
+singularity's violet), amber (the homing launcher's lock markers), bright (near white), grey
+(a neutralised turret) or blue (a converted turret).
 Without a rectangle, the whole window. With E2E_SHOT set, the rectangle read is also saved
 there as a PNG picture.
 """
@@ -61,6 +62,10 @@ def matches(kind, r, g, b):
         return r > 200 and 60 < g < 215 and b < 40
     if kind == "bright":
         return r + g + b > 450
+    if kind == "grey":
+        return 90 < r < 235 and max(r, g, b) - min(r, g, b) < 30
+    if kind == "blue":
+        return b > 150 and b > r + 70 and b > g + 30
     sys.exit("unknown colour class " + kind)
 
 

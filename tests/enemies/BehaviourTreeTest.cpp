@@ -126,3 +126,25 @@ TEST(BehaviourTree, UnboundActionAnswersFalse)
     ActionNode unbound;
     EXPECT_FALSE(unbound.Run());
 }
+
+TEST(BehaviourTree, ACopyRunsNothingOfItsSourceUntilItBuildsItsOwn)
+{
+    Owner source;
+    source.Build();
+    Owner copy = source;
+    EXPECT_EQ(copy.tree.root, nullptr);
+    EXPECT_TRUE(copy.outer.children.empty());
+    EXPECT_FALSE(copy.a.Run()); // Unbound: the source's action is not carried over
+    copy.Build();
+    copy.tree.root->Run();
+    EXPECT_EQ(copy.log, "abc");
+    EXPECT_EQ(source.log, "");
+
+    Owner assigned;
+    assigned.Build();
+    assigned = source;
+    EXPECT_EQ(assigned.tree.root, nullptr);
+    EXPECT_TRUE(assigned.outer.children.empty());
+    EXPECT_FALSE(assigned.b.Run());
+    EXPECT_EQ(source.log, "");
+}

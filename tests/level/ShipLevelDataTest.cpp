@@ -26,6 +26,7 @@
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
+#include "enemies/C_Cannon.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "enemies/C_LaserBoss.h"
 #include "enemies/C_ForceFieldDoor.h"
@@ -593,4 +594,45 @@ TEST_F(ShipLevelData, TheBossTestLevelRunsItsShieldDoorAndCoreOnItsTasks)
     EXPECT_TRUE(fire(3000, [&] { return BlackHoleReached(); })) << "the black hole takes the ship";
     SetBlackHoleReached(false);
     for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+}
+
+// Every capturable module of the enemies test level finds its model's animations, its sound
+// events and its capture effect, and a turret its four launchers.
+TEST_F(ShipLevelData, TheEnemiesTestModulesFindTheirAnimationsSoundsAndEffects)
+{
+    const std::set<std::string> events = BankEvents();
+    int modules = 0;
+    ASSERT_TRUE(StartLevel("Level_EnemiesTest.json"));
+    for (int i = 0; i < objects->ObjectCount(); ++i)
+    {
+        const GameObject* o = objects->GetObject(i);
+        const bool cannon = o->HasComponent(CT_Cannon);
+        if (!cannon && !o->HasComponent(CT_EmptyModule)) continue;
+        SCOPED_TRACE(o->name);
+        ++modules;
+        Scene model(Config(o->name, CT_Mesh)["mesh"].asString());
+        model.Load(ASSETS);
+        std::vector<const char*> animations = {"Activate", "Deactivate"};
+        if (cannon) animations.push_back("Shoot");
+        for (const char* animation : animations)
+            EXPECT_GT(model.GetAnimationDuration(animation), 0) << model.name << " lacks " << animation;
+        EXPECT_EQ(events.count("Conversion"), 1u);
+        EXPECT_TRUE(o->HasComponent(CT_ModuleTask));
+        const auto* module = static_cast<const Base_Module*>(objects->GetComponentOfType(
+            cannon ? CT_Cannon : CT_EmptyModule, o->Slot(cannon ? CT_Cannon : CT_EmptyModule)));
+        ASSERT_EQ(module->convertEffectGroups.size(), 1u);
+        EXPECT_FALSE(module->convertEffectGroups[0].empty());
+        for (const int member : module->convertEffectGroups[0])
+            EXPECT_TRUE(objects->GetObject(member)->HasComponent(CT_Particle));
+        if (!cannon) continue;
+        EXPECT_EQ(events.count("TurretShooting"), 1u);
+        const std::vector<int>& launchers = static_cast<const C_Cannon*>(module)->launchers;
+        EXPECT_EQ(launchers.size(), 4u);
+        for (const int launcher : launchers)
+        {
+            EXPECT_TRUE(objects->GetObject(launcher)->HasComponent(CT_Mount));
+            EXPECT_TRUE(objects->GetObject(launcher)->HasComponent(CT_WeaponEnemyNebulus));
+        }
+    }
+    EXPECT_EQ(modules, 2) << "an empty module and a turret";
 }

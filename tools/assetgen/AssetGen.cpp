@@ -46,5 +46,6 @@ int main(int argc, char** argv)
     GenerateBossWeapons(root);
     GenerateFinalBossKit(root);
     GenerateMenuAssets(root);
+    GenerateTurretKit(root);
     return 0;
 }

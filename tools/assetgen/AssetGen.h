@@ -19,6 +19,7 @@ void GenerateActorAssets(const std::string& assetRoot);    // the scripted scene
 void GenerateBossWeapons(const std::string& assetRoot);    // the hyper laser's and the charge-laser part's models
 void GenerateFinalBossKit(const std::string& assetRoot);   // the final boss, its shield bubble, the door sheet
 void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volume bars, how-to-play pictures
+void GenerateTurretKit(const std::string& assetRoot);      // the turret's and the empty module's models
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -744,6 +744,14 @@ void MenuSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "UI_ButtonConfirm", confirm, false));
 }
 
+// The capture of a module: a rising shimmer, asked for again on every capturing update.
+void TurretSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer shimmer = Sweep(1200.0, 60, 84, 0.2f, Wave::Soft);
+    AddTone(shimmer, 0.0, 1200.0, NoteHz(72), 0.1f, Wave::Sine, 200.0, 200.0);
+    events.push_back(Effect(out, "Conversion", shimmer, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -762,5 +770,6 @@ void GenerateSounds(const std::string& assetRoot)
     SpawnSounds(out, events);
     FinalBossSounds(out, events);
     MenuSounds(out, events);
+    TurretSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }

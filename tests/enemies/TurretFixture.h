@@ -1,0 +1,91 @@
+#pragma once
+// The turret and module tests' fixture: the whole engine headless on the fake clock, the level loader
+// pointed at tests/fixtures/enemies, the generator seeded, every console line the test
+// causes. Level_Turret.json holds the ship "Character" at the origin, a five-member turret
+// group at (0, 0, 500), a short turret group far behind, the empty module "Module" at
+// (0, 0, 300) and two "Enemy" units far off. The main camera's view-projection is ON_SCREEN,
+// so a point is on screen when its world x and y lie strictly inside (-100, 100).
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "core/C_Transform.h"
+#include "core/FrameTimer.h"
+#include "core/GameRandom.h"
+#include "core/JsonRead.h"
+#include "core/MathHelpers.h"
+#include "graphics/C_Camera.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+#include "physics/C_Collider.h"
+#include "physics/CollisionManager.h"
+
+class TurretFixture : public testing::Test
+{
+protected:
+    static constexpr float FRAME = 1.0f / 60.0f;
+    const Mat4 ON_SCREEN = ScaleMatrix(Vec3(0.01f, 0.01f, 1.0f));
+
+    void SetUp() override
+    {
+        engine.Start();
+        om = engine.app->objectManager.get();
+        levels = engine.app->levelManager.get();
+        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/enemies/";
+        scratch = MakeTempFolder("caldrune_enemies_");
+        levels->documentsFolder = scratch + "/";
+        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        GameSrand(1);
+        engine.app->levelFile = "Level_Turret.json";
+        engine.app->LoadLevel();
+        engine.app->StartLevel();
+        engine.app->renderer->mainCamera = Index("Character_Camera");
+        engine.app->renderer->GetMainCamera()->viewProjection = ON_SCREEN;
+        SetFrame(FRAME);
+    }
+
+    void TearDown() override
+    {
+        Console::SetSink({});
+        engine.Stop();
+        if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    }
+
+    int Index(const std::string& name) { return om->FindObjectIndex(name); }
+    GameObject& Object(const std::string& name) { return *om->FindObject(name); }
+    template <typename T>
+    T* Find(const std::string& name)
+    {
+        return om->FindComponentOf<T>(name);
+    }
+
+    // The frame time the update passes and the capture read.
+    void SetFrame(float dt)
+    {
+        frame = dt;
+        engine.app->frameTimer->frameSeconds = dt;
+    }
+
+    // An object of the level moved and turned (its collider's shapes and the maps with it).
+    void Place(const std::string& name, const Vec3& position, const Vec3& rotation = Vec3())
+    {
+        C_Transform* transform = Find<C_Transform>(name);
+        transform->position = position;
+        transform->rotation = rotation;
+        transform->UpdateMatrix();
+        if (C_Collider* collider = Find<C_Collider>(name)) collider->UpdateShapes();
+        engine.app->collisionManager->Update();
+    }
+
+    int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+
+    HeadlessEngine engine;
+    ObjectManager* om = nullptr;
+    LevelManager* levels = nullptr;
+    std::string scratch;
+    std::vector<std::string> lines;
+    float frame = FRAME;
+};
