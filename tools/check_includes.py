@@ -138,6 +138,9 @@ EXCEPTIONS = {
     "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
+    # The environment laser's beam and the bomb's blast hurt what they reach through its health.
+    "enemies/C_EnvironmentLaser.cpp": {"weapons/C_UnitVital.h"},
+    "enemies/C_EnvironmentBomb.cpp": {"weapons/C_UnitVital.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

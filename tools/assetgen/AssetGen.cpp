@@ -41,5 +41,6 @@ int main(int argc, char** argv)
     GenerateFieldWeapons(root);
     GenerateMissionAssets(root);
     GenerateHomingKit(root);
+    GenerateHazardModels(root);
     return 0;
 }

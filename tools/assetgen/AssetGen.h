@@ -14,6 +14,7 @@ void GenerateShipKit(const std::string& assetRoot);        // the player ship's 
 void GenerateFieldWeapons(const std::string& assetRoot);   // the singularity gun's model, the field texture
 void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
 void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
+void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb and the exploding asteroid's rock
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);
