@@ -14,7 +14,7 @@ namespace
 constexpr float PI = 3.14159265358979f;
 constexpr int BALL_SLICES = 24;
 constexpr int BALL_STACKS = 12;
-constexpr int BOMB_ACTIVATE_FRAMES = 90; // At the bomb's half speed, a 3 s fuse
+constexpr int BOMB_ACTIVATE_FRAMES = 360; // At the bomb's half speed, a 12 s fuse
 constexpr float STUD_TRAVEL = 0.25f;     // How far each stud slides out while armed, model units
 constexpr float CORE_SWELL = 0.3f;       // The core grows by this share by the fuse's end
 constexpr float ROCK_RADIUS = 50.0f;     // The rock's mean radius, model units

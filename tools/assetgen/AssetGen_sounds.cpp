@@ -725,14 +725,15 @@ void BossBeamSounds(SoundWriter& out, std::vector<EventPlan>& events)
 }
 
 // The level hazards: the bomb's beep, a blip in a loop whose timeline runs faster as
-// "BeepTimer" (seconds since arming) nears the 3 s fuse, and the environment laser's hum.
+// "BeepTimer" (seconds since arming) nears the bomb model's 12 s fuse, and the environment
+// laser's hum.
 void HazardSounds(SoundWriter& out, std::vector<EventPlan>& events)
 {
     Buffer blip = Silence(600.0);
     AddTone(blip, 0.0, 90.0, NoteHz(88), 0.35f, Wave::Square, 2.0, 30.0);
     EventPlan beep = LoopingEffect(out, "BombBeep", blip, true);
     beep.rateParam = "BeepTimer";
-    beep.rateParamMax = 3.0f;
+    beep.rateParamMax = 12.0f;
     beep.rateAtMax = 6.0f;
     events.push_back(beep);
     Buffer hum = Silence(1000.0);
