@@ -70,7 +70,8 @@ void C_EnvironmentBomb::Arm()
 {
     if (armed || !(detectRadius > distanceToTarget)) return;
     ObjectManager* om = ObjectManager::Instance();
-    if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner)) mesh->PlayAnimation(ARM_ANIMATION, ARM_ANIMATION_SPEED, false, false);
+    if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner))
+        mesh->PlayAnimation(ARM_ANIMATION, ARM_ANIMATION_SPEED, false, false);
     if (C_Destroy* burst = om->GetComponentOf<C_Destroy>(owner))
     {
         burst->SetParticleColors(ARMED_BURST_FIRST, ARMED_BURST_SECOND);

@@ -48,8 +48,8 @@ void C_EnvironmentLaser::Load()
         {
             wayPointNum = std::clamp(read, 0, MAX_WAYPOINTS);
             if (wayPointNum != read)
-                Console::Warning(std::string(COMPONENT_KEY) + " : \"" + OwnerName(*this) + "\" WayPointNum " + std::to_string(read) +
-                                 " bounded to " + std::to_string(wayPointNum));
+                Console::Warning(std::string(COMPONENT_KEY) + " : \"" + OwnerName(*this) + "\" WayPointNum " +
+                                 std::to_string(read) + " bounded to " + std::to_string(wayPointNum));
         }
         ReadWaypoint(0, waypoints[0]);
         for (int i = 1; i < wayPointNum; ++i)
@@ -98,10 +98,11 @@ void C_EnvironmentLaser::PostInitialize()
         levels->InitOnSpawn = true;
         beamObject = levels->InstantiatePrefab(BEAM_PREFAB, "Environment_Laser", "dontsave", "");
         levels->InitOnSpawn = wasImmediate;
+        // Taken from the beam as its prefab made it: later the beam wears the emitter's scale.
+        const C_Collider* collider = om->GetComponentOf<C_Collider>(beamObject);
+        const ShapeOBB* box = collider && collider->shapes.size() > 1 ? collider->shapes[1].Box() : nullptr;
+        beamOffset = box ? box->halfExtents.x : 0.0f;
     }
-    const C_Collider* collider = om->GetComponentOf<C_Collider>(beamObject);
-    const ShapeOBB* box = collider && collider->shapes.size() > 1 ? collider->shapes[1].Box() : nullptr;
-    beamOffset = box ? box->halfExtents.x : 0.0f;
     PlaceBeam();
     if (const C_Transform* beam = om->GetComponentOf<C_Transform>(beamObject)) segmentStart = beam->position;
     if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(beamObject))
@@ -176,7 +177,8 @@ void C_EnvironmentLaser::DamageAlongBeam(const BeamLine& line, int tag)
         const C_RigidBody* body = om->GetComponentOf<C_RigidBody>(object);
         if (!target || !target->active || !collider || !body) continue;
         float distance = 0.0f;
-        if (!RaycastCollider(distance, *collider, body->velocity, line.start, line.axis, BEAM_RADIUS, line.length)) continue;
+        if (!RaycastCollider(distance, *collider, body->velocity, line.start, line.axis, BEAM_RADIUS, line.length))
+            continue;
         if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(object)) vital->TakeDamage(damage, Vec3());
         if (tag != TAG_MAINSHIP) continue;
         const C_Transform* transform = om->GetComponentOf<C_Transform>(object);

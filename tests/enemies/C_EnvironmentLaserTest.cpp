@@ -63,8 +63,8 @@ TEST_F(C_EnvironmentLaserTest, LegsEndOnceTheBeamHasTravelledTheirDistanceAndWra
 {
     struct Step
     {
-        float y;     // Emitter height after the frame
-        int leg;     // Current leg after the frame
+        float y; // Emitter height after the frame
+        int leg; // Current leg after the frame
     };
     // Leg 0: 90 up at 30 a frame; leg 1: 60 down at 60 a frame, after which leg 0 comes again.
     const Step steps[] = {{-70, 0}, {-40, 0}, {-10, 1}, {-70, 0}, {-40, 0}, {-10, 0}, {20, 1}};
@@ -184,10 +184,15 @@ TEST_F(C_EnvironmentLaserTest, MakingTheBeamLeavesInitOnSpawnAsItWasAndASecondSt
         const int beam = laser.beamObject;
         ASSERT_NE(om->GetObject(beam), nullptr);
         EXPECT_EQ(Object(beam).name, "Environment_Laser");
+        // Started again after a frame, when the beam's box has the emitter's size: the same
+        // beam, the same offset.
+        laser.LateUpdate(0.5f);
+        Get<C_Collider>(beam)->UpdateShapes();
         const int objects = om->ObjectCount();
         laser.PostInitialize();
         EXPECT_EQ(laser.beamObject, beam);
         EXPECT_EQ(om->ObjectCount(), objects);
+        EXPECT_FLOAT_EQ(laser.beamOffset, 4.0f);
     }
 }
 
@@ -201,8 +206,7 @@ TEST_F(C_EnvironmentLaserTest, BadCountsAreBoundedWithALineAndWrongTypesKeepThei
     };
     const Case cases[] = {
         {R"({ "WayPointNum": -3 })", 1, "EnvironmentLaser : \"Spawned\" WayPointNum -3 bounded to 0"},
-        {R"({ "WayPointNum": 1000000 })", 256,
-         "EnvironmentLaser : \"Spawned\" WayPointNum 1000000 bounded to 256"},
+        {R"({ "WayPointNum": 1000000 })", 256, "EnvironmentLaser : \"Spawned\" WayPointNum 1000000 bounded to 256"},
     };
     for (const Case& c : cases)
     {

@@ -26,8 +26,8 @@ TEST_F(C_ExplodingAsteroidsTest, ItsChargeFallsByChargeStepPerFrameExceptAfterAC
         float after;
     };
     const Case cases[] = {
-        {9.0f, true, 0.016f, 9.0f}, // The frame after a charging frame keeps it
-        {9.0f, false, 0.016f, 6.0f}, {6.0f, false, 0.5f, 3.0f}, // Per frame: dt does not enter
+        {9.0f, true, 0.016f, 9.0f},                               // The frame after a charging frame keeps it
+        {9.0f, false, 0.016f, 6.0f}, {6.0f, false, 0.5f, 3.0f},   // Per frame: dt does not enter
         {3.0f, false, 0.016f, 0.0f}, {1.0f, false, 0.016f, 0.0f}, // Not below 0
         {0.0f, false, 0.016f, 0.0f},
     };

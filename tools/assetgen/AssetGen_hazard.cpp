@@ -15,21 +15,22 @@ constexpr float PI = 3.14159265358979f;
 constexpr int BALL_SLICES = 24;
 constexpr int BALL_STACKS = 12;
 constexpr int BOMB_ACTIVATE_FRAMES = 360; // At the bomb's half speed, a 12 s fuse
-constexpr float STUD_TRAVEL = 0.25f;     // How far each stud slides out while armed, model units
-constexpr float CORE_SWELL = 0.3f;       // The core grows by this share by the fuse's end
-constexpr float ROCK_RADIUS = 50.0f;     // The rock's mean radius, model units
-constexpr float ROCK_LUMPS = 0.18f;      // Share of the radius its lumps rise and fall
+constexpr float STUD_TRAVEL = 0.25f;      // How far each stud slides out while armed, model units
+constexpr float CORE_SWELL = 0.3f;        // The core grows by this share by the fuse's end
+constexpr float ROCK_RADIUS = 50.0f;      // The rock's mean radius, model units
+constexpr float ROCK_LUMPS = 0.18f;       // Share of the radius its lumps rise and fall
 
 // A ball of the radius around the origin whose radius at each direction is scaled by bump.
+// The normals are the directions: the lumps are gentle enough to light as a round rock.
 Mesh Ball(const std::string& name, float radius, const std::function<float(float, float, float)>& bump)
 {
     Mesh mesh{name, {}, {}};
-    AddSurface(mesh, BALL_SLICES, BALL_STACKS, [&](float s, float t) {
+    AddGrid(mesh, BALL_SLICES, BALL_STACKS, [&](float s, float t) {
         const float around = 2.0f * PI * s, down = PI * (1.0f - t);
         const float x = std::sin(down) * std::cos(around), y = std::sin(down) * std::sin(around);
         const float z = std::cos(down);
         const float r = radius * bump(x, y, z);
-        return Point{r * x, r * y, r * z};
+        return MakeVertex(r * x, r * y, r * z, x, y, z, s, t);
     });
     return mesh;
 }
@@ -82,8 +83,8 @@ std::unique_ptr<aiScene> BombScene()
 // Lumps from a few crossing waves: smooth, the same every build.
 float Lumps(float x, float y, float z)
 {
-    return 1.0f + ROCK_LUMPS * (0.5f * std::sin(3.0f * x + 1.0f) * std::cos(2.0f * y) + 0.3f * std::sin(4.0f * z + 2.0f) +
-                                0.2f * std::cos(5.0f * x * y));
+    return 1.0f + ROCK_LUMPS * (0.5f * std::sin(3.0f * x + 1.0f) * std::cos(2.0f * y) +
+                                0.3f * std::sin(4.0f * z + 2.0f) + 0.2f * std::cos(5.0f * x * y));
 }
 } // namespace
 

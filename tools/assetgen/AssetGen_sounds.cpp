@@ -196,7 +196,8 @@ std::string EventJson(const EventPlan& e)
     if (!e.extraParam.empty()) params.push_back(Quote(e.extraParam) + ": { \"min\": 0, \"max\": 1, \"default\": 0 }");
     if (e.cutoff) params.push_back("\"CutOff\": { \"min\": 0, \"max\": 0.16, \"default\": 0 }");
     if (!e.rateParam.empty())
-        params.push_back(Quote(e.rateParam) + ": { \"min\": 0, \"max\": " + Number(e.rateParamMax) + ", \"default\": 0 }");
+        params.push_back(Quote(e.rateParam) + ": { \"min\": 0, \"max\": " + Number(e.rateParamMax) +
+                         ", \"default\": 0 }");
     if (!params.empty())
     {
         std::string joined;
@@ -206,7 +207,8 @@ std::string EventJson(const EventPlan& e)
     if (e.cutoff)
         members.push_back("\"lowpass\": { \"param\": \"CutOff\", \"range\": [0, 0.16], \"hz\": [22000, 500] }");
     if (!e.rateParam.empty())
-        members.push_back("\"rate\": { \"param\": " + Quote(e.rateParam) + ", \"rate\": [1, " + Number(e.rateAtMax) + "] }");
+        members.push_back("\"rate\": { \"param\": " + Quote(e.rateParam) + ", \"rate\": [1, " + Number(e.rateAtMax) +
+                          "] }");
     if (e.loopStartMs >= 0)
     {
         members.push_back("\"loop\": { \"start_ms\": " + std::to_string(e.loopStartMs) +
