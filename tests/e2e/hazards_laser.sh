@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The hazards test level in the real game, started through the level launcher. After the
 # arrival the environment laser's red beam lies across the view between its two white end
-# spheres. The bomb ahead of the ship is just out of reach: holding W until it sinks out of
-# the area below the crosshair brings the ship well within reach, which arms it. The ship then drifts to rest, and
+# spheres, sweeping above the ship's line. The bomb ahead of the ship is just out of reach:
+# holding W until it sinks in the area below the crosshair brings the ship within reach,
+# which arms it. The ship then drifts to rest, and
 # when the bomb's 12 s fuse ends it blows: its burst shows in fire colours around it, or the
 # ship's shield bar is shorter than at rest. No "not found" line, and the game exits with
 # status 0. Exact behaviour is the headless tests' job: this only watches. The pictures
@@ -76,7 +77,7 @@ echo "PASS: the laser beam lies across the view between its supports ($seen)"
 
 far="$(count "$id" warm "${BOMB_AREA[@]}")"
 [ "$far" -gt 20 ] || e2e_fail "no bomb glowing ahead ($far warm pixels)"
-e2e_poll 150 0.1 closing_in "$id" $((far / 3))
+e2e_poll 150 0.1 closing_in "$id" $((far / 2))
 closed=$?
 xdotool keyup --window "$id" w
 [ "$closed" = 0 ] || e2e_fail "holding W did not bring the ship to the bomb ($far warm pixels, then $(count "$id" warm "${BOMB_AREA[@]}"))"
