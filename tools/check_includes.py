@@ -155,6 +155,9 @@ EXCEPTIONS = {
     "enemies/Base_Module.cpp": {"weapons/C_UnitVital.h"},
     # The turret fires its salvos through its group's homing launchers.
     "enemies/C_Cannon.cpp": {"weapons/C_WeaponEnemyNebulus.h"},
+    # The environment laser's beam and the bomb's blast hurt what they reach through its health.
+    "enemies/C_EnvironmentLaser.cpp": {"weapons/C_UnitVital.h"},
+    "enemies/C_EnvironmentBomb.cpp": {"weapons/C_UnitVital.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

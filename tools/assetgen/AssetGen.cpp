@@ -47,5 +47,6 @@ int main(int argc, char** argv)
     GenerateFinalBossKit(root);
     GenerateMenuAssets(root);
     GenerateTurretKit(root);
+    GenerateHazardModels(root);
     return 0;
 }

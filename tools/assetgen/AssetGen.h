@@ -20,6 +20,7 @@ void GenerateBossWeapons(const std::string& assetRoot);    // the hyper laser's 
 void GenerateFinalBossKit(const std::string& assetRoot);   // the final boss, its shield bubble, the door sheet
 void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volume bars, how-to-play pictures
 void GenerateTurretKit(const std::string& assetRoot);      // the turret's and the empty module's models
+void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb and the exploding asteroid's rock
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -162,10 +162,20 @@ struct EventPlan
     std::string defaultOnLayer;      // The one layer parameter defaulting to 1
     std::string extraParam;          // Another 0..1 parameter ("Once")
     bool cutoff = true;              // "CutOff" 0..0.16 driving the low-pass
+    std::string rateParam;           // A parameter 0..rateParamMax driving the timeline speed
+    float rateParamMax = 1.0f;       //
+    float rateAtMax = 1.0f;          // Timeline speed at rateParamMax; 1 at 0
     bool spatial = false;
 };
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
 
 std::string EventJson(const EventPlan& e)
 {
@@ -185,6 +195,9 @@ std::string EventJson(const EventPlan& e)
     }
     if (!e.extraParam.empty()) params.push_back(Quote(e.extraParam) + ": { \"min\": 0, \"max\": 1, \"default\": 0 }");
     if (e.cutoff) params.push_back("\"CutOff\": { \"min\": 0, \"max\": 0.16, \"default\": 0 }");
+    if (!e.rateParam.empty())
+        params.push_back(Quote(e.rateParam) + ": { \"min\": 0, \"max\": " + Number(e.rateParamMax) +
+                         ", \"default\": 0 }");
     if (!params.empty())
     {
         std::string joined;
@@ -193,6 +206,9 @@ std::string EventJson(const EventPlan& e)
     }
     if (e.cutoff)
         members.push_back("\"lowpass\": { \"param\": \"CutOff\", \"range\": [0, 0.16], \"hz\": [22000, 500] }");
+    if (!e.rateParam.empty())
+        members.push_back("\"rate\": { \"param\": " + Quote(e.rateParam) + ", \"rate\": [1, " + Number(e.rateAtMax) +
+                          "] }");
     if (e.loopStartMs >= 0)
     {
         members.push_back("\"loop\": { \"start_ms\": " + std::to_string(e.loopStartMs) +
@@ -752,6 +768,24 @@ void TurretSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "Conversion", shimmer, true));
 }
 
+// The level hazards: the bomb's beep, a blip in a loop whose timeline runs faster as
+// "BeepTimer" (seconds since arming) nears the bomb model's 12 s fuse, and the environment
+// laser's hum.
+void HazardSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer blip = Silence(600.0);
+    AddTone(blip, 0.0, 90.0, NoteHz(88), 0.35f, Wave::Square, 2.0, 30.0);
+    EventPlan beep = LoopingEffect(out, "BombBeep", blip, true);
+    beep.rateParam = "BeepTimer";
+    beep.rateParamMax = 12.0f;
+    beep.rateAtMax = 6.0f;
+    events.push_back(beep);
+    Buffer hum = Silence(1000.0);
+    AddTone(hum, 0.0, 1000.0, NoteHz(38), 0.2f, Wave::Bright, 20.0, 20.0);
+    AddTone(hum, 0.0, 1000.0, NoteHz(50), 0.1f, Wave::Sine, 20.0, 20.0);
+    events.push_back(LoopingEffect(out, "EnvironmentLaser", hum, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -771,5 +805,6 @@ void GenerateSounds(const std::string& assetRoot)
     FinalBossSounds(out, events);
     MenuSounds(out, events);
     TurretSounds(out, events);
+    HazardSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
