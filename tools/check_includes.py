@@ -138,6 +138,11 @@ EXCEPTIONS = {
     "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
+    # The enemies and hazards hold still while the game is paused, and the boundary asks for
+    # the reload: they reach the Application here only.
+    "enemies/EnemyState.cpp": {HUB},
+    # The boundary's warning sign and red flash are interface quads.
+    "enemies/C_LevelBoundary.cpp": {"game/C_UI.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

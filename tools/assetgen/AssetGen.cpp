@@ -41,5 +41,6 @@ int main(int argc, char** argv)
     GenerateFieldWeapons(root);
     GenerateMissionAssets(root);
     GenerateHomingKit(root);
+    GenerateSwarmKit(root);
     return 0;
 }

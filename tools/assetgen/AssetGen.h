@@ -14,6 +14,7 @@ void GenerateShipKit(const std::string& assetRoot);        // the player ship's 
 void GenerateFieldWeapons(const std::string& assetRoot);   // the singularity gun's model, the field texture
 void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
 void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
+void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock, mote, boundary sign and flash
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

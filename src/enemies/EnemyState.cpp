@@ -1,0 +1,14 @@
+#include "enemies/EnemyState.h"
+
+#include "app/Application.h"
+
+bool EnemiesGamePaused()
+{
+    const Application* app = Application::Instance();
+    return app && app->paused;
+}
+
+void EnemiesRequestReload()
+{
+    if (Application* app = Application::Instance()) app->requestedState = APP_FADE_RELOAD;
+}
