@@ -206,6 +206,12 @@ void C_EnemyFlock::DestroyAllMembers()
         if (IsAlive(m, i)) m.burst->PlayAtInstance(i);
 }
 
+// In floating point: a whole-number share would stay 0 until every slot were alive.
+float C_EnemyFlock::LoopVolume() const
+{
+    return maxcount > 0 ? static_cast<float>(memberCount) / static_cast<float>(maxcount) : 0.0f;
+}
+
 bool C_EnemyFlock::IsAlive(const Members& m, int i) const
 {
     const InstanceTransform& record = m.records->instances[static_cast<size_t>(i)];
@@ -298,7 +304,7 @@ void C_EnemyFlock::Attack(const Vec3& targetPosition, float dt, float timeScale)
     loop->fadeInDelay = LOOP_FADE_IN_DELAY;
     loop->delayedFadeIn = true;
     if (AudioManager* audio = AudioManager::Instance())
-        audio->SetParameter(owner, "Volume", static_cast<float>(memberCount) / static_cast<float>(maxcount));
+        audio->SetParameter(owner, "Volume", LoopVolume());
 }
 
 void C_EnemyFlock::Patrol(const Members& m)

@@ -49,6 +49,8 @@ public:
 
     // Every live member starts its destruction burst at once.
     void DestroyAllMembers();
+    // The loop's "Volume": the share of the slots alive in the last flocking step, 0..1.
+    float LoopVolume() const;
 
     int maxcount = 250;                                   // "maxcount": member slots, 0..MAX_MEMBERS
     std::string json;                                     // "json": member prefab without ".json"
