@@ -88,7 +88,8 @@ float TriangleInk(float x, float y, float cx, float cy, float h, float w)
     const float u = (x - cx) / h, v = (y - cy) / h; // v grows downwards
     if (!InTriangle(u, v)) return 0.0f;
     const float inset = w / h;
-    const bool border = !InTriangle(u, (v + 2.0f * inset) * (1.0f + 2.0f * inset) - 2.0f * inset) || v > 1.0f - inset;
+    const float fromSide = (0.6f * (v + 1.0f) - std::fabs(u)) / std::sqrt(1.36f);
+    const bool border = std::fmin(fromSide, 1.0f - v) < inset;
     const bool bar = std::fabs(u) < 0.07f && v > -0.35f && v < 0.45f;
     const bool dot = std::fabs(u) < 0.07f && v > 0.6f && v < 0.8f;
     return border || bar || dot ? 1.0f : 0.0f;
