@@ -25,14 +25,14 @@
 namespace
 {
 constexpr const char* COMPONENT_KEY = "EnemyFlock";
-constexpr int MEMBERS_PER_BURST_SLOT = 5; // One burst slot for every five members
-constexpr int REPICK_CHANCE = 5;          // A member re-picks its goal with a chance of 1 in this per frame
-constexpr int NEIGHBOUR_STRIDE = 15;      // Each member looks at every 15th slot from a random start
-constexpr float COLOUR_EASE_FRAMES = 30.0f; // Colours close 1/30 of the gap per 1/60 s
-constexpr float HEADING_EASE_FRAMES = 5.0f; // Headings close 1/5 of the gap per 1/60 s
-constexpr int LOUD_MEMBER_COUNT = 5;      // The loop sounds only above this many live members
-constexpr float LOOP_FADE_IN_DELAY = 1.5f; // Seconds
-const Vec3 ATTACK_COLOUR(1.0f, 0.75f, 0.75f); // Rose
+constexpr int MEMBERS_PER_BURST_SLOT = 5;      // One burst slot for every five members
+constexpr int REPICK_CHANCE = 5;               // A member re-picks its goal with a chance of 1 in this per frame
+constexpr int NEIGHBOUR_STRIDE = 15;           // Each member looks at every 15th slot from a random start
+constexpr float COLOUR_EASE_FRAMES = 30.0f;    // Colours close 1/30 of the gap per 1/60 s
+constexpr float HEADING_EASE_FRAMES = 5.0f;    // Headings close 1/5 of the gap per 1/60 s
+constexpr int LOUD_MEMBER_COUNT = 5;           // The loop sounds only above this many live members
+constexpr float LOOP_FADE_IN_DELAY = 1.5f;     // Seconds
+const Vec3 ATTACK_COLOUR(1.0f, 0.75f, 0.75f);  // Rose
 const Vec3 PATROL_COLOUR(0.35f, 0.75f, 0.75f); // Cyan
 
 float Uniform(float low, float high) { return low + GameRand01() * (high - low); }
@@ -108,22 +108,25 @@ void C_EnemyFlock::MakeMemberObject()
     const Members m = Lookup();
     std::string missing;
     const std::pair<const char*, bool> parts[] = {
-        {"TransformInstance", m.records != nullptr}, {"ColorInstance", m.colors != nullptr},
-        {"ColliderInstance", m.colliders != nullptr}, {"RigidBodyInstance", m.bodies != nullptr},
-        {"Destroy", m.burst != nullptr},              {"Trail", m.trail != nullptr},
+        {"TransformInstance", m.records != nullptr},
+        {"ColorInstance", m.colors != nullptr},
+        {"ColliderInstance", m.colliders != nullptr},
+        {"RigidBodyInstance", m.bodies != nullptr},
+        {"Destroy", m.burst != nullptr},
+        {"Trail", m.trail != nullptr},
     };
     for (const auto& [key, present] : parts)
         if (!present) missing += std::string(missing.empty() ? "" : ", ") + key;
     const GameObject* members = ObjectAt(flockObject);
-    const bool madeFromFile = members && std::any_of(std::begin(members->componentSlots),
-                                                     std::end(members->componentSlots),
-                                                     [](int16_t slot) { return slot != -1; });
+    const bool madeFromFile =
+        members && std::any_of(std::begin(members->componentSlots), std::end(members->componentSlots),
+                               [](int16_t slot) { return slot != -1; });
     if (!missing.empty())
     {
         // A prefab that was not found has said so already.
         if (madeFromFile)
-            Console::Warning(std::string(COMPONENT_KEY) + " : \"" + ObjectNameOf(*this) + "\" member prefab \"" +
-                             json + ".json\" lacks " + missing + ", the swarm stays inert");
+            Console::Warning(std::string(COMPONENT_KEY) + " : \"" + ObjectNameOf(*this) + "\" member prefab \"" + json +
+                             ".json\" lacks " + missing + ", the swarm stays inert");
         return;
     }
     SetUpMembers(m);
@@ -160,9 +163,9 @@ C_EnemyFlock::Members C_EnemyFlock::Lookup() const
     m.burst = om->GetComponentOf<C_Destroy>(flockObject);
     m.trail = om->GetComponentOf<C_Trail>(flockObject);
     if (m.records && m.colors && m.bodies)
-        m.count = static_cast<int>(std::min({m.records->instances.size(), m.colors->colors.size(),
-                                             m.bodies->bodies.size(), speeds.size(), accelerations.size(),
-                                             goals.size(), directions.size()}));
+        m.count =
+            static_cast<int>(std::min({m.records->instances.size(), m.colors->colors.size(), m.bodies->bodies.size(),
+                                       speeds.size(), accelerations.size(), goals.size(), directions.size()}));
     return m;
 }
 
@@ -235,7 +238,8 @@ void C_EnemyFlock::Update(float dt)
         const Vec3 fromSpawn = aim->position - spawnPosition;
         if (Dot(fromSpawn, fromSpawn) < activeRange * activeRange) Attack(aim->position, dt, timeScale);
         else Patrol(m);
-        EaseColours(m, attacking ? ATTACK_COLOUR : PATROL_COLOUR, std::clamp(dt * 60.0f / COLOUR_EASE_FRAMES, 0.0f, 1.0f));
+        EaseColours(m, attacking ? ATTACK_COLOUR : PATROL_COLOUR,
+                    std::clamp(dt * 60.0f / COLOUR_EASE_FRAMES, 0.0f, 1.0f));
     }
     Flock(m, dt, timeScale);
     EndIfOver(m);
@@ -303,8 +307,7 @@ void C_EnemyFlock::Attack(const Vec3& targetPosition, float dt, float timeScale)
     if (!loop || memberCount <= LOUD_MEMBER_COUNT) return;
     loop->fadeInDelay = LOOP_FADE_IN_DELAY;
     loop->delayedFadeIn = true;
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->SetParameter(owner, "Volume", LoopVolume());
+    if (AudioManager* audio = AudioManager::Instance()) audio->SetParameter(owner, "Volume", LoopVolume());
 }
 
 void C_EnemyFlock::Patrol(const Members& m)
@@ -318,7 +321,8 @@ void C_EnemyFlock::Patrol(const Members& m)
 
 Vec3 C_EnemyFlock::PatrolGoal() const
 {
-    return spawnPosition + Normalized(RandomPointInBox(Vec3(-1.0f, -1.0f, -1.0f), Vec3(1.0f, 1.0f, 1.0f))) * patrolRange;
+    return spawnPosition +
+           Normalized(RandomPointInBox(Vec3(-1.0f, -1.0f, -1.0f), Vec3(1.0f, 1.0f, 1.0f))) * patrolRange;
 }
 
 void C_EnemyFlock::EaseColours(const Members& m, const Vec3& colour, float k)

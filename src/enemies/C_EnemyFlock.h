@@ -52,43 +52,43 @@ public:
     // The loop's "Volume": the share of the slots alive in the last flocking step, 0..1.
     float LoopVolume() const;
 
-    int maxcount = 250;                                   // "maxcount": member slots, 0..MAX_MEMBERS
-    std::string json;                                     // "json": member prefab without ".json"
-    std::string target;                                   // "target": name of the object attacked
-    float influenceRange = 750.0f;                        // "influenceRange": neighbour radius
-    Vec3 minTarget = Vec3(-100.0f, -100.0f, -100.0f);     // "minTarget": goal box around the centre, attacking
-    Vec3 maxTarget = Vec3(100.0f, 100.0f, 100.0f);        // "maxTarget"
-    float minVelocity = 100.0f;                           // "minVelocity": slowest member; the centre's chase speed
-    float maxVelocity = 400.0f;                           // "maxVelocity": fastest member
-    float minAcceleration = 1.0f;                         // "minAcceleration": speed change per frame, at least
-    float maxAcceleration = 4.0f;                         // "maxAcceleration": at most
-    float goalFactor = 1.5f;                              // "goalFactor": weight of the goal direction
-    float separationFactor = 2.0f;                        // "separationFactor"
-    float cohesionFactor = 1.5f;                          // "cohesionFactor": on the cohesion vector, not normalised
-    float alignmentFactor = 1.3f;                         // "alignmentFactor"
-    bool bSpawn = false;                                  // Waves are being released
-    Vec3 spawnPosition;                                   // "spawnPosition": release point, centre of the patrol
-    float activeRange = 20000.0f;                         // "activeRange": attack while the target is this near
-    float patrolRange = 7500.0f;                          // "patrolRange": patrol goals' distance from spawnPosition
-    float patrolSpeed = 0.25f;                            // "patrolSpeed": factor on the push while patrolling
-    float waveDelay = 0.05f;                              // "waveDelay": seconds between waves
-    int waveCount = 3;                                    // "waveCount": members per wave
-    int totalCount = 1000;                                // "totalCount": members in all; negative = no end
-    float minScale = 0.75f;                               // "minScale": member's uniform scale, at least
-    float maxScale = 1.25f;                               // "maxScale": at most
-    int memberCount = 0;                                  // Live members in the last flocking step
-    int flockObject = -1;                                 // The member object
-    int targetObject = -1;                                // The attacked object, -1 for none
-    bool started = false;                                 // The first wave has come out
-    float waveTimer = 0.0f;                               // Seconds to the next wave
-    int remainingCount = 0;                               // Members still to release
-    bool attacking = false;                               // Chasing the target
-    float influenceRangeSquared = 0.0f;                   // influenceRange squared
-    std::vector<float> speeds;                            // Per member: speed, units per step
-    std::vector<float> accelerations;                     // Per member: speed change per frame
-    std::vector<Vec3> goals;                              // Per member: where it heads
-    std::vector<Vec3> directions;                         // Per member: heading, near unit length
-    bool membersReady = false;                            // The member object has every component it needs
+    int maxcount = 250;                               // "maxcount": member slots, 0..MAX_MEMBERS
+    std::string json;                                 // "json": member prefab without ".json"
+    std::string target;                               // "target": name of the object attacked
+    float influenceRange = 750.0f;                    // "influenceRange": neighbour radius
+    Vec3 minTarget = Vec3(-100.0f, -100.0f, -100.0f); // "minTarget": goal box around the centre, attacking
+    Vec3 maxTarget = Vec3(100.0f, 100.0f, 100.0f);    // "maxTarget"
+    float minVelocity = 100.0f;                       // "minVelocity": slowest member; the centre's chase speed
+    float maxVelocity = 400.0f;                       // "maxVelocity": fastest member
+    float minAcceleration = 1.0f;                     // "minAcceleration": speed change per frame, at least
+    float maxAcceleration = 4.0f;                     // "maxAcceleration": at most
+    float goalFactor = 1.5f;                          // "goalFactor": weight of the goal direction
+    float separationFactor = 2.0f;                    // "separationFactor"
+    float cohesionFactor = 1.5f;                      // "cohesionFactor": on the cohesion vector, not normalised
+    float alignmentFactor = 1.3f;                     // "alignmentFactor"
+    bool bSpawn = false;                              // Waves are being released
+    Vec3 spawnPosition;                               // "spawnPosition": release point, centre of the patrol
+    float activeRange = 20000.0f;                     // "activeRange": attack while the target is this near
+    float patrolRange = 7500.0f;                      // "patrolRange": patrol goals' distance from spawnPosition
+    float patrolSpeed = 0.25f;                        // "patrolSpeed": factor on the push while patrolling
+    float waveDelay = 0.05f;                          // "waveDelay": seconds between waves
+    int waveCount = 3;                                // "waveCount": members per wave
+    int totalCount = 1000;                            // "totalCount": members in all; negative = no end
+    float minScale = 0.75f;                           // "minScale": member's uniform scale, at least
+    float maxScale = 1.25f;                           // "maxScale": at most
+    int memberCount = 0;                              // Live members in the last flocking step
+    int flockObject = -1;                             // The member object
+    int targetObject = -1;                            // The attacked object, -1 for none
+    bool started = false;                             // The first wave has come out
+    float waveTimer = 0.0f;                           // Seconds to the next wave
+    int remainingCount = 0;                           // Members still to release
+    bool attacking = false;                           // Chasing the target
+    float influenceRangeSquared = 0.0f;               // influenceRange squared
+    std::vector<float> speeds;                        // Per member: speed, units per step
+    std::vector<float> accelerations;                 // Per member: speed change per frame
+    std::vector<Vec3> goals;                          // Per member: where it heads
+    std::vector<Vec3> directions;                     // Per member: heading, near unit length
+    bool membersReady = false;                        // The member object has every component it needs
 
 private:
     // The member object's components, looked up once per call.

@@ -26,18 +26,18 @@ public:
     void Initialize() override; // Places the owner at center, scaled by innerRadius; clears warned
     void Update(float dt) override;
 
-    int shipObject = -1;           // "Character", -1 when none
-    float innerRadius = 10000.0f;  // "InnerRadius": the quiet zone
-    float outerRadius = 10000.0f;  // "OuterRadius": the warning zone; half the size of the octree's root
-    Vec3 center;                   // "Center": of both spheres, world space
-    int warningObject = -1;        // "WarningUI"
-    int flashObject = -1;          // "RedFlash"
-    float flashTimer = 0.0f;       // Seconds into the flash's current rise or fall
-    float flashAlpha = 0.0f;       // The red quad's alpha
-    bool flashRising = true;       // The flash is rising towards maxFade
-    float maxFade = 1.0f;          // "MaxFade": peak alpha of the flash
-    float fadeDuration = 1.0f;     // "FadeDuration": seconds of one rise, and of one fall
-    bool warned = false;           // The voice started since the ship last was quiet
+    int shipObject = -1;          // "Character", -1 when none
+    float innerRadius = 10000.0f; // "InnerRadius": the quiet zone
+    float outerRadius = 10000.0f; // "OuterRadius": the warning zone; half the size of the octree's root
+    Vec3 center;                  // "Center": of both spheres, world space
+    int warningObject = -1;       // "WarningUI"
+    int flashObject = -1;         // "RedFlash"
+    float flashTimer = 0.0f;      // Seconds into the flash's current rise or fall
+    float flashAlpha = 0.0f;      // The red quad's alpha
+    bool flashRising = true;      // The flash is rising towards maxFade
+    float maxFade = 1.0f;         // "MaxFade": peak alpha of the flash
+    float fadeDuration = 1.0f;    // "FadeDuration": seconds of one rise, and of one fall
+    bool warned = false;          // The voice started since the ship last was quiet
 
 private:
     bool Contains(float radius, const Vec3& shipCentre, float shipRadius, const Vec3& velocity) const;

@@ -11,15 +11,18 @@
 
 namespace
 {
-constexpr float STEP_LENGTH = 125.0f;     // Units per update: the stream is tuned per update
-constexpr float TURN_SHARE = 0.5f;        // Share of the target direction added per update
+constexpr float STEP_LENGTH = 125.0f;       // Units per update: the stream is tuned per update
+constexpr float TURN_SHARE = 0.5f;          // Share of the target direction added per update
 constexpr float ARRIVAL_SQUARED = 30000.0f; // About 173 units from the target
-constexpr int START_CHANCE = 50;          // A free record starts with a chance of 1 in this
+constexpr int START_CHANCE = 50;            // A free record starts with a chance of 1 in this
 const Vec3 RECORD_SCALE(5.0f, 5.0f, 5.0f);
 
 float SignedRandom() { return GameRand01() * 2.0f - 1.0f; }
 
-C_TransformInstance* RecordsOf(int object) { return ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(object); }
+C_TransformInstance* RecordsOf(int object)
+{
+    return ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(object);
+}
 } // namespace
 
 void C_Transfer::Load()

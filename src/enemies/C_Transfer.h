@@ -24,10 +24,10 @@ public:
     void Initialize() override; // emit and reverse off, every record hidden at scale 5
     void Update(float dt) override;
 
-    bool emit = false;           // The stream runs
-    bool reverse = false;        // It flows back towards startPosition
-    Vec3 startPosition;          // "startPosition": where the stream leaves
-    Vec3 endPosition;            // "endPosition": where it flows to, the ship in the missions
+    bool emit = false;            // The stream runs
+    bool reverse = false;         // It flows back towards startPosition
+    Vec3 startPosition;           // "startPosition": where the stream leaves
+    Vec3 endPosition;             // "endPosition": where it flows to, the ship in the missions
     std::vector<Vec3> directions; // Unit heading per instance record
 
 private:

@@ -14,14 +14,17 @@
 namespace
 {
 constexpr const char* COMPONENT_KEY = "WarpObjects";
-constexpr float SIDE_MIN = 10000.0f;       // Units off the line of flight, at least
-constexpr float SIDE_SPAN = 740000.0f;     // Units further off, at most
-constexpr float AHEAD_FAR = 7500000.0f;    // Units ahead, at most
+constexpr float SIDE_MIN = 10000.0f;        // Units off the line of flight, at least
+constexpr float SIDE_SPAN = 740000.0f;      // Units further off, at most
+constexpr float AHEAD_FAR = 7500000.0f;     // Units ahead, at most
 constexpr float AHEAD_RESPAWN = 5000000.0f; // Units ahead of a respawned record, at least
-constexpr float GROWTH_UPDATES = 50.0f;    // A record closes 1/50 of its scale gap per 1/60 s
-constexpr float FULL_TURN = 360.0f;        // Degrees
+constexpr float GROWTH_UPDATES = 50.0f;     // A record closes 1/50 of its scale gap per 1/60 s
+constexpr float FULL_TURN = 360.0f;         // Degrees
 
-C_TransformInstance* RecordsOf(int object) { return ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(object); }
+C_TransformInstance* RecordsOf(int object)
+{
+    return ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(object);
+}
 } // namespace
 
 void C_WarpObjects::Load()
@@ -91,7 +94,8 @@ void C_WarpObjects::Respawn(int i, bool initial)
     InstanceTransform& record = records->instances[static_cast<size_t>(i)];
     record.position = ship->position + axisX * side + axisY * up + axisZ * ahead;
     Vec3& target = targetScales[static_cast<size_t>(i)];
-    for (int axis = 0; axis < 3; ++axis) target[axis] = minScale[axis] + (maxScale[axis] - minScale[axis]) * GameRand01();
+    for (int axis = 0; axis < 3; ++axis)
+        target[axis] = minScale[axis] + (maxScale[axis] - minScale[axis]) * GameRand01();
     if (fixedScale) target.y = target.z = target.x;
     record.scale = Vec3();
     const float pitch = FULL_TURN * GameRand01();

@@ -29,14 +29,14 @@ public:
     // Places record i ahead of the ship: anywhere from the ship on when initial, else far ahead.
     void Respawn(int i, bool initial);
 
-    int maxcount = 100;                    // "maxcount": records, bounded to 0..MAX_WARP_OBJECTS
-    float speed = 2500.0f;                 // "speed": units per update towards and past the ship
+    int maxcount = 100;                     // "maxcount": records, bounded to 0..MAX_WARP_OBJECTS
+    float speed = 2500.0f;                  // "speed": units per update towards and past the ship
     Vec3 minScale = Vec3(1.0f, 1.0f, 1.0f); // "minScale": lower bound of the random scale, per axis
     Vec3 maxScale = Vec3(1.0f, 1.0f, 1.0f); // "maxScale": upper bound
-    bool fixedScale = true;                // "fixedScale": the x draw for all three axes
-    bool fixedRotation = false;            // "fixedRotation": records face along the ship's forward axis
-    std::vector<Vec3> targetScales;        // Scale each record grows towards
-    int shipObject = -1;                   // "Character", found at PostInitialize
+    bool fixedScale = true;                 // "fixedScale": the x draw for all three axes
+    bool fixedRotation = false;             // "fixedRotation": records face along the ship's forward axis
+    std::vector<Vec3> targetScales;         // Scale each record grows towards
+    int shipObject = -1;                    // "Character", found at PostInitialize
 
 private:
     int Count() const; // Records that take part

@@ -71,7 +71,8 @@ TEST_F(C_LevelBoundaryTest, LoadMakesTheTwoOverlaysHidden)
         const char* name;
         const char* texture;
         Vec3 scale;
-    } overlays[] = {{"WarningUI", "UI_Warning.png", Vec3(406, 144, 0)}, {"RedFlash", "WhiteBG.png", Vec3(10000, 10000, 0)}};
+    } overlays[] = {{"WarningUI", "UI_Warning.png", Vec3(406, 144, 0)},
+                    {"RedFlash", "WhiteBG.png", Vec3(10000, 10000, 0)}};
     for (const auto& overlay : overlays)
     {
         SCOPED_TRACE(overlay.name);
@@ -94,14 +95,10 @@ TEST_F(C_LevelBoundaryTest, TheZoneFollowsTheShipsSphereNowOrOneStepOn)
         float vz;
         Zone zone;
     } cases[] = {
-        {500.0f, 0.0f, QUIET},
-        {1010.0f, 0.0f, QUIET},     // The sphere just touches the inner sphere
-        {1500.0f, 0.0f, WARNING},
-        {1500.0f, -500.0f, QUIET},  // Flying back in fast enough
-        {2010.0f, 0.0f, WARNING},
-        {2500.0f, 0.0f, OUT},
-        {2500.0f, -600.0f, WARNING},
-        {1500.0f, 600.0f, WARNING}, // Heading out is not out yet
+        {500.0f, 0.0f, QUIET},       {1010.0f, 0.0f, QUIET},    // The sphere just touches the inner sphere
+        {1500.0f, 0.0f, WARNING},    {1500.0f, -500.0f, QUIET}, // Flying back in fast enough
+        {2010.0f, 0.0f, WARNING},    {2500.0f, 0.0f, OUT},
+        {2500.0f, -600.0f, WARNING}, {1500.0f, 600.0f, WARNING}, // Heading out is not out yet
     };
     for (const bool paused : {false, true})
     {

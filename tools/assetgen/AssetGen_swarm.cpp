@@ -49,16 +49,19 @@ Mesh SwarmMember()
     return mesh;
 }
 
-// A sphere of radius about 0.5 with low bumps, the same every run.
+// A sphere of radius about 0.5 with low bumps, the same every run. The normals are the
+// sphere's: the bumps are low enough for the light not to tell.
 Mesh Rock()
 {
     Mesh mesh{"rock", {}, {}};
-    AddSurface(mesh, ROCK_COLUMNS, ROCK_ROWS, [](float s, float t) {
-        const float around = 2.0f * PI * s, down = PI * t;
+    AddGrid(mesh, ROCK_COLUMNS, ROCK_ROWS, [](float s, float t) {
+        const float around = 2.0f * PI * s, down = PI * (1.0f - t);
+        const float x = std::sin(down) * std::cos(around), y = std::sin(down) * std::sin(around);
+        const float z = std::cos(down);
         const float bump = 1.0f + 0.12f * std::sin(3.0f * around) * std::sin(2.0f * down) +
                            0.08f * std::cos(5.0f * around + 1.3f) * std::sin(3.0f * down);
         const float r = 0.5f * bump;
-        return Point{r * std::sin(down) * std::cos(around), r * std::cos(down), r * std::sin(down) * std::sin(around)};
+        return MakeVertex(r * x, r * y, r * z, x, y, z, s, t);
     });
     return mesh;
 }
