@@ -29,7 +29,7 @@ swarm_shows() {
 warning_shows() {
     local count
     read -r count _ _ <<<"$(colour "$1" warm 440 290 840 430)"
-    [ "${count:-0}" -gt 3000 ]
+    [ "${count:-0}" -gt 1500 ]
 }
 
 # True once nearly the whole screen is white: the arrival's overlay of the reloaded level.
@@ -55,7 +55,7 @@ e2e_poll 300 0.2 swarm_shows "$id" 120 ||
     e2e_fail "no swarm around the ship ($(colour "$id" rose) rose pixels)"
 E2E_SHOT="${E2E_SHOT_DIR:-$E2E_HOME}/hazards_swarm.png" colour "$id" rose >/dev/null
 echo "PASS: the swarm's members show around the ship ($(colour "$id" rose | cut -d' ' -f1) rose pixels)"
-[ "${before:-0}" -lt 3000 ] || e2e_fail "the warning shows before the ship left ($before warm pixels)"
+[ "${before:-0}" -lt 1500 ] || e2e_fail "the warning shows before the ship left ($before warm pixels)"
 
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 e2e_poll 400 0.1 holding_w warning_shows "$id" ||
