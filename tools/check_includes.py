@@ -142,7 +142,8 @@ EXCEPTIONS = {
                                 "weapons/C_WeaponChargeLaser.h", "ship/C_CameraFollow.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
-    # The enemies hold still while the game is paused: the layer reads the run state here only.
+    # The enemies and hazards hold still while the game is paused, and the boundary asks for
+    # the reload: they reach the Application here only.
     "enemies/EnemyState.cpp": {HUB},
     # The enemies read their numbers through the weapons' finite-key readers; they take and
     # deal damage through the units' health, and the carrier's death replaces the default one.
@@ -158,6 +159,8 @@ EXCEPTIONS = {
     # The environment laser's beam and the bomb's blast hurt what they reach through its health.
     "enemies/C_EnvironmentLaser.cpp": {"weapons/C_UnitVital.h"},
     "enemies/C_EnvironmentBomb.cpp": {"weapons/C_UnitVital.h"},
+    # The boundary's warning sign and red flash are interface quads.
+    "enemies/C_LevelBoundary.cpp": {"game/C_UI.h"},
 }
 
 # The core files that are a library of their own: the sound runtime in platform reads its

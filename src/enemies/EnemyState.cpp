@@ -7,3 +7,8 @@ bool EnemiesPaused()
     const Application* app = Application::Instance();
     return app && app->paused;
 }
+
+void EnemiesRequestReload()
+{
+    if (Application* app = Application::Instance()) app->requestedState = APP_FADE_RELOAD;
+}

@@ -1,5 +1,9 @@
 #pragma once
-// EnemyState: the enemies' one reader of the Application's run state, so that the rest of
-// the layer does not include the Application.
-// EnemiesPaused: the pause screen is up (false without an Application).
+// EnemyState: the enemies' and hazards' one link to the Application, so that the rest of the
+// layer does not include it: whether the game is paused, and the boundary's request to fade
+// out and load the level again.
+
+// Whether the pause screen is up; false without an Application.
 bool EnemiesPaused();
+// Asks the Application to fade out and load its level file again; nothing without one.
+void EnemiesRequestReload();

@@ -8,8 +8,8 @@ CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pilla
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
 cool (cyan to blue), red (the health bar's red, not orange or magenta), violet (the machine
 and shock-wave guns' shots), yellow (the spread gun's pellets, the energy bar), swirl (the
-singularity's violet), amber (the homing launcher's lock markers), bright (near white), grey
-(a neutralised turret) or blue (a converted turret).
+singularity's violet), amber (the homing launcher's lock markers), rose (an attacking swarm's
+pale pink), bright (near white), grey (a neutralised turret) or blue (a converted turret).
 Without a rectangle, the whole window. With E2E_SHOT set, the rectangle read is also saved
 there as a PNG picture.
 """
@@ -58,6 +58,8 @@ def matches(kind, r, g, b):
         return r > 180 and g > 180 and b < 90
     if kind == "swirl":
         return b > 120 and b >= r > 1.2 * g
+    if kind == "rose":
+        return r > 150 and g > 80 and b > 80 and r > g + 30 and abs(g - b) < 40
     if kind == "amber":
         return r > 200 and 60 < g < 215 and b < 40
     if kind == "bright":

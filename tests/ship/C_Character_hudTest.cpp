@@ -63,6 +63,8 @@ protected:
                                      .Multiply(LookAtMatrix(Vec3(), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
         engine.app->frameTimer->timeScale = 1.0f;
         Get<C_EnemyFlock>(Index("Swarm"))->flockObject = Index("Swarm Flock");
+        // A swarm sleeps from its load until something starts it; here it is out already.
+        Object(Index("Swarm")).active = true;
     }
 
     C_Transform& TransformOf(const std::string& name) { return *Get<C_Transform>(Index(name)); }

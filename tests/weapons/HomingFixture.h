@@ -31,6 +31,8 @@ protected:
         Ship().controlEnabled = true;
         PlaceWeapon(Vec3());
         Find<C_EnemyFlock>("Swarm_Flock")->flockObject = Index("Swarm");
+        // A swarm sleeps from its load until something starts it; here it is out already.
+        om->GetObject(Index("Swarm_Flock"))->active = true;
         engine.app->frameTimer->timeScale = 1.0f;
         engine.app->frameTimer->frameSeconds = FRAME;
         lines.clear();

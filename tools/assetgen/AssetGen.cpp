@@ -48,5 +48,6 @@ int main(int argc, char** argv)
     GenerateMenuAssets(root);
     GenerateTurretKit(root);
     GenerateHazardModels(root);
+    GenerateSwarmKit(root);
     return 0;
 }

@@ -21,6 +21,7 @@ void GenerateFinalBossKit(const std::string& assetRoot);   // the final boss, it
 void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volume bars, how-to-play pictures
 void GenerateTurretKit(const std::string& assetRoot);      // the turret's and the empty module's models
 void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb and the exploding asteroid's rock
+void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock, mote, boundary sign and flash
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -786,6 +786,27 @@ void HazardSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(LoopingEffect(out, "EnvironmentLaser", hum, true));
 }
 
+// The swarm and the boundary: the swarm's buzzing loop, whose gain follows its "Volume"
+// parameter (the share of its members alive), the boundary's alarm loop and the voice
+// line warning the pilot off the edge of the play area.
+void SwarmSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer buzz = Silence(1200.0);
+    AddTone(buzz, 0.0, 1200.0, NoteHz(50), 0.25f, Wave::Bright, 30.0, 30.0);
+    AddTone(buzz, 0.0, 1200.0, NoteHz(51), 0.2f, Wave::Square, 30.0, 30.0);
+    AddNoise(buzz, 0.0, 1200.0, 0.15f, 100000.0, true);
+    EventPlan swarm = LoopingEffect(out, "SwarmLoop", buzz, true);
+    swarm.layers = {"Volume"};
+    swarm.defaultOnLayer = "Volume";
+    swarm.tracks[0].gainParam = "Volume";
+    events.push_back(swarm);
+    Buffer alarm = Silence(1000.0);
+    AddTone(alarm, 0.0, 450.0, NoteHz(76), 0.3f, Wave::Square, 5.0, 5.0);
+    AddTone(alarm, 500.0, 450.0, NoteHz(71), 0.3f, Wave::Square, 5.0, 5.0);
+    events.push_back(LoopingEffect(out, "BoundaryWarning", alarm, false));
+    events.push_back(Effect(out, "VO-WarningLeavingBoundary", Phrase({67, 64, 62, 64, 60, 62, 57, 55}), false));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -806,5 +827,6 @@ void GenerateSounds(const std::string& assetRoot)
     MenuSounds(out, events);
     TurretSounds(out, events);
     HazardSounds(out, events);
+    SwarmSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
