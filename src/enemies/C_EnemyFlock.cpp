@@ -13,7 +13,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "enemies/EnemyKeys.h"
+#include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
@@ -65,7 +65,7 @@ void C_EnemyFlock::Load()
 
 void C_EnemyFlock::ReadSettings()
 {
-    ReadCountSetting(*this, COMPONENT_KEY, "maxcount", maxcount, 0, MAX_MEMBERS);
+    ReadBoundedCount(*this, COMPONENT_KEY, "maxcount", maxcount, 0, MAX_MEMBERS);
     ReadString(config, "json", json);
     ReadString(config, "target", target);
     const std::pair<const char*, float*> reals[] = {
@@ -85,12 +85,12 @@ void C_EnemyFlock::ReadSettings()
         {"minScale", &minScale},
         {"maxScale", &maxScale},
     };
-    for (const auto& [key, value] : reals) ReadFiniteSetting(*this, COMPONENT_KEY, key, *value);
+    for (const auto& [key, value] : reals) ReadFiniteKey(*this, COMPONENT_KEY, key, *value);
     ReadFiniteVec3(*this, COMPONENT_KEY, "minTarget", minTarget);
     ReadFiniteVec3(*this, COMPONENT_KEY, "maxTarget", maxTarget);
     ReadFiniteVec3(*this, COMPONENT_KEY, "spawnPosition", spawnPosition);
-    ReadCountSetting(*this, COMPONENT_KEY, "waveCount", waveCount, 0, MAX_MEMBERS);
-    ReadCountSetting(*this, COMPONENT_KEY, "totalCount", totalCount, INT_MIN, MAX_TOTAL_COUNT);
+    ReadBoundedCount(*this, COMPONENT_KEY, "waveCount", waveCount, 0, MAX_MEMBERS);
+    ReadBoundedCount(*this, COMPONENT_KEY, "totalCount", totalCount, INT_MIN, MAX_TOTAL_COUNT);
 }
 
 // The member object is finished here with the counts this swarm needs. While a level loads,
@@ -125,7 +125,7 @@ void C_EnemyFlock::MakeMemberObject()
     {
         // A prefab that was not found has said so already.
         if (madeFromFile)
-            Console::Warning(std::string(COMPONENT_KEY) + " : \"" + ObjectNameOf(*this) + "\" member prefab \"" + json +
+            Console::Warning(std::string(COMPONENT_KEY) + " : \"" + OwnerName(*this) + "\" member prefab \"" + json +
                              ".json\" lacks " + missing + ", the swarm stays inert");
         return;
     }

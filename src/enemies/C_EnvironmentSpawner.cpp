@@ -3,7 +3,7 @@
 #include "core/AssetName.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
-#include "enemies/EnemyKeys.h"
+#include "core/ComponentKeys.h"
 #include "level/LevelManager.h"
 
 namespace
@@ -21,8 +21,8 @@ void C_EnvironmentSpawner::Load()
         Console::FileNotFound(levels ? levels->AssetPath(PREFAB_FOLDER, json) : json);
         json.clear();
     }
-    ReadCountSetting(*this, COMPONENT_KEY, "maxcount", maxcount, 0, MAX_COPIES);
+    ReadBoundedCount(*this, COMPONENT_KEY, "maxcount", maxcount, 0, MAX_COPIES);
     ReadFiniteVec3(*this, COMPONENT_KEY, "rangepos", rangepos);
-    ReadFiniteSetting(*this, COMPONENT_KEY, "minrangescale", minrangescale);
-    ReadFiniteSetting(*this, COMPONENT_KEY, "maxrangescale", maxrangescale);
+    ReadFiniteKey(*this, COMPONENT_KEY, "minrangescale", minrangescale);
+    ReadFiniteKey(*this, COMPONENT_KEY, "maxrangescale", maxrangescale);
 }

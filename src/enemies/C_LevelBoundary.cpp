@@ -5,7 +5,7 @@
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "enemies/EnemyKeys.h"
+#include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
 #include "game/C_UI.h"
 #include "level/LevelManager.h"
@@ -55,8 +55,8 @@ void C_LevelBoundary::Load()
         ReadPhysicsSetting(config, "InnerRadius", innerRadius, true, owner, COMPONENT_KEY);
         ReadPhysicsSetting(config, "OuterRadius", outerRadius, false, owner, COMPONENT_KEY);
         ReadFiniteVec3(*this, COMPONENT_KEY, "Center", center);
-        ReadFiniteSetting(*this, COMPONENT_KEY, "MaxFade", maxFade);
-        ReadFiniteSetting(*this, COMPONENT_KEY, "FadeDuration", fadeDuration);
+        ReadFiniteKey(*this, COMPONENT_KEY, "MaxFade", maxFade);
+        ReadFiniteKey(*this, COMPONENT_KEY, "FadeDuration", fadeDuration);
     }
     ObjectManager* om = ObjectManager::Instance();
     shipObject = om->FindObjectIndex(PLAYER_SHIP_OBJECT);

@@ -4,7 +4,7 @@
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "enemies/EnemyKeys.h"
+#include "core/ComponentKeys.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ float SignedRandom() { return GameRand01() * 2.0f - 1.0f; }
 
 void C_RotatingAsteroid::Load()
 {
-    if (!config.isNull()) ReadFiniteSetting(*this, "RotatingAsteroid", "rotationspeed", rotationspeed);
+    if (!config.isNull()) ReadFiniteKey(*this, "RotatingAsteroid", "rotationspeed", rotationspeed);
 }
 
 void C_RotatingAsteroid::PostInitialize()

@@ -4,7 +4,7 @@
 
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
-#include "enemies/EnemyKeys.h"
+#include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"

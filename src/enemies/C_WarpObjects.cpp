@@ -7,7 +7,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "enemies/EnemyKeys.h"
+#include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
 #include "graphics/C_TransformInstance.h"
 
@@ -31,8 +31,8 @@ void C_WarpObjects::Load()
 {
     if (!config.isNull())
     {
-        ReadCountSetting(*this, COMPONENT_KEY, "maxcount", maxcount, 0, MAX_WARP_OBJECTS);
-        ReadFiniteSetting(*this, COMPONENT_KEY, "speed", speed);
+        ReadBoundedCount(*this, COMPONENT_KEY, "maxcount", maxcount, 0, MAX_WARP_OBJECTS);
+        ReadFiniteKey(*this, COMPONENT_KEY, "speed", speed);
         ReadFiniteVec3(*this, COMPONENT_KEY, "minScale", minScale);
         ReadFiniteVec3(*this, COMPONENT_KEY, "maxScale", maxScale);
         ReadBool(config, "fixedScale", fixedScale);

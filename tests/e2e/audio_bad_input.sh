@@ -40,8 +40,9 @@ EOF
 }
 
 # Runs the game on the tree; expects the line (fixed string), silence and a clean exit.
+# Silence is a peak of at most the third argument (0 when not given).
 check() {
-    local what="$1" line="$2"
+    local what="$1" line="$2" quiet="${3:-0}"
     export SDL_DISKAUDIOFILE="$work/played.raw"
     rm -f "$SDL_DISKAUDIOFILE"
     cd "$work/run/bin" || exit 1
@@ -55,7 +56,7 @@ check() {
     kill -0 "$E2E_GAME_PID" 2>/dev/null || { echo "FAIL ($what): the game stopped"; cat "$E2E_LOG"; exit 1; }
     local peak
     peak="$(peak_of "$SDL_DISKAUDIOFILE")"
-    awk -v p="$peak" 'BEGIN { exit !(p == 0) }' || { echo "FAIL ($what): not silent (peak $peak)"; exit 1; }
+    awk -v p="$peak" -v q="$quiet" 'BEGIN { exit !(p <= q) }' || { echo "FAIL ($what): not silent (peak $peak)"; exit 1; }
     e2e_stop_and_wait
     local status=$?
     [ "$status" = 0 ] || { echo "FAIL ($what): exit status $status"; cat "$E2E_LOG"; exit 1; }
@@ -89,7 +90,8 @@ check "corrupt bank" "AUDIO: bank 'Master.bank.json' is not a valid bank"
 
 fresh_tree
 replace data/gameobjects/BackgroundMusicLoop.json '{ "Sound": { "audioName": "NoSuchMusic", "loop": true } }'
-check "unknown event" "AUDIO: event 'NoSuchMusic' not found"
+# The bank is whole here, so the menu ship's engine hums faintly under the missing music.
+check "unknown event" "AUDIO: event 'NoSuchMusic' not found" 0.05
 
 fresh_tree
 replace sounds/Master.bank.json '{ "events": { "Empty": { "tracks": [] },
