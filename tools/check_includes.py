@@ -125,11 +125,10 @@ EXCEPTIONS = {
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
     # The energy neither drains nor glows while the game is paused.
     "weapons/C_WeaponEnergy.cpp": {HUB},
-    # The homing launcher holds still while paused and locks nothing in a menu layer; it locks
-    # swarm members and lifts its markers over capturable modules.
-    "weapons/C_WeaponNebulus.cpp": {"enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h", HUB},
-    # The turrets' launcher holds still while paused, tints its turret and runs with it awake.
-    "weapons/C_WeaponEnemyNebulus.cpp": {"enemies/C_Cannon.h", HUB},
+    # The homing launcher locks swarm members and lifts its markers over capturable modules.
+    "weapons/C_WeaponNebulus.cpp": {"enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h"},
+    # The turrets' launcher tints its turret and runs with it awake.
+    "weapons/C_WeaponEnemyNebulus.cpp": {"enemies/C_Cannon.h"},
     # The enemy missile's phases are a behaviour tree held in the component.
     "weapons/C_Missile.h": {"enemies/BehaviourTree.h"},
     # Enemy bullets pass through both bosses.

@@ -67,6 +67,8 @@ public:
     static LevelManager* Instance();
     // The running level manager's asset root, or DEFAULT_ASSET_ROOT before it exists (tests).
     static std::string CurrentAssetRoot();
+    // The layer file the layer loader started last; "" without an Application.
+    static std::string CurrentLayer();
 
     // [File access]
     bool OpenFile(std::string path); // Replaces the read document; true when read and parsed

@@ -39,12 +39,13 @@ std::string CurrentLevelFile()
     return app ? app->levelFile : std::string();
 }
 
-std::string CurrentLayer()
+} // namespace
+
+std::string LevelManager::CurrentLayer()
 {
     const Application* app = Application::Instance();
     return app ? app->currentLayer : std::string();
 }
-} // namespace
 
 void SetJsonInt(Json::Value& object, const std::string& key, unsigned count)
 {
@@ -353,7 +354,7 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
     GameObject* rootObject = om->GetObject(root);
     rootObject->members.clear();
     for (int k = 1; k <= count; ++k) rootObject->members.push_back(root + k);
-    LoadGroupChildren(groups, name, tag, transform, root, CurrentLayer());
+    LoadGroupChildren(groups, name, tag, transform, root, LevelManager::CurrentLayer());
     return root;
 }
 

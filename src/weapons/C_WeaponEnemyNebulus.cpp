@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Application.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -21,6 +20,7 @@
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
+#include "physics/PhysicsState.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponBase.h"
 #include "weapons/LauncherRecords.h"
@@ -212,8 +212,7 @@ bool C_WeaponEnemyNebulus::Launch(int target)
 
 void C_WeaponEnemyNebulus::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (GamePaused()) return;
     const float timeScale = FrameTimer::TimeScale();
     float slowest = 1.0f;
     const int targets = static_cast<int>(salvoTargets.size());

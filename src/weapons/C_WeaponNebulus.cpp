@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/Application.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Destroy.h"
@@ -31,6 +30,7 @@
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NarrowPhase.h"
+#include "physics/PhysicsState.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/LauncherRecords.h"
@@ -265,8 +265,7 @@ bool C_WeaponNebulus::AnswersPlayer() const
 
 void C_WeaponNebulus::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (GamePaused()) return;
     const float timeScale = FrameTimer::TimeScale();
     UpdateMarkers();
     if (bHoming) FlyMissiles(dt, timeScale);
@@ -275,7 +274,7 @@ void C_WeaponNebulus::Update(float dt)
     flightTimer -= timeScale * dt;
     const InputManager* input = InputManager::Instance();
     if (!nebulusUnlocked || !input) return;
-    const bool inMenu = app && app->currentLayer.find(MENU_LAYER) != std::string::npos;
+    const bool inMenu = LevelManager::CurrentLayer().find(MENU_LAYER) != std::string::npos;
     const bool answers = AnswersPlayer();
     if (!inMenu && !bHoming && answers && (Held(input->mouseButtons[MOUSE_RIGHT]) || Held(input->padButtons[PAD_B])))
         LockOn();
