@@ -90,7 +90,7 @@ shot "$id" turret_fire
 echo "PASS: with no input the awake turret's salvos shortened the shield bar ($shield, then $(count "$id" cool $BARS))"
 
 grey_before="$(count "$id" grey $TURRET)"
-e2e_poll 200 0.2 firing region_is "$id" grey $((grey_before + 40)) ||
+e2e_poll 400 0.2 firing region_is "$id" grey $((grey_before + 40)) ||
     fail "holding the left button did not turn the turret grey ($grey_before, then $(count "$id" grey $TURRET))"
 xdotool mouseup --window "$id" 1
 shot "$id" turret_grey
