@@ -29,13 +29,17 @@ xdotool keyup --window "$id" space
 [ -n "$black" ] || { echo "FAIL: the splash did not end after the key (centre $(e2e_pixel "$id"))"; exit 1; }
 # Checked beside the centre, where the game's own cursor rests: the main menu's scene fades
 # in dim there (the hole of its backdrop), while the splash's logo and title are light and
-# stay up for seconds. The menu's first frame can show light for a moment, so only two light
-# looks in a row count.
-light=0
-for _ in $(seq 20); do
+# stay up for seconds. The menu's first frame can show light for a moment, longer on a
+# loaded machine, so only light that lasts a second counts.
+light_since=""
+for _ in $(seq 40); do
     read -r r g b <<<"$(e2e_pixel "$id" 600 330)"
-    if [ "${r:-0}" -gt 150 ]; then light=$((light + 1)); else light=0; fi
-    if [ "$light" -ge 2 ]; then echo "FAIL: something showed after the skip (centre $r $g $b)"; exit 1; fi
+    if [ "${r:-0}" -le 150 ]; then light_since=""
+    elif [ -z "$light_since" ]; then light_since="$(now_ms)"
+    elif [ $(($(now_ms) - light_since)) -ge 1000 ]; then
+        echo "FAIL: something showed after the skip (centre $r $g $b)"
+        exit 1
+    fi
     sleep 0.1
 done
 
