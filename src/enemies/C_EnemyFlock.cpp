@@ -25,11 +25,14 @@
 namespace
 {
 constexpr const char* COMPONENT_KEY = "EnemyFlock";
-constexpr int MEMBERS_PER_BURST_SLOT = 5;      // One burst slot for every five members
-constexpr int REPICK_CHANCE = 5;               // A member re-picks its goal with a chance of 1 in this per frame
-constexpr int NEIGHBOUR_STRIDE = 15;           // Each member looks at every 15th slot from a random start
-constexpr float COLOUR_EASE_FRAMES = 30.0f;    // Colours close 1/30 of the gap per 1/60 s
-constexpr float HEADING_EASE_FRAMES = 5.0f;    // Headings close 1/5 of the gap per 1/60 s
+constexpr int MEMBERS_PER_BURST_SLOT = 5;   // One burst slot for every five members
+constexpr int REPICK_CHANCE = 5;            // A member re-picks its goal with a chance of 1 in this per frame
+constexpr int NEIGHBOUR_STRIDE = 15;        // Each member looks at every 15th slot from a random start
+constexpr float COLOUR_EASE_FRAMES = 30.0f; // Colours close 1/30 of the gap per 1/60 s
+constexpr float HEADING_EASE_FRAMES = 5.0f; // Headings close 1/5 of the gap per 1/60 s
+// The push is given per 1/60 s step: the body already multiplies it by the frame's steps, so a
+// push scaled by the frame's seconds as well would make a slow frame rate's swarm faster.
+constexpr float STEP_SECONDS = 1.0f / 60.0f;
 constexpr int LOUD_MEMBER_COUNT = 5;           // The loop sounds only above this many live members
 constexpr float LOOP_FADE_IN_DELAY = 1.5f;     // Seconds
 const Vec3 ATTACK_COLOUR(1.0f, 0.75f, 0.75f);  // Rose
@@ -383,7 +386,7 @@ void C_EnemyFlock::Steer(const Members& m, int i, float dt, float timeScale)
     Vec3 push = h * s;
     if (!attacking) push *= patrolSpeed;
     if (speeds[at] > maxVelocity || speeds[at] < minVelocity) accelerations[at] = -accelerations[at];
-    m.bodies->bodies[at].force = push * (dt * timeScale);
+    m.bodies->bodies[at].force = push * (STEP_SECONDS * timeScale);
     m.records->instances[at].rotation = DirectionToEuler(directions[at]);
 }
 

@@ -202,9 +202,13 @@ TEST_F(C_EnemyFlockTest, AMemberAloneSteersByItsGoalAndHeadingOnly)
     // desired = heading x 1.3 + goal direction x 1.5: no separation, no cohesion.
     const Vec3 h = Vec3(1.3f, 1.5f, 0.0f) / Length(Vec3(1.3f, 1.5f, 0.0f));
     ExpectVec3Near(flock.directions[0], Vec3(1.0f, 0.0f, 0.0f) + (h - Vec3(1.0f, 0.0f, 0.0f)) * 0.2f, 1e-4f);
-    // The push is the old speed along h, a quarter of it while patrolling, per second of game time.
+    // The push is the old speed along h, a quarter of it while patrolling, per 1/60 s step: the
+    // body multiplies it by the frame's steps, so a long frame pushes no harder per step.
     const InstanceBody& body = om->GetComponentOf<C_RigidBodyInstance>(Members())->bodies[0];
     ExpectVec3Near(body.force, h * (speed * 0.25f * STEP), 1e-3f);
+    const float before = flock.speeds[0];
+    flock.Update(0.1f);
+    EXPECT_NEAR(Length(body.force), before * 0.25f * STEP, 1e-3f);
     for (const float angle : {Records().instances[0].rotation.x, Records().instances[0].rotation.y})
         EXPECT_TRUE(std::isfinite(angle));
 }

@@ -110,6 +110,28 @@ TEST_F(C_WeaponEnemyNebulusTest, SlowedMissileSteersAndCountsAtItsTimeScale)
     EXPECT_FLOAT_EQ(RecordOf(Missiles(), 0).timeScale, 1.0f);
 }
 
+// The body multiplies the force by the frame's 1/60 s steps, so a missile closes as fast at ten
+// frames a second as at sixty: a slow machine's missiles do not overshoot or knock the ship away.
+TEST_F(C_WeaponEnemyNebulusTest, MissileSpeedDoesNotGrowWithTheFrameTime)
+{
+    std::vector<float> speeds;
+    for (const float dt : {FRAME, 0.1f})
+    {
+        ASSERT_TRUE(TurretLauncher().Launch(Index(PLAYER_SHIP_OBJECT)));
+        BodyOf(Missiles(), 0).velocity = Vec3();
+        for (float t = 0.0f; t < 0.9f; t += dt)
+        {
+            TurretLauncher().Update(dt);
+            Get<C_RigidBodyInstance>(Missiles())->Integrate(dt);
+        }
+        speeds.push_back(Length(BodyOf(Missiles(), 0).velocity));
+        TearDown(); // A fresh level for the next frame time
+        SetUp();
+    }
+    ASSERT_GT(speeds[0], 0.0f);
+    EXPECT_NEAR(speeds[1] / speeds[0], 1.0f, 0.1f) << speeds[0] << " at 60 fps, " << speeds[1] << " at 10 fps";
+}
+
 TEST_F(C_WeaponEnemyNebulusTest, BurstsScaleFromThePrefabAndTwoTogglesStayAllied)
 {
     C_Particle& burst = *Get<C_Particle>(TurretLauncher().hitEffects[0][0]);
