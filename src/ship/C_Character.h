@@ -354,6 +354,7 @@ private:
     void PrepareBanner();
     void StopEmitters();
     void UpdateFlyIn(float dt);
+    void PlaceFlyIn();
     void ShowArrivalHud();
     void EndArrival();
     // [Weapon steps]

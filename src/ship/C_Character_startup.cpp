@@ -297,28 +297,37 @@ void C_Character::UpdateEngine(float dt)
     if (arriving) UpdateFlyIn(dt);
 }
 
+// The models and the chase camera where the fly-in's eases have them at sequenceTime.
+void C_Character::PlaceFlyIn()
+{
+    const Vec3 offset = EaseVec3(EaseType::QuadOut, MODEL_FLY_IN_START, Vec3(), sequenceTime, MODEL_FLY_IN_SECONDS);
+    for (const int model : ArrivalModels())
+    {
+        if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset = offset;
+    }
+    if (C_Camera* camera = ComponentOf<C_Camera>(cameraObject))
+        camera->fov =
+            EaseValue(EaseType::QuadOut, FLY_IN_FOV_START, FLY_IN_FOV_END, sequenceTime, CAMERA_FLY_IN_SECONDS);
+    if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject))
+    {
+        follow->currentPositionOffset = EaseVec3(EaseType::QuadOut, CAMERA_FLY_IN_START, follow->positionOffset1,
+                                                 sequenceTime, CAMERA_FLY_IN_SECONDS);
+        follow->currentLookatOffset =
+            EaseVec3(EaseType::QuadOut, CAMERA_LOOK_START, follow->lookatOffset1, sequenceTime, CAMERA_FLY_IN_SECONDS);
+    }
+}
+
 void C_Character::UpdateFlyIn(float dt)
 {
     whiteFadeTime += dt;
     if (C_UI* white = ComponentOf<C_UI>(whiteScreenObject)) white->alpha = std::clamp(1.0f - whiteFadeTime, 0.0f, 1.0f);
+    // The frame that ends the fly-in places it too: on a slow machine that frame can jump from
+    // short of the eases' ends to past the fly-in, which would leave the camera far behind.
+    const bool flyingIn = sequenceTime < FLY_IN_SECONDS;
     sequenceTime += dt;
+    if (flyingIn) PlaceFlyIn();
     if (sequenceTime < FLY_IN_SECONDS)
     {
-        const Vec3 offset = EaseVec3(EaseType::QuadOut, MODEL_FLY_IN_START, Vec3(), sequenceTime, MODEL_FLY_IN_SECONDS);
-        for (const int model : ArrivalModels())
-        {
-            if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset = offset;
-        }
-        if (C_Camera* camera = ComponentOf<C_Camera>(cameraObject))
-            camera->fov =
-                EaseValue(EaseType::QuadOut, FLY_IN_FOV_START, FLY_IN_FOV_END, sequenceTime, CAMERA_FLY_IN_SECONDS);
-        if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject))
-        {
-            follow->currentPositionOffset = EaseVec3(EaseType::QuadOut, CAMERA_FLY_IN_START, follow->positionOffset1,
-                                                     sequenceTime, CAMERA_FLY_IN_SECONDS);
-            follow->currentLookatOffset = EaseVec3(EaseType::QuadOut, CAMERA_LOOK_START, follow->lookatOffset1,
-                                                   sequenceTime, CAMERA_FLY_IN_SECONDS);
-        }
         if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop"))
         {
             loop->audioName = "BoostRepeat";

@@ -200,6 +200,23 @@ TEST_F(C_Character_startupTest, TheFlyInEasesTheModelsAndTheCameraFromFarBehind)
     }
 }
 
+// A slow machine's frame can jump from short of the camera's ease to past the fly-in: that
+// frame still lands the camera and the models where the fly-in ends, not far behind the ship.
+TEST_F(C_Character_startupTest, ALongFrameEndingTheFlyInLandsTheCameraOnItsEndPoints)
+{
+    LoadAndStart("Level_Ship.json");
+    C_Character& ship = Ship();
+    ArrivalFrame(0.5f);
+    ASSERT_TRUE(ship.arriving);
+    ship.UpdateEngine(2.5f);
+    ship.UpdateEngine(0.6f);
+    const C_CameraFollow& follow = *Get<C_CameraFollow>(ship.cameraObject);
+    EXPECT_FLOAT_EQ(Get<C_Camera>(ship.cameraObject)->fov, 60.0f);
+    ExpectVec3Near(follow.currentPositionOffset, follow.positionOffset1);
+    ExpectVec3Near(follow.currentLookatOffset, follow.lookatOffset1);
+    ExpectVec3Near(Get<C_Mount>(ship.bodyModels[0])->positionOffset, Vec3());
+}
+
 TEST_F(C_Character_startupTest, TheMainMenuSkipsTheArrivalAndShowsTheStartButtons)
 {
     Load("MainMenu.json");
