@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The enemies test level in the real game, started through the level launcher. Straight
-# ahead of the arrival stand a turret and, to its left, an empty module.
+# The enemies test level's turret and module in the real game, started through the level
+# launcher on a level without the carrier and portal: their kamikazes ram the ship thousands of
+# units off its line, which on a slow machine takes it out of the turret's reach before the
+# checks are done. Straight ahead of the arrival stand a turret and, to its left, an empty module.
 # - With no input the turret wakes and fires its homing salvos: the blue shield bar in the
 #   upper left grows shorter than it was after the arrival.
 # - Holding the left button shoots the turret down: its region of the screen turns grey.
@@ -74,7 +76,7 @@ fail() {
     e2e_fail "$1"
 }
 
-e2e_start_game "$launcher" Level_EnemiesTest.json
+e2e_start_game "$launcher" Level_EnemiesTurretTest.json
 id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair around it after the arrival"
