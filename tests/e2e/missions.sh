@@ -46,10 +46,30 @@ main_menu() {
     read -r r g b <<<"$(e2e_pixel "$1" 640 60)"
     [ $((r + g + b)) -gt 600 ]
 }
+# The text has finished typing: the same count and column in two looks half a second apart.
+text_steady() {
+    local first
+    first="$(text_pixels "$1")"
+    sleep 0.5
+    [ "$(text_pixels "$1")" = "$first" ] && text_shown "$1"
+}
+# Ctrl+Shift+T held until the game takes it, then the text must change. The chord also holds
+# Ctrl+T, so the pool dump's "File created" tells that the game saw the press: a press that
+# came before the arrival's input reset is let go and sent again, three times at most.
 skip_task() {
-    xdotool keydown --window "$1" ctrl shift t
-    sleep 0.3
-    xdotool keyup --window "$1" t shift ctrl
+    local id="$1" count x before
+    read -r count x _ <<<"$(text_pixels "$id")"
+    before="$(e2e_count_lines '^File created$')"
+    for _ in 1 2 3; do
+        xdotool keydown --window "$id" ctrl shift t
+        if e2e_poll 150 0.1 e2e_more_dumps "$before"; then
+            xdotool keyup --window "$id" t shift ctrl
+            e2e_poll 100 0.2 text_changed "$id" "$count" "$x"
+            return
+        fi
+        xdotool keyup --window "$id" t shift ctrl
+    done
+    return 1
 }
 saved_file() { [ -f "$HOME/Documents/Caldrune/Saved.json" ]; }
 
@@ -60,19 +80,17 @@ e2e_poll 300 0.2 text_shown "$id" || fail "no task text after the arrival ($(tex
 e2e_poll 50 0.2 marker_shown "$id" || fail "no waypoint marker ahead ($(colour "$id" cool 610 300 670 345))"
 echo "PASS: the task text is typed in and the waypoint's marker shows ahead"
 
-# Each skip waits for the new text; the typing takes a second.
-sleep 1.5
+# Each skip waits for the text before it to finish typing.
 for task in 1 2 3; do
-    read -r count x _ <<<"$(text_pixels "$id")"
-    skip_task "$id"
-    e2e_poll 100 0.2 text_changed "$id" "$count" "$x" || fail "the text did not change after skip $task"
-    sleep 1.5
+    e2e_poll 100 0.2 text_steady "$id" || fail "the text before skip $task never finished typing"
+    skip_task "$id" || fail "the text did not change after skip $task"
 done
 echo "PASS: Ctrl+Shift+T types each next task"
 e2e_poll 50 0.2 saved_file || fail "no Saved.json after passing the checkpoint task"
 echo "PASS: passing the checkpoint task wrote Saved.json"
 
-skip_task "$id"
+e2e_poll 100 0.2 text_steady "$id" || fail "the text before the last skip never finished typing"
+skip_task "$id" || fail "the text did not change after the last skip"
 e2e_poll 600 0.2 main_menu "$id" || fail "the last task did not lead to the main menu"
 echo "PASS: the last task ended the mission and the fly-out went on to the main menu"
 NEW_HOME_LINE='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$'
