@@ -7,8 +7,9 @@
 #   upper left grows shorter than it was after the arrival.
 # - Holding the left button shoots the turret down: its region of the screen turns grey.
 # - W flies the ship on into the turret's capture range, just ahead: its region glows blue
-#   as the capture rises, and stays blue once it is converted. W is let go as the glow shows,
-#   so that the ship coasts to a stop within the range instead of passing the turret.
+#   as the capture rises, and stays blue once it is converted. W comes in short pushes, each
+#   left to coast out, until the glow shows: held on until a loaded machine showed the glow,
+#   the ship would have passed the turret.
 # No "not found" line in the log, and closing the window mid-combat exits with status 0.
 # Exact behaviour is the headless tests': this only watches. The pictures the checks looked
 # at are kept in E2E_SHOTS (else a scratch folder).
@@ -31,9 +32,17 @@ count() {
     echo "${n:-0}"
 }
 
+# The ship, the crosshair and the shield bar, the bar the same in two looks half a second
+# apart: on a slow machine the turret's red markers can stand where the crosshair will be
+# before the bars come up.
 arrived() {
     [ "$(count "$1" ship 440 400 840 720)" -gt 200 ] && [ "$(count "$1" crosshair 606 352 618 368)" -gt 2 ] &&
-        [ "$(count "$1" crosshair 662 352 674 368)" -gt 2 ]
+        [ "$(count "$1" crosshair 662 352 674 368)" -gt 2 ] || return 1
+    local bar
+    bar="$(count "$1" cool $BARS)"
+    [ "$bar" -gt 20 ] || return 1
+    sleep 0.5
+    [ "$(count "$1" cool $BARS)" = "$bar" ]
 }
 
 # Shorter in two looks a tenth of a second apart, so that a blink of the bars does not count.
@@ -59,10 +68,30 @@ firing() {
     "$@"
 }
 
-# Presses W again before each look, as a held key repeats.
-flying() {
+# One short push of W: the ship gains a little speed and coasts on.
+push() {
     xdotool keydown --window "$id" w
-    "$@"
+    sleep 0.25
+    xdotool keyup --window "$id" w
+}
+
+# The ship has coasted out: the turret's region is the same in two looks half a second apart.
+coasted() {
+    local first
+    first="$(count "$1" grey $TURRET)"
+    sleep 0.5
+    [ "$(count "$1" grey $TURRET)" = "$first" ]
+}
+
+# Pushes until the capture glow shows, each push left to coast out first.
+approach() {
+    local blue="$1"
+    for _ in $(seq 80); do
+        more_than "$id" blue "$blue" && return 0
+        push
+        e2e_poll 40 0.2 coasted "$id"
+    done
+    more_than "$id" blue "$blue"
 }
 
 more_than() {
@@ -71,7 +100,6 @@ more_than() {
 
 fail() {
     xdotool mouseup --window "$id" 1 2>/dev/null
-    xdotool keyup --window "$id" w 2>/dev/null
     shot "$id" failed
     e2e_fail "$1"
 }
@@ -99,9 +127,8 @@ shot "$id" turret_grey
 echo "PASS: shot down, the turret's region turned grey ($grey_before, then $(count "$id" grey $TURRET))"
 
 blue_before="$(count "$id" blue $TURRET)"
-e2e_poll 300 0.1 flying more_than "$id" blue $((blue_before + 10)) ||
+approach $((blue_before + 10)) ||
     fail "flying on showed no capture glow on the turret ($blue_before, then $(count "$id" blue $TURRET))"
-xdotool keyup --window "$id" w
 e2e_poll 100 0.2 region_is "$id" blue $((blue_before + 40)) ||
     fail "within its capture range the turret did not turn blue ($blue_before, then $(count "$id" blue $TURRET))"
 shot "$id" turret_blue
