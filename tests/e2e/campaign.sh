@@ -39,13 +39,6 @@ skip_until_level() {
     done
     return 1
 }
-# The main menu's title quad at the top centre.
-main_menu() {
-    local r g b
-    read -r r g b <<<"$(e2e_pixel "$1" 640 60)"
-    [ $((r + g + b)) -gt 600 ]
-}
-
 # The level select's rows: the first (Tutorial) at the top of its column, 58 pixels apart.
 LS_FIRST_ROW=180
 LS_ROW=58
@@ -76,10 +69,12 @@ for next in 3 4 5; do
     skip_until_level "$id" "$next" || e2e_fail "${LEVELS[next - 1]} did not lead to ${LEVELS[next]}"
     echo "PASS: ${LEVELS[next - 1]} went on to ${LEVELS[next]}"
 done
+# A chord that lands on the title opens the menu: either counts as the main menu.
+main_menu_up() { title_up || menu_up; }
 for _ in $(seq 10); do
-    e2e_poll 40 0.25 main_menu "$id" && break
+    e2e_poll 40 0.25 main_menu_up && break
     skip_task "$id"
 done
-main_menu "$id" || e2e_fail "the last level did not lead to the main menu"
+main_menu_up || fail "the last level did not lead to the main menu"
 echo "PASS: the last level went on to the main menu"
 e2e_close_clean "$id"
