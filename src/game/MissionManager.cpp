@@ -50,8 +50,10 @@ void RunAction(const std::string& name)
     if (const ActionRegistry* registry = ActionRegistry::Instance()) registry->Invoke(name);
 }
 
+// The one end screen of a won and of a lost mission: its buttons show with it.
 void SwitchToEndScreen()
 {
+    MenuManager::ShowScreen(END_SCREEN, true);
     if (MenuManager* menus = MenuManager::Instance()) menus->SwitchScreen(END_SCREEN);
 }
 

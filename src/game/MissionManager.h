@@ -10,6 +10,8 @@
 //   reported once at level start and the level starts at its first task.
 // - Each ending acts once per level: a lost mission stays lost however often it is failed
 //   again (the expired countdown fails it every frame), and a won one cannot be lost.
+//   Both switch the menus to the one end screen, "UI_Victory", and show its buttons; a won
+//   Rift level leaves the ending to its level script.
 // - The task display (MissionManager_display.cpp) is created at every level load; a missing
 //   display prefab or scene object makes the steps that need it do nothing.
 // - The countdown runs on raw time, everything else on scaled time (dt times the time scale).

@@ -5,6 +5,7 @@
 
 #include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
+#include "core/ComponentType.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
@@ -439,6 +440,43 @@ TEST_F(MissionManagerTest, FailingActsOnceAndAWonMissionCannotBeLost)
     missions->FailMission();
     EXPECT_TRUE(missions->complete);
     EXPECT_FALSE(missions->failed);
+}
+
+TEST_F(MissionManagerTest, BothEndingsShowTheEndScreensButtonsButTheRiftShowsNone)
+{
+    struct Case
+    {
+        const char* ending;
+        const char* level;
+        bool win;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"won", "Level_Missions.json", true, true},
+        {"lost", "Level_Missions.json", false, true},
+        {"won in the Rift", "Level_Rift.json", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ending);
+        engine.app->ClearLevel();
+        StartWith(R"([ { "name" : "only", "TaskPassType" : 6, "duration" : 0 } ])");
+        engine.app->levelFile = c.level;
+        engine.app->menuManager->screen = "UI_Pause";
+        const auto button = [this](const char* name, const char* tag) {
+            const int o = om->CreateObject(name, "", tag, "", "");
+            om->AddComponent(o, CT_Button, Json::Value(), Json::Value());
+            om->GetObject(o)->active = false;
+            return o;
+        };
+        const int playAgain = button("UI_VictoryPlayAgain", "UI_Victory");
+        const int resume = button("UI_PauseResume", "UI_Pause");
+        if (c.win) Frames(1);
+        else missions->FailMission();
+        EXPECT_EQ(Active(playAgain), c.shown);
+        EXPECT_EQ(Screen(), c.shown ? "UI_Victory" : "UI_Pause");
+        EXPECT_FALSE(Active(resume));
+    }
 }
 
 // [SECTION] Countdown
