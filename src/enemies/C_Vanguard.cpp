@@ -15,13 +15,12 @@
 #include "graphics/Renderer.h"
 #include "weapons/C_MissileSpawner.h"
 #include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
 
 namespace
 {
-constexpr const char* LABEL = "Vanguard";          // Opens the lines it prints
+constexpr const char* LABEL = "Vanguard"; // Opens the lines it prints
 constexpr const char* LAUNCHER_MEMBER = "VanSpawner";
-constexpr const char* VOICE = "Vanguard";          // Its sound event, waking and in range
+constexpr const char* VOICE = "Vanguard"; // Its sound event, waking and in range
 constexpr float ANIMATION_SPEED = 1.0f;
 constexpr RangedDefaults DEFAULTS{5000.0f, 2.0f};
 
@@ -181,7 +180,8 @@ bool C_Vanguard::OnScreenAndInFront() const
 
 void C_Vanguard::PlayAnimation(const char* name, bool loop)
 {
-    if (C_Mesh* mesh = Objects()->GetComponentOf<C_Mesh>(owner)) mesh->PlayAnimation(name, ANIMATION_SPEED, loop, false);
+    if (C_Mesh* mesh = Objects()->GetComponentOf<C_Mesh>(owner))
+        mesh->PlayAnimation(name, ANIMATION_SPEED, loop, false);
 }
 
 void C_Vanguard::RequestVoice()

@@ -43,13 +43,13 @@ public:
     ActionNode awakeNode;
     ActionNode attackNode;
     ActionNode keepNode;
-    SequenceNode rootSequence;             // awakeNode, innerSequence
-    SequenceNode innerSequence;            // attackNode, keepNode
-    std::vector<int> spawnerObjects;       // The group's "VanSpawner" members
-    float shieldReduction = 0.6f;          // "shieldReduction": share of a shielded hit taken away
-    float shieldDegree = 45.0f;            // "shieldDegree": half-angle of the cone, degrees
-    float turnRate = 1.0f;                 // "turnRate": share of the turn per second
-    Vec3 upVector{0.0f, 1.0f, 0.0f};       // Up of the turn, set every update
+    SequenceNode rootSequence;       // awakeNode, innerSequence
+    SequenceNode innerSequence;      // attackNode, keepNode
+    std::vector<int> spawnerObjects; // The group's "VanSpawner" members
+    float shieldReduction = 0.6f;    // "shieldReduction": share of a shielded hit taken away
+    float shieldDegree = 45.0f;      // "shieldDegree": half-angle of the cone, degrees
+    float turnRate = 1.0f;           // "turnRate": share of the turn per second
+    Vec3 upVector{0.0f, 1.0f, 0.0f}; // Up of the turn, set every update
 
 private:
     void BuildTree();

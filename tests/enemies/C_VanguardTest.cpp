@@ -113,15 +113,10 @@ TEST_F(C_VanguardTest, ItsConeWeakensHitsFromTheFrontOnlyThroughTheRealHealth)
         float off;       // Degrees of the hit off the nose, about y
         float lost;      // Health lost of 10
     } cases[] = {
-        {"straight ahead", 45.0f, 0.6f, 0.0f, 4.0f},
-        {"inside the cone", 45.0f, 0.6f, 30.0f, 4.0f},
-        {"on its edge", 45.0f, 0.6f, 45.0f, 10.0f},
-        {"on the flank", 45.0f, 0.6f, 90.0f, 10.0f},
-        {"from behind", 45.0f, 0.6f, 180.0f, 10.0f},
-        {"no cone", 0.0f, 0.6f, 0.0f, 10.0f},
-        {"a lighter shield", 45.0f, 0.25f, 10.0f, 7.5f},
-        {"a wide cone on the flank", 120.0f, 0.6f, 90.0f, 4.0f},
-    };
+        {"straight ahead", 45.0f, 0.6f, 0.0f, 4.0f},     {"inside the cone", 45.0f, 0.6f, 30.0f, 4.0f},
+        {"on its edge", 45.0f, 0.6f, 45.0f, 10.0f},      {"on the flank", 45.0f, 0.6f, 90.0f, 10.0f},
+        {"from behind", 45.0f, 0.6f, 180.0f, 10.0f},     {"no cone", 0.0f, 0.6f, 0.0f, 10.0f},
+        {"a lighter shield", 45.0f, 0.25f, 10.0f, 7.5f}, {"a wide cone on the flank", 120.0f, 0.6f, 90.0f, 4.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

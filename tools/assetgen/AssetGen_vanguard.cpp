@@ -10,13 +10,13 @@
 namespace
 {
 constexpr float PI = 3.1415927f;
-constexpr int IDLE_FRAMES = 120;     // One slow rock
-constexpr int ACTIVATE_FRAMES = 40;  // The shield out and the pods open
-constexpr int ATTACK_FRAMES = 20;    // One recoil
-constexpr float IDLE_ROCK = 0.05f;   // Radians of the roll
+constexpr int IDLE_FRAMES = 120;      // One slow rock
+constexpr int ACTIVATE_FRAMES = 40;   // The shield out and the pods open
+constexpr int ATTACK_FRAMES = 20;     // One recoil
+constexpr float IDLE_ROCK = 0.05f;    // Radians of the roll
 constexpr float SHIELD_TRAVEL = 0.3f; // Model units the shield starts drawn in by
-constexpr float POD_SWING = 0.35f;   // Radians the pods open by
-constexpr float POD_KICK = 0.2f;     // Model units the pods recoil by
+constexpr float POD_SWING = 0.35f;    // Radians the pods open by
+constexpr float POD_KICK = 0.2f;      // Model units the pods recoil by
 
 std::unique_ptr<aiScene> VanguardScene()
 {
@@ -42,10 +42,10 @@ std::unique_ptr<aiScene> VanguardScene()
                         aiQuaternion(aiVector3D(0, 1, 0), side * POD_SWING)};
         };
     };
-    AddAnimations(*scene, {BakeAnimation("Idle", IDLE_FRAMES, nodes, {rock, rock, rock, rock}),
-                           BakeAnimation("Activate", ACTIVATE_FRAMES, nodes,
-                                         {still, shieldOut, podOpen(1.0f), podOpen(-1.0f)}),
-                           BakeAnimation("Attack", ATTACK_FRAMES, nodes, {still, still, podKick(1.0f), podKick(-1.0f)})});
+    AddAnimations(*scene,
+                  {BakeAnimation("Idle", IDLE_FRAMES, nodes, {rock, rock, rock, rock}),
+                   BakeAnimation("Activate", ACTIVATE_FRAMES, nodes, {still, shieldOut, podOpen(1.0f), podOpen(-1.0f)}),
+                   BakeAnimation("Attack", ATTACK_FRAMES, nodes, {still, still, podKick(1.0f), podKick(-1.0f)})});
     return scene;
 }
 } // namespace
