@@ -158,6 +158,8 @@ EXCEPTIONS = {
     # The environment laser's beam and the bomb's blast hurt what they reach through its health.
     "enemies/C_EnvironmentLaser.cpp": {"weapons/C_UnitVital.h"},
     "enemies/C_EnvironmentBomb.cpp": {"weapons/C_UnitVital.h"},
+    # The vanguard's shield is its health's directional cone, and it fires its group's missile launchers.
+    "enemies/C_Vanguard.cpp": {"weapons/C_UnitVital.h", "weapons/C_MissileSpawner.h"},
     # The boundary's warning sign and red flash are interface quads.
     "enemies/C_LevelBoundary.cpp": {"game/C_UI.h"},
 }

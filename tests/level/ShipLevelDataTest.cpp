@@ -29,14 +29,20 @@
 #include "enemies/C_Cannon.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "enemies/C_LaserBoss.h"
+#include "enemies/C_Spawner.h"
+#include "enemies/C_Transfer.h"
+#include "enemies/C_Vanguard.h"
 #include "enemies/C_ForceFieldDoor.h"
 #include "graphics/C_Mesh.h"
+#include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "game/MissionManager.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "ship/C_Character.h"
+#include "weapons/C_MissileSpawner.h"
+#include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponBossLaser.h"
 
 namespace
@@ -635,4 +641,63 @@ TEST_F(ShipLevelData, TheEnemiesTestModulesFindTheirAnimationsSoundsAndEffects)
         }
     }
     EXPECT_EQ(modules, 2) << "an empty module and a turret";
+}
+
+// The hazards level's vanguard: its model's three animations, its voice, its shield's burst
+// and launchers that aim by it, each with missiles in stock.
+TEST_F(ShipLevelData, TheHazardsTestVanguardFindsItsAnimationsVoiceShieldAndLaunchers)
+{
+    const std::set<std::string> events = BankEvents();
+    ASSERT_TRUE(StartLevel("Level_HazardsTest.json"));
+    int vanguards = 0;
+    for (int i = 0; i < objects->ObjectCount(); ++i)
+    {
+        const C_Vanguard* vanguard = objects->GetComponentOf<C_Vanguard>(i);
+        if (!vanguard) continue;
+        ++vanguards;
+        const std::string name = objects->GetObject(i)->name;
+        Scene model(Config(name, CT_Mesh)["mesh"].asString());
+        model.Load(ASSETS);
+        for (const char* animation : {"Idle", "Activate", "Attack"})
+            EXPECT_GT(model.GetAnimationDuration(animation), 0) << model.name << " lacks " << animation;
+        EXPECT_EQ(events.count("Vanguard"), 1u);
+        const C_UnitVital* vital = objects->GetComponentOf<C_UnitVital>(i);
+        ASSERT_NE(vital, nullptr);
+        EXPECT_EQ(vital->shieldFacingObject, i);
+        EXPECT_EQ(vital->weakPointBursts.size(), 1u);
+        ASSERT_FALSE(vanguard->spawnerObjects.empty());
+        for (const int launcher : vanguard->spawnerObjects)
+        {
+            const C_MissileSpawner* missiles = objects->GetComponentOf<C_MissileSpawner>(launcher);
+            const C_Spawner* stock = objects->GetComponentOf<C_Spawner>(launcher);
+            ASSERT_NE(missiles, nullptr);
+            ASSERT_NE(stock, nullptr);
+            EXPECT_EQ(missiles->vanguardObject, i);
+            EXPECT_GE(static_cast<int>(stock->spawnObjects.size()), missiles->missileNumber);
+        }
+    }
+    EXPECT_EQ(vanguards, 1);
+}
+
+// The mission's transfer beam has instance records to run, each with its trail, so a
+// defend task's stream shows and flows.
+TEST_F(ShipLevelData, TheMissionsTransferBeamHasRecordsThatFlow)
+{
+    ASSERT_TRUE(StartLevel("Level_FlightTest.json"));
+    const int beam = engine.app->missionManager->taskTransferObject;
+    C_Transfer* transfer = objects->GetComponentOf<C_Transfer>(beam);
+    const C_TransformInstance* records = objects->GetComponentOf<C_TransformInstance>(beam);
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_NE(records, nullptr);
+    ASSERT_FALSE(records->instances.empty());
+    EXPECT_EQ(transfer->directions.size(), records->instances.size());
+    EXPECT_NE(objects->GetComponentOf<C_Trail>(beam), nullptr);
+    EXPECT_NE(objects->GetComponentOf<C_Mesh>(beam), nullptr);
+    transfer->startPosition = Vec3();
+    transfer->endPosition = Vec3(0.0f, 0.0f, 20000.0f);
+    transfer->emit = true;
+    for (int i = 0; i < 200; ++i) transfer->Update(FRAME);
+    int moving = 0;
+    for (const InstanceTransform& record : records->instances) moving += record.active && record.position.z > 0.0f;
+    EXPECT_GT(moving, 0);
 }

@@ -152,7 +152,7 @@ TEST_F(C_UnitVitalTest, TheConeFacesTheNormalisedAxisOfItsFacingObject)
 TEST_F(C_UnitVitalTest, AVanguardWithoutItsFacingObjectTakesFullDamageAndStillBursts)
 {
     C_UnitVital& vanguard = Vital("Vanguard");
-    ASSERT_EQ(vanguard.shieldFacingObject, -1);
+    vanguard.shieldFacingObject = -1; // As before its C_Vanguard has started
     EXPECT_TRUE(vanguard.TakeDamage(10.0f, Vec3(0.0f, 0.0f, 50.0f)));
     EXPECT_FLOAT_EQ(vanguard.healthPoint, 90.0f);
     for (const int member : BurstMembers(vanguard)) EXPECT_TRUE(om->GetObject(member)->active);

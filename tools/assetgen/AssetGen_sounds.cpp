@@ -807,6 +807,17 @@ void SwarmSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "VO-WarningLeavingBoundary", Phrase({67, 64, 62, 64, 60, 62, 57, 55}), false));
 }
 
+// The shielded enemy's voice: a low armoured throb with a rising whine, asked for when it
+// wakes and again in every update the ship is within its range, so it repeats while it fights.
+void VanguardSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer throb = Silence(1100.0);
+    AddTone(throb, 0.0, 1100.0, NoteHz(33), 0.3f, Wave::Square, 40.0, 300.0);
+    AddTone(throb, 200.0, 800.0, NoteHz(57), 0.12f, Wave::Bright, 200.0, 200.0);
+    AddNoise(throb, 0.0, 500.0, 0.1f, 200.0, false);
+    events.push_back(Effect(out, "Vanguard", throb, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -828,5 +839,6 @@ void GenerateSounds(const std::string& assetRoot)
     TurretSounds(out, events);
     HazardSounds(out, events);
     SwarmSounds(out, events);
+    VanguardSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
