@@ -16,20 +16,19 @@
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
 #include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
 
 namespace
 {
 constexpr RangedDefaults DEFAULTS{8000.0f, 2.0f};
-constexpr float AIM_RATE = 8.0f;            // Share of the turn per second while aiming
-constexpr float DRIFT_RATE = 0.5f;          // Share of the turn per second while closing in or backing off
-constexpr float WANDER_DIVISOR = 4.5f;      // The wander turn is steerForce / this x wanderTurnFactor
-constexpr float SHOT_SPACING = 0.2f;        // Seconds of volley time between two shots
-constexpr float NEAR_SHARE = 0.5f;          // Nearer than keep x this it backs off
-constexpr float ASTEROID_WEAR = 0.1f;       // Health lost per touching asteroid and update
-constexpr int SOUND_CHOICES = 45;           // soundInterval is 3..47 whole seconds
+constexpr float AIM_RATE = 8.0f;       // Share of the turn per second while aiming
+constexpr float DRIFT_RATE = 0.5f;     // Share of the turn per second while closing in or backing off
+constexpr float WANDER_DIVISOR = 4.5f; // The wander turn is steerForce / this x wanderTurnFactor
+constexpr float SHOT_SPACING = 0.2f;   // Seconds of volley time between two shots
+constexpr float NEAR_SHARE = 0.5f;     // Nearer than keep x this it backs off
+constexpr float ASTEROID_WEAR = 0.1f;  // Health lost per touching asteroid and update
+constexpr int SOUND_CHOICES = 45;      // soundInterval is 3..47 whole seconds
 constexpr int SOUND_LEAST = 3;
-constexpr float SHIP_SEEN_GREY = 0.5f;      // Emissive while the ship is active; 1 while not
+constexpr float SHIP_SEEN_GREY = 0.5f; // Emissive while the ship is active; 1 while not
 const Vec3 UP{0.0f, 1.0f, 0.0f};
 
 // Three draws in -1..1, x then y then z, made a unit vector unless all are zero.
@@ -150,7 +149,8 @@ bool C_Ray::Awake()
     if (RaycastExcludingTags(from->position, own->position - from->position, distanceToPlayer,
                              {TAG_MAINSHIP, TAG_ENEMY}))
         return false;
-    return WakeTest();
+    awake_ = true;
+    return true;
 }
 
 bool C_Ray::Shoot()
@@ -230,7 +230,8 @@ bool C_Ray::Wander()
     if (!own) return true;
     Vec3 d = shipPosition - own->position;
     d.Normalize();
-    if (!firing) TurnTowards(*own, d * playerWeight + wanderDirection, UP, steerForce / WANDER_DIVISOR * wanderTurnFactor);
+    if (!firing)
+        TurnTowards(*own, d * playerWeight + wanderDirection, UP, steerForce / WANDER_DIVISOR * wanderTurnFactor);
     Vec3 forward = own->axisZ;
     steer += forward.Normalize() * speedForce;
     return true;

@@ -50,26 +50,26 @@ public:
     ActionNode shootNode;
     ActionNode keepNode;
     ActionNode wanderNode;
-    SequenceNode rootSequence;             // awakeNode, innerSequence
-    SequenceNode innerSequence;            // shootNode, keepNode, wanderNode
-    int shooterObject = -1;                // The group member with the C_RayShooter; -1 for none
-    std::string targetName = "Character";  // The line of sight starts at this object
-    Vec3 wanderDirection;                  // Unit heading of its own, drawn at construction
-    float wanderTurnFactor = 0.016f;       // Share of the wander turn per update, with steerForce / 4.5
-    float shotTime = 5.0f;                 // "shotTime": seconds of in-range charge before a volley
-    float chargeTimer = 0.0f;              // Seconds charged toward the next volley
-    float soundTimer = 0.0f;               // Seconds since the last "Ray"
-    float soundInterval = 3.0f;            // Seconds between two "Ray", drawn at Initialize
-    float steerForce = 7.0f;               // Steering force while not firing
-    float currentSteerForce = 7.0f;        // steerForce, or 0 while a volley is under way
-    bool firing = false;                   // A volley is under way
-    float volleyTimer = 0.0f;              // Seconds since the volley began
-    float nextShotTime = 0.0f;             // Volley time of the next shot
-    float playerWeight = 0.2f;             // Weight of the ship's direction in the wander heading
-    Vec3 steer;                            // Steering collected by the actions in one update
-    float volleyEndPause = 0.0f;           // Seconds after the last shot before the volley ends
-    float volleyStart = 0.0f;              // Volley time of the first shot
-    float volleyLength = 3.0f;             // Seconds of the volley during which shots go out
+    SequenceNode rootSequence;            // awakeNode, innerSequence
+    SequenceNode innerSequence;           // shootNode, keepNode, wanderNode
+    int shooterObject = -1;               // The group member with the C_RayShooter; -1 for none
+    std::string targetName = "Character"; // The line of sight starts at this object
+    Vec3 wanderDirection;                 // Unit heading of its own, drawn at construction
+    float wanderTurnFactor = 0.016f;      // Share of the wander turn per update, with steerForce / 4.5
+    float shotTime = 5.0f;                // "shotTime": seconds of in-range charge before a volley
+    float chargeTimer = 0.0f;             // Seconds charged toward the next volley
+    float soundTimer = 0.0f;              // Seconds since the last "Ray"
+    float soundInterval = 3.0f;           // Seconds between two "Ray", drawn at Initialize
+    float steerForce = 7.0f;              // Steering force while not firing
+    float currentSteerForce = 7.0f;       // steerForce, or 0 while a volley is under way
+    bool firing = false;                  // A volley is under way
+    float volleyTimer = 0.0f;             // Seconds since the volley began
+    float nextShotTime = 0.0f;            // Volley time of the next shot
+    float playerWeight = 0.2f;            // Weight of the ship's direction in the wander heading
+    Vec3 steer;                           // Steering collected by the actions in one update
+    float volleyEndPause = 0.0f;          // Seconds after the last shot before the volley ends
+    float volleyStart = 0.0f;             // Volley time of the first shot
+    float volleyLength = 3.0f;            // Seconds of the volley during which shots go out
 
 private:
     void BuildTree();

@@ -31,10 +31,8 @@ void C_RayShooter::Load()
 
 void C_RayShooter::Initialize()
 {
-    if (C_Spawner* spawner = ObjectManager::Instance()->GetComponentOf<C_Spawner>(owner))
-        spawner->alwaysActive = true;
-    else
-        Console::Warning("RayShooter : \"" + OwnerName(*this) + "\" has no Spawner, it releases nothing");
+    if (C_Spawner* spawner = ObjectManager::Instance()->GetComponentOf<C_Spawner>(owner)) spawner->alwaysActive = true;
+    else Console::Warning("RayShooter : \"" + OwnerName(*this) + "\" has no Spawner, it releases nothing");
 }
 
 void C_RayShooter::Update(float dt)

@@ -1,11 +1,11 @@
 #pragma once
-// RangedEnemy: what the enemies that fight from a distance share (the carrier now, the ray
-// and the shielded enemy next). One set of settings ("distancetoAwake", "maxMag",
+// RangedEnemy: what the enemies that fight from a distance share (the carrier and the ray
+// now, the shielded enemy next). One set of settings ("distancetoAwake", "maxMag",
 // "distanceToPlayer", "keep", "shotdistance", "awake_", read only when the configuration is
 // not null; non-finite numbers are refused with a line), the distance to the player's ship
 // measured every update, the wake-up test, the turn toward the ship, the keeping of
-// distance and the wear of touching asteroids. A subclass owns its tree, whose first action is the wake-up test, and builds it
-// on its own members (again after a copy, which points at its source's members).
+// distance and the wear of touching asteroids. A subclass owns its tree, whose first action is the wake-up test, and
+// builds it on its own members (again after a copy, which points at its source's members).
 // - Waking: an awake enemy stays awake; a sleeping one wakes only when distancetoAwake is
 //   strictly greater than distanceToPlayer. Others may set awake_ from outside.
 // - Turning: the current heading (its forward axis) is slerped toward the ship by t, clamped

@@ -38,10 +38,10 @@ TEST_F(C_RayTest, WakesInsideItsDistanceOnlyWithAClearLineFromTheShip)
     struct Case
     {
         const char* what;
-        Vec3 at;      // Where the ray stands
-        Vec3 rock;    // Where the asteroid "Rock" stands
-        Vec3 enemy;   // Where another enemy (the deployable ray) stands
-        bool awake;   // Already woken, as a carrier does
+        Vec3 at;    // Where the ray stands
+        Vec3 rock;  // Where the asteroid "Rock" stands
+        Vec3 enemy; // Where another enemy (the deployable ray) stands
+        bool awake; // Already woken, as a carrier does
         bool expect;
     } cases[] = {
         {"exactly at distancetoAwake", Vec3(0.0f, 0.0f, 15000.0f), FAR_AWAY, FAR_AWAY, false, false},

@@ -661,7 +661,8 @@ TEST_F(ShipLevelData, TheHazardsTestRaysEachHaveAShooterAndTheCarrierStocksRays)
         ASSERT_NE(gun, nullptr);
         EXPECT_TRUE(gun->HasComponent(CT_Mount));
         ASSERT_TRUE(gun->HasComponent(CT_Spawner));
-        const auto* stock = static_cast<const C_Spawner*>(objects->GetComponentOfType(CT_Spawner, gun->Slot(CT_Spawner)));
+        const auto* stock =
+            static_cast<const C_Spawner*>(objects->GetComponentOfType(CT_Spawner, gun->Slot(CT_Spawner)));
         ASSERT_FALSE(stock->spawnObjects.empty());
         for (const int shot : stock->spawnObjects) EXPECT_TRUE(objects->GetObject(shot)->HasComponent(CT_Bullet));
         Scene model(Config(o->name, CT_Mesh)["mesh"].asString());
