@@ -145,8 +145,10 @@ EXCEPTIONS = {
     # the reload: they reach the Application here only.
     "enemies/EnemyState.cpp": {HUB},
     # The enemies read their numbers through the weapons' finite-key readers; they take and
-    # deal damage through the units' health, and the carrier's death replaces the default one.
-    "enemies/RangedEnemy.cpp": {"weapons/WeaponKeys.h"},
+    # deal damage through the units' health (asteroids wear the ranged ones), and the
+    # carrier's and the ray's deaths replace the default one.
+    "enemies/RangedEnemy.cpp": {"weapons/WeaponKeys.h", "weapons/C_UnitVital.h"},
+    "enemies/C_Ray.cpp": {"weapons/C_UnitVital.h"},
     "enemies/C_BaseAI.cpp": {"weapons/WeaponKeys.h"},
     "enemies/C_Carrier.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
     "enemies/C_Deployable.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},

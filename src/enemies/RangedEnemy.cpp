@@ -9,6 +9,8 @@
 #include "core/ObjectManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
+#include "physics/CollisionManager.h"
+#include "weapons/C_UnitVital.h"
 #include "weapons/WeaponKeys.h"
 
 namespace
@@ -35,6 +37,23 @@ void TurnTowards(C_Transform& transform, const Vec3& direction, const Vec3& up, 
     const Quat to = QuatLookRotation(direction, up);
     transform.quaternion = QuatSlerp(from, to, std::clamp(t, 0.0f, 1.0f));
     transform.useQuaternion = true;
+}
+
+void WearOnAsteroids(int object, float amount)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
+    C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(object);
+    if (!collider || !vital) return;
+    // Counted first: the wear may end the enemy, whose map then empties.
+    int asteroids = 0;
+    for (const auto& [other, contacts] : collider->contacts)
+    {
+        (void)contacts;
+        const C_Collider* theirs = om->GetComponentOf<C_Collider>(other);
+        if (theirs && theirs->collisionTag == TAG_ASTEROIDS) ++asteroids;
+    }
+    for (int i = 0; i < asteroids; ++i) vital->TakeDamage(amount, Vec3());
 }
 
 RangedEnemy::RangedEnemy(int owner, int poolIndex, Json::Value config, Json::Value prototype, RangedDefaults defaults)

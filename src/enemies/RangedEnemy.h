@@ -1,11 +1,11 @@
 #pragma once
-// RangedEnemy: what the enemies that fight from a distance share (the carrier now, the ray
-// and the shielded enemy next). One set of settings ("distancetoAwake", "maxMag",
+// RangedEnemy: what the enemies that fight from a distance share (the carrier and the ray
+// now, the shielded enemy next). One set of settings ("distancetoAwake", "maxMag",
 // "distanceToPlayer", "keep", "shotdistance", "awake_", read only when the configuration is
 // not null; non-finite numbers are refused with a line), the distance to the player's ship
-// measured every update, the wake-up test, the turn toward the ship and the keeping of
-// distance. A subclass owns its tree, whose first action is the wake-up test, and builds it
-// on its own members (again after a copy, which points at its source's members).
+// measured every update, the wake-up test, the turn toward the ship, the keeping of
+// distance and the wear of touching asteroids. A subclass owns its tree, whose first action is the wake-up test, and
+// builds it on its own members (again after a copy, which points at its source's members).
 // - Waking: an awake enemy stays awake; a sleeping one wakes only when distancetoAwake is
 //   strictly greater than distanceToPlayer. Others may set awake_ from outside.
 // - Turning: the current heading (its forward axis) is slerped toward the ship by t, clamped
@@ -26,6 +26,10 @@ void SetEnemySide(int object);
 // The heading of transform slerped toward direction by t (clamped to 0..1), quaternion mode
 // on. Nothing for a zero or non-finite direction.
 void TurnTowards(C_Transform& transform, const Vec3& direction, const Vec3& up, float t);
+
+// amount of damage on the object's own unit per entry of its contact map whose collider
+// has tag 1 (an asteroid), again at every call while the contact lasts.
+void WearOnAsteroids(int object, float amount);
 
 // Each component's default for the shared settings that differ between the classes.
 struct RangedDefaults

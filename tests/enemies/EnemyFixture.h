@@ -9,6 +9,7 @@
 // not one of them), "Lone_Group" (a carrier with no spawner far
 // above), a portal spawner 30000 behind (three "E_Drone" with C_BaseAI, flareOffset 2) and
 // an asteroid far below. The models are built in code: each names the animations used.
+// A derived fixture may set levelFile to another level of the folder before SetUp.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -46,7 +47,7 @@ protected:
         AddModel("Carrier.fbx", {{"Idle", 40}, {"Activate", 20}}, {});
         AddModel("Portal.fbx", {{"Open", OPEN_FRAMES}}, {});
         GameSrand(1);
-        engine.app->levelFile = "Level_Enemies.json";
+        engine.app->levelFile = levelFile;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         engine.app->renderer->mainCamera = Index("Character_Camera");
@@ -108,6 +109,7 @@ protected:
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
     }
 
+    std::string levelFile = "Level_Enemies.json"; // A derived fixture may name another level
     HeadlessEngine engine;
     ObjectManager* om = nullptr;
     LevelManager* levels = nullptr;

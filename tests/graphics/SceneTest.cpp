@@ -2,6 +2,7 @@
 // broken and refused files, odd meshes, the sphere and box fits, and the generated models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -289,18 +290,21 @@ TEST_F(SceneTest, GeneratedQuadFacesPlusZWithUvZeroBottomLeft)
 }
 
 // Every animated model comes back from the game's import with one key per frame, 0 to the
-// duration, on each of the three lists of every channel.
+// duration, on each of the three lists of every channel. The still ones come back still.
 TEST_F(SceneTest, GeneratedAnimatedModelsKeepOneKeyPerFrame)
 {
     const std::string root = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     const std::vector<std::string> files = Files::ListFolder(root + "models", "*.fbx");
+    const std::vector<std::string> still = {"Ray.fbx"};
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
         Scene scene(file);
         scene.Load(root);
-        ASSERT_FALSE(scene.durations.empty());
+        const bool animated = std::find(still.begin(), still.end(), file) == still.end();
+        EXPECT_FALSE(scene.points.empty());
+        ASSERT_EQ(scene.durations.empty(), !animated);
         for (const auto& [animation, nodes] : scene.keys)
         {
             const int duration = scene.GetAnimationDuration(animation);

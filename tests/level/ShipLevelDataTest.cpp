@@ -29,6 +29,7 @@
 #include "enemies/C_Cannon.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "enemies/C_LaserBoss.h"
+#include "enemies/C_Ray.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Transfer.h"
 #include "enemies/C_Vanguard.h"
@@ -700,4 +701,41 @@ TEST_F(ShipLevelData, TheMissionsTransferBeamHasRecordsThatFlow)
     int moving = 0;
     for (const InstanceTransform& record : records->instances) moving += record.active && record.position.z > 0.0f;
     EXPECT_GT(moving, 0);
+}
+
+// Every ray of the hazards test level, those the ray carrier stocks among them, has a shooter
+// whose stock is enemy bullets, and its model and both sounds exist.
+TEST_F(ShipLevelData, TheHazardsTestRaysEachHaveAShooterAndTheCarrierStocksRays)
+{
+    const std::set<std::string> events = BankEvents();
+    EXPECT_EQ(events.count("Ray"), 1u);
+    EXPECT_EQ(events.count("EnemyRayShoot"), 1u);
+    ASSERT_TRUE(StartLevel("Level_HazardsTest.json"));
+    int rays = 0;
+    int carried = 0;
+    for (int i = 0; i < objects->ObjectCount(); ++i)
+    {
+        const GameObject* o = objects->GetObject(i);
+        if (!o->HasComponent(CT_Ray)) continue;
+        SCOPED_TRACE(o->name);
+        ++rays;
+        carried += o->name == "Eater_CarrierRay" ? 1 : 0;
+        const auto* ray = static_cast<const C_Ray*>(objects->GetComponentOfType(CT_Ray, o->Slot(CT_Ray)));
+        const GameObject* gun = objects->GetObject(ray->shooterObject);
+        ASSERT_NE(gun, nullptr);
+        EXPECT_TRUE(gun->HasComponent(CT_Mount));
+        ASSERT_TRUE(gun->HasComponent(CT_Spawner));
+        const auto* stock =
+            static_cast<const C_Spawner*>(objects->GetComponentOfType(CT_Spawner, gun->Slot(CT_Spawner)));
+        ASSERT_FALSE(stock->spawnObjects.empty());
+        for (const int shot : stock->spawnObjects) EXPECT_TRUE(objects->GetObject(shot)->HasComponent(CT_Bullet));
+        Scene model(Config(o->name, CT_Mesh)["mesh"].asString());
+        model.Load(ASSETS);
+        EXPECT_FALSE(model.points.empty()) << model.name;
+        // A group's first member takes the group's transform: the size is the group's.
+        EXPECT_GT(objects->GetComponentOf<C_Transform>(i)->scale.x, 100.0f);
+    }
+    EXPECT_EQ(rays, 6) << "three in the level and three in the carrier's stock";
+    EXPECT_EQ(carried, 3);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("never fires"), std::string::npos) << line;
 }

@@ -50,5 +50,6 @@ int main(int argc, char** argv)
     GenerateHazardModels(root);
     GenerateSwarmKit(root);
     GenerateVanguardKit(root);
+    GenerateRayKit(root);
     return 0;
 }

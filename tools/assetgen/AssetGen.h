@@ -23,6 +23,7 @@ void GenerateTurretKit(const std::string& assetRoot);      // the turret's and t
 void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb and the exploding asteroid's rock
 void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock, mote, boundary sign and flash
 void GenerateVanguardKit(const std::string& assetRoot);    // the shielded enemy's model
+void GenerateRayKit(const std::string& assetRoot);         // the ray enemy's model
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

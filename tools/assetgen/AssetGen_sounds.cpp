@@ -818,6 +818,18 @@ void VanguardSounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "Vanguard", throb, true));
 }
 
+// The ray enemy: its call, a wavering falling whistle now and then, and its shot, a short
+// bright zap heard from each projectile as it leaves.
+void RaySounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer call = Sweep(700.0, 86, 70, 0.05f, Wave::Sine);
+    AddTone(call, 0.0, 700.0, NoteHz(74), 0.12f, Wave::Soft, 60.0, 300.0);
+    events.push_back(Effect(out, "Ray", call, true));
+    Buffer zap = Sweep(160.0, 96, 72, 0.2f, Wave::Bright);
+    AddNoise(zap, 0.0, 120.0, 0.2f, 40.0, true);
+    events.push_back(Effect(out, "EnemyRayShoot", zap, true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -840,5 +852,6 @@ void GenerateSounds(const std::string& assetRoot)
     HazardSounds(out, events);
     SwarmSounds(out, events);
     VanguardSounds(out, events);
+    RaySounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
