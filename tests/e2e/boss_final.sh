@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# The boss test level in the real game, started through the level launcher, holding fire
-# straight ahead. The first task breaks the relay's shield and the gun destroys the relay;
-# the second wakes the final core behind it, which glows up and, as its health falls, red.
-# Destroyed, it collapses into a black hole where it stood, which pulls the ship in. No
-# "not found" line in the log, and the game exits with status 0. Exact behaviour is the
-# headless tests'.
+# The boss test level in the real game, started through the level launcher. The first task
+# wakes the hive boss: it rises straight ahead, amber, and after its first blast releases
+# its escort swarm, which comes at the ship in pale rose; only then is fire held straight
+# ahead. The gun destroys the hive boss, the next task breaks the relay's shield and the
+# gun destroys the relay; the last wakes the final core behind it, which glows up and, as
+# its health falls, red. Destroyed, it collapses into a black hole where it stood, which
+# pulls the ship in. No "not found" line in the log, and the game exits with status 0. The
+# pictures of a failed look are kept in E2E_SHOTS. Exact behaviour is the headless tests'.
 set -u
 source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
+shots="${E2E_SHOTS:-$(mktemp -d)}"
 colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
 e2e_start_x
 # The screen is 1280 x 720 (common.bash); the relay and the core lie straight ahead.
 CORE="500 200 780 400" # Around the crosshair, where the core shows
+HIVE="440 100 840 380" # The risen hive boss ahead, above the ship
 # Points around the screen centre, inside the black hole once it has grown, off the
 # crosshair's ring. The black hole is a dark violet disc on the black sky, with violet
 # specks falling into it; the sky, the core and the fire before it have no such colour.
@@ -41,6 +45,12 @@ more_than() {
     [ "$seen" -gt "$3" ]
 }
 
+# True once the class has fallen below the count.
+fewer_than() {
+    seen="$(count "$id" "$1" $2)"
+    [ "$seen" -lt "$3" ]
+}
+
 # True once at least two of the points around the centre are violet: much blue, some red, no green.
 hole_ahead() {
     local violet=0 r g b
@@ -57,6 +67,8 @@ hole_ahead() {
 
 fail() {
     xdotool mouseup --window "$id" 1 2>/dev/null
+    E2E_SHOT="$shots/boss_final_fail.png" colour "$id" bright >/dev/null 2>&1 &&
+        echo "the window at the failure: $shots/boss_final_fail.png"
     echo "FAIL: $1"
     cat "$E2E_LOG"
     exit 1
@@ -69,8 +81,20 @@ e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair a
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 # The crosshair turns red over a target: its pixels count before the glow does.
 red_before="$(count "$id" red $CORE)"
+amber_before="$(count "$id" amber $HIVE)"
 hole_ahead && fail "the centre is violet before any fire ($seen points)"
-echo "PASS: after the arrival the ship and crosshair show; $red_before red pixels ahead"
+echo "PASS: after the arrival the ship and crosshair show; $red_before red, $amber_before amber pixels ahead"
+
+# The hive boss rises from far below; its rise ends with its "Activate" animation.
+e2e_poll 600 0.2 more_than amber "$HIVE" $((amber_before + 400)) ||
+    fail "no risen hive boss ahead ($seen amber pixels)"
+echo "PASS: the risen hive boss shows ahead ($seen amber pixels)"
+# The escort goes 2 s into the laser period that follows the first blast, and attacks the ship.
+e2e_poll 900 0.2 more_than rose "0 0 1280 720" 120 || fail "no escort swarm ($seen rose pixels)"
+echo "PASS: the hive boss's escort swarm shows ($seen rose pixels)"
+e2e_poll 900 0.2 firing fewer_than amber "$HIVE" $((amber_before + 100)) ||
+    fail "holding fire did not destroy the hive boss ($seen amber pixels left)"
+echo "PASS: the hive boss is gone ($seen amber pixels ahead)"
 
 # The core is a large disc: more red than the strike bursts on the relay before it.
 e2e_poll 600 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||

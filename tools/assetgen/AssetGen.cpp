@@ -49,5 +49,6 @@ int main(int argc, char** argv)
     GenerateTurretKit(root);
     GenerateHazardModels(root);
     GenerateSwarmKit(root);
+    GenerateHiveKit(root);
     return 0;
 }

@@ -22,6 +22,7 @@ void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volu
 void GenerateTurretKit(const std::string& assetRoot);      // the turret's and the empty module's models
 void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb and the exploding asteroid's rock
 void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock, mote, boundary sign and flash
+void GenerateHiveKit(const std::string& assetRoot);        // the hive boss, its collision ball, gun and beam parts
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);
