@@ -142,6 +142,8 @@ EXCEPTIONS = {
     # The hive boss drives its guns and rampage lasers and reads its phases from its health.
     "enemies/C_ShootingBoss.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossMachineGun.h",
                                    "weapons/C_WeaponRampageLaser.h"},
+    "enemies/C_ShootingBoss_attacks.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossMachineGun.h",
+                                           "weapons/C_WeaponRampageLaser.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
     # The enemies and hazards hold still while the game is paused, and the boundary asks for

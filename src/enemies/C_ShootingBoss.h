@@ -36,7 +36,7 @@ public:
     C_ShootingBoss(int owner, int poolIndex, Json::Value config, Json::Value prototype); // Tags the owner
     static constexpr int kType = CT_ShootingBoss;
     static constexpr int GUN_SLOTS = 3;
-    static constexpr int MAX_CRITICAL_POINTS = 64;
+    static constexpr int MAX_CRITICAL_POINTS = 64; // More would be phase changes nobody sees
 
     void Load() override;
     void Initialize() override;
@@ -52,10 +52,10 @@ public:
     bool BallBarrage();
     bool LaserVolley();
 
-    void FacePlayer(float t);  // Slerps towards "Character" by t, clamped to 0..1
-    bool AdvancePhase();       // True when the health fell under the next threshold
-    void WakeIfNamed();        // The kill task's wake-up
-    void ClearWhileDormant();  // Projectiles, beams and swarm members gone while inactive
+    void FacePlayer(float t); // Slerps towards "Character" by t, clamped to 0..1
+    bool AdvancePhase();      // True when the health fell under the next threshold
+    void WakeIfNamed();       // The kill task's wake-up
+    void ClearWhileDormant(); // Projectiles, beams and swarm members gone while inactive
 
     std::array<int, GUN_SLOTS> gunSlots{-1, -1, -1}; // Gun part per slot digit, -1 for none
     std::vector<int> rampageLasers;                  // Rampage-laser parts, in member order
@@ -68,35 +68,35 @@ public:
     ActionNode empNode;
     ActionNode ballNode;
     ActionNode laserNode;
-    int laserMode = 1;                  // 1 during a laser period, 0 during a barrage
-    float gunInterval = 0.1f;           // Seconds between two shots of each gun
+    int laserMode = 1;        // 1 during a laser period, 0 during a barrage
+    float gunInterval = 0.1f; // Seconds between two shots of each gun
     bool awake = false;
-    std::vector<int> hiveObjects;       // Objects whose prefab name contains "Hive_"
+    std::vector<int> hiveObjects; // Objects whose prefab name contains "Hive_"
     bool rising = false;
-    Vec3 minScale{3.0f, 3.0f, 3.0f};    // What the boss shrinks to while rising
-    float maxHeight = 50000.0f;         // Highest y of the rise
-    bool turned = false;                // The first turn to the ship is over
-    float turnRate = 1.0f;              // Grows by 0.5 per turning frame
-    int empBall = -1;                   // "EMPBall"
+    Vec3 minScale{3.0f, 3.0f, 3.0f}; // What the boss shrinks to while rising
+    float maxHeight = 50000.0f;      // Highest y of the rise
+    bool turned = false;             // The first turn to the ship is over
+    float turnRate = 1.0f;           // Grows by 0.5 per turning frame
+    int empBall = -1;                // "EMPBall"
     bool empActive = false;
-    float empSize = 0.0f;               // The sphere's radius
+    float empSize = 0.0f; // The sphere's radius
     float empMaxSize = 900000.0f;
-    float empRate = 3000.0f;            // Growth per second
-    float empGrowth = 1.0f;             // Times 1.2 per frame of a blast
-    bool empHit = false;                // This blast threw the ship
-    bool empDone = false;               // The first blast is over
-    Vec3 spin{100.0f, 500.0f, 100.0f};  // "SpinSpeed" as (value, 0, 0)
-    Vec3 spinRate;                      // Degrees per second of the roll (its y)
-    float spinAngle = 0.0f;             // Current roll, degrees
-    bool laserFired = false;            // This laser period's volley went
-    int phaseIndex = 1;                 // Next threshold to pass
-    int TotalCriticalPoints = 0;        // "TotalCriticalPoints", bounded
-    std::vector<float> thresholds;      // Health fractions of the phase changes
-    int escortSwarm = -1;               // "Boss_Flock"
-    bool swarmStarted = false;          // This laser period's swarm went
-    float laserTimer = 0.0f;            // Scaled seconds into the laser period
-    std::string taskName = "BOSS";      // "TaskName": kept, unused
-    float frameTime = 0.0f;             // This update's dt, for the actions
+    float empRate = 3000.0f;           // Growth per second
+    float empGrowth = 1.0f;            // Times 1.2 per frame of a blast
+    bool empHit = false;               // This blast threw the ship
+    bool empDone = false;              // The first blast is over
+    Vec3 spin{100.0f, 500.0f, 100.0f}; // "SpinSpeed" as (value, 0, 0)
+    Vec3 spinRate;                     // Degrees per second of the roll (its y)
+    float spinAngle = 0.0f;            // Current roll, degrees
+    bool laserFired = false;           // This laser period's volley went
+    int phaseIndex = 1;                // Next threshold to pass
+    int TotalCriticalPoints = 0;       // "TotalCriticalPoints", bounded
+    std::vector<float> thresholds;     // Health fractions of the phase changes
+    int escortSwarm = -1;              // "Boss_Flock"
+    bool swarmStarted = false;         // This laser period's swarm went
+    float laserTimer = 0.0f;           // Scaled seconds into the laser period
+    std::string taskName = "BOSS";     // "TaskName": kept, unused
+    float frameTime = 0.0f;            // This update's dt, for the actions
 
 private:
     void BuildTree();

@@ -152,17 +152,24 @@ TEST_F(C_ShootingBossTest, ThresholdsAndSpinComeFromDataAndBadKeysAreBoundedWith
         {"{}", defaults, spin / 64.0f, ""},
         {R"({ "TotalCriticalPoints": 3, "CriticalVitalPoints0": 0.8, "CriticalVitalPoints1": 0.5,
               "CriticalVitalPoints2": 0.25 })",
-         {1.0f, 0.8f, 0.5f, 0.25f, 0.3f, 0.2f, 0.0f, 0.0f, 0.0f}, spin / 256.0f, ""},
+         {1.0f, 0.8f, 0.5f, 0.25f, 0.3f, 0.2f, 0.0f, 0.0f, 0.0f},
+         spin / 256.0f,
+         ""},
         {R"({ "TotalCriticalPoints": 1, "CriticalVitalPoints0": 0.9, "SpinSpeed": 500 })",
-         {1.0f, 0.9f, 0.7f, 0.65f, 0.3f, 0.2f, 0.0f}, Vec3(500.0f / 64.0f, 0.0f, 0.0f), ""},
+         {1.0f, 0.9f, 0.7f, 0.65f, 0.3f, 0.2f, 0.0f},
+         Vec3(500.0f / 64.0f, 0.0f, 0.0f),
+         ""},
         {R"({ "TotalCriticalPoints": 2, "CriticalVitalPoints0": 0.6 })",
-         {1.0f, 0.6f, 0.7f, 0.65f, 0.3f, 0.2f, 0.0f, 0.0f}, spin / 128.0f, ""},
+         {1.0f, 0.6f, 0.7f, 0.65f, 0.3f, 0.2f, 0.0f, 0.0f},
+         spin / 128.0f,
+         ""},
         {R"({ "TotalCriticalPoints": -3 })", defaults, spin / 64.0f,
          "ShootingBoss : \"Test_Boss\" key \"TotalCriticalPoints\" value -3 bounded to 0"},
         {R"({ "TotalCriticalPoints": "many" })", defaults, spin / 64.0f,
          "JSON: \"TotalCriticalPoints\" is not an integer, default kept"},
         {R"({ "TotalCriticalPoints": 2, "CriticalVitalPoints1": "half" })",
-         {1.0f, 0.95f, 0.7f, 0.65f, 0.3f, 0.2f, 0.0f, 0.0f}, spin / 128.0f,
+         {1.0f, 0.95f, 0.7f, 0.65f, 0.3f, 0.2f, 0.0f, 0.0f},
+         spin / 128.0f,
          "JSON: \"CriticalVitalPoints1\" is not a number, default kept"},
     };
     for (const Case& c : cases)
@@ -322,8 +329,8 @@ TEST_F(C_ShootingBossTest, AttacksAlternateAtEachCrossingOneAFrameAndEachBarrage
         float gunInterval;
         float spinFactor;
     };
-    const Step steps[] = {{2, 0, 0.05f, 2.0f}, {3, 1, 0.05f, 2.0f}, {4, 0, 0.025f, 4.0f},
-                          {5, 1, 0.025f, 4.0f}, {5, 1, 0.025f, 4.0f}};
+    const Step steps[] = {
+        {2, 0, 0.05f, 2.0f}, {3, 1, 0.05f, 2.0f}, {4, 0, 0.025f, 4.0f}, {5, 1, 0.025f, 4.0f}, {5, 1, 0.025f, 4.0f}};
     for (const Step& s : steps)
     {
         SCOPED_TRACE(s.phaseIndex);
@@ -429,8 +436,9 @@ TEST_F(C_ShootingBossTest, ALongFrameTurnsTheBossOntoTheShipNotPastIt)
     const Quat onShip = QuatLookRotation(Vec3(20000.0f, 0.0f, 0.0f) - BossAt().position, Vec3(0.0f, 1.0f, 0.0f));
     const Quat q = BossAt().quaternion;
     const float dot = q.x * onShip.x + q.y * onShip.y + q.z * onShip.z + q.w * onShip.w;
-    const float lengths = std::sqrt((q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) *
-                                    (onShip.x * onShip.x + onShip.y * onShip.y + onShip.z * onShip.z + onShip.w * onShip.w));
+    const float lengths =
+        std::sqrt((q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) *
+                  (onShip.x * onShip.x + onShip.y * onShip.y + onShip.z * onShip.z + onShip.w * onShip.w));
     EXPECT_NEAR(std::fabs(dot) / lengths, 1.0f, 1e-4f);
 }
 

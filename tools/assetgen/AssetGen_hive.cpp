@@ -19,12 +19,12 @@
 namespace
 {
 constexpr float PI = 3.1415927f;
-constexpr float HIVE_RADIUS = 500.0f;  // Model units; the boss's scale of 3 makes it 1500
-constexpr int HIVE_COLUMNS = 28;       // Around
-constexpr int HIVE_ROWS = 18;          // Pole to pole
-constexpr int COLLISION_FACETS = 8;    // The coarse ball
-constexpr int PLATES = 6;              // The crown
-constexpr int ACTIVATE_FRAMES = 900;   // 15 s at speed 1: the rise's 131 frames fit at 9 fps
+constexpr float HIVE_RADIUS = 500.0f;                     // Model units; the boss's scale of 3 makes it 1500
+constexpr int HIVE_COLUMNS = 28;                          // Around
+constexpr int HIVE_ROWS = 18;                             // Pole to pole
+constexpr int COLLISION_FACETS = 8;                       // The coarse ball
+constexpr int PLATES = 6;                                 // The crown
+constexpr int ACTIVATE_FRAMES = 900;                      // 15 s at speed 1: the rise's 131 frames fit at 9 fps
 constexpr long long FBX_TICKS_PER_SECOND = 46186158000LL; // The FBX time unit
 constexpr double FBX_FRAMES_PER_SECOND = 24.0;            // The rate the importer turns seconds into frames
 
