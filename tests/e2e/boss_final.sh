@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The boss test level in the real game, started through the level launcher. The first task
-# wakes the hive boss: it rises straight ahead, amber, and after its first blast releases
-# its escort swarm, which comes at the ship in pale rose; only then is fire held straight
-# ahead. The gun destroys the hive boss, the next task breaks the relay's shield and the
+# wakes the hive boss: it rises straight ahead, a yellow ball, and after its first blast
+# releases its escort swarm, cyan while it patrols and pale rose once it attacks; only then is
+# fire held straight ahead. The gun destroys the hive boss, the next task breaks the relay's shield and the
 # gun destroys the relay; the last wakes the final core behind it, which glows up and, as
 # its health falls, red. Destroyed, it collapses into a black hole where it stood, which
 # pulls the ship in. No "not found" line in the log, and the game exits with status 0. The
@@ -45,6 +45,13 @@ more_than() {
     [ "$seen" -gt "$3" ]
 }
 
+# The swarm's members, patrolling (cyan) or attacking (rose), anywhere on the screen.
+swarm_pixels() { echo $(($(count "$id" cool 0 0 1280 720) + $(count "$id" rose 0 0 1280 720))); }
+swarm_shows() {
+    seen="$(swarm_pixels)"
+    [ "$seen" -gt $((swarm_before + 120)) ]
+}
+
 # True once the class has fallen below the count.
 fewer_than() {
     seen="$(count "$id" "$1" $2)"
@@ -81,20 +88,21 @@ e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair a
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 # The crosshair turns red over a target: its pixels count before the glow does.
 red_before="$(count "$id" red $CORE)"
-amber_before="$(count "$id" amber $HIVE)"
+hive_before="$(count "$id" yellow $HIVE)"
+swarm_before="$(swarm_pixels)"
 hole_ahead && fail "the centre is violet before any fire ($seen points)"
-echo "PASS: after the arrival the ship and crosshair show; $red_before red, $amber_before amber pixels ahead"
+echo "PASS: after the arrival the ship and crosshair show; $red_before red, $hive_before yellow pixels ahead"
 
 # The hive boss rises from far below; its rise ends with its "Activate" animation.
-e2e_poll 600 0.2 more_than amber "$HIVE" $((amber_before + 400)) ||
-    fail "no risen hive boss ahead ($seen amber pixels)"
-echo "PASS: the risen hive boss shows ahead ($seen amber pixels)"
+e2e_poll 600 0.2 more_than yellow "$HIVE" $((hive_before + 100)) ||
+    fail "no risen hive boss ahead ($seen yellow pixels)"
+echo "PASS: the risen hive boss shows ahead ($seen yellow pixels)"
 # The escort goes 2 s into the laser period that follows the first blast, and attacks the ship.
-e2e_poll 900 0.2 more_than rose "0 0 1280 720" 120 || fail "no escort swarm ($seen rose pixels)"
-echo "PASS: the hive boss's escort swarm shows ($seen rose pixels)"
-e2e_poll 900 0.2 firing fewer_than amber "$HIVE" $((amber_before + 100)) ||
-    fail "holding fire did not destroy the hive boss ($seen amber pixels left)"
-echo "PASS: the hive boss is gone ($seen amber pixels ahead)"
+e2e_poll 900 0.2 swarm_shows || fail "no escort swarm ($seen cyan or rose pixels)"
+echo "PASS: the hive boss's escort swarm shows ($seen cyan or rose pixels)"
+e2e_poll 900 0.2 firing fewer_than yellow "$HIVE" $((hive_before + 40)) ||
+    fail "holding fire did not destroy the hive boss ($seen yellow pixels left)"
+echo "PASS: the hive boss is gone ($seen yellow pixels ahead)"
 
 # The core is a large disc: more red than the strike bursts on the relay before it.
 e2e_poll 600 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||

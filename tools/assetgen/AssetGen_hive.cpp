@@ -24,7 +24,7 @@ constexpr int HIVE_COLUMNS = 28;                          // Around
 constexpr int HIVE_ROWS = 18;                             // Pole to pole
 constexpr int COLLISION_FACETS = 8;                       // The coarse ball
 constexpr int PLATES = 6;                                 // The crown
-constexpr int ACTIVATE_FRAMES = 900;                      // 15 s at speed 1: the rise's 131 frames fit at 9 fps
+constexpr int ACTIVATE_FRAMES = 2400; // 40 s at speed 1: the rise's 131 frames fit at 3.3 fps
 constexpr long long FBX_TICKS_PER_SECOND = 46186158000LL; // The FBX time unit
 constexpr double FBX_FRAMES_PER_SECOND = 24.0;            // The rate the importer turns seconds into frames
 
@@ -84,19 +84,19 @@ std::unique_ptr<aiScene> HiveScene()
     return scene;
 }
 
-// The exporter closes every take after one second, and the importer takes that for the
-// animation's length; the take is stretched to its last key.
+// The exporter closes the take at the animation's length in whole seconds of ticks, and the
+// importer takes that for its length; the take is stretched to its last key.
 std::string StretchTake(std::string fbx, int frames)
 {
-    const std::string oneSecond = ", " + std::to_string(FBX_TICKS_PER_SECOND);
     const long long stop = static_cast<long long>(frames / FBX_FRAMES_PER_SECOND * FBX_TICKS_PER_SECOND);
     for (const char* key : {"\"TimeSpanStop\"", "\"LocalStop\"", "\"ReferenceStop\""})
     {
         for (size_t at = fbx.find(key); at != std::string::npos; at = fbx.find(key, at + 1))
         {
             const size_t end = fbx.find('\n', at);
-            const size_t value = fbx.rfind(oneSecond, end);
-            if (value == std::string::npos || value < at) continue;
+            const size_t value = fbx.rfind(", ", end);
+            // A stop of 0 belongs to a take without keys.
+            if (value == std::string::npos || value < at || fbx.compare(value, end - value, ", 0") == 0) continue;
             fbx.replace(value, end - value, ", " + std::to_string(stop));
         }
     }
