@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The boss test level in the real game, started through the level launcher. The first task
 # wakes the hive boss: it rises straight ahead, a yellow ball, and after its first blast
-# releases its escort swarm, cyan while it patrols and pale rose once it attacks; only then is
-# fire held straight ahead. The gun destroys the hive boss, the next task breaks the relay's shield and the
+# releases its escort swarm, cyan specks that the ship marks in red; only then is fire
+# held straight ahead. The gun destroys the hive boss, the next task breaks the relay's shield and the
 # gun destroys the relay; the last wakes the final core behind it, which glows up and, as
 # its health falls, red. Destroyed, it collapses into a black hole where it stood, which
 # pulls the ship in. No "not found" line in the log, and the game exits with status 0. The
@@ -45,11 +45,15 @@ more_than() {
     [ "$seen" -gt "$3" ]
 }
 
-# The swarm's members, patrolling (cyan) or attacking (rose), anywhere on the screen.
-swarm_pixels() { echo $(($(count "$id" cool 0 0 1280 720) + $(count "$id" rose 0 0 1280 720))); }
+# The swarm's members are cyan specks while they patrol, and the ship marks each in red
+# brackets: cyan away from the HUD's text and bars, and red away from the boss, the ship
+# and the health bar.
+swarm_pixels() {
+    echo $(($(count "$id" cool 340 130 1280 720) + $(count "$id" red 0 130 440 720) + $(count "$id" red 840 130 1280 720)))
+}
 swarm_shows() {
     seen="$(swarm_pixels)"
-    [ "$seen" -gt $((swarm_before + 120)) ]
+    [ "$seen" -gt $((swarm_before + 60)) ]
 }
 
 # True once the class has fallen below the count.
@@ -98,8 +102,8 @@ e2e_poll 600 0.2 more_than yellow "$HIVE" $((hive_before + 100)) ||
     fail "no risen hive boss ahead ($seen yellow pixels)"
 echo "PASS: the risen hive boss shows ahead ($seen yellow pixels)"
 # The escort goes 2 s into the laser period that follows the first blast, and attacks the ship.
-e2e_poll 900 0.2 swarm_shows || fail "no escort swarm ($seen cyan or rose pixels)"
-echo "PASS: the hive boss's escort swarm shows ($seen cyan or rose pixels)"
+e2e_poll 900 0.2 swarm_shows || fail "no escort swarm ($seen cyan and marker pixels)"
+echo "PASS: the hive boss's escort swarm shows ($seen cyan and marker pixels)"
 e2e_poll 900 0.2 firing fewer_than yellow "$HIVE" $((hive_before + 40)) ||
     fail "holding fire did not destroy the hive boss ($seen yellow pixels left)"
 echo "PASS: the hive boss is gone ($seen yellow pixels ahead)"
