@@ -142,8 +142,16 @@ struct HiveScene : BossLevel
         boss = om.FindObjectIndex("HiveBoss");
         if (!Boss()) return;
         app->missionManager->currentTask = SHIELD_TASK;
-        KeepAlive();
-        for (int i = 0; i < FLOOR_FRAMES; ++i) floor += TimedFrame();
+        for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        {
+            KeepAlive();
+            om.Update(DT);
+        }
+        for (int i = 0; i < FLOOR_FRAMES; ++i)
+        {
+            KeepAlive();
+            floor += TimedFrame();
+        }
         floor /= FLOOR_FRAMES;
         app->missionManager->currentTask = HIVE_TASK;
         om.Update(DT); // The wake-up
@@ -151,7 +159,8 @@ struct HiveScene : BossLevel
         hive.rising = false;
         hive.turned = true;
         hive.empDone = true;
-        hive.laserTimer = 2.0f; // The escort goes with the first volley
+        hive.laserFired = true; // The volleys come from HoldBusy
+        hive.laserTimer = 2.0f; // The escort goes at once
         for (int i = 0; i < 2; ++i)
         {
             KeepAlive();
