@@ -24,7 +24,7 @@ constexpr int HIVE_COLUMNS = 28;                          // Around
 constexpr int HIVE_ROWS = 18;                             // Pole to pole
 constexpr int COLLISION_FACETS = 8;                       // The coarse ball
 constexpr int PLATES = 6;                                 // The crown
-constexpr int ACTIVATE_FRAMES = 2400; // 40 s at speed 1: the rise's 131 frames fit at 3.3 fps
+constexpr int ACTIVATE_FRAMES = 2400;                     // 40 s at speed 1: the rise's 131 frames fit at 3.3 fps
 constexpr long long FBX_TICKS_PER_SECOND = 46186158000LL; // The FBX time unit
 constexpr double FBX_FRAMES_PER_SECOND = 24.0;            // The rate the importer turns seconds into frames
 
