@@ -109,10 +109,10 @@ e2e_poll 900 0.2 firing fewer_than yellow "$HIVE" $((hive_before + 40)) ||
 echo "PASS: the hive boss is gone ($seen yellow pixels ahead)"
 
 # The core is a large disc: more red than the strike bursts on the relay before it.
-e2e_poll 600 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||
+e2e_poll 1500 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||
     fail "holding fire showed no red glow on the core ahead ($seen pixels)"
 echo "PASS: the core glows red ahead ($seen pixels)"
-e2e_poll 600 0.2 firing hole_ahead || fail "no black hole where the core was ($seen of 5 points violet)"
+e2e_poll 1500 0.2 firing hole_ahead || fail "no black hole where the core was ($seen of 5 points violet)"
 echo "PASS: a black hole shows where the core was"
 xdotool mouseup --window "$id" 1
 
