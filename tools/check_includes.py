@@ -139,6 +139,11 @@ EXCEPTIONS = {
     # its core's health, and shakes the chase camera as it wakes and dies.
     "enemies/C_LaserBoss.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossLaser.h",
                                 "weapons/C_WeaponChargeLaser.h", "ship/C_CameraFollow.h"},
+    # The hive boss drives its guns and rampage lasers and reads its phases from its health.
+    "enemies/C_ShootingBoss.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossMachineGun.h",
+                                   "weapons/C_WeaponRampageLaser.h"},
+    "enemies/C_ShootingBoss_attacks.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossMachineGun.h",
+                                           "weapons/C_WeaponRampageLaser.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
     # The enemies and hazards hold still while the game is paused, and the boundary asks for

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# The boss test level in the real game, started through the level launcher, holding fire
-# straight ahead. The first task breaks the relay's shield and the gun destroys the relay;
-# the second wakes the final core behind it, which glows up and, as its health falls, red.
-# Destroyed, it collapses into a black hole where it stood, which pulls the ship in. No
-# "not found" line in the log, and the game exits with status 0. Exact behaviour is the
-# headless tests'.
+# The boss test level in the real game, started through the level launcher. The first task
+# wakes the hive boss: it rises straight ahead, a yellow ball, and after its first blast
+# releases its escort swarm, cyan specks that the ship marks in red; only then is fire
+# held straight ahead. The gun destroys the hive boss, the next task breaks the relay's shield and the
+# gun destroys the relay; the last wakes the final core behind it, which glows up and, as
+# its health falls, red. Destroyed, it collapses into a black hole where it stood, which
+# pulls the ship in. No "not found" line in the log, and the game exits with status 0. The
+# pictures of a failed look are kept in E2E_SHOTS. Exact behaviour is the headless tests'.
 set -u
 source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
+shots="${E2E_SHOTS:-$(mktemp -d)}"
 colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
 e2e_start_x
 # The screen is 1280 x 720 (common.bash); the relay and the core lie straight ahead.
 CORE="500 200 780 400" # Around the crosshair, where the core shows
+HIVE="440 100 840 380" # The risen hive boss ahead, above the ship
 # Points around the screen centre, inside the black hole once it has grown, off the
 # crosshair's ring. The black hole is a dark violet disc on the black sky, with violet
 # specks falling into it; the sky, the core and the fire before it have no such colour.
@@ -41,6 +45,23 @@ more_than() {
     [ "$seen" -gt "$3" ]
 }
 
+# The swarm's members are cyan specks while they patrol, and the ship marks each in red
+# brackets: cyan away from the HUD's text and bars, and red away from the boss, the ship
+# and the health bar.
+swarm_pixels() {
+    echo $(($(count "$id" cool 340 130 1280 720) + $(count "$id" red 0 130 440 720) + $(count "$id" red 840 130 1280 720)))
+}
+swarm_shows() {
+    seen="$(swarm_pixels)"
+    [ "$seen" -gt $((swarm_before + 60)) ]
+}
+
+# True once the class has fallen below the count.
+fewer_than() {
+    seen="$(count "$id" "$1" $2)"
+    [ "$seen" -lt "$3" ]
+}
+
 # True once at least two of the points around the centre are violet: much blue, some red, no green.
 hole_ahead() {
     local violet=0 r g b
@@ -57,6 +78,8 @@ hole_ahead() {
 
 fail() {
     xdotool mouseup --window "$id" 1 2>/dev/null
+    E2E_SHOT="$shots/boss_final_fail.png" colour "$id" bright >/dev/null 2>&1 &&
+        echo "the window at the failure: $shots/boss_final_fail.png"
     echo "FAIL: $1"
     cat "$E2E_LOG"
     exit 1
@@ -69,14 +92,27 @@ e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair a
 timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
 # The crosshair turns red over a target: its pixels count before the glow does.
 red_before="$(count "$id" red $CORE)"
+hive_before="$(count "$id" yellow $HIVE)"
+swarm_before="$(swarm_pixels)"
 hole_ahead && fail "the centre is violet before any fire ($seen points)"
-echo "PASS: after the arrival the ship and crosshair show; $red_before red pixels ahead"
+echo "PASS: after the arrival the ship and crosshair show; $red_before red, $hive_before yellow pixels ahead"
+
+# The hive boss rises from far below; its rise ends with its "Activate" animation.
+e2e_poll 600 0.2 more_than yellow "$HIVE" $((hive_before + 100)) ||
+    fail "no risen hive boss ahead ($seen yellow pixels)"
+echo "PASS: the risen hive boss shows ahead ($seen yellow pixels)"
+# The escort goes 2 s into the laser period that follows the first blast, and attacks the ship.
+e2e_poll 900 0.2 swarm_shows || fail "no escort swarm ($seen cyan and marker pixels)"
+echo "PASS: the hive boss's escort swarm shows ($seen cyan and marker pixels)"
+e2e_poll 900 0.2 firing fewer_than yellow "$HIVE" $((hive_before + 40)) ||
+    fail "holding fire did not destroy the hive boss ($seen yellow pixels left)"
+echo "PASS: the hive boss is gone ($seen yellow pixels ahead)"
 
 # The core is a large disc: more red than the strike bursts on the relay before it.
-e2e_poll 600 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||
+e2e_poll 1500 0.2 firing more_than red "$CORE" $((red_before + 1000)) ||
     fail "holding fire showed no red glow on the core ahead ($seen pixels)"
 echo "PASS: the core glows red ahead ($seen pixels)"
-e2e_poll 600 0.2 firing hole_ahead || fail "no black hole where the core was ($seen of 5 points violet)"
+e2e_poll 1500 0.2 firing hole_ahead || fail "no black hole where the core was ($seen of 5 points violet)"
 echo "PASS: a black hole shows where the core was"
 xdotool mouseup --window "$id" 1
 

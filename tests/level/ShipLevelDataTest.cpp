@@ -33,6 +33,7 @@
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Transfer.h"
 #include "enemies/C_Vanguard.h"
+#include "enemies/C_ShootingBoss.h"
 #include "enemies/C_ForceFieldDoor.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
@@ -570,7 +571,7 @@ TEST_F(ShipLevelData, TheBossWeaponsLevelHoldsBothRigsWithAsteroidsInTheHyperBea
     EXPECT_TRUE(charged) << "the hyper beam stops on " << hyper->hitObject;
 }
 
-TEST_F(ShipLevelData, TheBossTestLevelRunsItsShieldDoorAndCoreOnItsTasks)
+TEST_F(ShipLevelData, TheBossTestLevelRunsItsHiveShieldDoorAndCoreOnItsTasks)
 {
     ASSERT_TRUE(StartLevel("Level_BossTest.json"));
     MissionManager* missions = engine.app->missionManager.get();
@@ -583,9 +584,18 @@ TEST_F(ShipLevelData, TheBossTestLevelRunsItsShieldDoorAndCoreOnItsTasks)
         }
         return until();
     };
+    const C_ShootingBoss* hive = objects->FindComponentOf<C_ShootingBoss>("HiveBoss");
+    ASSERT_NE(hive, nullptr);
+    EXPECT_EQ(std::count(hive->gunSlots.begin(), hive->gunSlots.end(), -1), 0);
+    EXPECT_EQ(hive->rampageLasers.size(), 1u);
+    EXPECT_GE(hive->hiveObjects.size(), 1u);
+    EXPECT_TRUE(fire(UPDATES, [&] { return hive->awake; })) << "the first task wakes the hive boss";
+    for (const int prop : hive->hiveObjects) EXPECT_FALSE(objects->GetObject(prop)->active);
+    EXPECT_TRUE(fire(3000, [&] { return missions->GetCurrentTaskName() == "Shield"; }))
+        << "the gun destroys the risen hive boss";
     const C_InvulnerableShield* shield = objects->FindComponentOf<C_InvulnerableShield>("BossTest_Relay");
     ASSERT_NE(shield, nullptr);
-    EXPECT_TRUE(fire(UPDATES, [&] { return shield->broken; })) << "the first task breaks the relay's shield";
+    EXPECT_TRUE(fire(UPDATES, [&] { return shield->broken; })) << "the second task breaks the relay's shield";
     const C_ForceFieldDoor* door = objects->FindComponentOf<C_ForceFieldDoor>("BossTest_Door");
     ASSERT_NE(door, nullptr);
     EXPECT_TRUE(fire(600, [&] { return door->frame == 9.0f; })) << "the door runs shut on the first task";

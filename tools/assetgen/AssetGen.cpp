@@ -51,5 +51,6 @@ int main(int argc, char** argv)
     GenerateSwarmKit(root);
     GenerateVanguardKit(root);
     GenerateRayKit(root);
+    GenerateHiveKit(root);
     return 0;
 }

@@ -24,6 +24,7 @@ void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb
 void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock, mote, boundary sign and flash
 void GenerateVanguardKit(const std::string& assetRoot);    // the shielded enemy's model
 void GenerateRayKit(const std::string& assetRoot);         // the ray enemy's model
+void GenerateHiveKit(const std::string& assetRoot);        // the hive boss, its collision ball, gun and beam parts
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

@@ -830,6 +830,25 @@ void RaySounds(SoundWriter& out, std::vector<EventPlan>& events)
     events.push_back(Effect(out, "EnemyRayShoot", zap, true));
 }
 
+// The hive boss: its rumble as it rises, the EMP blast's crackle (asked for again on every
+// frame of the blast), the barrage's thump and the beam volley's whine, the last two asked
+// for on every frame of their attack.
+void HiveBossSounds(SoundWriter& out, std::vector<EventPlan>& events)
+{
+    Buffer rumble = Sweep(2500.0, 28, 40, 0.35f, Wave::Square);
+    AddNoise(rumble, 0.0, 2500.0, 0.2f, 1200.0, false);
+    events.push_back(Effect(out, "HiveBoss", rumble, true));
+    Buffer emp = Silence(400.0);
+    AddNoise(emp, 0.0, 400.0, 0.3f, 150.0, true);
+    AddTone(emp, 0.0, 300.0, NoteHz(45), 0.25f, Wave::Bright, 2.0, 150.0);
+    events.push_back(Effect(out, "HiveBossEMP", emp, true));
+    Buffer ball = Silence(300.0);
+    AddKick(ball, 0.0, 0.45f);
+    AddTone(ball, 0.0, 200.0, NoteHz(52), 0.2f, Wave::Soft, 2.0, 100.0);
+    events.push_back(Effect(out, "HiveBossBall", ball, true));
+    events.push_back(Effect(out, "HiveBossLaser", Sweep(600.0, 84, 72, 0.2f, Wave::Bright), true));
+}
+
 void GenerateSounds(const std::string& assetRoot)
 {
     GameSrand(7);
@@ -853,5 +872,6 @@ void GenerateSounds(const std::string& assetRoot)
     SwarmSounds(out, events);
     VanguardSounds(out, events);
     RaySounds(out, events);
+    HiveBossSounds(out, events);
     out.WriteBank("Master.bank.json", events);
 }
