@@ -15,13 +15,16 @@ struct ConsoleState
     std::recursive_mutex mutex;     // Loader threads print too; a sink may print again
 };
 
+// The calling thread's open hold, if any.
+thread_local std::vector<std::string>* heldLines = nullptr;
+
 ConsoleState& State()
 {
     static ConsoleState state;
     return state;
 }
 
-void Emit(const std::string& line)
+void Print(const std::string& line)
 {
     ConsoleState& state = State();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
@@ -33,6 +36,16 @@ void Emit(const std::string& line)
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void Emit(const std::string& line)
+{
+    if (heldLines)
+    {
+        heldLines->push_back(line);
+        return;
+    }
+    Print(line);
 }
 } // namespace
 
@@ -53,7 +66,7 @@ void Console::Developer(const std::string& line)
 
 void Console::Fatal(const std::string& line)
 {
-    Emit(line);
+    Print(line);
     std::exit(1);
 }
 
@@ -62,6 +75,14 @@ void Console::Once(const std::string& key, const std::string& line)
     ConsoleState& state = State();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     if (state.onceKeys.insert(key).second) Emit(line);
+}
+
+void Console::BeginHold(std::vector<std::string>& held) { heldLines = &held; }
+void Console::EndHold() { heldLines = nullptr; }
+
+void Console::PrintHeld(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) Emit(line);
 }
 
 void Console::SetSink(Sink sink)

@@ -3,10 +3,13 @@
 // report ("Error | File : ... not found" and the like) are printed verbatim, one per call,
 // so designers and tests can match them exactly. Developer lines sit behind a flag.
 // A test can capture the output with a sink; without one everything goes to stdout.
-// Any thread may print (the asset loaders do): lines never interleave.
+// Any thread may print: lines never interleave. A thread that holds its lines (the asset
+// loaders do) keeps them until the thread that joins it prints them, so the sink then runs
+// on that thread only.
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Console
 {
@@ -27,6 +30,13 @@ public:
 
     // Prints a line once per process for a given key (for example "not built yet" notices).
     static void Once(const std::string& key, const std::string& line);
+
+    // Until EndHold, lines printed on the calling thread are appended to held instead of
+    // printed (Fatal's excepted). Holds do not nest; held must outlive the hold.
+    static void BeginHold(std::vector<std::string>& held);
+    static void EndHold();
+    // Prints lines that a hold kept, in their order.
+    static void PrintHeld(const std::vector<std::string>& lines);
 
     static void SetSink(Sink sink); // Empty sink = stdout
     static void SetDeveloper(bool on);

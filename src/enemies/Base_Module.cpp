@@ -1,12 +1,11 @@
 #include "enemies/Base_Module.h"
 
 #include <algorithm>
-#include <cmath>
-#include <sstream>
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
+#include "core/ComponentKeys.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
@@ -31,13 +30,6 @@ constexpr const char* EFFECT_NAME = "EmitterGroupConvert";
 constexpr int PLAYER_SIDE = 1; // WeaponOwner of the player's side
 constexpr int ENEMY_SIDE = 0;  // Added to what a captured module's weapons hit
 
-std::string ObjectName(int object)
-{
-    ObjectManager* om = ObjectManager::Instance();
-    const GameObject* o = om ? om->GetObject(object) : nullptr;
-    return o ? o->name : std::string();
-}
-
 // The module of either concrete class on an object; the death callback finds its module
 // by the object's index, never by a pointer kept into a pool.
 Base_Module* ModuleOf(int object)
@@ -49,24 +41,10 @@ Base_Module* ModuleOf(int object)
 }
 } // namespace
 
-void Base_Module::ReadFiniteSetting(const char* key, float& value)
-{
-    float read = value;
-    if (!ReadFloat(config, key, read)) return; // Missing, or the reader's own line
-    if (std::isfinite(read))
-    {
-        value = read;
-        return;
-    }
-    std::ostringstream kept;
-    kept << value;
-    Console::Warning("Module : \"" + ObjectName(owner) + "\" key \"" + key + "\" is not finite, kept " + kept.str());
-}
-
 void Base_Module::ReadCaptureKeys()
 {
-    ReadFiniteSetting("captureTimeMax", captureTimeMax);
-    ReadFiniteSetting("captureRange", captureRange);
+    ReadFiniteKey(*this, KEY_LABEL, "captureTimeMax", captureTimeMax);
+    ReadFiniteKey(*this, KEY_LABEL, "captureRange", captureRange);
 }
 
 void Base_Module::CreateCaptureEffect()

@@ -57,10 +57,9 @@ public:
     static constexpr const char* CAPTURE_SOUND = "Conversion"; // Event the owner's C_Sound plays while capturing
 
 protected:
-    // A real key of the component's settings; a wrong type or a value that is not finite
-    // keeps the default with one line naming the object, the key and what was kept.
-    void ReadFiniteSetting(const char* key, float& value);
-    void ReadCaptureKeys(); // "captureTimeMax" and "captureRange"
+    static constexpr const char* KEY_LABEL = "Module"; // Opens the lines of the modules' checked key readers
+
+    void ReadCaptureKeys(); // "captureTimeMax" and "captureRange", finite or kept with a line
     // Instantiates "EmitterGroupConvert.json" and keeps its members as one effect group; a
     // missing file leaves the group empty (the capture still converts, without sparks).
     void CreateCaptureEffect();

@@ -6,6 +6,7 @@
 #include "audio/C_Sound.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/ComponentKeys.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
@@ -42,10 +43,10 @@ void C_Cannon::Load()
 {
     if (!config.isNull())
     {
-        ReadFiniteSetting("distancetoAwake", distancetoAwake);
-        ReadFiniteSetting("maxMag", maxMag);
-        ReadFiniteSetting("distanceToPlayer", distanceToPlayer);
-        ReadFiniteSetting("shotdistance", shotdistance);
+        ReadFiniteKey(*this, KEY_LABEL, "distancetoAwake", distancetoAwake);
+        ReadFiniteKey(*this, KEY_LABEL, "maxMag", maxMag);
+        ReadFiniteKey(*this, KEY_LABEL, "distanceToPlayer", distanceToPlayer);
+        ReadFiniteKey(*this, KEY_LABEL, "shotdistance", shotdistance);
         ReadBool(config, "awake_", awake_);
         ReadCaptureKeys();
         ReadVec3(config, "neutralColor", neutralColor);

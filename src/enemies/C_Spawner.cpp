@@ -12,6 +12,7 @@
 #include "core/ObjectManager.h"
 #include "enemies/C_BaseAI.h"
 #include "enemies/EnemyState.h"
+#include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
@@ -34,25 +35,6 @@ std::string NameOf(int object)
 {
     const GameObject* o = ObjectManager::Instance()->GetObject(object);
     return o ? o->name : std::string();
-}
-
-// An object made while the level's load pass has gone by the lower pools loads itself, with
-// its group's members; outside a load InstantiatePrefab readied it already.
-int Instantiate(const std::string& file, const std::string& name)
-{
-    LevelManager* levels = LevelManager::Instance();
-    ObjectManager* om = ObjectManager::Instance();
-    const bool loading = !levels->InitOnSpawn;
-    const int object = levels->InstantiatePrefab(file, name, "dontsave", "");
-    GameObject* made = om->GetObject(object);
-    if (!made || !loading) return object;
-    made->LoadComponents();
-    const std::vector<int> members = made->members;
-    for (const int member : members)
-    {
-        if (GameObject* m = om->GetObject(member)) m->LoadComponents();
-    }
-    return object;
 }
 
 std::vector<int> MembersOf(int object)
@@ -105,7 +87,7 @@ void C_Spawner::MakeStock(const std::string& prefix)
     ObjectManager* om = ObjectManager::Instance();
     for (int i = 0; i < count; ++i)
     {
-        const int object = Instantiate(json + ".json", prefix + std::to_string(i));
+        const int object = SpawnAtOnce(json + ".json", prefix + std::to_string(i));
         GameObject* made = om->GetObject(object);
         if (!made) continue;
         made->Deactivate();
@@ -115,13 +97,13 @@ void C_Spawner::MakeStock(const std::string& prefix)
 
 void C_Spawner::MakeEmitters()
 {
-    portalEmitters = MembersOf(Instantiate("EmitterGroupPortal.json", "Portal_Particle"));
+    portalEmitters = MembersOf(SpawnAtOnce("EmitterGroupPortal.json", "Portal_Particle"));
     flashEmitters.clear();
     for (int i = 0; i < count; ++i)
     {
-        flashEmitters.push_back(MembersOf(Instantiate("EmitterGroupPortalFlash.json", "PortalFlash_Particle")));
+        flashEmitters.push_back(MembersOf(SpawnAtOnce("EmitterGroupPortalFlash.json", "PortalFlash_Particle")));
     }
-    fadeEmitters = MembersOf(Instantiate("EmitterGroupPortalFade.json", "PortalFade_Particle"));
+    fadeEmitters = MembersOf(SpawnAtOnce("EmitterGroupPortalFade.json", "PortalFade_Particle"));
 }
 
 void C_Spawner::Initialize()

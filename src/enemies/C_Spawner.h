@@ -1,9 +1,10 @@
 #pragma once
 // C_Spawner: component type 78, key "Spawner". A stock of "count" objects made from the
 // prefab "json" + ".json" while the level loads, each named the spawner's name, json, a blank
-// and its number, and kept inactive; Spawn releases free (inactive) ones. The stock is loaded
-// at once, whether the level's pass is running or not, so every stocked object is ready
-// before the level starts.
+// and its number, and kept inactive; Spawn releases free (inactive) ones. The stock and the
+// portal's groups are loaded and started as they are made, with whatever their own Load
+// makes, whether the level's pass is running or not (the spawners' pass is the last, so
+// nothing after it would load them): every stocked object is ready before the level starts.
 // - "count" is bounded to a whole 0..MAX_STOCK with one line saying what was kept (negative,
 //   fractional, huge and non-finite values alike); a string keeps the default.
 // - "json" and "spawnMesh" go through the asset-name check: a refused name prints the

@@ -1,6 +1,9 @@
 #include "graphics/AssetLoaders.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "core/Console.h"
 
 AssetLoaders::AssetLoaders(int maxThreads_) : maxThreads(std::max(1, maxThreads_)) {}
 
@@ -13,6 +16,7 @@ void AssetLoaders::Start(const void* record, std::function<void()> load)
     entry.run = std::move(load);
     entry.state = LoadState::Queued;
     queue.push_back(record);
+    started.push_back(record);
     // A new thread only while the queue is longer than the threads waiting for work.
     if (static_cast<int>(queue.size()) > idle && static_cast<int>(threads.size()) < maxThreads)
         threads.emplace_back(&AssetLoaders::Work, this);
@@ -28,19 +32,27 @@ void AssetLoaders::Wait(const void* record)
     if (entry.state == LoadState::Queued)
     {
         queue.erase(std::find(queue.begin(), queue.end(), record));
-        Run(lock, entry);
+        Run(lock, entry, false);
         return;
     }
     changed.wait(lock, [&entry] { return entry.state == LoadState::Done; });
+    const std::vector<std::string> lines = std::move(entry.lines);
+    entry.lines.clear();
+    lock.unlock();
+    Console::PrintHeld(lines);
 }
 
-void AssetLoaders::Run(std::unique_lock<std::mutex>& lock, Load& entry)
+void AssetLoaders::Run(std::unique_lock<std::mutex>& lock, Load& entry, bool hold)
 {
     entry.state = LoadState::Running;
     const std::function<void()> run = std::move(entry.run);
     lock.unlock();
+    std::vector<std::string> lines;
+    if (hold) Console::BeginHold(lines);
     run();
+    if (hold) Console::EndHold();
     lock.lock();
+    entry.lines = std::move(lines);
     entry.state = LoadState::Done;
 }
 
@@ -52,10 +64,20 @@ void AssetLoaders::Join()
     }
     changed.notify_all();
     for (std::thread& thread : threads) thread.join();
-    std::lock_guard<std::mutex> lock(mutex);
-    threads.clear();
-    loads.clear();
-    stopping = false;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const void* record : started)
+        {
+            std::vector<std::string>& held = loads[record].lines;
+            lines.insert(lines.end(), held.begin(), held.end());
+        }
+        threads.clear();
+        loads.clear();
+        started.clear();
+        stopping = false;
+    }
+    Console::PrintHeld(lines);
 }
 
 bool AssetLoaders::Pending(const void* record) const
@@ -74,7 +96,7 @@ void AssetLoaders::Work()
         {
             Load& entry = loads[queue.front()];
             queue.pop_front();
-            Run(lock, entry);
+            Run(lock, entry, true);
             changed.notify_all();
             continue;
         }

@@ -6,10 +6,13 @@
 //   loads (Join); nothing here touches GL or the tables.
 // - Wait on a load that no thread has taken yet runs it on the calling thread instead.
 // - Start, Wait and Join are called from the main thread only; the destructor joins.
+// - A loader thread's console lines are held with its load and printed by the main thread:
+//   by Wait for that load, by Join for the rest in the order the loads were started.
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -43,17 +46,19 @@ private:
     {
         std::function<void()> run;
         LoadState state = LoadState::Queued;
+        std::vector<std::string> lines; // Console lines a loader thread held, not yet printed
     };
 
     void Work(); // One thread's loop: queued loads until Join stops it
     // Runs entry's load with the lock released, then marks it done; lock is held on entry
-    // and on return.
-    void Run(std::unique_lock<std::mutex>& lock, Load& entry);
+    // and on return. With hold the load's console lines stay in the entry.
+    void Run(std::unique_lock<std::mutex>& lock, Load& entry, bool hold);
 
     mutable std::mutex mutex;                    // Guards everything below but maxThreads
     std::condition_variable changed;             // A load queued or done, or Join began
     std::unordered_map<const void*, Load> loads; // By record; nodes never move
     std::deque<const void*> queue;               // Queued records, oldest first
+    std::vector<const void*> started;            // Records in the order of their Start since the last Join
     std::vector<std::thread> threads;            // Started since the last Join
     int idle = 0;                                // Threads waiting for a load
     bool stopping = false;                       // Join has begun

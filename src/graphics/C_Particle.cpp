@@ -85,12 +85,14 @@ void C_Particle::ReadSettings()
 }
 
 // The child is only constructed by the instantiation, whatever InitOnSpawn held: its records
-// must be sized before anything of it loads. It then loads and starts at once.
+// must be sized before anything of it loads. It then loads and starts at once. The flag goes
+// back as it was found, so the rest of a level load is not started early.
 void C_Particle::BuildChild()
 {
     LevelManager* levels = LevelManager::Instance();
     ObjectManager* om = ObjectManager::Instance();
     if (!levels || !om) return;
+    const bool immediate = levels->InitOnSpawn;
     levels->InitOnSpawn = false;
     childObject = levels->InstantiatePrefab(json + ".json", CHILD_PREFIX + json, CHILD_TAG, "");
     if (C_ColorInstance* colors = om->GetComponentOf<C_ColorInstance>(childObject)) colors->maxcount = maxcount;
@@ -98,7 +100,7 @@ void C_Particle::BuildChild()
     {
         transforms->maxcount = maxcount;
     }
-    levels->InitOnSpawn = true;
+    levels->InitOnSpawn = immediate;
     levels->RunImmediateSteps(childObject);
 
     const GameObject* child = om->GetObject(childObject);

@@ -6,7 +6,7 @@
 // position (the origin without one), never the child's and never a rotation.
 //
 // Lifecycle. Load reads the settings, applies "scaleFactor" once (ApplyScale), then builds,
-// loads and starts the child; it leaves LevelManager::InitOnSpawn true whatever it held, and
+// loads and starts the child; it gives LevelManager::InitOnSpawn back as it found it, and
 // gives the same child whichever way the flag stood. Every Load makes a new child. Initialize
 // (level start, and the restart of other code) turns spawning on, counts spawnRepeat bursts
 // from spawnDelay on and clears every particle. Update (owner active, game not paused)

@@ -381,7 +381,8 @@ TEST_F(C_CannonTest, WrongOrInfiniteKeysKeepTheirDefaults)
     EXPECT_FLOAT_EQ(odd.distancetoAwake, 80000.0f);
     EXPECT_FLOAT_EQ(odd.shotdistance, 35000.0f);
     EXPECT_FLOAT_EQ(odd.captureRange, 10000.0f);
-    EXPECT_EQ(Lines("Module : \"Odd_Turret\" key \"shotdistance\" is not finite, kept 35000"), 1);
-    EXPECT_EQ(Lines("Module : \"Odd_Turret\" key \"captureRange\" is not finite, kept 10000"), 1);
+    // The lines of the other components' checked readers: the value read and the one kept.
+    EXPECT_EQ(Lines(R"(Module : "Odd_Turret" key "shotdistance" value 1e+39 is not finite, kept 35000.000000)"), 1);
+    EXPECT_EQ(Lines(R"(Module : "Odd_Turret" key "captureRange" value -1e+39 is not finite, kept 10000.000000)"), 1);
     EXPECT_GE(lines.size(), 3u) << "the checked reader names the wrong-typed key";
 }

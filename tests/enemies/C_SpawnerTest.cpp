@@ -6,6 +6,7 @@
 #include "enemies/C_BaseAI.h"
 #include "enemies/C_Carrier.h"
 #include "enemies/C_Spawner.h"
+#include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
 
@@ -241,4 +242,27 @@ TEST_F(C_SpawnerTest, BadCountsAreBoundedWithALineAndBadNamesReadNothing)
     EXPECT_EQ(probe.spawnModel, -1);
     EXPECT_EQ(lines,
               std::vector<std::string>{"Error | File : " + levels->assetRoot + "models/../Points.obj not found"});
+}
+
+// The stock is made in the level's last load pass: what its objects' own Load makes (a
+// kamikaze's shock wave) must be loaded there too, for nothing after would load it.
+TEST_F(C_SpawnerTest, StockMadeDuringTheLevelLoadHasWhatItsOwnLoadMadeLoaded)
+{
+    int shockwaves = 0;
+    for (const int bay : Get<C_Carrier>(Index("Carrier"))->spawnerObjects)
+        for (const int object : Get<C_Spawner>(bay)->spawnObjects)
+        {
+            const C_SuicideEnemy* kamikaze = Get<C_SuicideEnemy>(object);
+            if (!kamikaze) continue;
+            for (const std::vector<int>& group : kamikaze->shockwaveObjects)
+                for (const int member : group)
+                {
+                    SCOPED_TRACE(Object(object).name);
+                    const C_Particle* particle = Get<C_Particle>(member);
+                    ASSERT_NE(particle, nullptr);
+                    EXPECT_NE(om->GetObject(particle->childObject), nullptr) << "the emitter never loaded";
+                    ++shockwaves;
+                }
+        }
+    EXPECT_GT(shockwaves, 0);
 }

@@ -496,7 +496,7 @@ TEST_F(C_ParticleTest, ScaleFactorActsOnceInLoad)
     EXPECT_EQ(P().spawnCount, 6);
 }
 
-TEST_F(C_ParticleTest, LoadLeavesInitOnSpawnOnAndGivesTheSameChildWhicheverWayItStood)
+TEST_F(C_ParticleTest, LoadGivesInitOnSpawnBackAsItFoundItAndTheSameChildWhicheverWayItStood)
 {
     LevelManager* levels = engine.app->levelManager.get();
     for (const bool before : {false, true})
@@ -505,7 +505,7 @@ TEST_F(C_ParticleTest, LoadLeavesInitOnSpawnOnAndGivesTheSameChildWhicheverWayIt
         levels->InitOnSpawn = before;
         const int objectsBefore = om->ObjectCount();
         Emitter(Settings(R"("maxcount": 7)"));
-        EXPECT_TRUE(levels->InitOnSpawn);
+        EXPECT_EQ(levels->InitOnSpawn, before);
         EXPECT_EQ(om->ObjectCount(), objectsBefore + 2); // The emitter and one child
         const GameObject* child = om->GetObject(P().childObject);
         ASSERT_NE(child, nullptr);

@@ -35,10 +35,12 @@
 #include "enemies/C_Vanguard.h"
 #include "enemies/C_ShootingBoss.h"
 #include "enemies/C_ForceFieldDoor.h"
+#include "enemies/C_Spawner.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "game/MissionManager.h"
+#include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
@@ -748,4 +750,28 @@ TEST_F(ShipLevelData, TheHazardsTestRaysEachHaveAShooterAndTheCarrierStocksRays)
     EXPECT_EQ(rays, 6) << "three in the level and three in the carrier's stock";
     EXPECT_EQ(carried, 3);
     for (const std::string& line : lines) EXPECT_EQ(line.find("never fires"), std::string::npos) << line;
+}
+
+// The stock sky spans the whole level: were it a collider, every spot would be taken and a
+// spawner with a spawn model would place nothing.
+TEST_F(ShipLevelData, UnderTheStockSkyTheEnemiesTestPortalPlacesAtASpawnModelVertex)
+{
+    ASSERT_TRUE(StartLevel("Level_EnemiesTest.json"));
+    ASSERT_NE(objects->FindObject("Skysphere"), nullptr);
+    C_Spawner* portal = objects->FindComponentOf<C_Spawner>("Portal");
+    const C_Transform* at = objects->FindComponentOf<C_Transform>("Portal");
+    ASSERT_TRUE(portal && at);
+    portal->spawnMesh = "SpawnPoints.obj";
+    portal->spawnModel = engine.app->renderer->LoadModel(portal->spawnMesh);
+    const Scene* model = engine.app->renderer->Model(portal->spawnModel);
+    ASSERT_TRUE(model && model->points.size() > 1);
+    const std::vector<int> released = portal->Spawn(1);
+    ASSERT_EQ(released.size(), 1u);
+    const GameObject* drone = objects->GetObject(released[0]);
+    ASSERT_TRUE(drone->active) << "every vertex was taken";
+    const Vec3 placed = objects->GetComponentOf<C_Transform>(released[0])->position;
+    const bool atVertex = std::any_of(model->points.begin(), model->points.end(), [&](const Vec3& point) {
+        return Length(at->model.TransformPoint(point) - placed) < 1.0f;
+    });
+    EXPECT_TRUE(atVertex) << placed.x << " " << placed.y << " " << placed.z;
 }
