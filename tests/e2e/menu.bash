@@ -11,6 +11,7 @@ TITLE="440 170 840 250"
 MENU="820 90 1120 420"
 LEVEL_SELECT="820 150 1120 620"
 PAUSE="100 180 420 490"
+CONFIRM="440 330 840 390"
 MUSIC_BAR="470 384 670 408"
 QUALITY_LABEL="560 320 720 348"
 
@@ -32,6 +33,7 @@ press() {
 title_up() { [ "$(colour bright $TITLE)" -gt 150 ]; }
 menu_up() { [ "$(colour warm $MENU)" -gt 100 ]; }
 pause_up() { [ "$(colour warm $PAUSE)" -gt 100 ]; }
+confirm_up() { [ "$(colour warm $CONFIRM)" -gt 100 ]; }
 level_select_up() { [ "$(colour warm $LEVEL_SELECT)" -gt 100 ]; }
 bar_lit() { colour pillar $MUSIC_BAR; }
 options_up() { [ "$(bar_lit)" -gt 20 ]; }
@@ -49,14 +51,22 @@ to_main_menu() {
 ROW=56
 FIRST_ROW=120
 row_now() { local y; y="$(colour_y warm $MENU)"; echo $(((y - FIRST_ROW + ROW / 2) / ROW)); }
-step_to() {
+# The pause column's rows, 62 pixels apart from Resume.
+PAUSE_ROW=62
+PAUSE_FIRST_ROW=210
+pause_row_now() { local y; y="$(colour_y warm $PAUSE)"; echo $(((y - PAUSE_FIRST_ROW + PAUSE_ROW / 2) / PAUSE_ROW)); }
+# One step toward the wanted row of the column the row function reads, true once it is there.
+step_rows() {
     local now
-    now="$(row_now)"
-    [ "$now" = "$1" ] && return 0
-    if [ "$now" -lt "$1" ]; then press Down; else press Up; fi
-    [ "$(row_now)" = "$1" ]
+    now="$($1)"
+    [ "$now" = "$2" ] && return 0
+    if [ "$now" -lt "$2" ]; then press Down; else press Up; fi
+    [ "$($1)" = "$2" ]
 }
-select_row() { e2e_poll 30 0.2 step_to "$1" || fail "the highlight did not reach row $1 (at $(row_now))"; }
+select_row() { e2e_poll 30 0.2 step_rows row_now "$1" || fail "the highlight did not reach row $1 (at $(row_now))"; }
+select_pause_row() {
+    e2e_poll 30 0.2 step_rows pause_row_now "$1" || fail "the pause highlight did not reach row $1 (at $(pause_row_now))"
+}
 # Enter on a launching button until the menu has gone: its action hides the buttons.
 launch() { press Return; ! menu_up; }
 pause_game() { press Escape; e2e_poll 15 0.2 pause_up; }

@@ -25,8 +25,11 @@ echo "PASS: title, any key, the main menu and its highlight"
 e2e_poll 10 0.5 launch || fail "New Game left the menu up"
 e2e_poll 240 0.5 saved_names 0 || fail "\"Saved.json\" does not name the first level after New Game ($(saved_level))"
 e2e_poll 20 1 pause_game || fail "no pause menu after Escape"
-for _ in 1 2 3 4; do press Down; done
+# Each step is checked on the screen: a loaded machine can miss a press while the pause
+# screen comes up.
+select_pause_row 4
 press Return
+e2e_poll 50 0.2 confirm_up || fail "Quit did not ask to confirm"
 press Return
 e2e_poll 300 0.1 title_up || fail "Quit and Yes did not return to the title"
 echo "PASS: New Game reached the first level, paused, and quit back to the title"
