@@ -12,9 +12,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "enemies/EnemyState.h"
-#include "graphics/C_Camera.h"
+#include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionQueries.h"
 #include "weapons/C_WeaponEnemyNebulus.h"
@@ -206,24 +205,11 @@ bool C_Cannon::AimAndShoot()
     fireTimer -= frameTime;
     if (state == MODULE_HOSTILE)
     {
-        if (fireTimer < 0.0f && OnScreenAndAhead()) Fire(-1);
+        if (fireTimer < 0.0f && OnScreenAheadOfShip(owner)) Fire(-1);
     }
     else if (fireTimer < 0.0f) Fire(target);
     else SetModuleColour(convertedColor);
     return true;
-}
-
-// The turret projects strictly inside the main camera's clip square and lies in front of
-// the ship's forward axis.
-bool C_Cannon::OnScreenAndAhead() const
-{
-    ObjectManager* om = Objects();
-    const C_Transform* self = om->GetComponentOf<C_Transform>(owner);
-    const C_Transform* ship = om->FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
-    Renderer* renderer = Renderer::Instance();
-    const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
-    if (!self || !ship || !camera) return false;
-    return camera->InClipSquare(self->position) && Dot(ship->axisZ, self->position - ship->position) > 0.0f;
 }
 
 void C_Cannon::Fire(int launchTarget)

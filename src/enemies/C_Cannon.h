@@ -69,7 +69,6 @@ public:
 private:
     void BuildTree();
     void SetUpLaunchers();
-    bool OnScreenAndAhead() const;
     void Fire(int launchTarget);
     void WakeWithWarmUp();
 

@@ -10,9 +10,8 @@
 #include "core/ObjectManager.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/EnemyState.h"
-#include "graphics/C_Camera.h"
+#include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/Renderer.h"
 #include "weapons/C_MissileSpawner.h"
 #include "weapons/C_UnitVital.h"
 
@@ -153,7 +152,7 @@ bool C_Vanguard::CheckAttack()
 {
     if (!(shotdistance > distanceToPlayer)) return true;
     RequestVoice();
-    if (OnScreenAndInFront()) Attack();
+    if (OnScreenAheadOfShip(owner)) Attack();
     return true;
 }
 
@@ -164,18 +163,6 @@ void C_Vanguard::Attack()
         C_MissileSpawner* missiles = Objects()->GetComponentOf<C_MissileSpawner>(launcher);
         if (missiles && missiles->Fire()) PlayAnimation("Attack", false);
     }
-}
-
-// In front of the ship's forward axis and strictly inside the main camera's clip square.
-bool C_Vanguard::OnScreenAndInFront() const
-{
-    ObjectManager* om = Objects();
-    const C_Transform* self = om->GetComponentOf<C_Transform>(owner);
-    const C_Transform* ship = om->FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
-    Renderer* renderer = Renderer::Instance();
-    const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
-    if (!self || !ship || !camera) return false;
-    return Dot(ship->axisZ, self->position - ship->position) > 0.0f && camera->InClipSquare(self->position);
 }
 
 void C_Vanguard::PlayAnimation(const char* name, bool loop)

@@ -55,7 +55,6 @@ private:
     void BuildTree();
     void CollectLaunchers();
     void RaiseShield();
-    bool OnScreenAndInFront() const;
     void PlayAnimation(const char* name, bool loop);
     void RequestVoice();
 

@@ -7,6 +7,8 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_Camera.h"
+#include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
@@ -108,4 +110,15 @@ bool RangedEnemy::KeepDistance()
     if (C_RigidBody* body = ObjectManager::Instance()->GetComponentOf<C_RigidBody>(owner))
         body->AddForceForward(speedForce);
     return false;
+}
+
+bool OnScreenAheadOfShip(int object)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Transform* self = om->GetComponentOf<C_Transform>(object);
+    const C_Transform* ship = om->FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
+    Renderer* renderer = Renderer::Instance();
+    const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
+    if (!self || !ship || !camera) return false;
+    return Dot(ship->axisZ, self->position - ship->position) > 0.0f && camera->InClipSquare(self->position);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// RangedEnemy: what the enemies that fight from a distance share (the carrier and the ray
-// now, the shielded enemy next). One set of settings ("distancetoAwake", "maxMag",
+// RangedEnemy: what the enemies that fight from a distance share (the carrier, the ray and
+// the shielded enemy). One set of settings ("distancetoAwake", "maxMag",
 // "distanceToPlayer", "keep", "shotdistance", "awake_", read only when the configuration is
 // not null; non-finite numbers are refused with a line), the distance to the player's ship
 // measured every update, the wake-up test, the turn toward the ship, the keeping of
@@ -30,6 +30,11 @@ void TurnTowards(C_Transform& transform, const Vec3& direction, const Vec3& up, 
 // amount of damage on the object's own unit per entry of its contact map whose collider
 // has tag 1 (an asteroid), again at every call while the contact lasts.
 void WearOnAsteroids(int object, float amount);
+
+// True while the object lies in front of the player's ship (along its forward axis) and
+// projects strictly inside the main camera's clip square: where an enemy may fire on it.
+// False without the object, the ship or a main camera.
+bool OnScreenAheadOfShip(int object);
 
 // Each component's default for the shared settings that differ between the classes.
 struct RangedDefaults
