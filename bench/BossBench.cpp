@@ -25,6 +25,7 @@
 #include <string>
 
 #include "../tests/FakePlatform.h"
+#include "BenchApp.h"
 #include "app/Application.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
@@ -54,34 +55,16 @@ constexpr int FLOOR_FRAMES = 300;           // Frames the floor is averaged over
 constexpr float ALIVE = 1.0e9f;             // Health that no frame of the bench uses up
 
 // The boss test level loaded and started, the ship under control.
-struct BossLevel
+struct BossLevel : BenchApp
 {
-    BossLevel()
+    BossLevel() : BenchApp("assets/", "boss")
     {
-        Console::SetSink([](const std::string&) {});
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/caldrune_boss_bench_XXXXXX";
-        if (mkdtemp(pattern.data())) scratch = pattern;
-        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        app->levelManager->documentsFolder = scratch + "/";
         app->levelManager->LoadAnimationList();
         app->levelFile = "Level_BossTest.json";
         app->LoadLevel();
         app->StartLevel();
         if (C_Character* ship = app->objectManager->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT))
             ship->controlEnabled = true;
-    }
-
-    ~BossLevel()
-    {
-        window.reset();
-        app.reset();
-        Console::SetSink({});
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 
     // Seconds of one frame, timed.
@@ -92,13 +75,6 @@ struct BossLevel
         benchmark::ClobberMemory();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
-    std::string scratch;
 };
 
 struct BossScene : BossLevel

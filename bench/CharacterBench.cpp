@@ -19,6 +19,7 @@
 #include <string>
 
 #include "../tests/FakePlatform.h"
+#include "BenchApp.h"
 #include "app/Application.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
@@ -38,21 +39,12 @@ constexpr int SCREEN_H = 1080;
 constexpr int CURSOR_OFFSET = 3; // Pixels right of the centre: a slow turn every frame
 
 // The whole engine headless on the ship's fixture level, started, with the arrival skipped.
-struct ShipScene
+struct ShipScene : BenchApp
 {
-    explicit ShipScene(int extraObjects)
+    explicit ShipScene(int extraObjects) : BenchApp("tests/fixtures/ship/", "ship")
     {
-        Console::SetSink([](const std::string&) {});
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
         window->screenWidthOverride = SCREEN_W;
         window->screenHeightOverride = SCREEN_H;
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/caldrune_ship_bench_XXXXXX";
-        if (mkdtemp(pattern.data())) scratch = pattern;
-        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/tests/fixtures/ship/";
-        app->levelManager->documentsFolder = scratch + "/";
         app->levelFile = "Level_Ship.json";
         app->LoadLevel();
         // Objects of the rest of a level, after the ship's: inert, but every search by name
@@ -69,15 +61,6 @@ struct ShipScene
         app->inputManager->inputLocked = false;
     }
 
-    ~ShipScene()
-    {
-        window.reset();
-        app.reset();
-        Console::SetSink({});
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-    }
-
     // The input of a flying frame; the ship puts the cursor back at the centre each frame.
     void HoldControls()
     {
@@ -88,12 +71,6 @@ struct ShipScene
         input.screenCursorY = SCREEN_H / 2;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
-    std::string scratch;
     C_Character* ship = nullptr; // For the set-up only
 };
 

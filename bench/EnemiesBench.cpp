@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "../tests/FakePlatform.h"
+#include "BenchApp.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -76,33 +77,15 @@ constexpr int WARM_UP = 500; // Churn cycles before the counts are taken
 constexpr unsigned SEED = 19;
 constexpr const char* LEVEL = "Level_EnemiesTest.json";
 
-struct EnemyScene
+struct EnemyScene : BenchApp
 {
-    EnemyScene()
+    EnemyScene() : BenchApp("assets/", "enemies")
     {
-        Console::SetSink([](const std::string&) {});
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/caldrune_enemies_bench_XXXXXX";
-        if (mkdtemp(pattern.data())) scratch = pattern;
-        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        app->levelManager->documentsFolder = scratch + "/";
         app->levelFile = LEVEL;
         app->LoadLevel();
         app->StartLevel();
         om = app->objectManager.get();
         GameSrand(SEED);
-    }
-
-    ~EnemyScene()
-    {
-        window.reset();
-        app.reset();
-        Console::SetSink({});
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 
     // Made after the start, so each is loaded and started as it is made (InitOnSpawn).
@@ -179,12 +162,6 @@ struct EnemyScene
         return total;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
-    std::string scratch;
     ObjectManager* om = nullptr;
     std::vector<int> movers;
     std::vector<Vec3> starts;

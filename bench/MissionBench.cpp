@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../tests/FakePlatform.h"
+#include "BenchApp.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
@@ -64,19 +65,10 @@ Json::Value KillTasks()
     return tasks;
 }
 
-struct MissionScene
+struct MissionScene : BenchApp
 {
-    MissionScene()
+    MissionScene() : BenchApp("tests/fixtures/missions/", "mission")
     {
-        Console::SetSink([](const std::string&) {});
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/caldrune_mission_bench_XXXXXX";
-        if (mkdtemp(pattern.data())) scratch = pattern;
-        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/tests/fixtures/missions/";
-        app->levelManager->documentsFolder = scratch + "/";
         app->levelFile = "Level_Missions.json";
         app->LoadLevel();
         ObjectManager& om = *app->objectManager;
@@ -99,21 +91,6 @@ struct MissionScene
         for (int i = 0; i < om.ObjectCount(); ++i) allNames.push_back(om.GetObject(i)->name);
     }
 
-    ~MissionScene()
-    {
-        window.reset();
-        app.reset();
-        Console::SetSink({});
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-    }
-
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
-    std::string scratch;
     MissionManager* missions = nullptr;
     C_TransformInstance* markers = nullptr; // For the set-up and the check only
     Json::Value tasks;

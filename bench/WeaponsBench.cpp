@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "../tests/FakePlatform.h"
+#include "BenchApp.h"
 #include "ChainSearch.h"
 #include "app/Application.h"
 #include "core/C_Mount.h"
@@ -99,19 +100,10 @@ struct Shot
 };
 
 // The whole engine headless on the weapons test level, grown to the bench's size.
-struct WeaponScene
+struct WeaponScene : BenchApp
 {
-    explicit WeaponScene(const char* level = LEVEL)
+    explicit WeaponScene(const char* level = LEVEL) : BenchApp("assets/", "weapons")
     {
-        Console::SetSink([](const std::string&) {});
-        platform.clock = &clock;
-        platform.pump = &pump;
-        app = std::make_unique<Application>(platform);
-        window = std::make_unique<Window>(nullptr);
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/caldrune_weapons_bench_XXXXXX";
-        if (mkdtemp(pattern.data())) scratch = pattern;
-        app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        app->levelManager->documentsFolder = scratch + "/";
         app->levelFile = level;
         app->LoadLevel();
         app->StartLevel();
@@ -124,15 +116,6 @@ struct WeaponScene
         MakeSwarm(random);
         MakeGun();
         for (int i = 0; i < PROJECTILES; ++i) shots.push_back(StartOf(i, random));
-    }
-
-    ~WeaponScene()
-    {
-        window.reset();
-        app.reset();
-        Console::SetSink({});
-        std::error_code ignored;
-        if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
     }
 
     static Vec3 RandomPoint(std::mt19937& random, float half = SCENE_HALF)
@@ -261,12 +244,6 @@ struct WeaponScene
         return live;
     }
 
-    FakeClock clock;
-    FakePump pump;
-    Platform platform;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<Window> window;
-    std::string scratch;
     ObjectManager* om = nullptr;
     int ship = -1;
     int swarm = -1;
