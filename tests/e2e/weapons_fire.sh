@@ -55,9 +55,12 @@ bright_above() {
     [ "$seen" -gt "$1" ]
 }
 
-# Clicks the right button before each look: one fan per press.
+# Presses the right button before each look, one fan per press. The press is held half a
+# second: a click's down and up can fall in one frame of a loaded machine and cancel out.
 fanning() {
-    xdotool click --window "$id" 3
+    xdotool mousedown --window "$id" 3
+    sleep 0.5
+    xdotool mouseup --window "$id" 3
     "$@"
 }
 
