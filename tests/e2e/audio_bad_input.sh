@@ -90,8 +90,10 @@ check "corrupt bank" "AUDIO: bank 'Master.bank.json' is not a valid bank"
 
 fresh_tree
 replace data/gameobjects/BackgroundMusicLoop.json '{ "Sound": { "audioName": "NoSuchMusic", "loop": true } }'
-# The bank is whole here, so the menu ship's engine hums faintly under the missing music.
-check "unknown event" "AUDIO: event 'NoSuchMusic' not found" 0.05
+# The bank is whole here, so the menu ship's engine hums faintly under the missing music: its
+# peak comes near 0.05 and varies from run to run, while the music it stands in for peaks far
+# higher.
+check "unknown event" "AUDIO: event 'NoSuchMusic' not found" 0.12
 
 fresh_tree
 replace sounds/Master.bank.json '{ "events": { "Empty": { "tracks": [] },
