@@ -349,7 +349,7 @@ bool ReadTickOption(int argc, char** argv, int& at, TickOptions& options, std::s
     return true;
 }
 
-int RunTicks(const std::string& level, const TickOptions& options)
+int RunTicks(const std::string& level, const TickOptions& options, const std::function<void(Application&)>& setUp)
 {
     std::vector<TickEvent> events;
     std::string error;
@@ -364,7 +364,10 @@ int RunTicks(const std::string& level, const TickOptions& options)
     GameRun run;
     run.clock = &clock;
     run.pad = &pad;
-    run.beforeStart = [&level](Application& app) { app.levelFile = level; };
+    run.beforeStart = [&level, &setUp](Application& app) {
+        app.levelFile = level;
+        if (setUp) setUp(app);
+    };
     run.loop = [&](Application& app) { RunTickLoop(app, clock, pad, events, options); };
     return RunGame(run);
 }

@@ -23,10 +23,13 @@
 // t reach the game before tick t runs, and state lines of tick t are printed after it.
 // Each state line starts "probe T " and names one thing: "task", "ship", "menu", "volume",
 // "object" (see TickMode.cpp for their fields). The splash is skipped by a key at start-up.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+class Application;
 
 struct TickOptions
 {
@@ -42,5 +45,6 @@ struct TickOptions
 // value writes the reason into error.
 bool ReadTickOption(int argc, char** argv, int& at, TickOptions& options, std::string& error);
 
-// Runs the level in the tick-exact mode; returns the process status.
-int RunTicks(const std::string& level, const TickOptions& options);
+// Runs the level in the tick-exact mode; returns the process status. setUp, when given, is
+// called once with the Application before the start-up (a launcher's own hooks).
+int RunTicks(const std::string& level, const TickOptions& options, const std::function<void(Application&)>& setUp = {});
