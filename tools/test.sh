@@ -8,7 +8,9 @@ bash "$root/tools/setup-debian.sh"
 sanitize="${CALDRUNE_SANITIZE:-OFF}"
 build="$root/build"
 [ "$sanitize" = "ON" ] && build="$root/build-asan"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALDRUNE_SANITIZE="$sanitize"
+# The tests only build the benchmarks, so they link the tested engine instead of an -O3 copy.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALDRUNE_SANITIZE="$sanitize" \
+    -DCALDRUNE_BENCH_ENGINE_COPY=OFF
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
