@@ -141,6 +141,8 @@ public:
     GBuffer gbuffer;
     // Tests: runs on the loader thread with the record's name before each queued load.
     std::function<void(const std::string& name)> beforeQueuedLoad;
+    // Benchmarks: runs after each pass of RenderFrame with the pass's name.
+    std::function<void(const char* pass)> afterPass;
     // Tests: loads the GL entry points in place of glewInit and gives its status.
     std::function<unsigned()> loadEntryPoints;
 
@@ -160,6 +162,7 @@ private:
     void LightingPass();
     void PostProcessPass();
     void UiPass();
+    void PassDone(const char* pass);
     void UpdateCursor();
     // The Screen quad over the whole render target with the bound program.
     void DrawScreenQuad(ShaderProgram& program);

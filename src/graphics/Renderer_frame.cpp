@@ -81,11 +81,13 @@ void Renderer::RenderFrame(float dt)
     glDrawBuffers(static_cast<GLsizei>(std::size(GEOMETRY_TARGETS)), GEOMETRY_TARGETS);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GeometryPass();
+    PassDone("geometry");
 
     glEnable(GL_BLEND);
     glDrawBuffer(ALPHA_TARGET);
     glClear(GL_COLOR_BUFFER_BIT);
     TransparentPass();
+    PassDone("transparent");
 
     glDisable(GL_BLEND);
     glDrawBuffer(DISTORTION_TARGET);
@@ -93,6 +95,7 @@ void Renderer::RenderFrame(float dt)
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     DistortionPass();
+    PassDone("distortion");
 
     if (bloom)
     {
@@ -100,13 +103,23 @@ void Renderer::RenderFrame(float dt)
         glUseProgram(program.programId);
         gbuffer.BlurBloom(program, [this, &program] { DrawScreenQuad(program); });
         glViewport(0, 0, gbuffer.width, gbuffer.height);
+        PassDone("bloom");
     }
     LightingPass();
+    PassDone("lighting");
     PostProcessPass();
+    PassDone("post");
 
     if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
     UiPass();
+    PassDone("ui");
     if (window) window->SwapBuffers();
+    PassDone("swap");
+}
+
+void Renderer::PassDone(const char* pass)
+{
+    if (afterPass) afterPass(pass);
 }
 
 // [SECTION] Passes
