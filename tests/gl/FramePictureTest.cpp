@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/Console.h"
+#include "core/GameRandom.h"
 #include "graphics/Renderer.h"
 #include "graphics/SphereDirections.h"
 #include "level/LevelManager.h"
@@ -84,6 +85,8 @@ protected:
     void SetUp() override
     {
         Console::SetSink([](const std::string&) {});
+        // The same draws of the game's random numbers whatever ran before in this process.
+        GameSrand(1);
         ASSERT_TRUE(gl.Open());
         engine.StartApplication();
         Application& app = *engine.app;
