@@ -53,14 +53,20 @@ constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
 constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion offset as value - 0.5
 
-// The pool's size as the count, then every light of the pool writes its own array entry.
+// Only the lights of active objects take array entries, packed from 0 in pool order: an
+// inactive light adds nothing, and each entry costs every lit pixel a round of the shader's
+// loop. So the pool may hold more lights than the arrays, as long as few are on at once.
 template <typename T>
 void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
 {
     ComponentPoolBase* pool = om.Pool(T::kType);
-    const int count = pool ? pool->Size() : 0;
+    int count = 0;
+    for (int i = 0; pool && i < pool->Size(); ++i)
+    {
+        const T& light = static_cast<const T&>(pool->At(i));
+        if (light.OwnerActive()) light.UploadUniforms(program, count++, view);
+    }
     program.SetInt(countName, count);
-    for (int i = 0; i < count; ++i) static_cast<T&>(pool->At(i)).UploadUniforms(program, i, view);
 }
 } // namespace
 
@@ -243,7 +249,6 @@ void Renderer::LightingPass()
     program.SetFloat("fogNear", fog.fogNear);
     program.SetVec2("framePos", 0.0f, 0.0f);
     program.SetVec2("frameSize", 1.0f, 1.0f);
-    // Inactive lights count too: they keep their array entry and upload themselves as off.
     ObjectManager* om = ObjectManager::Instance();
     if (om)
     {

@@ -18,6 +18,7 @@
 #include "core/ObjectManager.h"
 #include "game/C_UI.h"
 #include "graphics/C_Camera.h"
+#include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
@@ -199,6 +200,36 @@ TEST_F(RendererFrame, MoreLightsThanTheArraysHoldStillDraw)
     glGetUniformiv(lighting.programId, lighting.GetUniformLocation("DirectionalLightCount"), &count);
     EXPECT_EQ(count, 6);
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
+// Forty lights whose objects are off, then one red lamp in front of a lit white cube: the
+// lamp lights it though its pool index is past the arrays' 32 entries.
+TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
+{
+    Start();
+    const int cube = AddCube(Vec3(1, 1, 1), 20.0f, 4.0f, false);
+    objects.GetComponentOf<C_Mesh>(cube)->config["noLighting"] = false;
+    AddEmpty(CT_LightPoint, 40);
+    for (int i = 0; i < objects.ObjectCount(); ++i)
+    {
+        if (objects.GetComponentOf<C_LightPoint>(i)) objects.GetObject(i)->active = false;
+    }
+    const int lamp = objects.CreateObject("Lamp", "", "", "", "");
+    Json::Value at;
+    for (float v : {0.0f, 0.0f, -305.0f}) at["position"].append(v);
+    Json::Value red;
+    for (float v : {1.0f, 0.0f, 0.0f}) red["diffuse"].append(v);
+    for (int i = 0; i < 3; ++i) red["specular"].append(0.0f);
+    objects.AddComponent(lamp, CT_Transform, at, at);
+    objects.AddComponent(lamp, CT_LightPoint, red, red);
+    Frame();
+    ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
+    GLint count = -1;
+    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
+    EXPECT_EQ(count, 1);
+    const Pixel lit = WindowPixel(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(lit.r, 100);
+    EXPECT_LT(lit.g, 60);
 }
 
 TEST_F(RendererFrame, BloomEndsInBloomZero)
