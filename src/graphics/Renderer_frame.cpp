@@ -299,7 +299,8 @@ void Renderer::UiPass()
     {
         const GameObject* object = om->GetObject(item.object);
         C_UI* ui = om->GetComponentOf<C_UI>(item.object);
-        if (object && object->active && ui) ui->Draw();
+        // A quad faded out entirely shows nothing, but would still shade every pixel it covers.
+        if (object && object->active && ui && ui->alpha > 0.0f) ui->Draw();
     }
     glDisable(GL_BLEND);
 }
