@@ -37,7 +37,6 @@ constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
     {"bloom 0", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
     {"bloom 1", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
     {"lighting", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
-    {"post-process", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, false},
     {"depth", GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_COMPONENT32F, "", false, false, false},
 };
 
@@ -157,10 +156,6 @@ void GBuffer::Create(int renderWidth, int renderHeight)
     Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_LIGHTING]);
     CheckComplete("lighting");
 
-    postFramebuffer = NewFramebuffer();
-    Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_POST]);
-    CheckComplete("post-process");
-
     for (int b = 0; b < 2; ++b)
     {
         bloomFramebuffers[b] = NewFramebuffer();
@@ -172,8 +167,8 @@ void GBuffer::Create(int renderWidth, int renderHeight)
 
 void GBuffer::Release()
 {
-    const GLuint framebuffers[] = {geometryFramebuffer, lightingFramebuffer, bloomFramebuffers[0], bloomFramebuffers[1],
-                                   postFramebuffer};
+    const GLuint framebuffers[] = {geometryFramebuffer, lightingFramebuffer, bloomFramebuffers[0],
+                                   bloomFramebuffers[1]};
     for (GLuint framebuffer : framebuffers)
     {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -184,7 +179,7 @@ void GBuffer::Release()
         texture = 0;
     }
     for (int& format : formats) format = 0;
-    geometryFramebuffer = lightingFramebuffer = postFramebuffer = 0;
+    geometryFramebuffer = lightingFramebuffer = 0;
     bloomFramebuffers[0] = bloomFramebuffers[1] = 0;
 }
 
@@ -221,7 +216,6 @@ void GBuffer::BindForPostProcess(ShaderProgram& post)
     // The emissive target is sampled at level 0 only (nearest filter), so it gets no
     // mipmaps: generating them for a float target every frame costs the software renderer
     // a full-size pass for nothing.
-    BindSingleTarget(postFramebuffer);
     BindUnit(post, "texLighting", UNIT_LIGHTING, textures[GBUFFER_LIGHTING]);
     BindUnit(post, "texEmissive", UNIT_EMISSIVE, textures[GBUFFER_EMISSIVE]);
     BindUnit(post, "texMotion", UNIT_MOTION, textures[GBUFFER_MOTION]);

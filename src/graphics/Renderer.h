@@ -1,8 +1,9 @@
 #pragma once
 // Renderer: the asset registry (models, textures, fonts), the six shader programs, the
 // built-in objects of every level and the deferred frame (Renderer_frame.cpp): geometry into
-// the G-buffer, transparent and distortion draws, bloom, lighting with fog, post-process and
-// the interface pass, then the swap. The splash draws through the alpha program outside it.
+// the G-buffer, transparent and distortion draws, bloom, lighting with fog, post-process
+// straight into the window and the interface pass over it, then the swap. The splash draws through the alpha program
+// outside it.
 //
 // Frame: RenderFrame(dt) draws with the main camera from the component pools and the two
 // request lists (DrawRequests.h), which hold exactly the current update's requests. Without
@@ -163,6 +164,11 @@ private:
     void PostProcessPass();
     void UiPass();
     void PassDone(const char* pass);
+    // The post-process program holds only the code of the effects switched on: the software
+    // renderer pays for a switched-off effect's code as if it ran. Built again when the
+    // switches change.
+    void BuildPostProcess();
+    int PostSwitches() const;
     void UpdateCursor();
     // The Screen quad over the whole render target with the bound program.
     void DrawScreenQuad(ShaderProgram& program);
@@ -170,6 +176,7 @@ private:
     void BindDummyMaterial();
     void CreateDummyTexture();
 
+    int postSwitches = -1;     // The switches the post-process program was built for
     unsigned dummyTexture = 0; // 1x1 white on the material units, so no draw samples a target
     Mat4 cameraProjection;     // The main camera's matrices for this frame (identity without one)
     Mat4 cameraView;

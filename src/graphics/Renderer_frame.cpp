@@ -113,10 +113,9 @@ void Renderer::RenderFrame(float dt)
     }
     LightingPass();
     PassDone("lighting");
+    if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
     PostProcessPass();
     PassDone("post");
-
-    if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
     UiPass();
     PassDone("ui");
     if (window) window->SwapBuffers();
@@ -261,12 +260,14 @@ void Renderer::LightingPass()
 
 void Renderer::PostProcessPass()
 {
+    if (PostSwitches() != postSwitches) BuildPostProcess();
     ShaderProgram& program = Program(ShaderSlot::PostProcess);
     glUseProgram(program.programId);
+    // Straight into the window: its quad leaves the depth the Screen quad did, so interface
+    // quads below it stay hidden.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gbuffer.BindForPostProcess(program);
-    program.SetInt("bBloom", bloom ? 1 : 0);
-    program.SetInt("bLensFlare", lensFlare ? 1 : 0);
-    program.SetInt("bMotionBlur", motionBlur ? 1 : 0);
     program.SetFloat("rampValue", rampValue);
     program.SetFloat("inBlack", inBlack);
     program.SetFloat("inWhite", inWhite);
@@ -289,14 +290,14 @@ void Renderer::UiPass()
 {
     ShaderProgram& program = Program(ShaderSlot::Alpha);
     glUseProgram(program.programId);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SortUiItems(uiItems);
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
     glEnable(GL_BLEND);
     for (const UiDrawItem& item : uiItems)
     {
+        // The Screen quad's picture is in the window already.
+        if (item.object == screenObject) continue;
         const GameObject* object = om->GetObject(item.object);
         C_UI* ui = om->GetComponentOf<C_UI>(item.object);
         // A quad faded out entirely shows nothing, but would still shade every pixel it covers.
@@ -389,9 +390,4 @@ void Renderer::Resize()
     if (!initialized || !window || window->renderWidth <= 0 || window->renderHeight <= 0) return;
     gbuffer.Release();
     gbuffer.Create(window->renderWidth, window->renderHeight);
-    if (C_UI* screen = om ? om->GetComponentOf<C_UI>(screenObject) : nullptr)
-    {
-        screen->textureId = gbuffer.Texture(GBUFFER_POST);
-        screen->textureIndex = RegisterTextureId(screen->textureId);
-    }
 }

@@ -37,7 +37,6 @@ const Expected TARGETS[] = {
     {GBUFFER_BLOOM0, GL_RGB16F, WIDTH / 4, HEIGHT / 4},
     {GBUFFER_BLOOM1, GL_RGB16F, WIDTH / 4, HEIGHT / 4},
     {GBUFFER_LIGHTING, GL_RGBA, WIDTH, HEIGHT},
-    {GBUFFER_POST, GL_RGBA, WIDTH, HEIGHT},
     {GBUFFER_DEPTH, GL_DEPTH_COMPONENT32F, WIDTH, HEIGHT},
 };
 
@@ -79,8 +78,7 @@ protected:
     void ExpectComplete()
     {
         const GLuint framebuffers[] = {buffer.geometryFramebuffer, buffer.lightingFramebuffer,
-                                       buffer.bloomFramebuffers[0], buffer.bloomFramebuffers[1],
-                                       buffer.postFramebuffer};
+                                       buffer.bloomFramebuffers[0], buffer.bloomFramebuffers[1]};
         for (GLuint framebuffer : framebuffers)
         {
             EXPECT_NE(framebuffer, 0u);
@@ -94,7 +92,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GBufferGl, FiveCompleteFramebuffersWithTheTargetsFormats)
+TEST_F(GBufferGl, FourCompleteFramebuffersWithTheTargetsFormats)
 {
     buffer.Create(WIDTH, HEIGHT);
     ExpectComplete();
@@ -137,11 +135,11 @@ TEST_F(GBufferGl, ReleaseThenCreateBuildsAfreshAtTheNewSize)
     buffer.Create(WIDTH, HEIGHT);
     buffer.Release();
     EXPECT_FALSE(buffer.Exists());
-    EXPECT_EQ(buffer.Texture(GBUFFER_POST), 0u);
+    EXPECT_EQ(buffer.Texture(GBUFFER_LIGHTING), 0u);
     buffer.Release();
     buffer.Create(40, 20);
     ExpectComplete();
-    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_POST), GL_TEXTURE_WIDTH), 40);
+    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_LIGHTING), GL_TEXTURE_WIDTH), 40);
     EXPECT_EQ(Level0(buffer.Texture(GBUFFER_BLOOM0), GL_TEXTURE_WIDTH), 10);
     EXPECT_EQ(Level0(buffer.Texture(GBUFFER_BLOOM0), GL_TEXTURE_HEIGHT), 5);
     GLint bound = -1;

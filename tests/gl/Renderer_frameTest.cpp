@@ -1,8 +1,9 @@
 // The deferred frame on a real context (Xvfb, Mesa's software renderer), at a small render
 // size with the real shaders and built-in objects: unlit meshes reach the window through
 // every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
-// draw, bloom ends in bloom 0, a refused format still gives a picture, and after Resize the
-// Screen quad shows the new post-process target.
+// draw, the post-process holds the code of the switched-on effects only, bloom ends in
+// bloom 0, a refused format still gives a picture, and after Resize the picture at the new
+// render size fills the window.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -16,7 +17,6 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "game/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
@@ -97,7 +97,7 @@ protected:
             objects.AddComponent(objects.CreateObject("Light", "", "", "", ""), type, Json::Value(), Json::Value());
     }
 
-    // Loads and starts everything, then draws a frame with the Screen quad requested.
+    // Loads and starts everything, then draws a frame.
     void Frame()
     {
         objects.LoadAll();
@@ -113,8 +113,6 @@ protected:
             renderer.GetMainCamera()->Update(1.0f / 60.0f);
         }
         renderer.ClearUiList();
-        const C_Transform* screen = objects.GetComponentOf<C_Transform>(renderer.screenObject);
-        renderer.uiItems.push_back({renderer.screenObject, screen->position});
         renderer.RenderFrame(1.0f / 60.0f);
     }
 
@@ -232,6 +230,23 @@ TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
     EXPECT_LT(lit.g, 60);
 }
 
+TEST_F(RendererFrame, PostProcessHoldsOnlyTheEffectsSwitchedOn)
+{
+    Start();
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    Frame();
+    ShaderProgram& post = renderer.Program(ShaderSlot::PostProcess);
+    EXPECT_NE(post.GetUniformLocation("texMotion"), -1);
+    EXPECT_NE(post.GetUniformLocation("texLensstar"), -1);
+    renderer.motionBlur = false;
+    renderer.lensFlare = false;
+    renderer.RenderFrame(1.0f / 60.0f);
+    EXPECT_EQ(post.GetUniformLocation("texMotion"), -1);
+    EXPECT_EQ(post.GetUniformLocation("texLensstar"), -1);
+    EXPECT_NE(post.GetUniformLocation("texBloom"), -1);
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
 TEST_F(RendererFrame, BloomEndsInBloomZero)
 {
     Start();
@@ -259,28 +274,22 @@ TEST_F(RendererFrame, RefusedFormatStillGivesAPicture)
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 }
 
-TEST_F(RendererFrame, ScreenQuadShowsTheNewPostTargetAfterResize)
+TEST_F(RendererFrame, PictureFillsTheWindowAfterResize)
 {
     Start();
     AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
     gl.window.renderWidth = WIDTH / 2;
     gl.window.renderHeight = HEIGHT / 2;
     renderer.Resize();
-    const C_UI* screen = objects.GetComponentOf<C_UI>(renderer.screenObject);
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->textureId, renderer.gbuffer.Texture(GBUFFER_POST));
-    EXPECT_EQ(renderer.TextureAt(screen->textureIndex)->glTexture, screen->textureId);
     EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
     Frame();
     // Half the render size, stretched over the whole window.
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 
-    // A zero-size (minimised) window keeps the targets and the Screen quad's texture.
-    const unsigned shown = screen->textureId;
+    // A zero-size (minimised) window keeps the targets.
     gl.window.renderWidth = 0;
     renderer.Resize();
     EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
-    EXPECT_EQ(screen->textureId, shown);
     EXPECT_EQ(
         std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("GBuffer", 0) == 0; }), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
