@@ -37,7 +37,8 @@ constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
     {"bloom 0", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
     {"bloom 1", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
     {"lighting", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
-    {"depth", GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_COMPONENT32F, "", false, false, false},
+    {"depth", GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, GL_DEPTH32F_STENCIL8, "",
+     false, false, false},
 };
 
 constexpr int GEOMETRY_COLOURS = 8; // Colour attachments of the geometry framebuffer
@@ -63,13 +64,13 @@ void BindUnit(ShaderProgram& program, const char* sampler, int unit, GLuint text
     program.SetInt(sampler, unit);
 }
 
-// A framebuffer with one colour target on attachment 0, bound and cleared, for the
-// full-screen passes.
+// A framebuffer with one colour target on attachment 0, bound and its colour cleared, for
+// the full-screen passes.
 void BindSingleTarget(GLuint framebuffer)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void CheckComplete(const char* name)
@@ -149,11 +150,13 @@ void GBuffer::Create(int renderWidth, int renderHeight)
 
     geometryFramebuffer = NewFramebuffer();
     for (int c = 0; c < GEOMETRY_COLOURS; ++c) Attach(GL_COLOR_ATTACHMENT0 + c, textures[GBUFFER_DIFFUSE + c]);
-    Attach(GL_DEPTH_ATTACHMENT, textures[GBUFFER_DEPTH]);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, textures[GBUFFER_DEPTH]);
     CheckComplete("geometry");
 
+    // The geometry's stencil too, so the lighting pass shades only where a mesh was drawn.
     lightingFramebuffer = NewFramebuffer();
     Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_LIGHTING]);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, textures[GBUFFER_DEPTH]);
     CheckComplete("lighting");
 
     for (int b = 0; b < 2; ++b)

@@ -1,8 +1,9 @@
 #pragma once
 // GBuffer: the frame's twelve render targets and their four framebuffers. Geometry holds
 // diffuse, position, normal, emissive, motion, data, alpha and distortion on colour
-// attachments 0 to 7 and the depth target; lighting and the two quarter-size bloom targets
-// have one framebuffer each. The post-process writes into the window.
+// attachments 0 to 7 and the depth target, which holds a stencil of the pixels the geometry
+// drew; lighting (with that depth target too) and the two quarter-size bloom targets have
+// one framebuffer each. The post-process writes into the window.
 // - Create (context current) builds them at the given size. Each colour target is first
 //   tried alone: one that cannot be rendered to in its format is made in the four-channel
 //   float format of the same precision, with one line naming the target and that format.

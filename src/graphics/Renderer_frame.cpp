@@ -85,7 +85,7 @@ void Renderer::RenderFrame(float dt)
     glViewport(0, 0, gbuffer.width, gbuffer.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.geometryFramebuffer);
     glDrawBuffers(static_cast<GLsizei>(std::size(GEOMETRY_TARGETS)), GEOMETRY_TARGETS);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GeometryPass();
     PassDone("geometry");
 
@@ -154,6 +154,10 @@ void Renderer::GeometryPass()
 {
     ShaderProgram& program = Program(ShaderSlot::Geometry);
     glUseProgram(program.programId);
+    // Every pixel drawn is marked, even by the draw-last meshes that leave no depth.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
     program.SetMat4("projMat", cameraProjection);
@@ -168,6 +172,7 @@ void Renderer::GeometryPass()
     glDisable(GL_DEPTH_TEST);
     C_Mesh::DrawOwners(drawLastObjects, program, camera);
     glEnable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
 }
 
 void Renderer::SetBillboardCamera(ShaderProgram& billboard)
@@ -255,7 +260,14 @@ void Renderer::LightingPass()
         UploadLights<C_LightSpot>(*om, program, "SpotLightCount", cameraView);
         UploadLights<C_LightDirectional>(*om, program, "DirectionalLightCount", cameraView);
     }
+    // Only where a mesh was drawn: elsewhere the shader would give the cleared black.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     DrawScreenQuad(program);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::PostProcessPass()
