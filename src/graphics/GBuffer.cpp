@@ -25,13 +25,16 @@ struct TargetLayout
     bool clamp;   // Clamp to edge, else the default repeat
 };
 
+// Half floats hold colours, unit normals, screen motion and the material numbers as the
+// picture needs them; view-space positions thousands of units out need full floats. The
+// targets keep three channels: what the geometry writes in a fourth is not meant to be read.
 constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
-    {"diffuse", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"diffuse", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"position", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"normal", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"emissive", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, true},
-    {"motion", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"data", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"normal", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"emissive", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, true},
+    {"motion", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"data", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"alpha", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
     {"distortion", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
     {"bloom 0", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},

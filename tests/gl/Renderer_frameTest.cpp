@@ -266,8 +266,8 @@ TEST_F(RendererFrame, RefusedFormatStillGivesAPicture)
 {
     renderer.gbuffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_DIFFUSE; };
     Start();
-    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_DIFFUSE), GL_RGBA32F);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GBuffer : diffuse target cannot be rendered to, using GL_RGBA32F"),
+    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_DIFFUSE), GL_RGBA16F);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GBuffer : diffuse target cannot be rendered to, using GL_RGBA16F"),
               lines.end());
     AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
     Frame();
