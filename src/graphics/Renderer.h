@@ -63,9 +63,12 @@ public:
 
     static Renderer* Instance();
 
-    void InitGraphics();         // Once, after the window and its context exist
-    void LoadAllAssets();        // Every model and texture file of the asset tree, on loader threads
-    void FinishLoading();        // Waits for every loader, then uploads what is not yet uploaded
+    void InitGraphics();  // Once, after the window and its context exist
+    void LoadAllAssets(); // Every model and texture file of the asset tree, on loader threads
+    void FinishLoading(); // Waits for every loader, then uploads what is not yet uploaded
+    // Uploads records whose loads are done, one after another until seconds have passed
+    // (at least one when any is ready), so idle start-up frames do FinishLoading's work.
+    void UploadLoaded(double seconds);
     void CreateDefaultObjects(); // Screen, editor camera, frame counter and cursor objects
     void RenderFrame(float dt);  // Every pass of the frame, then the buffer swap
     // A start-up screen frame straight into the window: Begin clears it to black and binds
