@@ -1,15 +1,18 @@
 // One whole frame of the graphics demo grown to a campaign level's size (MESHES lit meshes,
 // POINT_LIGHTS point lights beside the sun, INSTANCES instanced cubes, the demo's portal and
 // title) at 1280 x 720, updated and drawn through every pass and swapped; beside it, in the
-// same run and window, a frame that only clears and swaps. The frame time, the frames per
-// second and their ratio to the clear-only frame are the figures. Run it under an X server
-// (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
+// same run and window, the lean deferred frame (FrameBaselines.h). A second benchmark times
+// the same passes without the scene, the floor, beside the lean frame too. Each prints its
+// frame time, its ratio to the lean frame, every pass's own time, the core count and the load.
+// Run it under an X server (tests/e2e/with_x.bash), with Mesa's software renderer for the
+// figures of the notes.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
-#include <chrono>
 #include <string>
+
+#include "FrameBaselines.h"
 
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
@@ -83,13 +86,8 @@ public:
         glFinish();
     }
 
-    void ClearAndSwap()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        window.SwapBuffers();
-        glFinish();
-    }
+    void Swap() { window.SwapBuffers(); }
+    Renderer& GetRenderer() { return renderer; }
 
     int Count(int type) { return objects.Pool(type) ? objects.Pool(type)->Size() : 0; }
     int Objects() const { return objects.ObjectCount(); }
@@ -138,12 +136,7 @@ private:
     Renderer renderer;
 };
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void BM_DemoFrameBesideClearAndSwap(benchmark::State& state)
+void BM_DemoFrameBesideLeanFrame(benchmark::State& state)
 {
     Console::SetSink([](const std::string&) {});
     GrownDemo scene;
@@ -152,30 +145,22 @@ void BM_DemoFrameBesideClearAndSwap(benchmark::State& state)
         state.SkipWithError("no GL window: run under an X server");
         return;
     }
+    LeanFrame lean(WIDTH, HEIGHT);
+    lean.Create();
     for (int warm = 0; warm < 3; ++warm) scene.Frame();
-    double frame = 0.0;
-    double clear = 0.0;
-    for (auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        scene.Frame();
-        frame += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        scene.ClearAndSwap();
-        clear += Seconds(start);
-    }
-    const double n = static_cast<double>(state.iterations());
+    PassCounters(state, PassTimes(
+                            scene.GetRenderer(), [&scene] { scene.Frame(); }, PASS_TIMING_FRAMES));
+    FrameBesideLean(
+        state, lean, [&scene] { scene.Frame(); }, [&scene] { scene.Swap(); });
     state.counters["objects"] = scene.Objects();
     state.counters["meshes"] = scene.Count(CT_Mesh);
     state.counters["instances"] = INSTANCES;
     state.counters["lights"] =
         scene.Count(CT_LightPoint) + scene.Count(CT_LightDirectional) + scene.Count(CT_LightSpot);
-    state.counters["frame_ms"] = 1000.0 * frame / n;
-    state.counters["frame_fps"] = frame > 0.0 ? n / frame : 0.0;
-    state.counters["clear_ms"] = 1000.0 * clear / n;
-    state.counters["clear_fps"] = clear > 0.0 ? n / clear : 0.0;
-    state.counters["ratio"] = clear > 0.0 ? frame / clear : 0.0;
     Console::SetSink({});
 }
-BENCHMARK(BM_DemoFrameBesideClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_PassesWithoutSceneBesideLeanFrame(benchmark::State& state) { FloorBesideLean(state, WIDTH, HEIGHT); }
+BENCHMARK(BM_DemoFrameBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_PassesWithoutSceneBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 } // namespace

@@ -1,15 +1,18 @@
 // The main menu's whole frame (every update, the menu manager, every render pass and the
-// swap) on the title and on the level-select screen, whose caption is written every frame;
-// beside each, in the same run and window, a frame that only clears and swaps. The frame
-// times and their ratio to the clear-only frame are the figures. Run it under an X server
-// (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
+// swap) on the title, on the title at the options' LOW quality and on the level-select
+// screen, whose caption is written every frame; beside each, in the same run and window, the
+// lean deferred frame (FrameBaselines.h). Another benchmark times the same passes without
+// the scene, the floor, beside the lean frame too. Each prints its frame time, its ratio to
+// the lean frame, every pass's own time, the core count and the load. Run it under an X
+// server (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include "FrameBaselines.h"
 
 #include "app/Application.h"
 #include "core/Console.h"
@@ -68,13 +71,11 @@ public:
         glFinish();
     }
 
-    void ClearAndSwap()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        window->SwapBuffers();
-        glFinish();
-    }
+    void Swap() { window->SwapBuffers(); }
+    // From HIGH, the options' quality button once: LOW.
+    void ToLowQuality() { window->ToggleQuality(); }
+    int RenderWidth() const { return window->renderWidth; }
+    Renderer& GetRenderer() { return *app->renderer; }
 
     // The title's key, the second's wait, then the level-select button.
     void OpenLevelSelect()
@@ -95,12 +96,7 @@ private:
     std::unique_ptr<Window> window;
 };
 
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Measure(benchmark::State& state, bool levelSelect)
+void Measure(benchmark::State& state, bool levelSelect, bool lowQuality)
 {
     Console::SetSink([](const std::string&) {});
     MainMenu menu;
@@ -115,27 +111,26 @@ void Measure(benchmark::State& state, bool levelSelect)
         state.SkipWithError(("the menu is on " + menu.Screen()).c_str());
         return;
     }
+    if (lowQuality) menu.ToLowQuality();
+    LeanFrame lean(WIDTH, HEIGHT);
+    lean.Create();
     for (int warm = 0; warm < 3; ++warm) menu.Frame();
-    double frame = 0.0;
-    double clear = 0.0;
-    for (auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        menu.Frame();
-        frame += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        menu.ClearAndSwap();
-        clear += Seconds(start);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = 1000.0 * frame / n;
-    state.counters["clear_ms"] = 1000.0 * clear / n;
-    state.counters["ratio"] = clear > 0.0 ? frame / clear : 0.0;
+    PassCounters(state, PassTimes(
+                            menu.GetRenderer(), [&menu] { menu.Frame(); }, PASS_TIMING_FRAMES));
+    FrameBesideLean(
+        state, lean, [&menu] { menu.Frame(); }, [&menu] { menu.Swap(); });
+    state.counters["render_width"] = menu.RenderWidth();
     Console::SetSink({});
 }
 
-void BM_TitleFrameBesideClearAndSwap(benchmark::State& state) { Measure(state, false); }
-void BM_LevelSelectFrameBesideClearAndSwap(benchmark::State& state) { Measure(state, true); }
-BENCHMARK(BM_TitleFrameBesideClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LevelSelectFrameBesideClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+void BM_TitleFrameBesideLeanFrame(benchmark::State& state) { Measure(state, false, false); }
+void BM_LevelSelectFrameBesideLeanFrame(benchmark::State& state) { Measure(state, true, false); }
+// The options' LOW quality: the frame at the smaller render size, the lean frame at full size.
+void BM_LowQualityTitleFrameBesideLeanFrame(benchmark::State& state) { Measure(state, false, true); }
+
+void BM_PassesWithoutSceneBesideLeanFrame(benchmark::State& state) { FloorBesideLean(state, WIDTH, HEIGHT); }
+BENCHMARK(BM_TitleFrameBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LevelSelectFrameBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LowQualityTitleFrameBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_PassesWithoutSceneBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 } // namespace

@@ -1,7 +1,9 @@
 #version 330 core
 // The frame's last composition: lighting with the transparent layer over it, shifted by
 // the distortion target, with motion blur, bloom and a lens star, then the colour ramp and
-// the levels (input black, white and gamma; output black and white, 0..255).
+// the levels (input black, white and gamma; output black and white, 0..255), straight into
+// the window. BLOOM, LENS_FLARE and MOTION_BLUR, defined by the renderer, switch the
+// effects on.
 in vec2 uv;
 
 uniform sampler2D texRamp;
@@ -14,9 +16,6 @@ uniform sampler2D texBloom;
 uniform sampler2D texLighting;
 uniform vec2 framePos;
 uniform vec2 frameSize;
-uniform int bBloom;
-uniform int bLensFlare;
-uniform int bMotionBlur;
 uniform float rampValue;
 uniform float inBlack;
 uniform float inWhite;
@@ -28,28 +27,33 @@ layout(location = 0) out vec4 fragColor;
 
 const int MOTION_SAMPLES = 8;
 const float DISTORTION_STRENGTH = 0.05;
+const float DISPLAY_GAMMA = 2.2; // The window shows display values taken to linear light
 
 void main()
 {
     vec2 coord = framePos + uv * frameSize;
     coord += (texture(texDistort, coord).xy - 0.5) * DISTORTION_STRENGTH;
     vec3 colour = texture(texLighting, coord).rgb;
-    if (bMotionBlur != 0)
-    {
-        vec2 motion = texture(texMotion, coord).xy;
-        for (int i = 1; i < MOTION_SAMPLES; ++i)
-            colour += texture(texLighting, coord - motion * (float(i) / float(MOTION_SAMPLES))).rgb;
-        colour /= float(MOTION_SAMPLES);
-    }
+#ifdef MOTION_BLUR
+    vec2 motion = texture(texMotion, coord).xy;
+    for (int i = 1; i < MOTION_SAMPLES; ++i)
+        colour += texture(texLighting, coord - motion * (float(i) / float(MOTION_SAMPLES))).rgb;
+    colour /= float(MOTION_SAMPLES);
+#endif
     vec4 layer = texture(texAlpha, coord);
     colour = colour * (1.0 - layer.a) + layer.rgb; // The layer's colour is premultiplied
-    if (bBloom != 0) colour += texture(texBloom, coord).rgb;
-    if (bLensFlare != 0) colour += texture(texLensstar, uv).rgb * texture(texEmissive, coord).rgb;
+#ifdef BLOOM
+    colour += texture(texBloom, coord).rgb;
+#endif
+#ifdef LENS_FLARE
+    colour += texture(texLensstar, uv).rgb * texture(texEmissive, coord).rgb;
+#endif
 
     float luminance = clamp(dot(colour, vec3(0.299, 0.587, 0.114)), 0.0, 1.0);
     colour = mix(colour, texture(texRamp, vec2(luminance, 0.5)).rgb, rampValue);
 
     vec3 levels = clamp((colour * 255.0 - inBlack) / max(inWhite - inBlack, 1.0), 0.0, 1.0);
     levels = pow(levels, vec3(1.0 / max(inGamma, 0.01)));
-    fragColor = vec4((outBlack + levels * (outWhite - outBlack)) / 255.0, 1.0);
+    vec3 shown = (outBlack + levels * (outWhite - outBlack)) / 255.0;
+    fragColor = vec4(pow(shown, vec3(DISPLAY_GAMMA)), 1.0);
 }

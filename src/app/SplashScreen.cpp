@@ -139,7 +139,10 @@ bool SplashScreen::RunPass()
     const float left = timer ? Application::FRAME_TIME - timer->Elapsed() : 0.0f;
     if (left > 0.0f)
     {
-        timer->Rest(left);
+        // The wait for the next frame uploads what the loader threads have finished.
+        if (Renderer* renderer = Renderer::Instance()) renderer->UploadLoaded(left);
+        const float rest = Application::FRAME_TIME - timer->Elapsed();
+        if (rest > 0.0f) timer->Rest(rest);
         return true;
     }
     if (!Step()) return false;

@@ -5,7 +5,8 @@
 // (Space, Enter, Escape), the left mouse button or any pad button cuts it short: whatever
 // shows fades out over half a second. Without a skip it lasts 5.75 s. A quit message only
 // records the request; the splash still runs to its end. It draws at most at the main
-// loop's frame cap and sleeps between frames, so the loader threads get the processors.
+// loop's frame cap; between frames it uploads what the loader threads have finished
+// (Renderer::UploadLoaded), then sleeps, so the loader threads get the processors.
 //
 // The splash object "SplashScreen_Background" (C_Transform + C_UI) stays with the level.
 

@@ -2,6 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -187,12 +192,32 @@ Json::Value C_Mesh::Serialize(bool onlyChanged)
 
 bool C_Mesh::DrawsIn(MeshPass pass) const { return pass == MeshPass::Distortion ? bDistort : !bDistort && !drawLast; }
 
+float C_Mesh::DrawOrderKey(const Mat4& view) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const C_Transform* transform = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
+    const Renderer* renderer = TheRenderer();
+    const Scene* model = renderer ? renderer->Model(modelIndex) : nullptr;
+    if (!transform || !model) return std::numeric_limits<float>::max();
+    const Vec3 centre = view.TransformPoint(transform->position);
+    const float radius = model->sphereRadius * std::max({transform->scale.x, transform->scale.y, transform->scale.z});
+    // A mesh around the camera (a sky) lies behind everything else.
+    if (Length(centre) < radius) return std::numeric_limits<float>::max();
+    return -centre.z;
+}
+
 void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera)
 {
+    // Nearest first: the depth test then turns away the hidden pixels of farther meshes
+    // before they are shaded. Equal keys keep pool order.
+    static std::vector<std::pair<float, C_Mesh*>> order;
+    order.clear();
     ForEachMesh([&](C_Mesh& mesh) {
         const GameObject* object = mesh.Owner();
-        if (object && object->active && mesh.DrawsIn(pass)) mesh.Draw(program, camera);
+        if (object && object->active && mesh.DrawsIn(pass)) order.emplace_back(mesh.DrawOrderKey(camera.view), &mesh);
     });
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, mesh] : order) mesh->Draw(program, camera);
 }
 
 std::vector<int> C_Mesh::DrawLastOwners()

@@ -59,11 +59,15 @@ public:
 
     // Whether the pass's pool walk draws this mesh (the draw-last list is drawn apart).
     bool DrawsIn(MeshPass pass) const;
-    // Every mesh the pass draws whose owner is active, in pool order.
+    // Every mesh the pass draws whose owner is active, nearest to the camera first (pool
+    // order among equals); a mesh whose bounding sphere holds the camera, and an instanced
+    // one, after all others.
     static void DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera);
     // The owners of the meshes with drawLast, in pool order: the renderer's draw-last list,
     // taken when a level has loaded.
     static std::vector<int> DrawLastOwners();
+    // The view depth of the owner's position, the pass's sort key.
+    float DrawOrderKey(const Mat4& view) const;
     // The draw-last list after the other geometry (the caller turns the depth test off): each
     // owner's mesh unless it has bDistort or the owner is inactive or gone.
     static void DrawOwners(const std::vector<int>& owners, UniformLookup& program, const GeometryCamera& camera);

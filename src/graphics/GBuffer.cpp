@@ -25,20 +25,23 @@ struct TargetLayout
     bool clamp;   // Clamp to edge, else the default repeat
 };
 
+// Half floats hold colours, unit normals, screen motion and the material numbers as the
+// picture needs them; view-space positions thousands of units out need full floats. The
+// targets keep three channels: what the geometry writes in a fourth is not meant to be read.
 constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
-    {"diffuse", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"diffuse", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"position", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"normal", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"emissive", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, true},
-    {"motion", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"data", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"normal", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"emissive", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, true},
+    {"motion", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"data", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"alpha", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
     {"distortion", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
     {"bloom 0", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
     {"bloom 1", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
     {"lighting", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
-    {"post-process", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, false},
-    {"depth", GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, GL_DEPTH_COMPONENT32F, "", false, false, false},
+    {"depth", GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, GL_DEPTH32F_STENCIL8, "",
+     false, false, false},
 };
 
 constexpr int GEOMETRY_COLOURS = 8; // Colour attachments of the geometry framebuffer
@@ -64,13 +67,13 @@ void BindUnit(ShaderProgram& program, const char* sampler, int unit, GLuint text
     program.SetInt(sampler, unit);
 }
 
-// A framebuffer with one colour target on attachment 0, bound and cleared, for the
-// full-screen passes.
+// A framebuffer with one colour target on attachment 0, bound and its colour cleared, for
+// the full-screen passes.
 void BindSingleTarget(GLuint framebuffer)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void CheckComplete(const char* name)
@@ -150,16 +153,14 @@ void GBuffer::Create(int renderWidth, int renderHeight)
 
     geometryFramebuffer = NewFramebuffer();
     for (int c = 0; c < GEOMETRY_COLOURS; ++c) Attach(GL_COLOR_ATTACHMENT0 + c, textures[GBUFFER_DIFFUSE + c]);
-    Attach(GL_DEPTH_ATTACHMENT, textures[GBUFFER_DEPTH]);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, textures[GBUFFER_DEPTH]);
     CheckComplete("geometry");
 
+    // The geometry's stencil too, so the lighting pass shades only where a mesh was drawn.
     lightingFramebuffer = NewFramebuffer();
     Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_LIGHTING]);
+    Attach(GL_DEPTH_STENCIL_ATTACHMENT, textures[GBUFFER_DEPTH]);
     CheckComplete("lighting");
-
-    postFramebuffer = NewFramebuffer();
-    Attach(GL_COLOR_ATTACHMENT0, textures[GBUFFER_POST]);
-    CheckComplete("post-process");
 
     for (int b = 0; b < 2; ++b)
     {
@@ -172,8 +173,8 @@ void GBuffer::Create(int renderWidth, int renderHeight)
 
 void GBuffer::Release()
 {
-    const GLuint framebuffers[] = {geometryFramebuffer, lightingFramebuffer, bloomFramebuffers[0], bloomFramebuffers[1],
-                                   postFramebuffer};
+    const GLuint framebuffers[] = {geometryFramebuffer, lightingFramebuffer, bloomFramebuffers[0],
+                                   bloomFramebuffers[1]};
     for (GLuint framebuffer : framebuffers)
     {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -184,7 +185,7 @@ void GBuffer::Release()
         texture = 0;
     }
     for (int& format : formats) format = 0;
-    geometryFramebuffer = lightingFramebuffer = postFramebuffer = 0;
+    geometryFramebuffer = lightingFramebuffer = 0;
     bloomFramebuffers[0] = bloomFramebuffers[1] = 0;
 }
 
@@ -221,7 +222,6 @@ void GBuffer::BindForPostProcess(ShaderProgram& post)
     // The emissive target is sampled at level 0 only (nearest filter), so it gets no
     // mipmaps: generating them for a float target every frame costs the software renderer
     // a full-size pass for nothing.
-    BindSingleTarget(postFramebuffer);
     BindUnit(post, "texLighting", UNIT_LIGHTING, textures[GBUFFER_LIGHTING]);
     BindUnit(post, "texEmissive", UNIT_EMISSIVE, textures[GBUFFER_EMISSIVE]);
     BindUnit(post, "texMotion", UNIT_MOTION, textures[GBUFFER_MOTION]);

@@ -1,17 +1,19 @@
 #pragma once
-// GBuffer: the frame's thirteen render targets and their five framebuffers. Geometry holds
+// GBuffer: the frame's twelve render targets and their four framebuffers. Geometry holds
 // diffuse, position, normal, emissive, motion, data, alpha and distortion on colour
-// attachments 0 to 7 and the depth target; lighting, post-process and the two quarter-size
-// bloom targets have one framebuffer each.
+// attachments 0 to 7 and the depth target, which holds a stencil of the pixels the geometry
+// drew; lighting (with that depth target too) and the two quarter-size bloom targets have
+// one framebuffer each. The post-process writes into the window.
 // - Create (context current) builds them at the given size. Each colour target is first
 //   tried alone: one that cannot be rendered to in its format is made in the four-channel
 //   float format of the same precision, with one line naming the target and that format.
 //   Every framebuffer is then checked; an incomplete one prints one line and the frame goes
 //   on (its draws land nowhere). Create leaves the window's framebuffer bound, so
 //   draws outside the frame (the splash) go to the window.
-// - Release deletes all five framebuffers and thirteen textures; Create after Release
+// - Release deletes all four framebuffers and twelve textures; Create after Release
 //   builds afresh. Both are no-ops on what does not exist.
-// - The Bind and Blur calls set sampler units on the program the caller has bound.
+// - The Bind and Blur calls set sampler units on the program the caller has bound;
+//   BindForPostProcess binds only the targets it reads, the caller the framebuffer.
 #include <functional>
 
 class ShaderProgram;
@@ -30,7 +32,6 @@ enum GBufferTarget : int
     GBUFFER_BLOOM0,
     GBUFFER_BLOOM1,
     GBUFFER_LIGHTING,
-    GBUFFER_POST,
     GBUFFER_DEPTH,
     GBUFFER_TARGET_COUNT,
 };
@@ -62,7 +63,6 @@ public:
     unsigned geometryFramebuffer = 0;
     unsigned lightingFramebuffer = 0;
     unsigned bloomFramebuffers[2] = {0, 0};
-    unsigned postFramebuffer = 0;
     unsigned textures[GBUFFER_TARGET_COUNT] = {};
     // Tests: a target for which this answers true is treated as not renderable in its format.
     std::function<bool(GBufferTarget target)> refuseFormat;

@@ -1,10 +1,10 @@
 #pragma once
 // LightBase: what the three light components share: the colours, their keys, and the upload
 // of the "base" members of their entry in the lighting program's arrays. An entry is named
-// by array, index and member ("PointLights[2].base.diffuse"); the frame passes each light
-// its pool index and uploads only indices within the array's capacity. A light whose
-// object is inactive keeps its entry: it uploads active 0 and black colours, and its shape
-// members as usual.
+// by array, index and member ("PointLights[2].base.diffuse"); the frame uploads only the
+// lights whose object is active, packed from index 0. A light uploaded while its object is
+// inactive writes active 0 and black colours, and its shape members as usual; an index
+// beyond the array's capacity sets nothing.
 // A light whose object carries a C_Billboard shows as that sprite: at Initialize the object's
 // C_Transform scale becomes (50, 50, 0) and the sprite takes the light's diffuse colour,
 // again at every Update, so colour changes made by other code show on it.
@@ -27,6 +27,8 @@ class LightBase : public Component
 public:
     using Component::Component;
 
+    bool OwnerActive() const;
+
     Vec3 ambient;                    // "ambient"
     Vec3 diffuse{0.5f, 0.5f, 0.5f};  // "diffuse"
     Vec3 specular{0.5f, 0.5f, 0.5f}; // "specular"
@@ -37,7 +39,6 @@ protected:
     static void WriteVec3(Json::Value& out, const char* key, const Vec3& value);
     // The billboard tie: the sprite's colour, and with resize the object's sprite scale.
     void TintBillboard(bool resize) const;
-    bool OwnerActive() const;
     Vec3 OwnerPosition() const; // The owner's C_Transform position; origin without one
     // "<array>[index].base.*": active, then the colours, black while inactive.
     void UploadBase(ShaderProgram& program, const char* array, int index, bool active) const;

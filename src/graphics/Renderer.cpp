@@ -74,11 +74,25 @@ void Renderer::InitGraphics()
     for (ShaderSlot slot : BUILD_ORDER)
     {
         const ShaderFiles files = ShaderFilesOf(slot);
-        Program(slot).Load(files.vertex, files.fragment);
+        if (slot == ShaderSlot::PostProcess) BuildPostProcess();
+        else Program(slot).Load(files.vertex, files.fragment);
     }
     CreateDummyTexture();
     gbuffer.Create(window->renderWidth, window->renderHeight);
 }
+
+void Renderer::BuildPostProcess()
+{
+    const ShaderFiles files = ShaderFilesOf(ShaderSlot::PostProcess);
+    std::string defines;
+    if (bloom) defines += "#define BLOOM\n";
+    if (lensFlare) defines += "#define LENS_FLARE\n";
+    if (motionBlur) defines += "#define MOTION_BLUR\n";
+    Program(ShaderSlot::PostProcess).Load(files.vertex, files.fragment, defines);
+    postSwitches = PostSwitches();
+}
+
+int Renderer::PostSwitches() const { return (bloom ? 1 : 0) | (lensFlare ? 2 : 0) | (motionBlur ? 4 : 0); }
 
 void Renderer::ReleaseGraphics()
 {

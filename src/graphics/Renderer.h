@@ -1,8 +1,9 @@
 #pragma once
 // Renderer: the asset registry (models, textures, fonts), the six shader programs, the
 // built-in objects of every level and the deferred frame (Renderer_frame.cpp): geometry into
-// the G-buffer, transparent and distortion draws, bloom, lighting with fog, post-process and
-// the interface pass, then the swap. The splash draws through the alpha program outside it.
+// the G-buffer, transparent and distortion draws, bloom, lighting with fog, post-process
+// straight into the window and the interface pass over it, then the swap. The splash draws through the alpha program
+// outside it.
 //
 // Frame: RenderFrame(dt) draws with the main camera from the component pools and the two
 // request lists (DrawRequests.h), which hold exactly the current update's requests. Without
@@ -62,9 +63,12 @@ public:
 
     static Renderer* Instance();
 
-    void InitGraphics();         // Once, after the window and its context exist
-    void LoadAllAssets();        // Every model and texture file of the asset tree, on loader threads
-    void FinishLoading();        // Waits for every loader, then uploads what is not yet uploaded
+    void InitGraphics();  // Once, after the window and its context exist
+    void LoadAllAssets(); // Every model and texture file of the asset tree, on loader threads
+    void FinishLoading(); // Waits for every loader, then uploads what is not yet uploaded
+    // Uploads records whose loads are done, one after another until seconds have passed
+    // (at least one when any is ready), so idle start-up frames do FinishLoading's work.
+    void UploadLoaded(double seconds);
     void CreateDefaultObjects(); // Screen, editor camera, frame counter and cursor objects
     void RenderFrame(float dt);  // Every pass of the frame, then the buffer swap
     // A start-up screen frame straight into the window: Begin clears it to black and binds
@@ -141,6 +145,8 @@ public:
     GBuffer gbuffer;
     // Tests: runs on the loader thread with the record's name before each queued load.
     std::function<void(const std::string& name)> beforeQueuedLoad;
+    // Benchmarks: runs after each pass of RenderFrame with the pass's name.
+    std::function<void(const char* pass)> afterPass;
     // Tests: loads the GL entry points in place of glewInit and gives its status.
     std::function<unsigned()> loadEntryPoints;
 
@@ -160,6 +166,12 @@ private:
     void LightingPass();
     void PostProcessPass();
     void UiPass();
+    void PassDone(const char* pass);
+    // The post-process program holds only the code of the effects switched on: the software
+    // renderer pays for a switched-off effect's code as if it ran. Built again when the
+    // switches change.
+    void BuildPostProcess();
+    int PostSwitches() const;
     void UpdateCursor();
     // The Screen quad over the whole render target with the bound program.
     void DrawScreenQuad(ShaderProgram& program);
@@ -167,6 +179,7 @@ private:
     void BindDummyMaterial();
     void CreateDummyTexture();
 
+    int postSwitches = -1;     // The switches the post-process program was built for
     unsigned dummyTexture = 0; // 1x1 white on the material units, so no draw samples a target
     Mat4 cameraProjection;     // The main camera's matrices for this frame (identity without one)
     Mat4 cameraView;

@@ -1,5 +1,6 @@
 // The renderer's asset tables: lookup by exact name, the loaders, the folder scan and the
 // join point.
+#include <chrono>
 #include <cstdio>
 
 #include "graphics/C_Mesh.h"
@@ -190,6 +191,31 @@ void Renderer::LoadAllAssets()
             if (scan.models) LoadModelAsync(file);
             else LoadTextureAsync(file);
         }
+    }
+}
+
+void Renderer::UploadLoaded(double seconds)
+{
+    if (!initialized) return;
+    const auto start = std::chrono::steady_clock::now();
+    bool first = true;
+    const auto timeLeft = [&start, &first, seconds] {
+        const bool left =
+            first || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds;
+        first = false;
+        return left;
+    };
+    for (const std::unique_ptr<Scene>& model : models)
+    {
+        if (model->uploaded || loaders.Pending(model.get())) continue;
+        if (!timeLeft()) return;
+        CompleteModel(*model);
+    }
+    for (const std::unique_ptr<Texture>& texture : textures)
+    {
+        if (texture->uploaded || loaders.Pending(texture.get())) continue;
+        if (!timeLeft()) return;
+        CompleteTexture(*texture);
     }
 }
 

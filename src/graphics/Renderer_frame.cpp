@@ -53,14 +53,20 @@ constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
 constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion offset as value - 0.5
 
-// The pool's size as the count, then every light of the pool writes its own array entry.
+// Only the lights of active objects take array entries, packed from 0 in pool order: an
+// inactive light adds nothing, and each entry costs every lit pixel a round of the shader's
+// loop. So the pool may hold more lights than the arrays, as long as few are on at once.
 template <typename T>
 void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
 {
     ComponentPoolBase* pool = om.Pool(T::kType);
-    const int count = pool ? pool->Size() : 0;
+    int count = 0;
+    for (int i = 0; pool && i < pool->Size(); ++i)
+    {
+        const T& light = static_cast<const T&>(pool->At(i));
+        if (light.OwnerActive()) light.UploadUniforms(program, count++, view);
+    }
     program.SetInt(countName, count);
-    for (int i = 0; i < count; ++i) static_cast<T&>(pool->At(i)).UploadUniforms(program, i, view);
 }
 } // namespace
 
@@ -79,13 +85,15 @@ void Renderer::RenderFrame(float dt)
     glViewport(0, 0, gbuffer.width, gbuffer.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.geometryFramebuffer);
     glDrawBuffers(static_cast<GLsizei>(std::size(GEOMETRY_TARGETS)), GEOMETRY_TARGETS);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GeometryPass();
+    PassDone("geometry");
 
     glEnable(GL_BLEND);
     glDrawBuffer(ALPHA_TARGET);
     glClear(GL_COLOR_BUFFER_BIT);
     TransparentPass();
+    PassDone("transparent");
 
     glDisable(GL_BLEND);
     glDrawBuffer(DISTORTION_TARGET);
@@ -93,6 +101,7 @@ void Renderer::RenderFrame(float dt)
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     DistortionPass();
+    PassDone("distortion");
 
     if (bloom)
     {
@@ -100,13 +109,22 @@ void Renderer::RenderFrame(float dt)
         glUseProgram(program.programId);
         gbuffer.BlurBloom(program, [this, &program] { DrawScreenQuad(program); });
         glViewport(0, 0, gbuffer.width, gbuffer.height);
+        PassDone("bloom");
     }
     LightingPass();
-    PostProcessPass();
-
+    PassDone("lighting");
     if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
+    PostProcessPass();
+    PassDone("post");
     UiPass();
+    PassDone("ui");
     if (window) window->SwapBuffers();
+    PassDone("swap");
+}
+
+void Renderer::PassDone(const char* pass)
+{
+    if (afterPass) afterPass(pass);
 }
 
 // [SECTION] Passes
@@ -136,6 +154,10 @@ void Renderer::GeometryPass()
 {
     ShaderProgram& program = Program(ShaderSlot::Geometry);
     glUseProgram(program.programId);
+    // Every pixel drawn is marked, even by the draw-last meshes that leave no depth.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
     program.SetMat4("projMat", cameraProjection);
@@ -150,6 +172,7 @@ void Renderer::GeometryPass()
     glDisable(GL_DEPTH_TEST);
     C_Mesh::DrawOwners(drawLastObjects, program, camera);
     glEnable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
 }
 
 void Renderer::SetBillboardCamera(ShaderProgram& billboard)
@@ -230,7 +253,6 @@ void Renderer::LightingPass()
     program.SetFloat("fogNear", fog.fogNear);
     program.SetVec2("framePos", 0.0f, 0.0f);
     program.SetVec2("frameSize", 1.0f, 1.0f);
-    // Inactive lights count too: they keep their array entry and upload themselves as off.
     ObjectManager* om = ObjectManager::Instance();
     if (om)
     {
@@ -238,17 +260,26 @@ void Renderer::LightingPass()
         UploadLights<C_LightSpot>(*om, program, "SpotLightCount", cameraView);
         UploadLights<C_LightDirectional>(*om, program, "DirectionalLightCount", cameraView);
     }
+    // Only where a mesh was drawn: elsewhere the shader would give the cleared black.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     DrawScreenQuad(program);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::PostProcessPass()
 {
+    if (PostSwitches() != postSwitches) BuildPostProcess();
     ShaderProgram& program = Program(ShaderSlot::PostProcess);
     glUseProgram(program.programId);
+    // Straight into the window: its quad leaves the depth the Screen quad did, so interface
+    // quads below it stay hidden.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gbuffer.BindForPostProcess(program);
-    program.SetInt("bBloom", bloom ? 1 : 0);
-    program.SetInt("bLensFlare", lensFlare ? 1 : 0);
-    program.SetInt("bMotionBlur", motionBlur ? 1 : 0);
     program.SetFloat("rampValue", rampValue);
     program.SetFloat("inBlack", inBlack);
     program.SetFloat("inWhite", inWhite);
@@ -271,17 +302,18 @@ void Renderer::UiPass()
 {
     ShaderProgram& program = Program(ShaderSlot::Alpha);
     glUseProgram(program.programId);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SortUiItems(uiItems);
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
     glEnable(GL_BLEND);
     for (const UiDrawItem& item : uiItems)
     {
+        // The Screen quad's picture is in the window already.
+        if (item.object == screenObject) continue;
         const GameObject* object = om->GetObject(item.object);
         C_UI* ui = om->GetComponentOf<C_UI>(item.object);
-        if (object && object->active && ui) ui->Draw();
+        // A quad faded out entirely shows nothing, but would still shade every pixel it covers.
+        if (object && object->active && ui && ui->alpha > 0.0f) ui->Draw();
     }
     glDisable(GL_BLEND);
 }
@@ -370,9 +402,4 @@ void Renderer::Resize()
     if (!initialized || !window || window->renderWidth <= 0 || window->renderHeight <= 0) return;
     gbuffer.Release();
     gbuffer.Create(window->renderWidth, window->renderHeight);
-    if (C_UI* screen = om ? om->GetComponentOf<C_UI>(screenObject) : nullptr)
-    {
-        screen->textureId = gbuffer.Texture(GBUFFER_POST);
-        screen->textureIndex = RegisterTextureId(screen->textureId);
-    }
 }

@@ -36,9 +36,14 @@ std::string InfoLog(GLuint id, GetParameter getParameter, GetLog getLog)
     return log;
 }
 
-GLuint CompileShader(GLenum kind, const std::string& file)
+GLuint CompileShader(GLenum kind, const std::string& file, const std::string& defines)
 {
-    const std::string source = ReadShaderFile(file);
+    std::string source = ReadShaderFile(file);
+    if (!defines.empty())
+    {
+        const size_t versionEnd = source.find('\n');
+        source.insert(versionEnd == std::string::npos ? source.size() : versionEnd + 1, defines);
+    }
     const GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -53,12 +58,12 @@ GLuint CompileShader(GLenum kind, const std::string& file)
 
 ShaderFiles ShaderFilesOf(ShaderSlot slot) { return SLOT_FILES[static_cast<int>(slot)]; }
 
-void ShaderProgram::Load(const std::string& vertexFile, const std::string& fragmentFile)
+void ShaderProgram::Load(const std::string& vertexFile, const std::string& fragmentFile, const std::string& defines)
 {
     Release();
     programId = glCreateProgram();
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexFile);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentFile);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexFile, "");
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentFile, defines);
     glAttachShader(programId, vertex);
     glAttachShader(programId, fragment);
     glLinkProgram(programId);

@@ -41,8 +41,9 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // Builds the program from two files of the shader folder.
-    void Load(const std::string& vertexFile, const std::string& fragmentFile);
+    // Builds the program from two files of the shader folder; defines (whole "#define" lines)
+    // go into the fragment source after its version line.
+    void Load(const std::string& vertexFile, const std::string& fragmentFile, const std::string& defines = "");
     int GetUniformLocation(const std::string& name) override;
     // Values at the name's location in this program, which the caller has bound; a name
     // the program lacks sets nothing. Matrices go column-major, as Mat4 holds them.

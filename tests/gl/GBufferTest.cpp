@@ -26,19 +26,18 @@ struct Expected
 };
 
 const Expected TARGETS[] = {
-    {GBUFFER_DIFFUSE, GL_RGB32F, WIDTH, HEIGHT},
+    {GBUFFER_DIFFUSE, GL_RGB16F, WIDTH, HEIGHT},
     {GBUFFER_POSITION, GL_RGB32F, WIDTH, HEIGHT},
-    {GBUFFER_NORMAL, GL_RGB32F, WIDTH, HEIGHT},
-    {GBUFFER_EMISSIVE, GL_RGB32F, WIDTH, HEIGHT},
-    {GBUFFER_MOTION, GL_RGB32F, WIDTH, HEIGHT},
-    {GBUFFER_DATA, GL_RGB32F, WIDTH, HEIGHT},
+    {GBUFFER_NORMAL, GL_RGB16F, WIDTH, HEIGHT},
+    {GBUFFER_EMISSIVE, GL_RGB16F, WIDTH, HEIGHT},
+    {GBUFFER_MOTION, GL_RGB16F, WIDTH, HEIGHT},
+    {GBUFFER_DATA, GL_RGB16F, WIDTH, HEIGHT},
     {GBUFFER_ALPHA, GL_RGBA, WIDTH, HEIGHT},
     {GBUFFER_DISTORTION, GL_RGBA, WIDTH, HEIGHT},
     {GBUFFER_BLOOM0, GL_RGB16F, WIDTH / 4, HEIGHT / 4},
     {GBUFFER_BLOOM1, GL_RGB16F, WIDTH / 4, HEIGHT / 4},
     {GBUFFER_LIGHTING, GL_RGBA, WIDTH, HEIGHT},
-    {GBUFFER_POST, GL_RGBA, WIDTH, HEIGHT},
-    {GBUFFER_DEPTH, GL_DEPTH_COMPONENT32F, WIDTH, HEIGHT},
+    {GBUFFER_DEPTH, GL_DEPTH32F_STENCIL8, WIDTH, HEIGHT},
 };
 
 GLint Level0(GLuint texture, GLenum parameter)
@@ -79,8 +78,7 @@ protected:
     void ExpectComplete()
     {
         const GLuint framebuffers[] = {buffer.geometryFramebuffer, buffer.lightingFramebuffer,
-                                       buffer.bloomFramebuffers[0], buffer.bloomFramebuffers[1],
-                                       buffer.postFramebuffer};
+                                       buffer.bloomFramebuffers[0], buffer.bloomFramebuffers[1]};
         for (GLuint framebuffer : framebuffers)
         {
             EXPECT_NE(framebuffer, 0u);
@@ -94,7 +92,7 @@ protected:
 };
 } // namespace
 
-TEST_F(GBufferGl, FiveCompleteFramebuffersWithTheTargetsFormats)
+TEST_F(GBufferGl, FourCompleteFramebuffersWithTheTargetsFormats)
 {
     buffer.Create(WIDTH, HEIGHT);
     ExpectComplete();
@@ -124,11 +122,11 @@ TEST_F(GBufferGl, RefusedFormatFallsBackToFourFloatChannels)
     buffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_NORMAL || t == GBUFFER_BLOOM1; };
     buffer.Create(WIDTH, HEIGHT);
     ExpectComplete();
-    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_NORMAL), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA32F);
+    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_NORMAL), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA16F);
     EXPECT_EQ(Level0(buffer.Texture(GBUFFER_BLOOM1), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA16F);
-    EXPECT_EQ(buffer.InternalFormat(GBUFFER_NORMAL), GL_RGBA32F);
-    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_DIFFUSE), GL_TEXTURE_INTERNAL_FORMAT), GL_RGB32F);
-    EXPECT_EQ(lines, (std::vector<std::string>{"GBuffer : normal target cannot be rendered to, using GL_RGBA32F",
+    EXPECT_EQ(buffer.InternalFormat(GBUFFER_NORMAL), GL_RGBA16F);
+    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_DIFFUSE), GL_TEXTURE_INTERNAL_FORMAT), GL_RGB16F);
+    EXPECT_EQ(lines, (std::vector<std::string>{"GBuffer : normal target cannot be rendered to, using GL_RGBA16F",
                                                "GBuffer : bloom 1 target cannot be rendered to, using GL_RGBA16F"}));
 }
 
@@ -137,11 +135,11 @@ TEST_F(GBufferGl, ReleaseThenCreateBuildsAfreshAtTheNewSize)
     buffer.Create(WIDTH, HEIGHT);
     buffer.Release();
     EXPECT_FALSE(buffer.Exists());
-    EXPECT_EQ(buffer.Texture(GBUFFER_POST), 0u);
+    EXPECT_EQ(buffer.Texture(GBUFFER_LIGHTING), 0u);
     buffer.Release();
     buffer.Create(40, 20);
     ExpectComplete();
-    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_POST), GL_TEXTURE_WIDTH), 40);
+    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_LIGHTING), GL_TEXTURE_WIDTH), 40);
     EXPECT_EQ(Level0(buffer.Texture(GBUFFER_BLOOM0), GL_TEXTURE_WIDTH), 10);
     EXPECT_EQ(Level0(buffer.Texture(GBUFFER_BLOOM0), GL_TEXTURE_HEIGHT), 5);
     GLint bound = -1;

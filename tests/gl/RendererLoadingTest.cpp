@@ -1,7 +1,8 @@
 // Start-up loading on a real GL context (Xvfb, Mesa's software renderer): the folder scan
 // loads every generated model and texture on loader threads, a bounded number at once;
 // FinishLoading uploads them all; handles come out the same every run; and a synchronous
-// load of a record whose loader is still busy waits for it and uploads it.
+// load of a record whose loader is still busy waits for it and uploads it; the idle
+// uploads of the splash take finished loads before FinishLoading.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -184,5 +185,38 @@ TEST_F(RendererLoadingTest, SynchronousLoadOfABusyRecordWaitsForItAndUploads)
         opener.join();
     }
     renderer.FinishLoading();
+    renderer.ReleaseGraphics();
+}
+
+// The splash's idle time: finished loads are uploaded before FinishLoading, one at least per
+// call however short its time, and the queued ones stay with their loaders meanwhile.
+TEST_F(RendererLoadingTest, UploadLoadedUploadsFinishedLoadsBeforeFinishLoading)
+{
+    Renderer renderer;
+    renderer.InitGraphics();
+    ASSERT_TRUE(renderer.IsInitialized());
+    renderer.LoadAllAssets();
+    const auto Uploaded = [&renderer] {
+        int count = 0;
+        for (int i = 0; i < renderer.TextureCount(); ++i) count += renderer.TextureAt(i)->uploaded;
+        for (int i = 0; i < renderer.ModelCount(); ++i) count += renderer.Model(i)->uploaded;
+        return count;
+    };
+    const int total = renderer.TextureCount() + renderer.ModelCount();
+    ASSERT_GT(total, 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int previous = 0;
+    while (Uploaded() < total && std::chrono::steady_clock::now() < deadline)
+    {
+        renderer.UploadLoaded(0.0);
+        const int now = Uploaded();
+        EXPECT_LE(now, previous + 1) << "no time left, yet more than one record uploaded";
+        if (now == previous) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        previous = now;
+    }
+    EXPECT_EQ(Uploaded(), total);
+    for (int i = 0; i < renderer.TextureCount(); ++i) EXPECT_NE(renderer.TextureAt(i)->glTexture, 0u);
+    renderer.FinishLoading();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     renderer.ReleaseGraphics();
 }

@@ -1,8 +1,9 @@
 // The deferred frame on a real context (Xvfb, Mesa's software renderer), at a small render
 // size with the real shaders and built-in objects: unlit meshes reach the window through
 // every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
-// draw, bloom ends in bloom 0, a refused format still gives a picture, and after Resize the
-// Screen quad shows the new post-process target.
+// draw, the post-process holds the code of the switched-on effects only, bloom ends in
+// bloom 0, a refused format still gives a picture, and after Resize the picture at the new
+// render size fills the window.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -16,8 +17,8 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "game/C_UI.h"
 #include "graphics/C_Camera.h"
+#include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
@@ -96,7 +97,7 @@ protected:
             objects.AddComponent(objects.CreateObject("Light", "", "", "", ""), type, Json::Value(), Json::Value());
     }
 
-    // Loads and starts everything, then draws a frame with the Screen quad requested.
+    // Loads and starts everything, then draws a frame.
     void Frame()
     {
         objects.LoadAll();
@@ -112,8 +113,6 @@ protected:
             renderer.GetMainCamera()->Update(1.0f / 60.0f);
         }
         renderer.ClearUiList();
-        const C_Transform* screen = objects.GetComponentOf<C_Transform>(renderer.screenObject);
-        renderer.uiItems.push_back({renderer.screenObject, screen->position});
         renderer.RenderFrame(1.0f / 60.0f);
     }
 
@@ -201,6 +200,53 @@ TEST_F(RendererFrame, MoreLightsThanTheArraysHoldStillDraw)
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 }
 
+// Forty lights whose objects are off, then one red lamp in front of a lit white cube: the
+// lamp lights it though its pool index is past the arrays' 32 entries.
+TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
+{
+    Start();
+    const int cube = AddCube(Vec3(1, 1, 1), 20.0f, 4.0f, false);
+    objects.GetComponentOf<C_Mesh>(cube)->config["noLighting"] = false;
+    AddEmpty(CT_LightPoint, 40);
+    for (int i = 0; i < objects.ObjectCount(); ++i)
+    {
+        if (objects.GetComponentOf<C_LightPoint>(i)) objects.GetObject(i)->active = false;
+    }
+    const int lamp = objects.CreateObject("Lamp", "", "", "", "");
+    Json::Value at;
+    for (float v : {0.0f, 0.0f, -305.0f}) at["position"].append(v);
+    Json::Value red;
+    for (float v : {1.0f, 0.0f, 0.0f}) red["diffuse"].append(v);
+    for (int i = 0; i < 3; ++i) red["specular"].append(0.0f);
+    objects.AddComponent(lamp, CT_Transform, at, at);
+    objects.AddComponent(lamp, CT_LightPoint, red, red);
+    Frame();
+    ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
+    GLint count = -1;
+    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
+    EXPECT_EQ(count, 1);
+    const Pixel lit = WindowPixel(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(lit.r, 100);
+    EXPECT_LT(lit.g, 60);
+}
+
+TEST_F(RendererFrame, PostProcessHoldsOnlyTheEffectsSwitchedOn)
+{
+    Start();
+    AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
+    Frame();
+    ShaderProgram& post = renderer.Program(ShaderSlot::PostProcess);
+    EXPECT_NE(post.GetUniformLocation("texMotion"), -1);
+    EXPECT_NE(post.GetUniformLocation("texLensstar"), -1);
+    renderer.motionBlur = false;
+    renderer.lensFlare = false;
+    renderer.RenderFrame(1.0f / 60.0f);
+    EXPECT_EQ(post.GetUniformLocation("texMotion"), -1);
+    EXPECT_EQ(post.GetUniformLocation("texLensstar"), -1);
+    EXPECT_NE(post.GetUniformLocation("texBloom"), -1);
+    EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
 TEST_F(RendererFrame, BloomEndsInBloomZero)
 {
     Start();
@@ -220,36 +266,30 @@ TEST_F(RendererFrame, RefusedFormatStillGivesAPicture)
 {
     renderer.gbuffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_DIFFUSE; };
     Start();
-    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_DIFFUSE), GL_RGBA32F);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GBuffer : diffuse target cannot be rendered to, using GL_RGBA32F"),
+    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_DIFFUSE), GL_RGBA16F);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "GBuffer : diffuse target cannot be rendered to, using GL_RGBA16F"),
               lines.end());
     AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
     Frame();
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 }
 
-TEST_F(RendererFrame, ScreenQuadShowsTheNewPostTargetAfterResize)
+TEST_F(RendererFrame, PictureFillsTheWindowAfterResize)
 {
     Start();
     AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
     gl.window.renderWidth = WIDTH / 2;
     gl.window.renderHeight = HEIGHT / 2;
     renderer.Resize();
-    const C_UI* screen = objects.GetComponentOf<C_UI>(renderer.screenObject);
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->textureId, renderer.gbuffer.Texture(GBUFFER_POST));
-    EXPECT_EQ(renderer.TextureAt(screen->textureIndex)->glTexture, screen->textureId);
     EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
     Frame();
     // Half the render size, stretched over the whole window.
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 
-    // A zero-size (minimised) window keeps the targets and the Screen quad's texture.
-    const unsigned shown = screen->textureId;
+    // A zero-size (minimised) window keeps the targets.
     gl.window.renderWidth = 0;
     renderer.Resize();
     EXPECT_EQ(renderer.gbuffer.width, WIDTH / 2);
-    EXPECT_EQ(screen->textureId, shown);
     EXPECT_EQ(
         std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("GBuffer", 0) == 0; }), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

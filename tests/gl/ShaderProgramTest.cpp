@@ -74,9 +74,9 @@ const std::vector<ProgramInterface> INTERFACES = {
      {"screensize", "viewProjMat", "camRight", "camUp", "noCorrection", "position", "size", "fixedscale", "color",
       "alpha", "sinr", "cosr", "noTexture", "diffuseTexture", "framePos", "frameSize"}},
     {ShaderSlot::PostProcess,
-     {"texRamp",     "texLensstar", "texEmissive", "texMotion",   "texAlpha",  "texDistort",      "texBloom",
-      "texLighting", "bBloom",      "bLensFlare",  "bMotionBlur", "rampValue", "inBlack",         "inWhite",
-      "inGamma",     "outBlack",    "outWhite",    "framePos",    "frameSize", "modelViewProjMat"}},
+     {"texRamp", "texLensstar", "texEmissive", "texMotion", "texAlpha", "texDistort", "texBloom", "texLighting",
+      "rampValue", "inBlack", "inWhite", "inGamma", "outBlack", "outWhite", "framePos", "frameSize",
+      "modelViewProjMat"}},
 };
 
 class ShaderProgramTest : public ::testing::Test
