@@ -210,10 +210,16 @@ e2e_fail() {
 }
 
 # Fails on a "not found" line in the log other than the missing saved game of the fresh
-# scratch home, then closes the window and fails unless the game exits with status 0.
-e2e_close_clean() {
-    local new_home_line='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' status
+# scratch home.
+e2e_no_missing() {
+    local new_home_line='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$'
     if grep 'not found' "$E2E_LOG" | grep -vqE "$new_home_line"; then e2e_fail "a 'not found' line in the log"; fi
+}
+
+# e2e_no_missing, then closes the window and fails unless the game exits with status 0.
+e2e_close_clean() {
+    local status
+    e2e_no_missing
     e2e_close_and_wait "$1"
     status=$?
     [ "$status" = 0 ] || e2e_fail "exit status $status"
@@ -272,4 +278,17 @@ e2e_probe() {
 # A field "name=value" of a state line.
 e2e_field() {
     tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
+}
+
+# Appends a key press to a tick-exact input script: down on the tick given, up two ticks later.
+e2e_tap() {
+    local script="$1" tick="$2" key="$3"
+    printf '%d key down %s\n%d key up %s\n' "$tick" "$key" $((tick + 2)) "$key" >>"$script"
+}
+
+# Fails unless the state line of the kind printed on the tick matches the pattern (grep -E).
+e2e_expect() {
+    local tick="$1" kind="$2" pattern="$3" line
+    line="$(e2e_probe "$tick" "$kind")"
+    grep -qE -- "$pattern" <<<"$line" || e2e_fail "$4 (tick $tick $kind: '$line')"
 }
