@@ -292,3 +292,20 @@ e2e_expect() {
     line="$(e2e_probe "$tick" "$kind")"
     grep -qE -- "$pattern" <<<"$line" || e2e_fail "$4 (tick $tick $kind: '$line')"
 }
+
+# Appends a chord to a tick-exact input script: its keys down on the tick given, up two ticks
+# later.
+e2e_chord() {
+    local script="$1" tick="$2" key
+    shift 2
+    for key in "$@"; do printf '%d key down %s\n' "$tick" "$key" >>"$script"; done
+    for key in "$@"; do printf '%d key up %s\n' $((tick + 2)) "$key" >>"$script"; done
+}
+
+# The ticks, among those probed, on which the state line of the kind first matched the
+# pattern (grep -E) after a tick on which it did not, one a line.
+e2e_turns() {
+    local kind="$1" pattern="$2"
+    sed -n "s/^probe \([0-9]*\) $kind /\1 /p" "$E2E_LOG" |
+        awk -v p="$pattern" '{ tick = $1; sub(/^[0-9]+ /, ""); now = $0 ~ p; if (now && !was) print tick; was = now }'
+}
