@@ -280,12 +280,6 @@ e2e_field() {
     tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
 }
 
-# Appends a key press to a tick-exact input script: down on the tick given, up two ticks later.
-e2e_tap() {
-    local script="$1" tick="$2" key="$3"
-    printf '%d key down %s\n%d key up %s\n' "$tick" "$key" $((tick + 2)) "$key" >>"$script"
-}
-
 # Fails unless the state line of the kind printed on the tick matches the pattern (grep -E).
 e2e_expect() {
     local tick="$1" kind="$2" pattern="$3" line
@@ -293,9 +287,9 @@ e2e_expect() {
     grep -qE -- "$pattern" <<<"$line" || e2e_fail "$4 (tick $tick $kind: '$line')"
 }
 
-# Appends a chord to a tick-exact input script: its keys down on the tick given, up two ticks
-# later.
-e2e_chord() {
+# Appends a press of the keys given (one, or a chord) to a tick-exact input script: down on
+# the tick given, up two ticks later.
+e2e_press() {
     local script="$1" tick="$2" key
     shift 2
     for key in "$@"; do printf '%d key down %s\n' "$tick" "$key" >>"$script"; done

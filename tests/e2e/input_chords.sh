@@ -18,7 +18,7 @@ cat >"$script" <<'TICKS'
 190 key up t
 190 key up ctrl
 TICKS
-e2e_chord "$script" 400 ctrl t
+e2e_press "$script" 400 ctrl t
 e2e_ticks "$launcher" MainMenu.json 420 "$script" || exit 1
 [ -e "$level/TEST.json" ] || e2e_fail "Ctrl+T wrote no TEST.json"
 grep -q '"vecReserved"' "$level/TEST.json" || e2e_fail "TEST.json holds no vecReserved"

@@ -17,25 +17,25 @@ saved_level() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).
 # The title's key opens the main menu a second later. The level's arrival keeps the input
 # locked for some 3.5 s after its start: the pause waits for its end.
 script="$E2E_HOME/menus.txt"
-e2e_tap "$script" 30 x
-e2e_tap "$script" 120 down
-e2e_tap "$script" 140 return # New Game
-e2e_tap "$script" 900 escape
-for tick in 920 940 960 980; do e2e_tap "$script" $tick down; done
-e2e_tap "$script" 1000 return # Quit
-e2e_tap "$script" 1040 return # Yes
-e2e_tap "$script" 1100 x
-for tick in 1180 1200 1220; do e2e_tap "$script" $tick down; done
-e2e_tap "$script" 1240 return # Options: full screen 0, resolution 1, quality 2, music down 3
-for tick in 1280 1300 1320; do e2e_tap "$script" $tick down; done
-e2e_tap "$script" 1340 return # Music -
-e2e_tap "$script" 1380 up
-e2e_tap "$script" 1400 return # Quality
-e2e_tap "$script" 1440 up
-e2e_tap "$script" 1460 up
-e2e_tap "$script" 1480 return # Full screen off: a full-screen window covers the screen
-e2e_tap "$script" 1520 down
-e2e_tap "$script" 1540 return # Resolution
+e2e_press "$script" 30 x
+e2e_press "$script" 120 down
+e2e_press "$script" 140 return # New Game
+e2e_press "$script" 900 escape
+for tick in 920 940 960 980; do e2e_press "$script" $tick down; done
+e2e_press "$script" 1000 return # Quit
+e2e_press "$script" 1040 return # Yes
+e2e_press "$script" 1100 x
+for tick in 1180 1200 1220; do e2e_press "$script" $tick down; done
+e2e_press "$script" 1240 return # Options: full screen 0, resolution 1, quality 2, music down 3
+for tick in 1280 1300 1320; do e2e_press "$script" $tick down; done
+e2e_press "$script" 1340 return # Music -
+e2e_press "$script" 1380 up
+e2e_press "$script" 1400 return # Quality
+e2e_press "$script" 1440 up
+e2e_press "$script" 1460 up
+e2e_press "$script" 1480 return # Full screen off: a full-screen window covers the screen
+e2e_press "$script" 1520 down
+e2e_press "$script" 1540 return # Resolution
 e2e_ticks "$launcher" MainMenu.json 1600 "$script" --probe-every 10 || exit 1
 e2e_no_missing
 
@@ -66,9 +66,9 @@ echo "PASS: the music bar and volume stepped, quality changed, the window resize
 
 echo '{ "CurrentLevel" : 1, "CurrentCP" : -1 }' >"$saved"
 script="$E2E_HOME/continue.txt"
-e2e_tap "$script" 30 x
-e2e_tap "$script" 120 return # Continue
-e2e_tap "$script" 900 escape
+e2e_press "$script" 30 x
+e2e_press "$script" 120 return # Continue
+e2e_press "$script" 900 escape
 e2e_ticks "$launcher" MainMenu.json 920 "$script" --probe 100,600,910 || exit 1
 e2e_no_missing
 e2e_expect 100 menu '^UI_Menu 0 ' "no main menu on the second run"

@@ -9,12 +9,12 @@ launcher="$(readlink -f "$3")"
 e2e_start_x
 
 script="$E2E_HOME/music.txt"
-e2e_tap "$script" 30 x
-for tick in 120 140 160; do e2e_tap "$script" $tick down; done
-e2e_tap "$script" 180 return # Options: down from full screen (0) goes 1, 2, 3 (Music -)
-for tick in 200 220 240; do e2e_tap "$script" $tick down; done
-e2e_tap "$script" 300 return
-e2e_tap "$script" 340 return
+e2e_press "$script" 30 x
+for tick in 120 140 160; do e2e_press "$script" $tick down; done
+e2e_press "$script" 180 return # Options: down from full screen (0) goes 1, 2, 3 (Music -)
+for tick in 200 220 240; do e2e_press "$script" $tick down; done
+e2e_press "$script" 300 return
+e2e_press "$script" 340 return
 e2e_ticks "$launcher" MainMenu.json 360 "$script" --probe 250,290,320,360 || exit 1
 
 e2e_expect 250 menu '^UI_Options 3 ' "the selection did not reach Music - on the options screen"

@@ -15,7 +15,7 @@ e2e_private_tree "$2"
 
 # The arrival locks the input for some 3.5 s after the start.
 script="$E2E_HOME/skips.txt"
-for tick in 400 460 520 580; do e2e_chord "$script" $tick ctrl shift t; done
+for tick in 400 460 520 580; do e2e_press "$script" $tick ctrl shift t; done
 e2e_ticks "$launcher" Level_MissionTest.json 1300 "$script" --probe-every 10 || exit 1
 e2e_expect 390 task '^0 Waypoint complete=0 failed=0 ' "the first task is not the waypoint after the arrival"
 ship_z="$(e2e_probe 390 ship | cut -d' ' -f3)"
