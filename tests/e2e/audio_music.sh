@@ -7,6 +7,10 @@
 # read from the sound file where it stood at the times measured, not by holding a key until
 # the sound shows its effect.
 set -u
+# A small screen, so that the software renderer keeps the menu above two frames a second on
+# a busy machine: below that a pass holds more than the 0.5 s of game time it may run, and
+# the game falls behind the clock these levels are measured by.
+E2E_SCREEN=640x360x24
 source "$(dirname "$0")/common.bash"
 game="$1"
 source "$(dirname "$0")/disk_audio.bash"
