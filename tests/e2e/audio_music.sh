@@ -14,7 +14,7 @@ E2E_SCREEN=640x360x24
 source "$(dirname "$0")/common.bash"
 game="$1"
 source "$(dirname "$0")/disk_audio.bash"
-# Above the menu ship's engine hum (about 0.003), far below the music (about 0.03).
+# Above the menu ship's engine hum (RMS about 0.003), far below the music (about 0.2).
 MUSIC_ONSET=0.008
 
 fail() {

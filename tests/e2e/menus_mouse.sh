@@ -47,7 +47,9 @@ id="$(e2e_wait_window)" || exit 1
 e2e_skip_splash "$id" || exit 1
 e2e_poll 100 0.1 title_up || fail "no title over the backdrop"
 e2e_poll 20 0.5 click_past_title || fail "no main menu after a click"
-[ "$(row_now)" = 0 ] || fail "the menu opened with row $(row_now) highlighted"
+# The backdrop's orange can cross the column while it re-forms, before the highlight shows.
+row_is() { [ "$(row_now)" = "$1" ]; }
+e2e_poll 50 0.2 row_is 0 || fail "the menu opened with row $(row_now) highlighted"
 e2e_poll 40 0.2 hover_row $OPTIONS_ROW || fail "the highlight did not follow the pointer to row $OPTIONS_ROW (at $(row_now))"
 e2e_poll 40 0.2 hover_row 1 || fail "the highlight did not follow the pointer back to row 1 (at $(row_now))"
 echo "PASS: a click passed the title and the highlight follows the pointer"
