@@ -210,10 +210,16 @@ e2e_fail() {
 }
 
 # Fails on a "not found" line in the log other than the missing saved game of the fresh
-# scratch home, then closes the window and fails unless the game exits with status 0.
-e2e_close_clean() {
-    local new_home_line='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' status
+# scratch home.
+e2e_no_missing() {
+    local new_home_line='^Error \| File : .*/Documents/Caldrune/Saved\.json not found$'
     if grep 'not found' "$E2E_LOG" | grep -vqE "$new_home_line"; then e2e_fail "a 'not found' line in the log"; fi
+}
+
+# e2e_no_missing, then closes the window and fails unless the game exits with status 0.
+e2e_close_clean() {
+    local status
+    e2e_no_missing
     e2e_close_and_wait "$1"
     status=$?
     [ "$status" = 0 ] || e2e_fail "exit status $status"
@@ -272,4 +278,28 @@ e2e_probe() {
 # A field "name=value" of a state line.
 e2e_field() {
     tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
+}
+
+# Fails unless the state line of the kind printed on the tick matches the pattern (grep -E).
+e2e_expect() {
+    local tick="$1" kind="$2" pattern="$3" line
+    line="$(e2e_probe "$tick" "$kind")"
+    grep -qE -- "$pattern" <<<"$line" || e2e_fail "$4 (tick $tick $kind: '$line')"
+}
+
+# Appends a press of the keys given (one, or a chord) to a tick-exact input script: down on
+# the tick given, up two ticks later.
+e2e_press() {
+    local script="$1" tick="$2" key
+    shift 2
+    for key in "$@"; do printf '%d key down %s\n' "$tick" "$key" >>"$script"; done
+    for key in "$@"; do printf '%d key up %s\n' $((tick + 2)) "$key" >>"$script"; done
+}
+
+# The ticks, among those probed, on which the state line of the kind first matched the
+# pattern (grep -E) after a tick on which it did not, one a line.
+e2e_turns() {
+    local kind="$1" pattern="$2"
+    sed -n "s/^probe \([0-9]*\) $kind /\1 /p" "$E2E_LOG" |
+        awk -v p="$pattern" '{ tick = $1; sub(/^[0-9]+ /, ""); now = $0 ~ p; if (now && !was) print tick; was = now }'
 }

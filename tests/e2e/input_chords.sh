@@ -1,32 +1,29 @@
 #!/usr/bin/env bash
-# The real game under Xvfb, on a private copy of the asset tree: after the splash is skipped,
-# each Ctrl+T press writes the pool sizes to "TEST.json" once, however long it is held (the
-# second write backs the first up into "Archive/"), and SIGTERM ends the game with status 0.
+# In the tick-exact mode on the main menu, on a private copy of the asset tree: each Ctrl+T
+# press writes the pool sizes to "TEST.json" once, however long it is held (the second write
+# backs the first up into "Archive/"), and the game ends with status 0.
 set -u
 source "$(dirname "$0")/common.bash"
-game="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-repo="$2"
+launcher="$(readlink -f "$3")"
 
 e2e_start_x
-e2e_private_tree "$repo"
+e2e_private_tree "$2"
 level="$E2E_TREE/assets/data/level"
-e2e_start_game "$game"
-id="$(e2e_wait_window)" || exit 1
-e2e_skip_splash "$id" || exit 1
-[ -e "$level/TEST.json" ] && { echo "FAIL: TEST.json written before any chord"; exit 1; }
-
-# Held on for a while after the write: a held chord must not write again.
-e2e_ctrl_t "$id" 1.5 || exit 1
-[ -e "$level/TEST.json" ] || { echo "FAIL: Ctrl+T wrote no TEST.json"; cat "$E2E_LOG"; exit 1; }
-grep -q '"vecReserved"' "$level/TEST.json" || { echo "FAIL: TEST.json holds no vecReserved"; exit 1; }
-archived() { ls "$level/Archive" 2>/dev/null | grep -c '^TEST'; }
-[ "$(archived)" = 0 ] || { echo "FAIL: a held Ctrl+T wrote more than once ($(archived) backups)"; exit 1; }
-[ "$(e2e_count_lines '^File created$')" = 1 ] || { echo "FAIL: a held Ctrl+T wrote more than once"; cat "$E2E_LOG"; exit 1; }
-
-e2e_ctrl_t "$id" || exit 1
-[ "$(archived)" = 1 ] || { echo "FAIL: the second press made $(archived) backups, want 1"; exit 1; }
-
-e2e_stop_and_wait
-status=$?
-[ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
-echo "PASS: one TEST.json write per Ctrl+T press, held or not; exit status 0 on SIGTERM"
+# The first press held for 1.5 s, the second tapped. Backups are named by the second, so
+# the second press comes more than a second after the first.
+script="$E2E_HOME/chords.txt"
+cat >"$script" <<'TICKS'
+100 key down ctrl
+100 key down t
+190 key up t
+190 key up ctrl
+TICKS
+e2e_press "$script" 400 ctrl t
+e2e_ticks "$launcher" MainMenu.json 420 "$script" || exit 1
+[ -e "$level/TEST.json" ] || e2e_fail "Ctrl+T wrote no TEST.json"
+grep -q '"vecReserved"' "$level/TEST.json" || e2e_fail "TEST.json holds no vecReserved"
+# A held press writing again would make more than two writes and more than one backup.
+[ "$(e2e_count_lines '^File created$')" = 2 ] || e2e_fail "two presses, one held, did not write exactly twice"
+backups="$(ls "$level/Archive" 2>/dev/null | grep -c '^TEST')"
+[ "$backups" = 1 ] || e2e_fail "the second press made $backups backups, want 1"
+echo "PASS: one TEST.json write per Ctrl+T press, held or not; exit status 0"

@@ -1,78 +1,78 @@
 #!/usr/bin/env bash
-# The menus in the real game, driven by keys. After the splash the title and its prompt show;
-# a held key brings the main menu with its first button in the warm highlight, and Down
-# moves the highlight. New Game flies to the first level, which "Saved.json" then names;
-# Escape there pauses with the pause column highlighted; Quit and Yes return to the title.
-# In the options a music step lowers the bar, quality relabels and, out of full screen, the
-# resolution toggle resizes the window. A second run continues the level a hand-written
-# "Saved.json" names, read back from the rewritten file. Both runs close with status 0. A
-# failing check keeps the window's picture as menus_failed.png beside the binary.
+# The menus in the tick-exact mode, driven by keys from the title. A key brings the main menu
+# with its first row selected, and Down moves the selection. New Game flies to the first
+# level, which "Saved.json" then names; Escape there pauses with the pause column at its
+# first row; Quit and Yes return to the title. In the options a music step lowers the bar
+# and the music volume, quality changes and, out of full screen, the resolution toggle
+# resizes the window. A second run continues the level a hand-written "Saved.json" names,
+# which is then rewritten. No "not found" line but the new home's missing save, and exit
+# status 0. The checks read the state lines of given ticks.
 set -u
 source "$(dirname "$0")/common.bash"
-source "$(dirname "$0")/menu.bash"
-game="$(readlink -f "$1")"
+launcher="$(readlink -f "$3")"
 e2e_start_x
-e2e_private_tree "$2"
+saved="$HOME/Documents/Caldrune/Saved.json"
+saved_level() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("CurrentLevel"))' "$saved" 2>/dev/null; }
 
-e2e_start_game "$game"
-id="$(e2e_wait_window)" || exit 1
-e2e_skip_splash "$id" || exit 1
-to_main_menu
-[ "$(row_now)" = 0 ] || fail "the menu opened with row $(row_now) highlighted"
-select_row 1
-echo "PASS: title, any key, the main menu and its highlight"
+# The title's key opens the main menu a second later. The level's arrival keeps the input
+# locked for some 3.5 s after its start: the pause waits for its end.
+script="$E2E_HOME/menus.txt"
+e2e_press "$script" 30 x
+e2e_press "$script" 120 down
+e2e_press "$script" 140 return # New Game
+e2e_press "$script" 900 escape
+for tick in 920 940 960 980; do e2e_press "$script" $tick down; done
+e2e_press "$script" 1000 return # Quit
+e2e_press "$script" 1040 return # Yes
+e2e_press "$script" 1100 x
+for tick in 1180 1200 1220; do e2e_press "$script" $tick down; done
+e2e_press "$script" 1240 return # Options: full screen 0, resolution 1, quality 2, music down 3
+for tick in 1280 1300 1320; do e2e_press "$script" $tick down; done
+e2e_press "$script" 1340 return # Music -
+e2e_press "$script" 1380 up
+e2e_press "$script" 1400 return # Quality
+e2e_press "$script" 1440 up
+e2e_press "$script" 1460 up
+e2e_press "$script" 1480 return # Full screen off: a full-screen window covers the screen
+e2e_press "$script" 1520 down
+e2e_press "$script" 1540 return # Resolution
+e2e_ticks "$launcher" MainMenu.json 1600 "$script" --probe-every 10 || exit 1
+e2e_no_missing
 
-e2e_poll 10 0.5 launch || fail "New Game left the menu up"
-e2e_poll 240 0.5 saved_names 0 || fail "\"Saved.json\" does not name the first level after New Game ($(saved_level))"
-e2e_poll 20 1 pause_game || fail "no pause menu after Escape"
-# Each step is checked on the screen: a loaded machine can miss a press while the pause
-# screen comes up.
-select_pause_row 4
-press Return
-e2e_poll 50 0.2 confirm_up || fail "Quit did not ask to confirm"
-press Return
-e2e_poll 300 0.1 title_up || fail "Quit and Yes did not return to the title"
+e2e_expect 20 menu '^UI_Begin ' "no title after the start"
+e2e_expect 100 menu '^UI_Menu 0 ' "a key did not open the main menu at its first row"
+e2e_expect 130 menu '^UI_Menu 1 ' "Down did not move the selection"
+echo "PASS: title, any key, the main menu and its selection"
+e2e_expect 600 menu 'level=Level_Tutorial\.json$' "New Game did not start the first level"
+[ "$(saved_level)" = 0 ] || e2e_fail "\"Saved.json\" does not name the first level after New Game ($(saved_level))"
+e2e_expect 910 menu '^UI_Pause 0 paused=1 ' "Escape did not pause"
+e2e_expect 990 menu '^UI_Pause 4 paused=1 ' "Down did not walk the pause column to Quit"
+e2e_expect 1020 menu '^UI_Confirmation ' "Quit did not ask to confirm"
+e2e_expect 1070 menu '^UI_Begin 0 paused=0 level=MainMenu\.json$' "Quit and Yes did not return to the title"
 echo "PASS: New Game reached the first level, paused, and quit back to the title"
 
-e2e_poll 20 0.5 open_menu || fail "no main menu after the title came back"
-select_row 3
-press Return
-# Options: full screen 0, resolution 1, quality 2, music down 3; the selection starts at 0.
-e2e_poll 40 0.1 options_up || fail "no options screen with its music bar"
-before="$(bar_lit)"
-for _ in 1 2 3; do press Down; done
-press Return
-bar_fell() { [ "$(bar_lit)" -lt $((before * 9 / 10)) ]; }
-e2e_poll 40 0.1 bar_fell || fail "the music bar did not step down ($before, now $(bar_lit))"
-label="$(colour bright $QUALITY_LABEL)"
-press Up
-press Return
-relabelled() { [ "$(colour bright $QUALITY_LABEL)" != "$label" ]; }
-e2e_poll 40 0.1 relabelled || fail "the quality label did not change"
-# Full screen (0) off first: a full-screen window covers the screen whatever the resolution.
-width() { xwininfo -id "$id" | sed -n 's/^ *Width: *//p'; }
-press Up
-press Up
-press Return
-press Down
-press Return
-resized() { [ "$(width)" = 640 ]; }
-e2e_poll 40 0.1 resized || fail "the resolution toggle left the window $(width) wide"
-echo "PASS: the music bar stepped, quality relabelled, the window resized"
-e2e_close_and_wait "$id"
-status=$?
-[ "$status" = 0 ] || e2e_fail "exit status $status after the options"
+e2e_expect 1170 menu '^UI_Menu 0 ' "no main menu after the title came back"
+e2e_expect 1230 menu '^UI_Menu 3 ' "Down did not reach Options"
+e2e_expect 1270 menu '^UI_Options 0 ' "Options did not open the options screen"
+e2e_expect 1330 menu '^UI_Options 3 ' "Down did not reach the music step"
+e2e_expect 1330 options 'musicbar=3 ' "the music bar did not start at its third step"
+e2e_expect 1360 options 'musicbar=2 ' "the music step did not lower the bar"
+e2e_expect 1360 volume '^music=0\.500 ' "the music step did not lower the music volume"
+quality="$(e2e_field "$(e2e_probe 1370 options)" quality)"
+e2e_expect 1420 options "quality=[^$quality] " "the quality toggle did not change the quality"
+e2e_expect 1500 options 'fullscreen=0 ' "full screen did not turn off"
+e2e_expect 1560 options 'window=640x' "the resolution toggle did not resize the window"
+echo "PASS: the music bar and volume stepped, quality changed, the window resized"
 
-echo '{ "CurrentLevel" : 1, "CurrentCP" : -1 }' >"$SAVED"
-rm -f "$E2E_LOG"
-e2e_start_game "$game"
-id="$(e2e_wait_window)" || exit 1
-e2e_skip_splash "$id" || exit 1
-e2e_poll 100 0.1 title_up || fail "no title on the second run"
-e2e_poll 20 0.5 open_menu || fail "no main menu on the second run"
-e2e_poll 10 0.5 launch || fail "Continue left the menu up"
-rewritten() { saved_names 1 && grep -q WeaponUnlock "$SAVED"; }
-e2e_poll 240 0.5 rewritten || fail "Continue did not resume the saved level ($(cat "$SAVED"))"
-e2e_poll 20 1 pause_game || fail "no pause menu in the continued level"
+echo '{ "CurrentLevel" : 1, "CurrentCP" : -1 }' >"$saved"
+script="$E2E_HOME/continue.txt"
+e2e_press "$script" 30 x
+e2e_press "$script" 120 return # Continue
+e2e_press "$script" 900 escape
+e2e_ticks "$launcher" MainMenu.json 920 "$script" --probe 100,600,910 || exit 1
+e2e_no_missing
+e2e_expect 100 menu '^UI_Menu 0 ' "no main menu on the second run"
+e2e_expect 600 menu 'level=Level_Rift\.json$' "Continue did not start the saved level"
+[ "$(saved_level)" = 1 ] && grep -q WeaponUnlock "$saved" || e2e_fail "Continue did not rewrite the saved level ($(cat "$saved"))"
+e2e_expect 910 menu '^UI_Pause 0 paused=1 ' "no pause menu in the continued level"
 echo "PASS: Continue resumed the saved level"
-e2e_close_clean "$id"

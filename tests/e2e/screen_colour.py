@@ -3,14 +3,15 @@
 of the rectangle belong to the class and their mean position (0 0 when none). Every second
 pixel of every second row is read, which is plenty for shapes tens of pixels across.
 
-usage: screen_colour.py WINDOW_ID CLASS [X0 Y0 X1 Y1]
+usage: screen_colour.py WINDOW_ID|FILE.png CLASS [X0 Y0 X1 Y1]
 CLASS: ship (the ship's yellow to orange), pillar (the flight test's green pillar), crosshair (white
 or red, as the crosshair shows over nothing and over a target), warm (fire, sparks, flares),
 cool (cyan to blue), red (the health bar's red, not orange or magenta), violet (the machine
 and shock-wave guns' shots), yellow (the spread gun's pellets, the energy bar), swirl (the
 singularity's violet), amber (the homing launcher's lock markers), rose (an attacking swarm's
 pale pink), bright (near white), grey (a neutralised turret) or blue (a converted turret).
-Without a rectangle, the whole window. With E2E_SHOT set, the rectangle read is also saved
+Without a rectangle, the whole window. A PNG file (8-bit RGB, as the tick-exact mode writes
+its screenshots) is read in place of a window. With E2E_SHOT set, the rectangle read is also saved
 there as a PNG picture.
 """
 import ctypes
@@ -98,6 +99,54 @@ def window_image(window, rect=None):
     return info.width, info.height, info.bytes_per_line, ctypes.string_at(info.data, info.bytes_per_line * info.height)
 
 
+def png_image(path, rect=None):
+    """The pixels of an 8-bit RGB PNG file in the form window_image gives."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(raw):
+        length, kind = struct.unpack(">I4s", raw[pos:pos + 8])
+        body = raw[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour != 2:
+                sys.exit("expected an 8-bit RGB picture")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    data, stride, rows, previous = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = data[y * (stride + 1)], bytearray(data[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = previous[i]
+            c = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(line)
+        previous = line
+    x0, y0, x1, y1 = rect or (0, 0, width, height)
+    out = bytearray()
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            r, g, b = rows[y][3 * x:3 * x + 3]
+            out += bytes((b, g, r, 0))
+    return x1 - x0, y1 - y0, (x1 - x0) * 4, bytes(out)
+
+
+def image(source, rect=None):
+    """The pixels of a window (its id) or of a PNG file (its path)."""
+    return png_image(source, rect) if source.endswith(".png") else window_image(int(source, 0), rect)
+
+
 def save_png(path, width, height, stride, data):
     def row(y):
         start = y * stride
@@ -118,10 +167,10 @@ def save_png(path, width, height, stride, data):
 
 
 def main():
-    window, kind = int(sys.argv[1], 0), sys.argv[2]
+    source, kind = sys.argv[1], sys.argv[2]
     rect = tuple(int(v) for v in sys.argv[3:7]) if len(sys.argv) >= 7 else None
     x0, y0 = rect[:2] if rect else (0, 0)
-    width, height, stride, data = window_image(window, rect)
+    width, height, stride, data = image(source, rect)
     count = sx = sy = 0
     for y in range(0, height, STEP):
         row = y * stride

@@ -247,6 +247,16 @@ void PrintVolumes(int tick, const AudioManager& audio)
                 playing);
 }
 
+// What the options screen steps and toggles: the two bars, the render quality and the window.
+void PrintOptions(int tick, const MenuManager& menus)
+{
+    const Window* window = Window::Instance();
+    std::printf("probe %d options musicbar=%d effectsbar=%d quality=%d fullscreen=%d window=%dx%d\n", tick,
+                menus.musicStep, menus.effectsStep, window ? static_cast<int>(window->quality) : -1,
+                window ? static_cast<int>(window->fullscreen) : -1, window ? window->windowWidth : 0,
+                window ? window->windowHeight : 0);
+}
+
 void PrintState(int tick, Application& app, const TickOptions& options)
 {
     PrintTask(tick, *app.missionManager);
@@ -254,6 +264,7 @@ void PrintState(int tick, Application& app, const TickOptions& options)
     std::printf("probe %d menu %s %d paused=%d level=%s\n", tick, app.menuManager->screen.c_str(),
                 app.menuManager->selection, app.paused ? 1 : 0, app.levelFile.c_str());
     PrintVolumes(tick, *app.audioManager);
+    PrintOptions(tick, *app.menuManager);
     for (const std::string& name : options.objects)
     {
         const GameObject* object = app.objectManager->FindObject(name);
