@@ -68,6 +68,7 @@ public:
     void Frame()
     {
         app->Update(DT);
+        app->Present();
         glFinish();
     }
 

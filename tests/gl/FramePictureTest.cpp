@@ -120,9 +120,8 @@ TEST_P(FramePicture, MatchesTheReference)
     for (int i = 0; i < FRAMES; ++i)
     {
         engine.clock.Advance(DT);
-        engine.app->Update(DT);
-        engine.app->UpdateFadeOut();
-        engine.app->UpdateFadeIn();
+        engine.app->Tick();
+        engine.app->Present();
     }
     const std::vector<unsigned char> frame = ReadWindow();
     const std::string path = FixturePath(GetParam().picture);
