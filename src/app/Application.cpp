@@ -192,6 +192,7 @@ void Application::StartUp()
     LoadLevel();
     StartLevel();
     frameTimer->frameSeconds = 0.0f;
+    frameTimer->Restart();
 }
 
 void Application::Shutdown()
@@ -232,23 +233,46 @@ bool Application::RunPass()
         if (currentState == APP_QUIT) return false;
         if (currentState == APP_FADE_RELOAD) fadeOutActive = true;
     }
-    if (!suspended)
+    const float step = frameTimer->MeasureStep();
+    frameTimer->pendingSeconds += step;
+    unpresentedSeconds += step;
+    const bool capped = suspended || (Window::Instance() ? Window::Instance()->frameCap : true);
+    if (capped && !frameTimer->TickDue())
     {
-        frameTimer->frameSeconds += frameTimer->MeasureStep();
-        const bool capped = Window::Instance() ? Window::Instance()->frameCap : true;
-        if (capped && frameTimer->frameSeconds < FRAME_TIME)
-        {
-            frameTimer->Rest(FRAME_TIME - frameTimer->frameSeconds);
-            return true;
-        }
-        Update(frameTimer->frameSeconds);
-        frameTimer->frameSeconds = 0.0f;
+        frameTimer->Rest(static_cast<float>(TICK_SECONDS - frameTimer->pendingSeconds));
+        return true;
     }
-    UpdateFadeOut();
-    UpdateFadeIn();
-    // Minimised or unfocused nothing is drawn: look at the messages about once a frame.
-    if (suspended) frameTimer->Rest(FRAME_TIME);
+    frameTimer->CapPending(MAX_TICKS_PER_PASS);
+    while (frameTimer->TickDue())
+    {
+        frameTimer->TakeTick();
+        if (Tick()) break;
+    }
+    // Minimised or unfocused nothing is drawn.
+    if (!suspended && drawing) Present();
     return true;
+}
+
+bool Application::Tick()
+{
+    frameTimer->frameSeconds = TICK_SECONDS;
+    if (!suspended) Update(TICK_SECONDS);
+    if (UpdateFadeOut())
+    {
+        // The new level starts from its own first tick: the load is no game time.
+        frameTimer->Restart();
+        return true;
+    }
+    UpdateFadeIn();
+    return false;
+}
+
+void Application::Present()
+{
+    Trace("Renderer::RenderFrame");
+    renderer->RenderFrame(unpresentedSeconds);
+    unpresentedSeconds = 0.0f;
+    editorGui->EndFrame();
 }
 
 void Application::CheckPoolSizeChord()
@@ -288,11 +312,8 @@ void Application::Update(float dt)
     }
     Trace("MenuManager::Update");
     menuManager->Update(dt);
-    Trace("Renderer::RenderFrame");
-    renderer->RenderFrame(dt);
     Trace("AudioManager::Update");
     audioManager->Update(dt);
-    editorGui->EndFrame();
 }
 
 // [SECTION] Levels
@@ -352,13 +373,15 @@ void Application::SetOverlayAlpha(float alpha)
     if (C_UI* ui = objectManager->GetComponentOf<C_UI>(overlayObject)) ui->alpha = alpha;
 }
 
-void Application::UpdateFadeOut()
+bool Application::UpdateFadeOut()
 {
-    if (!fadeOutActive) return;
+    if (!fadeOutActive) return false;
     const float a = fadeOutClock <= 0.0f ? 0.0f : fadeOutClock >= FADE_OUT_RAMP ? 1.0f : fadeOutClock / FADE_OUT_RAMP;
     SetOverlayAlpha(a);
-    fadeOutClock += frameTimer->MeasureStep();
-    if (fadeOutClock >= FADE_OUT_SWITCH) SwitchLevel();
+    fadeOutClock += TICK_SECONDS;
+    if (fadeOutClock < FADE_OUT_SWITCH) return false;
+    SwitchLevel();
+    return true;
 }
 
 void Application::SwitchLevel()
@@ -388,7 +411,7 @@ void Application::UpdateFadeIn()
                     : fadeInClock >= fadeInDuration ? 0.0f
                                                     : 1.0f - fadeInClock / fadeInDuration;
     SetOverlayAlpha(a);
-    fadeInClock += frameTimer->MeasureStep();
+    fadeInClock += TICK_SECONDS;
     if (fadeInClock < fadeInDuration) return;
     if (firstFadeIn)
     {

@@ -5,6 +5,13 @@
 // level half built or half cleared. Waiting for the frame cap, the loop sleeps until about
 // a millisecond before the frame is due and polls only that last part.
 //
+// Time: a pass banks the wall time since the last one and runs one Tick for every whole
+// TICK_SECONDS banked (at most MAX_TICKS_PER_PASS; a step over 0.5 s counts as one tick),
+// then one Present, which draws what the last tick left. At the 60 fps cap a pass runs
+// exactly one tick; a slow machine runs several ticks a pass and plays the same game.
+// Uncapped, every pass presents and ticks still follow the clock. Suspended, the ticks run
+// only the fades (so a level switch completes) and nothing is drawn.
+//
 // Services are created in a fixed order and deleted in exactly the reverse order; each is
 // reached through its own Instance() pointer.
 //
@@ -16,6 +23,7 @@
 #include <string>
 
 #include "core/ActionRegistry.h"
+#include "core/FrameTimer.h"
 #include "core/LevelNames.h"
 #include "platform/Platform.h"
 
@@ -56,11 +64,15 @@ public:
     static Application* Instance();
 
     void Run();            // Start-up, main loop, shutdown; returns once Quit is acted on
-    void Update(float dt); // One update of the whole game
-    void LoadLevel();      // Builds the level named by levelFile
-    void StartLevel();     // Starts what LoadLevel built
-    void ClearLevel();     // Every object and component of the level goes
-    void UpdateFadeOut();  // One step of the fade-out, ending in the level switch
+    void Update(float dt); // One update of the whole game but the drawing
+    // One tick: Update (unless suspended), then the fades; true when it switched the level,
+    // which ends the pass's ticks.
+    bool Tick();
+    void Present();       // The frame's drawing, of what the last tick left
+    void LoadLevel();     // Builds the level named by levelFile
+    void StartLevel();    // Starts what LoadLevel built
+    void ClearLevel();    // Every object and component of the level goes
+    bool UpdateFadeOut(); // One tick of the fade-out, ending in the level switch (then true)
     void UpdateFadeIn();
 
     // One pass of the main loop; false once Quit has been acted on. Run calls it in a loop.
@@ -87,6 +99,9 @@ public:
     std::string currentLayer;                // Layer file the layer loader started last
     std::string nextLevel;                   // Level chosen on the main menu or by the victory
     bool fadeInActive = true;                // The first level start fades in
+    // Passes present their frame. The tests' tick-exact mode clears it and presents only the
+    // ticks it is asked to picture.
+    bool drawing = true;
 
     std::unique_ptr<LevelManager> levelManager;
     std::unique_ptr<CollisionManager> collisionManager;
@@ -115,7 +130,8 @@ public:
     float fadeInDuration = 0.3f; // 0.4 from the end of the first fade-in on
     LevelScript levelScript;     // The running level's script, if any
 
-    static constexpr float FRAME_TIME = 1.0f / 60.0f; // Frame cap
+    static constexpr float FRAME_TIME = TICK_SECONDS; // Frame cap
+    static constexpr int MAX_TICKS_PER_PASS = 30;     // 0.5 s of game time: a longer gap is a hitch
     static constexpr float FADE_OUT_RAMP = 0.1f;      // Seconds to full cover
     static constexpr float FADE_OUT_SWITCH = 0.15f;   // Seconds until the level switch
     static constexpr float LATER_FADE_IN = 0.4f;      // Fade-ins after the first
@@ -126,7 +142,8 @@ private:
     void SwitchLevel();
     void CheckPoolSizeChord();
 
-    Platform platform;            // Clock, pump, pad and window handed in by the entry point
-    bool quitRequested = false;   // RequestQuit was called
-    bool poolDumpLatched = false; // The Ctrl+T press that was handled; cleared once T leaves Pressed
+    Platform platform;               // Clock, pump, pad and window handed in by the entry point
+    bool quitRequested = false;      // RequestQuit was called
+    bool poolDumpLatched = false;    // The Ctrl+T press that was handled; cleared once T leaves Pressed
+    float unpresentedSeconds = 0.0f; // Wall time since the last Present
 };

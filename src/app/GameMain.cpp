@@ -8,22 +8,22 @@
 #include "platform/Gamepad.h"
 #include "platform/NativeWindow.h"
 
-int RunGame(const std::function<void(Application&)>& beforeStart)
+int RunGame(const GameRun& run)
 {
     // Initialization: the Application with its services, then the window and its GL context.
-    SystemClock clock;
+    SystemClock systemClock;
     NativeWindow native;
     if (!native.InitVideo()) Console::Fatal("Caldrune needs a display to run.");
 
     SdlGamepad pad;
     Platform platform;
-    platform.clock = &clock;
+    platform.clock = run.clock ? run.clock : &systemClock;
     platform.pump = &native;
-    platform.pad = &pad;
+    platform.pad = run.pad ? run.pad : &pad;
     platform.cursor = &native;
 
     Application app(platform);
-    if (beforeStart) beforeStart(app);
+    if (run.beforeStart) run.beforeStart(app);
     Window window(&native);
     int screenW = 0, screenH = 0;
     window.ScreenSize(screenW, screenH);
@@ -34,7 +34,8 @@ int RunGame(const std::function<void(Application&)>& beforeStart)
     EditorGui::Instance()->Init(window.WindowHandle());
 
     // Main game loop, until the window is closed.
-    app.Run();
+    if (run.loop) run.loop(app);
+    else app.Run();
 
     // De-Initialization: the window, then (leaving this scope) the Application.
     window.Destroy();

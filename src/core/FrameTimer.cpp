@@ -1,5 +1,5 @@
-#include "core/FrameTimer.h"
 
+#include "core/FrameTimer.h"
 #include "platform/Clock.h"
 
 namespace
@@ -39,6 +39,18 @@ float FrameTimer::Elapsed()
 {
     if (!clock) return 0.0f;
     return static_cast<float>(clock->Counter() - lastCount) * secondsPerCount;
+}
+
+void FrameTimer::CapPending(int maxTicks)
+{
+    const double most = static_cast<double>(maxTicks) * TICK_SECONDS;
+    if (pendingSeconds > most) pendingSeconds = most;
+}
+
+void FrameTimer::Restart()
+{
+    if (clock) lastCount = clock->Counter();
+    pendingSeconds = 0.0;
 }
 
 void FrameTimer::Rest(float seconds)

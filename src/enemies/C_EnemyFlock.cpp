@@ -25,14 +25,11 @@
 namespace
 {
 constexpr const char* COMPONENT_KEY = "EnemyFlock";
-constexpr int MEMBERS_PER_BURST_SLOT = 5;   // One burst slot for every five members
-constexpr int REPICK_CHANCE = 5;            // A member re-picks its goal with a chance of 1 in this per frame
-constexpr int NEIGHBOUR_STRIDE = 15;        // Each member looks at every 15th slot from a random start
-constexpr float COLOUR_EASE_FRAMES = 30.0f; // Colours close 1/30 of the gap per 1/60 s
-constexpr float HEADING_EASE_FRAMES = 5.0f; // Headings close 1/5 of the gap per 1/60 s
-// The push is given per 1/60 s step: the body already multiplies it by the frame's steps, so a
-// push scaled by the frame's seconds as well would make a slow frame rate's swarm faster.
-constexpr float STEP_SECONDS = 1.0f / 60.0f;
+constexpr int MEMBERS_PER_BURST_SLOT = 5;      // One burst slot for every five members
+constexpr int REPICK_CHANCE = 5;               // A member re-picks its goal with a chance of 1 in this per frame
+constexpr int NEIGHBOUR_STRIDE = 15;           // Each member looks at every 15th slot from a random start
+constexpr float COLOUR_EASE_FRAMES = 30.0f;    // Colours close 1/30 of the gap per 1/60 s
+constexpr float HEADING_EASE_FRAMES = 5.0f;    // Headings close 1/5 of the gap per 1/60 s
 constexpr int LOUD_MEMBER_COUNT = 5;           // The loop sounds only above this many live members
 constexpr float LOOP_FADE_IN_DELAY = 1.5f;     // Seconds
 const Vec3 ATTACK_COLOUR(1.0f, 0.75f, 0.75f);  // Rose
@@ -242,7 +239,7 @@ void C_EnemyFlock::Update(float dt)
         if (Dot(fromSpawn, fromSpawn) < activeRange * activeRange) Attack(aim->position, dt, timeScale);
         else Patrol(m);
         EaseColours(m, attacking ? ATTACK_COLOUR : PATROL_COLOUR,
-                    std::clamp(dt * 60.0f / COLOUR_EASE_FRAMES, 0.0f, 1.0f));
+                    std::clamp(dt * TICKS_PER_SECOND / COLOUR_EASE_FRAMES, 0.0f, 1.0f));
     }
     Flock(m, dt, timeScale);
     EndIfOver(m);
@@ -303,7 +300,7 @@ void C_EnemyFlock::Attack(const Vec3& targetPosition, float dt, float timeScale)
     {
         if (!attacking) centre->position = targetPosition;
         const Vec3 chase = Normalized(targetPosition - centre->position);
-        centre->position += chase * (minVelocity * dt * 60.0f * timeScale);
+        centre->position += chase * (minVelocity * dt * TICKS_PER_SECOND * timeScale);
     }
     attacking = true;
     C_Sound* loop = om->GetComponentOf<C_Sound>(owner);
@@ -380,13 +377,15 @@ void C_EnemyFlock::Steer(const Members& m, int i, float dt, float timeScale)
     const Vec3 desired = Normalized(alignment) * alignmentFactor + Normalized(toGoal) * goalFactor +
                          Normalized(separation) * separationFactor + (centreEstimate - p) * cohesionFactor;
     const Vec3 h = Normalized(desired);
-    directions[at] += (h - directions[at]) * std::clamp(dt * 60.0f * timeScale / HEADING_EASE_FRAMES, 0.0f, 1.0f);
+    directions[at] +=
+        (h - directions[at]) * std::clamp(dt * TICKS_PER_SECOND * timeScale / HEADING_EASE_FRAMES, 0.0f, 1.0f);
     const float s = speeds[at];
     speeds[at] = s + accelerations[at];
     Vec3 push = h * s;
     if (!attacking) push *= patrolSpeed;
     if (speeds[at] > maxVelocity || speeds[at] < minVelocity) accelerations[at] = -accelerations[at];
-    m.bodies->bodies[at].force = push * (STEP_SECONDS * timeScale);
+    // The push is one tick's: the body applies it over exactly that tick.
+    m.bodies->bodies[at].force = push * (TICK_SECONDS * timeScale);
     m.records->instances[at].rotation = DirectionToEuler(directions[at]);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
@@ -65,7 +66,7 @@ void C_WarpObjects::Update(float dt)
     C_Transform* ship = ObjectManager::Instance()->GetComponentOf<C_Transform>(shipObject);
     if (!ship || EnemiesPaused()) return;
     const Vec3 forward = ship->axisZ.Normalize();
-    const float growth = std::clamp(dt * 60.0f / GROWTH_UPDATES, 0.0f, 1.0f);
+    const float growth = std::clamp(dt * TICKS_PER_SECOND / GROWTH_UPDATES, 0.0f, 1.0f);
     C_TransformInstance* records = RecordsOf(owner);
     for (int i = 0; i < Count(); ++i)
     {

@@ -4,6 +4,7 @@
 
 #include "core/C_Transform.h"
 #include "core/Console.h"
+#include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr float FRAMES_PER_SECOND = 60.0f; // animationSpeed counts frames per 1/60 s
 // Sampler and no-texture uniforms of the four material slots, in TextureSlot order.
 constexpr const char* NO_TEXTURE_UNIFORMS[4] = {"noDiffuse", "noSpecular", "noEmissive", "noNormal"};
 
@@ -138,7 +138,7 @@ void C_Mesh::Update(float dt)
     if (animationName.empty()) return;
     previousAnimationName = animationName;
     previousAnimationTime = animationTime;
-    const float step = animationSpeed * dt * FRAMES_PER_SECOND;
+    const float step = animationSpeed * dt * TICKS_PER_SECOND; // animationSpeed counts frames per tick
     const auto duration = static_cast<float>(AnimationDuration(animationName));
     if (animationReverse) StepReverse(step, duration);
     else StepForward(step, duration);

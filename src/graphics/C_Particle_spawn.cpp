@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/C_Mount.h"
+#include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr float STEPS_PER_SECOND = 60.0f; // Speeds count distance per 1/60 s
 constexpr int SHAPE_BOX = 1;
 constexpr int SHAPE_SPHERE = 2;
 
@@ -81,7 +81,7 @@ void C_Particle::SpawnParticle(int index, const ChildRecords& child)
     if (!reverse) return;
     // Start where the path at the start speed would end and run it backwards; the instance
     // and colour records take the exchanged values at the first step, in this same frame.
-    instance.position += particle.moveDirection * particle.speedStart * STEPS_PER_SECOND * particle.lifetime;
+    instance.position += particle.moveDirection * particle.speedStart * TICKS_PER_SECOND * particle.lifetime;
     particle.speedStart = -particle.speedStart;
     particle.speedEnd = -particle.speedEnd;
     std::swap(particle.rotationStart, particle.rotationEnd);

@@ -1,8 +1,9 @@
 #include "graphics/ParticleRecord.h"
 
+#include "core/FrameTimer.h"
+
 namespace
 {
-constexpr float STEPS_PER_SECOND = 60.0f; // Speeds count distance per 1/60 s
 } // namespace
 
 void StepParticle(ParticleRecord& particle, InstanceTransform& instance, InstanceColor& color,
@@ -20,7 +21,7 @@ void StepParticle(ParticleRecord& particle, InstanceTransform& instance, Instanc
     color.alpha = EaseValue(type, particle.alphaStart, particle.alphaEnd, age, life);
 
     const Vec3 displacement = (particle.inheritedVelocity + particle.moveDirection * speed) * context.dt *
-                              STEPS_PER_SECOND * context.timeScale;
+                              TICKS_PER_SECOND * context.timeScale;
     if (context.follow)
     {
         particle.localOffset += displacement;

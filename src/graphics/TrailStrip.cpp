@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 
 namespace
 {
-constexpr float TAPER_STEPS_PER_SECOND = 60.0f; // taper is the share kept per 1/60 s
-constexpr float STRIP_V_NEAR = 0.1f;            // The two texture rows a strip alternates between
+constexpr float STRIP_V_NEAR = 0.1f; // The two texture rows a strip alternates between
 constexpr float STRIP_V_FAR = 0.9f;
 const Vec3 STRIP_NORMAL(1.0f, 0.0f, 0.0f); // Unlit ribbons: any fixed normal will do
 
@@ -77,7 +77,8 @@ bool AdvanceSampleTimer(float& timer, float interval, float scaledDt)
 
 float TaperFactor(float taper, float scaledDt)
 {
-    const float factor = 1.0f - scaledDt * TAPER_STEPS_PER_SECOND * (1.0f - taper);
+    // taper is the share kept per tick.
+    const float factor = 1.0f - scaledDt * TICKS_PER_SECOND * (1.0f - taper);
     // Written so that NaN also lands on 0.
     return factor > 0.0f ? std::min(factor, 1.0f) : 0.0f;
 }

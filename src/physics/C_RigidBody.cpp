@@ -17,24 +17,10 @@
 
 namespace
 {
-// Velocities and forces are per step of the game's 60 steps per second.
-constexpr float STEPS_PER_SECOND = 60.0f;
-// Pieces of one step cover frames up to the frame timer's longest (0.5 s); a longer frame is
-// cut into this many longer pieces, which the drag clamp keeps stable.
-constexpr int MAX_PIECES = static_cast<int>(FrameTimer::MAX_STEP * STEPS_PER_SECOND);
-// A frame at most this far past one step (float rounding of 60 * dt) is still one piece.
-constexpr float PIECE_SLACK = 1e-3f;
 // Serialize leaves out a setting this close to the prototype's.
 constexpr float SERIALIZE_TOLERANCE = 1e-4f;
 // Both settings default to 1; a prototype without a setting holds the default.
 constexpr float SETTING_DEFAULT = 1.0f;
-
-int PieceCount(float steps)
-{
-    const float pieces = std::ceil(steps - PIECE_SLACK);
-    if (!(pieces > 1.0f)) return 1;
-    return pieces < static_cast<float>(MAX_PIECES) ? static_cast<int>(pieces) : MAX_PIECES;
-}
 
 // The owner's transform axis, or zero on an object without a transform.
 Vec3 TransformAxis(int owner, Vec3 C_Transform::*axis)
@@ -55,20 +41,14 @@ float PrototypeValue(const Json::Value& prototype, const char* key)
 BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, float mass, float drag, float timeScale,
                   float dt)
 {
-    const float steps = STEPS_PER_SECOND * dt;
-    const int pieces = PieceCount(steps);
-    const float pieceSteps = steps / static_cast<float>(pieces);
+    const float steps = TICKS_PER_SECOND * dt;
     const Vec3 push = force / mass - opposingForce / mass;
-    // Drag can take at most the whole velocity within a piece.
-    const float velocityKept = 1.0f - std::clamp(drag * pieceSteps, 0.0f, 1.0f);
+    // Drag can take at most the whole velocity.
+    const float velocityKept = 1.0f - std::clamp(drag * steps, 0.0f, 1.0f);
     BodyStep step;
-    for (int i = 0; i < pieces; ++i)
-    {
-        step.acceleration = push - velocity * drag;
-        velocity = velocity * velocityKept + push * pieceSteps;
-        step.displacement += velocity * (pieceSteps * timeScale);
-    }
-    step.velocity = velocity;
+    step.acceleration = push - velocity * drag;
+    step.velocity = velocity * velocityKept + push * steps;
+    step.displacement = step.velocity * (steps * timeScale);
     return step;
 }
 

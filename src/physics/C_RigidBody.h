@@ -2,19 +2,18 @@
 // C_RigidBody: component type 53, key "RigidBody" in data files. Moves one object by a
 // velocity driven by forces.
 //
-// Units: velocity, forces and accelerations are per 1/60 s step; each frame scales them by
-// 60 * dt, so motion does not depend on the frame rate. Gameplay code and the colliders add
+// Units: velocity, forces and accelerations are per tick (TICK_SECONDS); an update scales
+// them by dt / TICK_SECONDS, which the main loop's fixed tick makes 1. Gameplay code and the colliders add
 // forces (and set velocity or timeScale) during the Update pass; the body integrates in its
 // own Update (type 53, after the colliders) and clears force, opposingForce and timeScale in
 // LateUpdate. A force added by a component of a higher type id is cleared before it acts.
 // While the game is paused nothing moves and nothing is cleared, so forces add up and act
 // in the first frame after the pause. Inactive objects are skipped by both passes.
 //
-// One frame at 60 fps is one step: v += force / mass - v * drag - opposingForce / mass, then
-// position += v * timeScale. A longer frame runs as pieces of at most one step (up to 30, the
-// frame timer's longest frame of 0.5 s), so a body moves the same at 2 fps as at 60; the
-// share of velocity drag takes per piece is clamped to [0, 1], so neither a drag above 1 nor
-// a frame beyond 0.5 s can reverse the body or blow up its velocity.
+// One tick is one step: v += force / mass - v * drag - opposingForce / mass, then
+// position += v * timeScale. The share of velocity drag takes is clamped to [0, 1], so
+// neither a drag above 1 nor a long update can reverse the body or blow up its velocity.
+// The colliders test once per tick, between two steps of every body.
 // Settings read by Initialize: "mass" must be positive and finite, "drag_coefficient" finite
 // and not negative; any other value keeps the current one with a "PHYSICS:" line.
 // The body moves its object's C_Transform and does nothing on an object without one.

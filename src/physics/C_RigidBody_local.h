@@ -3,17 +3,16 @@
 // C_RigidBodyInstance); no other file includes this.
 #include "core/MathTypes.h"
 
-// The motion of one frame, for a body whose force, opposing force, mass and drag (the share
-// of its velocity lost per 1/60 s step) stay as they are during the frame.
+// The motion of one update, for a body whose force, opposing force, mass and drag (the share
+// of its velocity lost per tick) stay as they are during it.
 struct BodyStep
 {
-    Vec3 acceleration; // Velocity change per step at the frame's last piece
-    Vec3 velocity;     // Velocity at the end of the frame
-    Vec3 displacement; // Position change over the frame, timeScale applied
+    Vec3 acceleration; // Velocity change per tick
+    Vec3 velocity;     // Velocity at the end of the update
+    Vec3 displacement; // Position change over the update, timeScale applied
 };
 
-// Steps the body through dt in pieces of at most one 1/60 s step (a frame at 60 fps is one
-// piece, so it moves exactly as a single step would); the share of velocity that drag takes
-// per piece is clamped to [0, 1], so a long frame settles the body and never reverses it.
+// One step of the body through dt, which the main loop makes one tick; the share of velocity
+// that drag takes is clamped to [0, 1], so no step, however long, reverses the body.
 BodyStep StepBody(Vec3 velocity, const Vec3& force, const Vec3& opposingForce, float mass, float drag, float timeScale,
                   float dt);

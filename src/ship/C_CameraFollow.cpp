@@ -17,7 +17,6 @@
 namespace
 {
 // Gameplay rates are per 1/60 s step.
-constexpr float STEPS_PER_SECOND = 60.0f;
 // The shake loses this share of itself per 1/60 s step (6 per second).
 constexpr float SHAKE_DECAY_PER_STEP = 0.1f;
 // Motor speed per unit of shake; a shake above about 3.28 runs the motors at full speed.
@@ -140,7 +139,7 @@ void C_CameraFollow::UpdateShake(float dt)
         // The motors follow the shake as it was before this frame's decay.
         const int speed = MotorSpeed(shake);
         if (input) input->SetMotorSpeeds(speed, speed);
-        shake *= Clamp01(1.0f - SHAKE_DECAY_PER_STEP * STEPS_PER_SECOND * dt);
+        shake *= Clamp01(1.0f - SHAKE_DECAY_PER_STEP * TICKS_PER_SECOND * dt);
         return;
     }
     // Also a negative or not-a-number shake written by someone else ends here.
@@ -186,7 +185,7 @@ void C_CameraFollow::Update(float dt)
 {
     if (ShipGamePaused()) return;
     const float scaledDt = FrameTimer::TimeScale() * dt;
-    const float steps = STEPS_PER_SECOND * dt;
+    const float steps = TICKS_PER_SECOND * dt;
     UpdateMultiplier(scaledDt);
     UpdateShake(dt);
     // Three draws every frame, x then y then z, also without a shake.

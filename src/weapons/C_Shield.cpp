@@ -14,8 +14,6 @@ namespace
 // Full and empty shield, in points.
 constexpr float SHIELD_FULL = 100.0f;
 constexpr float SHIELD_EMPTY = 0.0f;
-// The recharge rate is per 1/60 s step.
-constexpr float STEPS_PER_SECOND = 60.0f;
 // The ship's voice, and its two shield lines.
 constexpr const char* VOICE_OBJECT = "Sevrina";
 constexpr const char* LINE_SHIELD_DOWN = "VO-WarningShieldsDeactivated";
@@ -66,7 +64,8 @@ void C_Shield::Recharge(float dt)
         }
         return;
     }
-    if (shieldPoint < SHIELD_FULL) shieldPoint += shieldRechargeRate * dt * STEPS_PER_SECOND * FrameTimer::TimeScale();
+    // The recharge rate is per tick.
+    if (shieldPoint < SHIELD_FULL) shieldPoint += shieldRechargeRate * dt * TICKS_PER_SECOND * FrameTimer::TimeScale();
     else shieldPoint = SHIELD_FULL;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
@@ -13,10 +14,9 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
-constexpr int SLOTS_PER_BURST = 10;            // One burst group per ten ring slots
-constexpr float STRETCH_PER_SPEED = 0.01f;     // Ball length per unit of speed in flight
-constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
-constexpr int SHIP_CONTACT = 0;                // Contact kind of a weapon strike
+constexpr int SLOTS_PER_BURST = 10;        // One burst group per ten ring slots
+constexpr float STRETCH_PER_SPEED = 0.01f; // Ball length per unit of speed in flight
+constexpr int SHIP_CONTACT = 0;            // Contact kind of a weapon strike
 } // namespace
 
 void C_WeaponBossMachineGun::Load()
@@ -118,7 +118,7 @@ bool C_WeaponBossMachineGun::Fire()
     record.rotation = DirectionToEuler(weapon->axisZ);
     record.scale = Vec3(projectileWidth, projectileWidth, velocity);
     projectileVelocities[slot] = EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) +
-                                 OwnerVelocity() * BODY_STEPS_PER_SECOND;
+                                 OwnerVelocity() * TICKS_PER_SECOND;
     projectileLifetimes[slot] = lifespan;
     ringIndex = r + 1 < ringSize ? r + 1 : 0;
     cooldown = fireInterval;

@@ -45,7 +45,6 @@ constexpr float TIMER_FLOOR = -2.0f; // Seconds the timer runs on between salvos
 // The steering force is given per 1/60 s step: the body already multiplies it by the frame's
 // steps, so a force scaled by the frame's seconds as well would make a slow frame rate's
 // missiles fly faster.
-constexpr float STEP_SECONDS = 1.0f / 60.0f;
 const Vec3 HOSTILE_GLOW_REST(0.0f, 0.5f, 0.5f);
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
@@ -270,7 +269,7 @@ void C_WeaponEnemyNebulus::FlyMissile(int m, int k, float dt, float timeScale, f
     if (!collider || !ComponentOf<C_RigidBody>(target) || !aim)
     {
         record.axisZ.Normalize();
-        body->force = record.axisZ * (missileSpeed * STEP_SECONDS * timeScale * record.timeScale);
+        body->force = record.axisZ * (missileSpeed * TICK_SECONDS * timeScale * record.timeScale);
         return;
     }
     if (SweepAgainstObject(record.position, launcher::FrameSweep(*body, dt), 0.0f, target))
@@ -289,7 +288,7 @@ void C_WeaponEnemyNebulus::FlyMissile(int m, int k, float dt, float timeScale, f
     const float length = Length(d);
     if (length == 0.0f) return; // On its aim point: no force, angles kept
     record.rotation = DirectionToEuler(d);
-    body->force = d / length * (missileSpeed * STEP_SECONDS * timeScale * record.timeScale);
+    body->force = d / length * (missileSpeed * TICK_SECONDS * timeScale * record.timeScale);
 }
 
 void C_WeaponEnemyNebulus::TintTurret()

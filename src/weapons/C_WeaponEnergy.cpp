@@ -110,7 +110,7 @@ void C_WeaponEnergy::UpdateHold(float dt)
         return;
     }
     if (drainHold) return;
-    // Meant: the drain is per frame, so it is twice as slow at half the frame rate.
+    // The drain is one coolDownRate per tick.
     energyLevel -= coolDownRate;
     if (energyLevel < 0.0f) energyLevel = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
@@ -13,9 +14,8 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
-constexpr float FLASH_AHEAD = 100.0f;          // Units a lit flash sits ahead of its muzzle
-constexpr float STRETCH_PER_SPEED = 0.01f;     // Sphere length per unit of speed in flight
-constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
+constexpr float FLASH_AHEAD = 100.0f;      // Units a lit flash sits ahead of its muzzle
+constexpr float STRETCH_PER_SPEED = 0.01f; // Sphere length per unit of speed in flight
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
 } // namespace
 
@@ -137,7 +137,7 @@ bool C_WeaponMachineGun::Fire()
     record.rotation = DirectionToEuler(weapon->axisZ);
     record.scale = Vec3(projectileWidth, projectileWidth, velocity);
     projectileVelocities[slot] = EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) +
-                                 OwnerVelocity() * BODY_STEPS_PER_SECOND;
+                                 OwnerVelocity() * TICKS_PER_SECOND;
     projectileLifetimes[slot] = lifespan;
     SetSlotLight(slotLights, r, true);
     // A live slot taken over restarts at the muzzle.

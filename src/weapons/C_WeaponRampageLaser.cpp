@@ -7,6 +7,7 @@
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
+#include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
@@ -20,10 +21,9 @@
 
 namespace
 {
-constexpr float STRETCH_PER_SPEED = 0.01f;     // Carrier length per unit of speed in flight
-constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
-constexpr float COOLDOWN_EXTRA = 1.0f;         // Seconds added to cooldownPeriod by a shot
-constexpr float DIRECTION_SPAN = 2000.0f;      // A random direction component is rnd x 2000 - 1000
+constexpr float STRETCH_PER_SPEED = 0.01f; // Carrier length per unit of speed in flight
+constexpr float COOLDOWN_EXTRA = 1.0f;     // Seconds added to cooldownPeriod by a shot
+constexpr float DIRECTION_SPAN = 2000.0f;  // A random direction component is rnd x 2000 - 1000
 constexpr float DIRECTION_HALF = 1000.0f;
 
 Json::Value Null() { return Json::Value(); }
@@ -130,7 +130,7 @@ bool C_WeaponRampageLaser::Fire()
     const C_Transform* weapon = om->GetComponentOf<C_Transform>(owner);
     const C_Transform* boss = om->GetComponentOf<C_Transform>(OwnerObject());
     if (!weapon || !boss) return false;
-    const Vec3 drift = OwnerVelocity() * BODY_STEPS_PER_SECOND;
+    const Vec3 drift = OwnerVelocity() * TICKS_PER_SECOND;
     const size_t count = std::min(carrierObjects.size(), beamTargets.size());
     for (size_t i = 0; i < count; ++i) Launch(i, weapon->position, weapon->axisZ, boss->position, drift);
     cooldown = cooldownPeriod + COOLDOWN_EXTRA;

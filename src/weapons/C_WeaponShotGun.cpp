@@ -5,6 +5,7 @@
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
@@ -16,9 +17,8 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupShotGun.json";
-constexpr float FLASH_AHEAD = 200.0f;          // Units the flash sits ahead of the weapon
-constexpr float STRETCH_PER_SPEED = 0.01f;     // Pellet length per unit of speed in flight
-constexpr float BODY_STEPS_PER_SECOND = 60.0f; // Rigid-body velocities are per 1/60 s
+constexpr float FLASH_AHEAD = 200.0f;      // Units the flash sits ahead of the weapon
+constexpr float STRETCH_PER_SPEED = 0.01f; // Pellet length per unit of speed in flight
 constexpr float TRAIL_WIDTH = 10.0f;
 constexpr float TRAIL_TAPER = 0.65f;
 constexpr int TRAIL_SAMPLES = 20;  // Ten segments
@@ -158,7 +158,7 @@ void C_WeaponShotGun::FirePellet(int slot, const Vec3& aim)
     record.rotation = Vec3(aim.x + pitch, aim.y + yaw, roll);
     record.scale = Vec3(projectileWidth, projectileWidth, velocity);
     projectileVelocities[i] = EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) +
-                              OwnerVelocity() * BODY_STEPS_PER_SECOND;
+                              OwnerVelocity() * TICKS_PER_SECOND;
     projectileLifetimes[i] = lifespan;
     SetObjectActive(flashObject, true);
     if (C_Transform* flash = om->GetComponentOf<C_Transform>(flashObject)) flash->scale = flashScale;

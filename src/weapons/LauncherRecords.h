@@ -6,6 +6,7 @@
 // least one 1/60 s step, so that a missile at a low frame rate cannot jump past its target.
 #include <algorithm>
 
+#include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_RigidBodyInstance.h"
@@ -39,7 +40,6 @@ inline void Retire(int object, int k)
 }
 inline Vec3 FrameSweep(const InstanceBody& body, float dt)
 {
-    constexpr float STEPS_PER_SECOND = 60.0f; // Body velocities are per 1/60 s step
-    return body.velocity * std::max(1.0f, dt * STEPS_PER_SECOND);
+    return body.velocity * std::max(1.0f, dt * TICKS_PER_SECOND);
 }
 } // namespace launcher

@@ -1,5 +1,5 @@
-// The main loop driven by a fake clock and a scripted message queue: frame cap, stalls,
-// suspension, the fades and the level switch, the order of one update and of the services.
+// The main loop driven by a fake clock and a scripted message queue: frame cap, ticks, stalls,
+// suspension, the fades and the level switch, the order of one tick and of the services.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +21,8 @@
 namespace
 {
 constexpr float FRAME = 1.0f / 60.0f;
-constexpr double RENDER_SECONDS = 0.01; // What each simulated update takes
+constexpr double TICK_PASS = 16667e-6;  // A pass a tick apart, in whole counts of the fake clock
+constexpr double RENDER_SECONDS = 0.01; // What each simulated frame's drawing takes
 constexpr double POLL_SECONDS = 10e-6;  // What each read of the clock takes, where a test says so
 
 class ApplicationTest : public ::testing::Test
@@ -51,7 +52,7 @@ protected:
     {
         steps.push_back(step);
         if (step == "pool-size chord") dts.push_back(engine.app->frameTimer->frameSeconds);
-        // Rendering takes time; the fades count exactly that time.
+        // Drawing takes time, which the next pass banks.
         if (step == "Renderer::RenderFrame") engine.clock.Advance(renderSeconds);
     }
 
@@ -76,16 +77,17 @@ protected:
         return o ? o->name : std::string();
     }
 
-    // Runs updates until the fade-in is over; returns the number of updates it took.
+    // Runs a tick a pass until the fade-in is over; returns the number of ticks it took.
     int RunFadeIn()
     {
-        int updates = 0;
-        while (engine.app->fadeInActive && updates < 1000)
+        renderSeconds = 0.0;
+        int ticks = 0;
+        while (engine.app->fadeInActive && ticks < 1000)
         {
-            Pass();
-            ++updates;
+            Pass(TICK_PASS);
+            ++ticks;
         }
-        return updates;
+        return ticks;
     }
 
     void RequestSwitch(const std::string& level)
@@ -144,30 +146,53 @@ TEST_F(ApplicationTest, MissingMainMenuSaysNoLevelLoadedAndKeepsRunning)
     engine.app->levelManager->assetRoot = std::string(CALDRUNE_FIXTURES) + "/does-not-exist/";
     engine.app->StartUp();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "No Level loaded"), lines.end());
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Pass());
+    renderSeconds = 0.0;
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Pass(TICK_PASS));
     EXPECT_EQ(Count("ObjectManager::Update"), 10);
 }
 
-TEST_F(ApplicationTest, FrameCapRunsOneUpdatePerSixtiethWithTheAccumulatedTime)
+TEST_F(ApplicationTest, FrameCapRunsOneTickPerSixtiethAndPresentsAfterIt)
 {
     engine.app->StartUp();
     renderSeconds = 0.0;
     for (int i = 0; i < 100; ++i) Pass(0.002);
-    // 0.2 s of 2 ms passes: an update every ninth pass, each with 18 ms accumulated.
-    EXPECT_EQ(Count("ObjectManager::Update"), 11);
-    for (const float dt : dts)
-    {
-        EXPECT_GE(dt, FRAME);
-        EXPECT_NEAR(dt, 0.018f, 1e-4f);
-    }
+    // 0.2 s of 2 ms passes: a tick every eighth or ninth pass, each of exactly 1/60 s.
+    EXPECT_EQ(Count("ObjectManager::Update"), 12);
+    EXPECT_EQ(Count("Renderer::RenderFrame"), 12);
+    for (const float dt : dts) EXPECT_EQ(dt, TICK_SECONDS);
 }
 
-TEST_F(ApplicationTest, FrameCapOffUpdatesOnEveryPass)
+TEST_F(ApplicationTest, FrameCapOffPresentsEveryPassWhileTicksFollowTheClock)
 {
     engine.app->StartUp();
+    renderSeconds = 0.0;
     engine.window->ToggleVsync();
     for (int i = 0; i < 20; ++i) Pass(0.002);
-    EXPECT_EQ(Count("ObjectManager::Update"), 20);
+    EXPECT_EQ(Count("Renderer::RenderFrame"), 20);
+    EXPECT_EQ(Count("ObjectManager::Update"), 2); // 40 ms of game time
+}
+
+// Many ticks a pass when the frame is slow: one per whole 1/60 s, what is left banked for
+// the next pass.
+TEST_F(ApplicationTest, ASlowFrameRunsATickForEveryWholeSixtieth)
+{
+    engine.app->StartUp();
+    renderSeconds = 0.0;
+    const struct
+    {
+        double passSeconds;
+        int passes;
+        int ticks;
+    } cases[] = {{0.05, 6, 18}, {0.2, 3, 36}, {0.5, 2, 60}, {0.025, 4, 6}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.passSeconds);
+        steps.clear();
+        engine.app->frameTimer->pendingSeconds = 0.0;
+        for (int i = 0; i < c.passes; ++i) Pass(c.passSeconds);
+        EXPECT_EQ(Count("ObjectManager::Update"), c.ticks);
+        EXPECT_EQ(Count("Renderer::RenderFrame"), c.passes);
+    }
 }
 
 TEST_F(ApplicationTest, CappedLoopSleepsTowardTheFrameAndPollsOnlyItsLastMillisecond)
@@ -187,11 +212,7 @@ TEST_F(ApplicationTest, CappedLoopSleepsTowardTheFrameAndPollsOnlyItsLastMillise
     EXPECT_LT(passes, 60 * 150);
     EXPECT_GE(engine.clock.sleeps, 60);
     EXPECT_GE(engine.clock.slept, 60 * (FRAME - 2 * FrameTimer::SPIN_MARGIN));
-    for (const float dt : dts)
-    {
-        EXPECT_GE(dt, FRAME);
-        EXPECT_LT(dt, FRAME + 4 * POLL_SECONDS);
-    }
+    for (const float dt : dts) EXPECT_EQ(dt, TICK_SECONDS);
 }
 
 TEST_F(ApplicationTest, UncappedLoopNeverSleeps)
@@ -202,24 +223,30 @@ TEST_F(ApplicationTest, UncappedLoopNeverSleeps)
     EXPECT_EQ(engine.clock.sleeps, 0);
 }
 
-TEST_F(ApplicationTest, SuspendedLoopSleepsAFrameEachPass)
+TEST_F(ApplicationTest, SuspendedLoopSleepsTowardTheNextTickAndDrawsNothing)
 {
     engine.app->StartUp();
     engine.app->suspended = true;
+    engine.window->ToggleVsync(); // Uncapped, too: a minimised game never spins
     for (int i = 0; i < 10; ++i) Pass(0.001);
     EXPECT_EQ(engine.clock.sleeps, 10);
-    EXPECT_NEAR(engine.clock.slept, 10 * (FRAME - FrameTimer::SPIN_MARGIN), 1e-5);
+    // The i-th pass has banked i ms and sleeps the rest of the tick.
+    EXPECT_NEAR(engine.clock.slept, 10 * (FRAME - FrameTimer::SPIN_MARGIN) - 0.055, 1e-5);
+    EXPECT_EQ(Count("Renderer::RenderFrame"), 0);
 }
 
-TEST_F(ApplicationTest, StallCountsAsOneSixtieth)
+// A 3 s gap (a stall, a window drag) is one tick; exactly 0.5 s is not a stall: 30 ticks.
+TEST_F(ApplicationTest, AStallCountsAsOneTickAndHalfASecondAsThirty)
 {
     engine.app->StartUp();
+    renderSeconds = 0.0;
+    Pass(3.0);
+    EXPECT_EQ(Count("ObjectManager::Update"), 1);
     Pass(0.7);
-    ASSERT_EQ(dts.size(), 1u);
-    EXPECT_FLOAT_EQ(dts[0], FRAME);
-    Pass(0.5); // Exactly 0.5 s is not a stall
-    ASSERT_EQ(dts.size(), 2u);
-    EXPECT_NEAR(dts[1], 0.5f, 1e-5f);
+    EXPECT_EQ(Count("ObjectManager::Update"), 2);
+    Pass(0.5);
+    EXPECT_EQ(Count("ObjectManager::Update"), 32);
+    EXPECT_EQ(Count("Renderer::RenderFrame"), 3);
 }
 
 TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
@@ -230,7 +257,7 @@ TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
     const std::vector<std::string> expected = {"pool-size chord",          "InputManager::HandleGlobalInput",
                                                "CollisionManager::Update", "ObjectManager::Update",
                                                "MissionManager::Update",   "MenuManager::Update",
-                                               "Renderer::RenderFrame",    "AudioManager::Update"};
+                                               "AudioManager::Update",     "Renderer::RenderFrame"};
     EXPECT_EQ(steps, expected);
 }
 
@@ -247,18 +274,19 @@ TEST_F(ApplicationTest, InputLockSkipsTheInputStep)
 TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhite)
 {
     engine.app->StartUp();
+    renderSeconds = 0.0;
     float previous = 2.0f;
-    int updates = 0;
-    while (engine.app->fadeInActive && updates < 1000)
+    int ticks = 0;
+    while (engine.app->fadeInActive && ticks < 1000)
     {
-        Pass();
-        ++updates;
+        Pass(TICK_PASS);
+        ++ticks;
         EXPECT_LE(OverlayAlpha(), previous);
         previous = OverlayAlpha();
     }
-    // Each update counts 10 ms of fade: 0.3 s takes 30 of them (float rounding may add one).
-    EXPECT_GE(updates, 30);
-    EXPECT_LE(updates, 31);
+    // Each tick counts 1/60 s of fade: 0.3 s takes 18 of them (float rounding may add one).
+    EXPECT_GE(ticks, 18);
+    EXPECT_LE(ticks, 19);
     EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f);
     EXPECT_FLOAT_EQ(engine.app->fadeInDuration, 0.4f);
     EXPECT_FALSE(engine.app->firstFadeIn);
@@ -267,8 +295,8 @@ TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhit
     while (engine.app->fadeOutActive || engine.app->currentState == APP_FADE_RELOAD || Count("start") < 2) Pass();
     EXPECT_EQ(OverlayName(), "UI_White");
     const int later = RunFadeIn();
-    EXPECT_GE(later, 40);
-    EXPECT_LE(later, 41);
+    EXPECT_GE(later, 24);
+    EXPECT_LE(later, 25);
 }
 
 TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
@@ -277,20 +305,20 @@ TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
     RunFadeIn();
     RequestSwitch("Level_Test.json");
     steps.clear();
-    Pass();
+    Pass(TICK_PASS);
     EXPECT_EQ(engine.app->currentState, APP_FADE_RELOAD);
-    EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f); // First step shows 0, then counts the update's 10 ms
+    EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f); // The first tick shows 0, then counts its 1/60 s
     std::vector<float> alphas;
     while (Count("load") == 0 && alphas.size() < 100)
     {
-        Pass();
+        Pass(TICK_PASS);
         alphas.push_back(OverlayAlpha());
     }
-    // Steps at 10, 20, ... ms: alpha 1 once 0.1 s is counted, the switch once 0.15 s is.
-    ASSERT_GE(alphas.size(), 14u);
-    EXPECT_NEAR(alphas[0], 0.1f, 1e-3f);
-    EXPECT_FLOAT_EQ(alphas[10], 1.0f);
-    EXPECT_LE(alphas.size(), 16u);
+    // Ticks at 1/60, 2/60, ... s: alpha 1 once 0.1 s is counted, the switch once 0.15 s is.
+    ASSERT_GE(alphas.size(), 8u);
+    EXPECT_NEAR(alphas[0], 1.0f / 6.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(alphas[6], 1.0f);
+    EXPECT_LE(alphas.size(), 9u);
     EXPECT_EQ(engine.app->currentState, APP_RUNNING);
     EXPECT_EQ(engine.app->requestedState, APP_RUNNING);
     EXPECT_TRUE(engine.app->fadeInActive);

@@ -246,7 +246,7 @@ TEST_F(WindowTest, TypedCharactersAreEmptiedEveryFrame)
         for (int i = 0; i < 20; ++i) engine.pump.Post(WM_CHAR, static_cast<uint64_t>('a' + i));
         engine.app->PumpMessages();
         EXPECT_EQ(Io().InputQueueCharacters.Size, 20) << frame;
-        engine.app->Update(1.0f / 60.0f);
+        engine.app->Present();
         EXPECT_EQ(Io().InputQueueCharacters.Size, 0) << frame;
     }
     EXPECT_LE(Io().InputQueueCharacters.Capacity, 64);

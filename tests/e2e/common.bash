@@ -244,3 +244,32 @@ e2e_cleanup() {
     return 0
 }
 trap e2e_cleanup EXIT
+
+# The tick-exact mode (tests/e2e/launcher/TickMode.h): runs the launcher given as $1 on the
+# level $2 for $3 ticks with the input script $4 ("-" for none) and any further options,
+# waits for it to end and fails unless it printed "ticks done" and exited 0. Its output is in
+# $E2E_LOG. Needs a display (e2e_start_x), but draws only the ticks asked for.
+e2e_ticks() {
+    local launcher="$1" level="$2" ticks="$3" input="$4" status=0
+    shift 4
+    local args=(--ticks "$ticks")
+    [ "$input" != "-" ] && args+=(--input "$input")
+    E2E_LOG="$(mktemp)"
+    "$launcher" "${args[@]}" "$@" "$level" >"$E2E_LOG" 2>&1 || status=$?
+    grep -q "^ticks done $ticks$" "$E2E_LOG" && [ "$status" = 0 ] && return 0
+    echo "FAIL: the tick-exact run of $level did not finish (status $status)" >&2
+    cat "$E2E_LOG" >&2
+    return 1
+}
+
+# The state line of the given kind ("task", "ship", "menu", "volume", "object NAME") printed
+# on the tick, without its "probe TICK KIND " head.
+e2e_probe() {
+    local tick="$1" kind="$2"
+    sed -n "s/^probe $tick $kind //p" "$E2E_LOG" | head -n 1
+}
+
+# A field "name=value" of a state line.
+e2e_field() {
+    tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"
+}

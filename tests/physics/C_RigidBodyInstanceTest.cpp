@@ -197,26 +197,9 @@ TEST_F(C_RigidBodyInstanceTest, BadMassKeepsOneWithALine)
     }
 }
 
-// A long frame moves an instance as the 60 fps frames it stands for would, and frames
-// beyond the longest the timer gives still only slow it down.
-TEST_F(C_RigidBodyInstanceTest, LongFramesSettleLikeSixtyFramesASecond)
+// However long an update, it only slows an instance down.
+TEST_F(C_RigidBodyInstanceTest, LongUpdatesOnlySlowItDown)
 {
-    for (const int steps : {2, 6, 15, 30})
-    {
-        SCOPED_TRACE(std::to_string(steps) + " steps a frame");
-        om->UnloadAll();
-        const int longFrames = MakeSwarm(1, "");
-        const int shortFrames = MakeSwarm(1, "");
-        BodiesOf(longFrames).bodies[0].velocity = Vec3(10, 0, 0);
-        BodiesOf(shortFrames).bodies[0].velocity = Vec3(10, 0, 0);
-        om->GetObject(shortFrames)->active = false;
-        om->Update(DT * static_cast<float>(steps));
-        om->GetObject(shortFrames)->active = true;
-        om->GetObject(longFrames)->active = false;
-        for (int step = 0; step < steps; ++step) om->Update(DT);
-        EXPECT_NEAR(BodiesOf(longFrames).bodies[0].velocity.x, BodiesOf(shortFrames).bodies[0].velocity.x, TOLERANCE);
-        EXPECT_NEAR(Records(longFrames)[0].position.x, Records(shortFrames)[0].position.x, TOLERANCE * 10.0f);
-    }
     om->UnloadAll();
     const int swarm = MakeSwarm(1, "");
     float previous = 10.0f;

@@ -163,45 +163,7 @@ TEST_F(C_RigidBodyTest, PreviousPositionIsThePositionBeforeTheStep)
     ExpectVec3Near(TransformOf(rock).position, Vec3(6, 6, 7), TOLERANCE);
 }
 
-// A long frame moves the body as the 60 fps frames it stands for would; beyond the longest
-// frame the timer gives, the velocity still only shrinks.
-TEST_F(C_RigidBodyTest, LongFramesSettleLikeSixtyFramesASecond)
-{
-    const float drags[] = {0.05f, 0.5f, 1.0f, 3.0f};
-    const int stepsPerFrame[] = {2, 3, 6, 15, 30};
-    for (const float drag : drags)
-    {
-        for (const int steps : stepsPerFrame)
-        {
-            SCOPED_TRACE("drag " + std::to_string(drag) + ", " + std::to_string(steps) + " steps a frame");
-            om->UnloadAll();
-            const std::string settings = "{\"drag_coefficient\": " + std::to_string(drag) + "}";
-            const int longFrames = MakeBody(settings);
-            const int shortFrames = MakeBody(settings);
-            BodyOf(longFrames).velocity = Vec3(10, 0, 0);
-            BodyOf(shortFrames).velocity = Vec3(10, 0, 0);
-            float previous = 10.0f;
-            for (int frame = 0; frame < 4; ++frame)
-            {
-                // Both bodies live in one manager, so each sits out the other's frames.
-                om->GetObject(shortFrames)->active = false;
-                om->Update(DT * static_cast<float>(steps));
-                om->GetObject(shortFrames)->active = true;
-                om->GetObject(longFrames)->active = false;
-                for (int step = 0; step < steps; ++step) om->Update(DT);
-                om->GetObject(longFrames)->active = true;
-
-                const float velocity = BodyOf(longFrames).velocity.x;
-                EXPECT_GE(velocity, 0.0f);
-                EXPECT_LE(velocity, previous);
-                previous = velocity;
-                EXPECT_NEAR(velocity, BodyOf(shortFrames).velocity.x, TOLERANCE);
-                EXPECT_NEAR(TransformOf(longFrames).position.x, TransformOf(shortFrames).position.x, TOLERANCE * 10.0f);
-            }
-        }
-    }
-}
-
+// However long an update, drag only shrinks the velocity.
 TEST_F(C_RigidBodyTest, FramesBeyondTheLongestStayFiniteAndNeverReverse)
 {
     const int rock = MakeBody(R"({"drag_coefficient": 1})");

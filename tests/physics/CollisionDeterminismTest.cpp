@@ -18,6 +18,7 @@
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
+#include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
@@ -40,12 +41,6 @@ constexpr float OUTER_RADIUS = 15.0f;
 constexpr float LARGEST_RADIUS = 5.0f;
 constexpr float KICK = 0.5f;  // Largest random force per axis, per 1/60 s step
 constexpr float PULL = 0.02f; // Force towards the centre per unit away, so the bodies keep meeting
-// Frame times in seconds, repeated: mostly 60 fps, with slow frames up to the longest the
-// frame timer passes on.
-constexpr float FRAME_TIMES[] = {1.0f / 60,  1.0f / 60, 1.0f / 30, 1.0f / 60, 0.1f,      1.0f / 60,
-                                 1.0f / 144, 0.5f,      1.0f / 60, 0.25f,     1.0f / 60, 1.0f / 60};
-constexpr int FRAME_TIME_COUNT = sizeof(FRAME_TIMES) / sizeof(FRAME_TIMES[0]);
-
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 using Frame = std::vector<uint32_t>; // Every value of one frame, floats by their bits
@@ -214,7 +209,7 @@ protected:
         {
             Manager().Update();
             drive();
-            om->Update(FRAME_TIMES[f % FRAME_TIME_COUNT]);
+            om->Update(TICK_SECONDS);
             frames.push_back(Record(activity));
         }
         return frames;

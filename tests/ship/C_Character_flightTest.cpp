@@ -627,23 +627,6 @@ protected:
 };
 } // namespace
 
-TEST_F(C_Character_flightLevelTest, ThirtyAndSixtyUpdatesASecondFlyTheSameCourse)
-{
-    const auto fly = [this](int rate) {
-        TearDown();
-        SetUp();
-        StartFlying();
-        const float dt = 1.0f / static_cast<float>(rate);
-        for (int i = 0; i < 2 * rate; ++i) Frame(dt, 4, -1); // Right and a little up
-        return std::pair(ShipTransform().position, Vec3(ShipTransform().axisZ).Normalize());
-    };
-    const auto [at60, nose60] = fly(60);
-    const auto [at30, nose30] = fly(30);
-    ASSERT_GT(Length(at60), 500.0f);
-    EXPECT_LT(Length(at30 - at60), 0.03f * Length(at60));
-    EXPECT_GT(Dot(nose30, nose60), 0.999f);
-}
-
 TEST_F(C_Character_flightLevelTest, TheDoubleTakesTheShipsPlaceBeforeTheBodyMovesIt)
 {
     StartFlying();
