@@ -13,9 +13,6 @@ constexpr float BOUNCE_SPAN = 2.75f;
 // QuatSlerp falls back to a linear blend above this dot product, where sin(theta) -> 0.
 constexpr float SLERP_LINEAR_DOT = 0.9999f;
 
-// QuatLookRotation's stand-in for w when the trace gives none (a half turn).
-constexpr float LOOK_ROTATION_MIN_W = 0.1f;
-
 constexpr float FULL_TURN = 360.0f; // Degrees
 
 // LineTriangleIntersect: triple products in [-0.1, 0] count as on the edge.
@@ -334,10 +331,30 @@ Quat QuatLookRotation(const Vec3& forward, const Vec3& up)
     v.Normalize();
     const Vec3 r = Cross(v, f);
 
-    float w = 0.5f * std::sqrt(std::fabs(1.0f + r.x + v.y + f.z));
-    if (w <= 0.0f) w = LOOK_ROTATION_MIN_W;
-    const float k = 1.0f / (4.0f * w);
-    return {(v.z - f.y) * k, (f.x - r.z) * k, (r.y - v.x) * k, w};
+    // The matrix with columns r, v, f to a quaternion, from its largest component: the trace
+    // alone has no answer for a half turn (forward along exactly -z).
+    const float trace = r.x + v.y + f.z;
+    if (trace > 0.0f)
+    {
+        const float w = 0.5f * std::sqrt(1.0f + trace);
+        const float k = 0.25f / w;
+        return {(v.z - f.y) * k, (f.x - r.z) * k, (r.y - v.x) * k, w};
+    }
+    if (r.x >= v.y && r.x >= f.z)
+    {
+        const float x = 0.5f * std::sqrt(1.0f + r.x - v.y - f.z);
+        const float k = 0.25f / x;
+        return {x, (v.x + r.y) * k, (f.x + r.z) * k, (v.z - f.y) * k};
+    }
+    if (v.y >= f.z)
+    {
+        const float y = 0.5f * std::sqrt(1.0f + v.y - r.x - f.z);
+        const float k = 0.25f / y;
+        return {(v.x + r.y) * k, y, (f.y + v.z) * k, (f.x - r.z) * k};
+    }
+    const float z = 0.5f * std::sqrt(1.0f + f.z - r.x - v.y);
+    const float k = 0.25f / z;
+    return {(f.x + r.z) * k, (f.y + v.z) * k, z, (r.y - v.x) * k};
 }
 
 Quat QuatSlerp(const Quat& q0, const Quat& q1In, float t)

@@ -84,6 +84,10 @@ struct RiftState
     float whiteClock = 0.0f;
     float portalClock = 0.0f;
     float pull = PULL_START;
+    // The arrival keeps the 0-second "Reinforcement" current for seconds (the task checks wait
+    // for the heads-up display): the squadron is launched in its first frame only, or it would
+    // be placed afresh every frame and jitter.
+    bool squadronLaunched = false;
     int destroyer = -1;
     int beam = -1;
     Overlays overlays;
@@ -98,12 +102,14 @@ Vec3 PositionOf(int object)
 
 Vec3 Unit(Vec3 v) { return v.Normalize(); }
 
-void LaunchSquadron(const RiftState& state)
+void LaunchSquadron(RiftState& state)
 {
+    if (state.squadronLaunched) return;
     const int camera = ObjectIndex(CAMERA_OBJECT);
     const C_Transform* view = ComponentOf<C_Transform>(camera);
     const C_Camera* lens = ComponentOf<C_Camera>(camera);
     if (!view || !lens) return;
+    state.squadronLaunched = true;
     const Vec3 eye = view->position;
     const Vec3 ahead = Unit(lens->lookat), right = Unit(view->axisX), up = Unit(view->axisY);
     const Vec3 facing = Unit(PositionOf(state.destroyer) - eye);

@@ -229,6 +229,7 @@ void MissionManager::Update(float dt)
     UpdateCountdown(dt);
     UpdateBeamEnd();
     UpdateBanner(scaledDt);
+    HideSpentPowerUp();
 }
 
 void MissionManager::TestPass(MissionTask& task, float scaledDt)

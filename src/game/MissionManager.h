@@ -124,6 +124,7 @@ private:
     void UpdateBeamEnd();
     void ResetPowerUp();
     void StartPowerUp();
+    void HideSpentPowerUp();
 };
 
 // The number as a stream writes it with precision 2: two significant digits (33.333 is 33).

@@ -390,6 +390,14 @@ void MissionManager::StartPowerUp()
     }
 }
 
+void MissionManager::HideSpentPowerUp()
+{
+    C_Mesh* mesh = PowerUpMesh();
+    // The crystal sits right in front of the ship: once it has shrunk away it must not stay
+    // there at its last pose, over the crosshair.
+    if (mesh && !mesh->hidden && mesh->animationName == "Deactivate" && mesh->animationFinished) mesh->hidden = true;
+}
+
 void MissionManager::ApplyWeaponUnlock()
 {
     const int i = currentTask;

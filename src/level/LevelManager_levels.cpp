@@ -281,7 +281,10 @@ void LevelManager::AddPrefabComponents(int object, const Json::Value& prefab, co
         const Json::Value& override = JsonMember(overrides, key.c_str());
         if (transformConfig && type == CT_Transform)
         {
-            config = *transformConfig;
+            // The group's transform places the first member; what it leaves out (a scale, most
+            // often) keeps the member prefab's value rather than the component's default.
+            config = transformConfig->isObject() ? *transformConfig : prototype;
+            MergeJsonDefaults(config, prototype);
         }
         else if (!override.isNull() && ExpectKind(override, override.isObject(), key, "an object"))
         {

@@ -270,7 +270,9 @@ TEST(MathHelpers, LookRotationFacesForwardWithUpKept)
     // Forward and up are normalised first.
     ExpectQuatNear(QuatLookRotation(Vec3(0, 0, 9), Vec3(0, 3, 0)), Quat(0, 0, 0, 1));
 
-    for (const Vec3 forward : {Vec3(1, 0, 0), Vec3(-1, 0, 0.2f), Vec3(0.3f, 0.5f, 1), Vec3(1, -2, 0.5f)})
+    // Along -z and close to it the trace of the matrix vanishes or turns negative.
+    for (const Vec3 forward : {Vec3(1, 0, 0), Vec3(-1, 0, 0.2f), Vec3(0.3f, 0.5f, 1), Vec3(1, -2, 0.5f), Vec3(0, 0, -1),
+                               Vec3(0.001f, 0, -1), Vec3(-1, 0, -0.01f), Vec3(0, 0.3f, -1)})
     {
         const Quat q = QuatLookRotation(forward, Vec3(0, 1, 0));
         EXPECT_NEAR(QuatLength(q), 1.0f, 1e-4f);
@@ -284,11 +286,10 @@ TEST(MathHelpers, LookRotationFacesForwardWithUpKept)
     }
 }
 
-TEST(MathHelpers, LookRotationOfAHalfTurnIsTheFlatFallback)
+TEST(MathHelpers, LookRotationOfAHalfTurnTurnsAboutUp)
 {
-    // The one-branch conversion has no answer for a half turn: w falls back to 0.1, which
-    // QuatToMatrix then reads as a scaled identity, so the object keeps facing +Z.
-    ExpectQuatNear(QuatLookRotation(Vec3(0, 0, -1), Vec3(0, 1, 0)), Quat(0, 0, 0, 0.1f));
+    // An enemy straight ahead of a ship that looks along +z faces back along -z.
+    ExpectQuatNear(QuatLookRotation(Vec3(0, 0, -1), Vec3(0, 1, 0)), Quat(0, 1, 0, 0));
     const Quat zero = QuatLookRotation(Vec3(0, 0, 0), Vec3(0, 0, 0));
     EXPECT_TRUE(std::isfinite(zero.x) && std::isfinite(zero.y) && std::isfinite(zero.z) && std::isfinite(zero.w));
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The campaign through the level list in the real game, from the main menu: the level select
 # opens with its first entry highlighted, and Enter launches the tutorial, which "Saved.json"
-# then names. Ctrl+Shift+T skips tasks (never a last one, which is a short timer), so each
-# level ends in its victory and the fly-out loads the next list entry; "Saved.json" names it
-# after each switch. The Rift level is left alone: its tasks are timers and its script pulls
-# the ship into the rift and hands over to the City level long before its last task's timer
-# could run out. After the last level the game goes on to the main menu. No "not found"
+# then names. Ctrl+Shift+T skips tasks (never a last one, which is a short timer after each
+# level's real objective), so each level ends in its victory and the fly-out loads the next
+# list entry; "Saved.json" names it after each switch. In the Rift level the chord skips the
+# fights between the script's steps up to its last task, whose script pulls the ship into
+# the rift and hands over to the City level long before that task's timer could run out.
+# After the last level the game goes on to the main menu. No "not found"
 # line, exit status 0. A failing menu check keeps the window's picture as
 # campaign_failed.png beside the binary.
 set -u
@@ -18,9 +19,6 @@ e2e_start_x
 e2e_private_tree "$2"
 
 LEVELS=(Level_Tutorial.json Level_Rift.json Level_City.json Level_Hive.json Level_Core.json Level_Race.json)
-# Seconds of real time the Rift level may take: its arrival, 13 s of timers and the script's
-# 16 s, on a slow renderer; its last task alone would last 120 s.
-RIFT_LIMIT=100
 
 at_level() { saved_names "$1"; }
 skip_task() {
@@ -62,9 +60,8 @@ echo "PASS: the level select launched ${LEVELS[0]}"
 
 skip_until_level "$id" 1 || e2e_fail "the tutorial did not lead to ${LEVELS[1]} (Saved.json: $(saved_level))"
 echo "PASS: the tutorial's victory went on to ${LEVELS[1]}"
-rift_start=$SECONDS
-e2e_poll $((RIFT_LIMIT * 4)) 0.25 at_level 2 || e2e_fail "the Rift script did not hand over to ${LEVELS[2]}"
-echo "PASS: the Rift script handed over to ${LEVELS[2]} after $((SECONDS - rift_start)) s"
+skip_until_level "$id" 2 || e2e_fail "the Rift script did not hand over to ${LEVELS[2]}"
+echo "PASS: the Rift script handed over to ${LEVELS[2]}"
 for next in 3 4 5; do
     skip_until_level "$id" "$next" || e2e_fail "${LEVELS[next - 1]} did not lead to ${LEVELS[next]}"
     echo "PASS: ${LEVELS[next - 1]} went on to ${LEVELS[next]}"

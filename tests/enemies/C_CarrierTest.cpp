@@ -80,7 +80,8 @@ TEST_F(C_CarrierTest, SleepsUntilStrictlyInsideItsDistanceButTurnsMeanwhile)
     ExpectVec3Near(Get<C_RigidBody>(self)->force, Vec3());
     C().distanceToPlayer = 9001.0f;
     EXPECT_FALSE(C().KeepDistance());
-    EXPECT_NEAR(Length(Get<C_RigidBody>(self)->force), 20.0f, 1e-3f);
+    // The push runs along the transform's axis, which carries the carrier's scale.
+    EXPECT_NEAR(Length(Get<C_RigidBody>(self)->force), 20.0f * Length(T().axisZ), 1e-2f);
 }
 
 TEST_F(C_CarrierTest, BurstsAreSpacedFreezeOutOfRangeAndCoolDownEvenPaused)

@@ -202,7 +202,8 @@ TEST_F(C_VanguardTest, WakesStrictlyInsideItsDistanceAndClosesInBeyondKeep)
     EXPECT_EQ(sound.audioName, "Vanguard");
     EXPECT_TRUE(sound.play);
     // Far off it pushes along its nose with speedForce; within keep x 1.5 it holds.
-    EXPECT_NEAR(Length(Get<C_RigidBody>(self)->force), 2.0f, 1e-4f);
+    // The push runs along the transform's axis, which carries the vanguard's scale.
+    EXPECT_NEAR(Length(Get<C_RigidBody>(self)->force), 2.0f * Length(T().axisZ), 1e-3f);
     PlaceFacingShip(Vec3(4500.0f, 0.0f, 6000.0f)); // Exactly keep x 1.5
     Step();
     ExpectVec3Near(Get<C_RigidBody>(self)->force, Vec3());

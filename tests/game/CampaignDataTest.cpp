@@ -52,7 +52,7 @@ TEST(CampaignData, EveryLevelCarriesWhatItsScriptKeysOn)
          {"EventTarget1", "Character_Camera"}},
         {"Level_City.json", {"AFTER_WEAPONUNLOCK"}, {"PowerUp_Particle_Cylinder"}},
         {"Level_Hive.json", {"AFTER_WEAPONUNLOCK"}, {"PowerUp_Particle_Cylinder"}},
-        {"Level_Core.json", {"Start", "AFTER_WEAPONUNLOCK"}, {"PowerUp_Particle_Cylinder", "Caldrune"}},
+        {"Level_Core.json", {"Start", "FinalCore"}, {"PowerUp_Particle_Cylinder", "Caldrune"}},
         {"Level_Race.json", {}, {}},
     };
     ASSERT_EQ(std::size(cases), LevelList.size());

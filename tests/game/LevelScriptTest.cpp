@@ -121,6 +121,28 @@ TEST_F(LevelScriptTest, TheSquadronAppearsAroundTheCameraFacingTheDestroyer)
     }
 }
 
+// "Reinforcement" lasts 0 s but stays current through the ship's arrival, while the task
+// checks are off: the squadron is launched once, not placed afresh every frame.
+TEST_F(LevelScriptTest, TheSquadronIsLaunchedOnceWhileReinforcementStaysCurrent)
+{
+    Start("Level_Rift.json");
+    SetTask("Reinforcement");
+    Frames(1);
+    std::vector<Vec3> launched;
+    for (int k = 1; k <= 8; ++k)
+    {
+        const C_ActorBirdo* actor = Get<C_ActorBirdo>("Cinematics_ActorBirdo" + std::to_string(k));
+        ASSERT_NE(actor, nullptr);
+        launched.push_back(Get<C_Transform>(actor->body)->position);
+    }
+    Frames(30);
+    for (int k = 1; k <= 8; ++k)
+    {
+        const C_ActorBirdo* actor = Get<C_ActorBirdo>("Cinematics_ActorBirdo" + std::to_string(k));
+        ExpectVec3Near(Get<C_Transform>(actor->body)->position, launched[static_cast<size_t>(k - 1)]);
+    }
+}
+
 TEST_F(LevelScriptTest, TheDestroyerArrivesFiresAndLeavesTheStationDamaged)
 {
     Start("Level_Rift.json");

@@ -299,6 +299,14 @@ TEST_F(MissionManager_displayTest, AnUnlockTaskRunsThePowerUpAndUnlocksWhenTheNe
     EXPECT_NE(Get<C_Character>("Character")->unlockedWeapons, before);
     EXPECT_EQ(Get<C_Character>("Character")->unlockedWeapons, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(SavedExists());
+
+    // The crystal in front of the ship goes once it has shrunk away, not to hide the crosshair.
+    Frames(1);
+    EXPECT_FALSE(Get<C_Mesh>("PowerUp")->hidden);
+    Get<C_Mesh>("PowerUp")->Update(2.0f);
+    ASSERT_TRUE(Get<C_Mesh>("PowerUp")->animationFinished);
+    Frames(1);
+    EXPECT_TRUE(Get<C_Mesh>("PowerUp")->hidden);
 }
 
 TEST_F(MissionManager_displayTest, WeaponRewardsReadTheTaskAndTheOneBefore)

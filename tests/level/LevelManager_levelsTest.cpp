@@ -148,9 +148,11 @@ TEST_F(LevelManager_levelsTest, GroupRootIsFollowedByItsMembers)
         EXPECT_EQ(o->groupName, "Station");
         EXPECT_EQ(o->layer, "Full_B.json");
     }
-    // The first member takes the group transform, not its own override.
+    // The first member takes the group transform, not its own override; what the group
+    // leaves out keeps the member prefab's value (here its rotation; a carrier's scale).
     EXPECT_EQ(Keys(objects, 10), (Names{"Collider", "BodyPick", "Mesh", "Transform"}));
-    EXPECT_EQ(objects->GetComponentOf<C_Transform>(10)->config, groupTransform);
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(10)->config,
+              Parse(R"({"position":[0.0,0.0,50.0],"scale":[3.0,3.0,3.0],"rotation":[0.0,90.0,0.0]})"));
     EXPECT_EQ(objects->GetComponentOf<C_Transform>(10)->prototype["rotation"][1].asFloat(), 90.0f);
     // Later members merge their overrides into their own prefab's values.
     EXPECT_EQ(objects->GetComponentOf<C_Transform>(11)->config,
@@ -170,7 +172,8 @@ TEST_F(LevelManager_levelsTest, GroupRootIsFollowedByItsMembers)
     EXPECT_EQ(Keys(objects, 14), Names{"Transform"});
     EXPECT_TRUE(objects->GetComponentOf<C_Transform>(15)->config.isNull());
     EXPECT_EQ(objects->GetObject(15)->members, std::vector<int>{16});
-    EXPECT_TRUE(objects->GetComponentOf<C_Transform>(16)->config.isNull());
+    // Without a group transform the first member keeps its own prefab's one.
+    EXPECT_EQ(objects->GetComponentOf<C_Transform>(16)->config, Json::Value(Json::objectValue));
 }
 
 TEST_F(LevelManager_levelsTest, FirstMemberOfAGroupKeepsTheTargetItsMountNames)

@@ -52,5 +52,7 @@ int main(int argc, char** argv)
     GenerateVanguardKit(root);
     GenerateRayKit(root);
     GenerateHiveKit(root);
+    GenerateSkies(root);
+    GenerateStation(root);
     return 0;
 }

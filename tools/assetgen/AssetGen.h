@@ -25,6 +25,8 @@ void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock
 void GenerateVanguardKit(const std::string& assetRoot);    // the shielded enemy's model
 void GenerateRayKit(const std::string& assetRoot);         // the ray enemy's model
 void GenerateHiveKit(const std::string& assetRoot);        // the hive boss, its collision ball, gun and beam parts
+void GenerateSkies(const std::string& assetRoot);          // the campaign's sky sphere and its six sky textures
+void GenerateStation(const std::string& assetRoot);        // the Rift's space station and its plating
 
 // Writes data to path unless the file already holds exactly that; true on success.
 bool WriteIfChanged(const std::string& path, const std::string& data);

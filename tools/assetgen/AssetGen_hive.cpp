@@ -19,14 +19,12 @@
 namespace
 {
 constexpr float PI = 3.1415927f;
-constexpr float HIVE_RADIUS = 500.0f;                     // Model units; the boss's scale of 3 makes it 1500
-constexpr int HIVE_COLUMNS = 28;                          // Around
-constexpr int HIVE_ROWS = 18;                             // Pole to pole
-constexpr int COLLISION_FACETS = 8;                       // The coarse ball
-constexpr int PLATES = 6;                                 // The crown
-constexpr int ACTIVATE_FRAMES = 2400;                     // 40 s at speed 1: the rise's 131 frames fit at 3.3 fps
-constexpr long long FBX_TICKS_PER_SECOND = 46186158000LL; // The FBX time unit
-constexpr double FBX_FRAMES_PER_SECOND = 24.0;            // The rate the importer turns seconds into frames
+constexpr float HIVE_RADIUS = 500.0f; // Model units; the boss's scale of 3 makes it 1500
+constexpr int HIVE_COLUMNS = 28;      // Around
+constexpr int HIVE_ROWS = 18;         // Pole to pole
+constexpr int COLLISION_FACETS = 8;   // The coarse ball
+constexpr int PLATES = 6;             // The crown
+constexpr int ACTIVATE_FRAMES = 2400; // 40 s at speed 1: the rise's 131 frames fit at 3.3 fps
 
 // A ball of that radius whose surface swells in cells, like comb.
 Mesh HiveBall(const std::string& name, int columns, int rows, float radius, float lumps)
@@ -84,25 +82,6 @@ std::unique_ptr<aiScene> HiveScene()
     return scene;
 }
 
-// The exporter closes the take at the animation's length in whole seconds of ticks, and the
-// importer takes that for its length; the take is stretched to its last key.
-std::string StretchTake(std::string fbx, int frames)
-{
-    const long long stop = static_cast<long long>(frames / FBX_FRAMES_PER_SECOND * FBX_TICKS_PER_SECOND);
-    for (const char* key : {"\"TimeSpanStop\"", "\"LocalStop\"", "\"ReferenceStop\""})
-    {
-        for (size_t at = fbx.find(key); at != std::string::npos; at = fbx.find(key, at + 1))
-        {
-            const size_t end = fbx.find('\n', at);
-            const size_t value = fbx.rfind(", ", end);
-            // A stop of 0 belongs to a take without keys.
-            if (value == std::string::npos || value < at || fbx.compare(value, end - value, ", 0") == 0) continue;
-            fbx.replace(value, end - value, ", " + std::to_string(stop));
-        }
-    }
-    return fbx;
-}
-
 Mesh Gun()
 {
     Mesh gun{"gun", {}, {}};
@@ -129,7 +108,7 @@ void GenerateHiveKit(const std::string& assetRoot)
     const std::string models = assetRoot + "models/";
     const std::unique_ptr<aiScene> hive = HiveScene();
     const std::string fbx = ToFbx(*hive, "HiveBoss.fbx");
-    if (!fbx.empty()) WriteAsset(models + "HiveBoss.fbx", StretchTake(fbx, ACTIVATE_FRAMES));
+    if (!fbx.empty()) WriteAsset(models + "HiveBoss.fbx", fbx);
     WriteAsset(models + "HiveBoss_Collision.obj",
                ToObj({HiveBall("hive_collision", COLLISION_FACETS, COLLISION_FACETS, HIVE_RADIUS, 0.0f)}));
     WriteAsset(models + "HiveGun.obj", ToObj({Gun()}));

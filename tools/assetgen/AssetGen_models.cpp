@@ -30,10 +30,11 @@ constexpr int PORTAL_OPEN_FRAMES = 30; // "Open": half a second at 60 frames a s
 // importer turns seconds back into ticks at that rate: keys at frame / 24 come back on
 // whole ticks, one tick a frame.
 constexpr double FBX_FRAMES_PER_SECOND = 24.0;
-constexpr float PORTAL_DOOR_TRAVEL = 0.35f;   // How far each door slides out, model units
-constexpr float PORTAL_RING_TURN = PI * 0.5f; // The ring turns a quarter while opening
-constexpr float SLOPE_STEP = 1e-3f;           // Surface parameter step for normals from slopes
-constexpr float MIN_AREA_SQUARED = 1e-12f;    // (Twice a triangle's area)^2 below this: no triangle
+constexpr long long FBX_TICKS_PER_SECOND = 46186158000LL; // The FBX time unit
+constexpr float PORTAL_DOOR_TRAVEL = 0.35f;               // How far each door slides out, model units
+constexpr float PORTAL_RING_TURN = PI * 0.5f;             // The ring turns a quarter while opening
+constexpr float SLOPE_STEP = 1e-3f;                       // Surface parameter step for normals from slopes
+constexpr float MIN_AREA_SQUARED = 1e-12f;                // (Twice a triangle's area)^2 below this: no triangle
 
 Point Minus(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -326,6 +327,41 @@ void AddAnimations(aiScene& scene, const std::vector<aiAnimation*>& animations)
     std::copy(all.begin(), all.end(), scene.mAnimations);
 }
 
+namespace
+{
+// Sets the value of the property line `key` that follows `from` (and comes before `end`).
+void SetTimeProperty(std::string& fbx, const std::string& key, long long value, size_t from, size_t end)
+{
+    const size_t at = fbx.find(key, from);
+    if (at == std::string::npos || at >= end) return;
+    const size_t lineEnd = fbx.find('\n', at);
+    const size_t comma = fbx.rfind(", ", lineEnd);
+    if (comma == std::string::npos || comma < at) return;
+    fbx.replace(comma, lineEnd - comma, ", " + std::to_string(value));
+}
+
+// The exporter closes every take at a whole number of seconds (0 for the short ones, which
+// the importer then reads from the keys), so a long take would import short: each take is
+// closed at its own last key, and the file's time span at the longest.
+void CloseTakes(std::string& fbx, const aiScene& scene)
+{
+    long long longest = 0;
+    size_t at = 0;
+    for (unsigned a = 0; a < scene.mNumAnimations; ++a)
+    {
+        at = fbx.find("\tAnimationStack: ", at);
+        if (at == std::string::npos) return;
+        const size_t end = fbx.find("\n\t}", at);
+        const long long stop = std::llround(scene.mAnimations[a]->mDuration * FBX_TICKS_PER_SECOND);
+        longest = std::max(longest, stop);
+        SetTimeProperty(fbx, "\"LocalStop\"", stop, at, end);
+        SetTimeProperty(fbx, "\"ReferenceStop\"", stop, at, end);
+        at = end;
+    }
+    if (longest > 0) SetTimeProperty(fbx, "\"TimeSpanStop\"", longest, 0, fbx.size());
+}
+} // namespace
+
 std::string ToFbx(const aiScene& scene, const std::string& file)
 {
     Assimp::Exporter exporter;
@@ -337,6 +373,7 @@ std::string ToFbx(const aiScene& scene, const std::string& file)
     }
     std::string fbx(static_cast<const char*>(blob->data), blob->size);
     FixCreationTime(fbx);
+    CloseTakes(fbx, scene);
     return fbx;
 }
 
