@@ -28,7 +28,7 @@ namespace
 {
 constexpr int WIDTH = 192;
 constexpr int HEIGHT = 108;
-constexpr float DT = 1.0f / 60.0f;
+constexpr double PASS_SECONDS = 16667e-6; // A tick, in whole counts of the fake clock
 constexpr int FRAMES = 90;           // A second and a half: the level's fade-in is over, first bursts spread
 constexpr int PIXEL_TOLERANCE = 24;  // Summed over the channels, of 765
 constexpr double MOVED_SHARE = 0.01; // Pixels allowed beyond it (particles' own scatter)
@@ -119,9 +119,8 @@ TEST_P(FramePicture, MatchesTheReference)
     // The main loop's pass at a steady 60 frames a second, fades included.
     for (int i = 0; i < FRAMES; ++i)
     {
-        engine.clock.Advance(DT);
-        engine.app->Tick();
-        engine.app->Present();
+        engine.clock.Advance(PASS_SECONDS);
+        engine.app->RunPass();
     }
     const std::vector<unsigned char> frame = ReadWindow();
     const std::string path = FixturePath(GetParam().picture);
