@@ -547,6 +547,15 @@ TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
     levels->clock = [] { return std::time_t(1460124185); };
     levels->SaveReservedCounts();
     EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
+
+    // A third in the same second replaces the second without a failure: the archive already
+    // holds that second's dump.
+    lines.clear();
+    objects->CreateObject("Later", "", "dontsave", "", "");
+    levels->SaveReservedCounts();
+    EXPECT_EQ(lines, std::vector<std::string>{"File created"});
+    EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
+    EXPECT_NE(ReadText(root + "data/level/TEST.json").find("\"goVec\" : 25\n"), std::string::npos);
 }
 
 TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
