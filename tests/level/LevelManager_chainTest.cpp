@@ -109,7 +109,8 @@ TEST_F(LevelManager_chainTest, SelfIncludingPrefabIsRefusedWithOneLineAndTheGame
         const std::vector<std::string> loaded = ChainLines();
         // A group placed in a layer makes one more group from its member's emitter; the load
         // pass reaches that copy's emitter no more (same type, added during its walk).
-        if (std::string(c.kind) != "group member") EXPECT_GE(loaded.size(), 1u);
+        const size_t least = std::string(c.kind) == "group member" ? 0u : 1u;
+        EXPECT_GE(loaded.size(), least);
         EXPECT_LE(loaded.size(), 2u) << testing::PrintToString(loaded);
         for (const std::string& line : loaded)
             EXPECT_NE(line.find("is being made further up its chain"), std::string::npos) << line;
