@@ -268,6 +268,8 @@ void LevelManager::LoadLayerEntry(const Json::Value& entry, const std::string& l
     const std::string tag = StringMember(entry, "Tag");
 
     const Json::Value& prefab = ReadPrefab(filename);
+    // The read's own line names the file that failed; this one, the entry that asked for it.
+    if (prefab.isNull()) Console::Error("  from layer " + layer + ", object \"" + name + "\"");
     ObjectManager* om = ObjectManager::Instance();
     const Json::Value& groups = JsonMember(prefab, "groups");
     if (groups.isNull())
@@ -442,6 +444,8 @@ void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::strin
         om->GetObject(child)->groupRoot = rootIndex;
         children.push_back(child);
         const Json::Value& prefab = ReadPrefab(filename);
+        if (prefab.isNull())
+            Console::Error("  from group \"" + rootName + "\" in layer " + layer + ", object \"" + name + "\"");
         if (prefab.isObject())
         {
             JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));

@@ -278,6 +278,9 @@ TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLine
     {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 3) << line;
     }
+    // Each failed read is followed by the line naming the entry that asked for it.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  from layer Bad.json, object \"\""), 6);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  from group \"\" in layer Bad.json, object \"\""), 3);
     // Only the rocks get components: a failed read never leaves the last good prefab behind.
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Keys(objects, i).empty(), i % 4 != 0) << i;
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
