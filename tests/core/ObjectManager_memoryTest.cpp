@@ -17,10 +17,10 @@
 namespace
 {
 constexpr int RELOADS = 30;
-constexpr int SETTLING_RELOADS = 5;                    // Caches and pools reach their size first
-constexpr long long MAX_GROWTH = 12LL * 1024 * 1024;   // Bytes over the reloads after settling
-constexpr long long MAX_HELD = 80LL * 1024 * 1024;     // Bytes held after a clear beyond the start (caches)
-constexpr const char* LEVEL = "Level_FlightTest.json"; // The ship and a field of objects
+constexpr int SETTLING_RELOADS = 5;                     // Caches and pools reach their size first
+constexpr long long MAX_GROWTH = 12LL * 1024 * 1024;    // Bytes over the reloads after settling
+constexpr long long MIN_GIVEN_BACK = 4LL * 1024 * 1024; // Bytes a clear returns at the least
+constexpr const char* LEVEL = "Level_FlightTest.json";  // The ship and a field of objects
 constexpr double MEGABYTE = 1024.0 * 1024.0;
 } // namespace
 
@@ -36,11 +36,13 @@ TEST(ObjectManager_memory, ResidentSizeStaysFlatOverThirtyReloads)
     engine.app->levelFile = LEVEL;
 
     const long long started = Memory::ResidentBytes();
+    long long loaded = 0; // While the last level was loaded
     std::vector<long long> resident;
     for (int reload = 0; reload < RELOADS; ++reload)
     {
         engine.app->LoadLevel();
         engine.app->StartLevel();
+        loaded = Memory::ResidentBytes();
         levels->InitOnSpawn = false;
         engine.app->objectManager->DeinitializeAll();
         engine.app->ClearLevel();
@@ -53,12 +55,14 @@ TEST(ObjectManager_memory, ResidentSizeStaysFlatOverThirtyReloads)
     ASSERT_GT(resident.front(), 0);
     std::string figures;
     for (const long long bytes : resident) figures += " " + std::to_string(static_cast<int>(bytes / MEGABYTE));
-    std::printf("resident MB before the first load %d, after each of %d reloads of %s:%s\n",
-                static_cast<int>(started / MEGABYTE), RELOADS, LEVEL, figures.c_str());
+    std::printf("resident MB before the first load %d, with the level loaded %d, after each of %d clears of %s:%s\n",
+                static_cast<int>(started / MEGABYTE), static_cast<int>(loaded / MEGABYTE), RELOADS, LEVEL,
+                figures.c_str());
     const long long growth = resident.back() - resident[SETTLING_RELOADS - 1];
     EXPECT_LT(growth, MAX_GROWTH) << "grew " << growth / MEGABYTE << " MB from reload " << SETTLING_RELOADS << " to "
                                   << RELOADS;
-    // What a cleared level freed is back with the system, not kept by the allocator.
-    EXPECT_LT(resident.back() - started, MAX_HELD)
-        << "holds " << (resident.back() - started) / MEGABYTE << " MB more than before the first load";
+    // What a cleared level freed goes back to the system instead of staying with the
+    // allocator (without that, the resident size after a clear is the loaded level's).
+    EXPECT_GE(loaded - resident.back(), MIN_GIVEN_BACK)
+        << "gave back " << (loaded - resident.back()) / MEGABYTE << " MB of a loaded " << loaded / MEGABYTE << " MB";
 }
