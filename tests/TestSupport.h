@@ -18,6 +18,7 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "graphics/C_TransformInstance.h"
+#include "level/LevelManager.h"
 
 // A JSON text the test wrote itself; a text that does not parse fails the test.
 inline Json::Value ParseJson(const std::string& text)
@@ -108,6 +109,14 @@ protected:
     static std::vector<std::string> LinesOf(const char* line)
     {
         return *line ? std::vector<std::string>{line} : std::vector<std::string>{};
+    }
+
+    // What a model or texture that cannot be read prints: the line naming the file in the
+    // asset folder ("models/", "textures/"), then the loader's own line.
+    static std::vector<std::string> NotReadLines(const std::string& folder, const std::string& name,
+                                                 const char* loaderLine)
+    {
+        return {"Error | File : " + LevelManager::CurrentAssetRoot() + folder + name + " not found", loaderLine};
     }
 
     HeadlessEngine engine;

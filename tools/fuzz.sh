@@ -41,6 +41,8 @@ seeds() {
         ogg) find /usr/share/sounds/freedesktop/stereo -type f -name '*.oga' ;;
         texture) find "$a/textures" -type f ;;
         bitmapfont) find "$a/fonts" -name '*.fnt' ;;
+        # The generated models, both formats (assimp-testmodels is 74 MB installed: not used).
+        model) find "$a/models" -type f \( -name '*.obj' -o -name '*.fbx' \) -size -64k ;;
     esac 2>/dev/null || true
 }
 
@@ -50,6 +52,7 @@ max_len() {
         wav) echo 8192 ;;
         ogg) echo 20000 ;;
         texture) echo 32768 ;;
+        model) echo 65536 ;;
         *) echo 16384 ;;
     esac
 }

@@ -284,7 +284,7 @@ void Application::CheckPoolSizeChord()
         return;
     }
     // Under the input lock a Pressed T stays Pressed: handle each press once.
-    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL)) return;
+    if (poolDumpLatched || !inputManager->IsDown(VK_CONTROL) || inputManager->IsDown(VK_SHIFT)) return;
     poolDumpLatched = true;
     Trace("pool-size dump");
     levelManager->SaveReservedCounts();

@@ -6,6 +6,7 @@
 // Every pass walks the pool in index order over the count taken when the pass begins:
 // components added during the walk wait for the next pass. The owner's active flag is read
 // at each component's turn, so an object deactivated earlier in the pass is skipped.
+// Each call runs inside a ComponentScope naming its owner (core/JsonRead.h).
 // NOTE: a pool holds objects of exactly T, never of a class derived from T, so the passes
 // call T's own operations directly (qualified calls): no virtual dispatch per component.
 // A frame pass whose operation T does not override (T inherits Component's empty body) is
@@ -17,6 +18,7 @@
 
 #include "core/Component.h"
 #include "core/GameObject.h"
+#include "core/JsonRead.h"
 #include "core/StableVector.h"
 
 using ObjectList = StableVector<GameObject>;
@@ -73,6 +75,7 @@ public:
         for (int i = 0; i < count; ++i)
         {
             T& c = items[i];
+            const ComponentScope running(c.owner);
             switch (pass)
             {
             case ComponentPass::Load: c.T::Load(); break;
@@ -92,7 +95,9 @@ public:
             for (int i = 0; i < count; ++i)
             {
                 T& c = items[i];
-                if (IsOwnerActive(objects, c.owner)) c.T::Update(dt);
+                if (!IsOwnerActive(objects, c.owner)) continue;
+                const ComponentScope running(c.owner);
+                c.T::Update(dt);
             }
         }
     }
@@ -105,7 +110,9 @@ public:
             for (int i = 0; i < count; ++i)
             {
                 T& c = items[i];
-                if (IsOwnerActive(objects, c.owner)) c.T::LateUpdate(dt);
+                if (!IsOwnerActive(objects, c.owner)) continue;
+                const ComponentScope running(c.owner);
+                c.T::LateUpdate(dt);
             }
         }
     }
@@ -115,7 +122,11 @@ public:
         if constexpr (HAS_UPDATE_ALWAYS)
         {
             const int count = items.Size();
-            for (int i = 0; i < count; ++i) items[i].T::UpdateAlways(dt);
+            for (int i = 0; i < count; ++i)
+            {
+                const ComponentScope running(items[i].owner);
+                items[i].T::UpdateAlways(dt);
+            }
         }
     }
 

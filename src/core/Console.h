@@ -2,6 +2,11 @@
 // Console: the one place the game prints. Lines that the game's data and file handling
 // report ("Error | File : ... not found" and the like) are printed verbatim, one per call,
 // so designers and tests can match them exactly. Developer lines sit behind a flag.
+// Every call is one line: control characters in it (a newline, an escape code, a NUL from
+// a name in the data) are printed escaped, as \n, \x1b, \x00. On stdout, a warning or
+// error printed again while it is among the last REPEAT_WINDOW distinct ones is counted, not
+// printed; its count comes out as "(repeated N more times) <line>" when it leaves that
+// window, at FlushRepeats (a level clear calls it) and at exit. A sink gets every line.
 // A test can capture the output with a sink; without one everything goes to stdout.
 // Any thread may print: lines never interleave. A thread that holds its lines (the asset
 // loaders do) keeps them until the thread that joins it prints them, so the sink then runs
@@ -19,6 +24,7 @@ public:
     static void Info(const std::string& line);      // Normal output
     static void Warning(const std::string& line);   // Bad data, kept default: still printed as is
     static void Error(const std::string& line);     // Failed file or call; the game goes on
+    static void ErrorText(const std::string& text); // Each line of a multi-line text (a parser's messages) as an Error
     static void Developer(const std::string& line); // Printed only while developer output is on
     // "Error | File : " + path + " not found": a file that cannot be read, and a refused name.
     static void FileNotFound(const std::string& path);
@@ -37,6 +43,14 @@ public:
     static void EndHold();
     // Prints lines that a hold kept, in their order.
     static void PrintHeld(const std::vector<std::string>& lines);
+
+    // Prints the counts of the lines held back as repeats, and forgets them.
+    static void FlushRepeats();
+
+    // Control characters of text escaped: \n, \r, \t, otherwise \xHH.
+    static std::string Escaped(const std::string& text);
+
+    static constexpr int REPEAT_WINDOW = 16; // Distinct recent lines whose repeats are counted
 
     static void SetSink(Sink sink); // Empty sink = stdout
     static void SetDeveloper(bool on);

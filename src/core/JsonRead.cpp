@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "core/Console.h"
+#include "core/ObjectManager.h"
 #include "platform/Files.h"
 
 namespace
@@ -49,10 +50,26 @@ bool ToFloats(const Json::Value& v, float* out, int count, const std::string& wh
     for (int i = 0; i < count; ++i) out[i] = tmp[i];
     return true;
 }
+// The running object's prefab file, and the layer it came from: where its settings are.
+std::string RunningObjectSource()
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* o = om ? om->GetObject(ComponentScope::Object()) : nullptr;
+    if (!o) return CurrentFile();
+    return o->layer.empty() ? o->filename : o->filename + " in layer " + o->layer;
+}
 } // namespace
 
-JsonReadScope::JsonReadScope(const std::string& file) : previous(CurrentFile()) { CurrentFile() = file; }
-JsonReadScope::~JsonReadScope() { CurrentFile() = previous; }
+JsonReadScope::JsonReadScope(const std::string& file) : previous(CurrentFile())
+{
+    CurrentFile() = file;
+    ++depth;
+}
+JsonReadScope::~JsonReadScope()
+{
+    CurrentFile() = previous;
+    --depth;
+}
 std::string JsonReadScope::Current() { return CurrentFile(); }
 
 bool ParseJson(const std::string& text, Json::Value& root, std::string& errors)
@@ -92,13 +109,13 @@ bool ReadJsonDocument(const std::string& path, Json::Value& root, bool parserMes
     std::string errors;
     if (ParseJson(text, root, errors)) return true;
     Console::Error("File : " + path + " syntax error");
-    if (parserMessages) Console::Error(errors);
+    if (parserMessages) Console::ErrorText(errors);
     return false;
 }
 
 void ReportWrongType(const std::string& what, const char* expected)
 {
-    const std::string& file = CurrentFile();
+    const std::string file = ComponentScope::NamesSource() ? RunningObjectSource() : CurrentFile();
     Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what + "\" is not " + expected +
                      ", default kept");
 }

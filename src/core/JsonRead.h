@@ -22,10 +22,43 @@ public:
     JsonReadScope(const JsonReadScope&) = delete;
     JsonReadScope& operator=(const JsonReadScope&) = delete;
 
-    static std::string Current(); // "" outside every scope
+    static std::string Current();        // "" outside every scope
+    static int Depth() { return depth; } // Scopes open, 0 outside every scope
 
 private:
-    std::string previous; // Restored on destruction
+    std::string previous;        // Restored on destruction
+    inline static int depth = 0; // Scopes open
+};
+
+// The object whose component code runs, set by the component passes and the immediate
+// steps around each call. The readers' lines name its prefab file (and layer) when it was
+// entered after the innermost JsonReadScope; the prefab loader asks it which object wants
+// a prefab. Cheap: two ints saved and restored.
+class ComponentScope
+{
+public:
+    explicit ComponentScope(int object) : previousObject(current), previousDepth(currentDepth)
+    {
+        current = object;
+        currentDepth = JsonReadScope::Depth();
+    }
+    ~ComponentScope()
+    {
+        current = previousObject;
+        currentDepth = previousDepth;
+    }
+    ComponentScope(const ComponentScope&) = delete;
+    ComponentScope& operator=(const ComponentScope&) = delete;
+
+    static int Object() { return current; } // -1 outside every component call
+    // True when the running object, not a file scope, is what the readers should name.
+    static bool NamesSource() { return current >= 0 && currentDepth >= JsonReadScope::Depth(); }
+
+private:
+    inline static int current = -1;     // The innermost running component's owner
+    inline static int currentDepth = 0; // JsonReadScope::Depth() when it was entered
+    int previousObject;                 // Restored on destruction
+    int previousDepth;
 };
 
 // Parses a whole document the way the game always has: comments allowed, any top-level

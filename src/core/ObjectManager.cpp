@@ -5,6 +5,7 @@
 
 #include "core/Console.h"
 #include "core/JsonRead.h"
+#include "platform/Memory.h"
 
 namespace
 {
@@ -78,8 +79,9 @@ int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::
     ComponentPoolBase& pool = *pools[type];
     if (pool.Size() >= MAX_COMPONENTS_PER_TYPE)
     {
+        // By prefab file, not object name: spawned copies share one line and its count.
         Console::Warning("ObjectManager : more than " + std::to_string(MAX_COMPONENTS_PER_TYPE) + " \"" +
-                         ComponentKey(type) + "\" components, \"" + target->name + "\" gets none");
+                         ComponentKey(type) + "\" components, objects of \"" + target->filename + "\" get none");
         return -1;
     }
     const int index = pool.Add(object, std::move(config), std::move(prototype));
@@ -140,4 +142,7 @@ void ObjectManager::UnloadAll()
     RunPass(ComponentPass::Unload);
     objects.Clear();
     for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->Clear();
+    // The level's repeated warnings get their counts, and its freed memory goes back.
+    Console::FlushRepeats();
+    Memory::ReleaseFreed();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/C_Sound.h"
 #include "core/AssetName.h"
@@ -37,6 +38,14 @@ std::string NameOf(int object)
     return o ? o->name : std::string();
 }
 
+// A count from data as the designer wrote it, on one line ("1e+300", "-3", "2.5").
+std::string CountText(double count)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", count);
+    return text;
+}
+
 std::vector<int> MembersOf(int object)
 {
     const GameObject* o = ObjectManager::Instance()->GetObject(object);
@@ -53,8 +62,8 @@ void C_Spawner::ReadSettings()
         const double bounded = std::isfinite(read) ? std::clamp(std::trunc(read), 0.0, double(MAX_STOCK)) : 0.0;
         count = static_cast<int>(bounded);
         if (bounded != read)
-            Console::Warning("Spawner : \"" + NameOf(owner) + "\" count " + countValue.toStyledString().substr(0, 24) +
-                             " bounded to " + std::to_string(count));
+            Console::Warning("Spawner : \"" + NameOf(owner) + "\" count " + CountText(read) + " bounded to " +
+                             std::to_string(count));
     }
     else ReadInt(config, "count", count);
     ReadString(config, "json", json);

@@ -16,6 +16,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/Scene.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -83,6 +84,7 @@ void C_Trail::RequestTexture(bool immediate)
     // A refused name never reaches the table, so it cannot start a loader.
     if (!IsTextureName(texture))
     {
+        Console::FileNotFound(LevelManager::CurrentAssetRoot() + "textures/" + texture);
         Console::Error("Texture not found");
         return;
     }

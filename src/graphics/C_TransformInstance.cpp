@@ -37,7 +37,8 @@ void C_TransformInstance::LateUpdate(float dt)
         UpdateInstanceMatrices(i);
         ++live;
     }
-    centroid = live > 0 ? sum / static_cast<float>(live) : Vec3();
+    // With none live the last centroid stays: the sounds and the kill marker placed on it keep still.
+    if (live > 0) centroid = sum / static_cast<float>(live);
 }
 
 Json::Value C_TransformInstance::Serialize(bool onlyChanged)

@@ -5,7 +5,8 @@
 // one line beyond); they live until Unload, and users only flip their flags.
 // A record is free (not active), live (active, not pending) or retiring (active and pending,
 // its destruction burst playing). Only live records get new matrices in LateUpdate, and only
-// they count towards centroid; with none live, centroid is (0, 0, 0). Initialize (a level
+// they count towards centroid; with none live, centroid keeps its last value ((0, 0, 0)
+// before any record was live). Initialize (a level
 // start) rebuilds the matrices of every record from its fields and keeps the flags.
 // Interface changes:
 // 2026-12-26 Before: pending, active, position, previousPosition, scale (1, 1, 1), model;

@@ -29,6 +29,7 @@ constexpr int MAX_LOADER_THREADS = 16;
 
 // Where the editor camera starts in every level, until the player's ship names its own.
 const Vec3 EDITOR_CAMERA_POSITION(0.0f, 0.0f, -300.0f);
+const Vec3 EDITOR_CAMERA_LOOKAT(0.0f, 0.0f, -1.0f); // Looking from there towards the origin
 
 int LoaderThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_LOADER_THREADS); }
 } // namespace
@@ -120,6 +121,8 @@ void Renderer::CreateDefaultObjects()
     editorCamera = levels->InstantiatePrefab("editorcamera.json", "EditorCamera", "dontsave", "");
     if (C_Transform* transform = om->GetComponentOf<C_Transform>(editorCamera))
         transform->position = EDITOR_CAMERA_POSITION;
+    // Until the level's passes read its prefab, the camera's own default would look along +z.
+    if (C_Camera* camera = om->GetComponentOf<C_Camera>(editorCamera)) camera->lookat = EDITOR_CAMERA_LOOKAT;
     mainCamera = editorCamera;
     fpsObject = levels->InstantiatePrefab("FPS.json", "FPS", "dontsave", "");
     cursorObject = levels->InstantiatePrefab("Cursor.json", "Cursor", "dontsave", "");

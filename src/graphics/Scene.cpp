@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cmath>
 
 #include "core/AssetName.h"
 #include "core/C_Transform.h"
@@ -24,6 +26,14 @@
 
 namespace
 {
+// A time in ticks from the file as whole ticks; a damaged file's NaN or out-of-range value
+// gives 0 or the nearest int instead of an undefined conversion.
+int WholeTicks(double ticks)
+{
+    if (std::isnan(ticks)) return 0;
+    return static_cast<int>(std::clamp(ticks, double(INT_MIN), double(INT_MAX)));
+}
+
 // Tangents, shared vertices, triangles only, normals where the file has none, one primitive
 // type per mesh and UVs from mapping where there are none: the vertex layout needs all of it.
 constexpr unsigned IMPORT_FLAGS = aiProcess_CalcTangentSpace | aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
@@ -207,8 +217,10 @@ void Scene::Load(const std::string& assetRoot)
 {
     uploaded = false;
     const std::string file = FileFor(name);
+    const std::string path = assetRoot + "models/" + file;
     std::string bytes;
-    if (IsModelName(file) && Files::ReadFile(assetRoot + "models/" + file, bytes))
+    const bool read = IsModelName(file) && Files::ReadFile(path, bytes);
+    if (read)
     {
         importer = std::make_unique<Assimp::Importer>();
         importer->SetIOHandler(new NoFileSystem);
@@ -217,6 +229,9 @@ void Scene::Load(const std::string& assetRoot)
     }
     if (!imported)
     {
+        // The named line first: "Mesh not found" alone does not say which model.
+        if (!read) Console::FileNotFound(path);
+        else Console::Error("Error | File : " + path + " not imported: " + importer->GetErrorString());
         importer.reset();
         Console::Error("Mesh not found");
         return;
@@ -233,7 +248,7 @@ void Scene::BuildAnimationTables()
     {
         const aiAnimation& animation = *imported->mAnimations[a];
         const std::string animationName = animation.mName.C_Str();
-        durations[animationName] = static_cast<int>(animation.mDuration);
+        durations[animationName] = WholeTicks(animation.mDuration);
         for (unsigned c = 0; c < animation.mNumChannels; ++c)
         {
             const aiNodeAnim& channel = *animation.mChannels[c];
@@ -241,18 +256,18 @@ void Scene::BuildAnimationTables()
             for (unsigned k = 0; k < channel.mNumPositionKeys; ++k)
             {
                 const aiVectorKey& key = channel.mPositionKeys[k];
-                node.positionKeys.push_back({key.mValue.x, key.mValue.y, key.mValue.z, static_cast<int>(key.mTime)});
+                node.positionKeys.push_back({key.mValue.x, key.mValue.y, key.mValue.z, WholeTicks(key.mTime)});
             }
             for (unsigned k = 0; k < channel.mNumRotationKeys; ++k)
             {
                 const aiQuatKey& key = channel.mRotationKeys[k];
                 node.rotationKeys.push_back(
-                    {Quat(key.mValue.x, key.mValue.y, key.mValue.z, key.mValue.w), static_cast<int>(key.mTime)});
+                    {Quat(key.mValue.x, key.mValue.y, key.mValue.z, key.mValue.w), WholeTicks(key.mTime)});
             }
             for (unsigned k = 0; k < channel.mNumScalingKeys; ++k)
             {
                 const aiVectorKey& key = channel.mScalingKeys[k];
-                node.scalingKeys.push_back({key.mValue.x, key.mValue.y, key.mValue.z, static_cast<int>(key.mTime)});
+                node.scalingKeys.push_back({key.mValue.x, key.mValue.y, key.mValue.z, WholeTicks(key.mTime)});
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "graphics/TextureDecoder.h"
 #include "level/LevelManager.h"
+#include "platform/Files.h"
 
 namespace
 {
@@ -53,12 +54,16 @@ void Texture::Load()
     uploaded = false;
     hasImage = false;
     DecodedImage image;
-    const DecodeResult result = IsTextureName(name) ? DecodeImage(LevelManager::CurrentAssetRoot() + "textures/" + name,
-                                                                  image, 0, ImageRows::BottomFirst)
-                                                    : DecodeResult::Unreadable;
+    const std::string path = LevelManager::CurrentAssetRoot() + "textures/" + name;
+    const bool named = IsTextureName(name);
+    const DecodeResult result = named ? DecodeImage(path, image, 0, ImageRows::BottomFirst) : DecodeResult::Unreadable;
     if (result != DecodeResult::Decoded)
     {
-        if (result == DecodeResult::Unreadable) Console::Error("Texture not found");
+        if (result != DecodeResult::Unreadable) return;
+        // The named line first: "Texture not found" alone does not say which file.
+        if (named && Files::IsRegularFile(path)) Console::Error("Error | File : " + path + " not decoded");
+        else Console::FileNotFound(path);
+        Console::Error("Texture not found");
         return;
     }
     width = image.width;

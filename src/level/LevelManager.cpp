@@ -10,10 +10,14 @@ namespace
 {
 LevelManager* instance = nullptr;
 
+// The second line of a failed save: what was being written and the system's reason.
+void ReportReason(const std::string& path) { Console::Error("  " + path + " : " + Files::LastError()); }
+
 // Keeps the file at path as backupPath before a save replaces it. An empty or missing file
 // holds nothing to keep. A file that cannot be kept (its backup name already taken by a save
-// in the same second) stays as it is, and the save is refused rather than losing it.
-bool BackUp(const std::string& path, const std::string& backupPath)
+// in the same second) stays as it is, and the save is refused rather than losing it; unless
+// sameSecondReplaces, when a backup of this second already exists and the file is replaced.
+bool BackUp(const std::string& path, const std::string& backupPath, bool sameSecondReplaces)
 {
     if (Files::FileSize(path) <= 0)
     {
@@ -21,8 +25,10 @@ bool BackUp(const std::string& path, const std::string& backupPath)
         return true;
     }
     if (Files::ArchiveNoReplace(path, backupPath)) return true;
+    if (sameSecondReplaces && Files::IsRegularFile(backupPath)) return true;
     Console::Info("Backup Failed");
     Console::Error("Error | File : " + path + " kept, " + backupPath + " could not be made");
+    ReportReason(backupPath);
     return false;
 }
 
@@ -35,7 +41,7 @@ bool StyledText(const Json::Value& document, const std::string& path, std::strin
     std::string errors;
     if (ParseJson(text, check, errors)) return true;
     Console::Error("File : " + path + " syntax error");
-    Console::Error(errors);
+    Console::ErrorText(errors);
     return false;
 }
 } // namespace
@@ -116,6 +122,11 @@ std::string LevelManager::BackupName(const std::string& fileName, const std::str
 
 bool LevelManager::SaveFile(const std::string& fileName, const std::string& folder, bool backupOff)
 {
+    return SaveWithBackup(fileName, folder, backupOff ? Backup::Off : Backup::On);
+}
+
+bool LevelManager::SaveWithBackup(const std::string& fileName, const std::string& folder, Backup backup)
+{
     // Without a name the backup would be the "Archive/" folder itself.
     if (fileName.empty())
     {
@@ -131,10 +142,11 @@ bool LevelManager::SaveFile(const std::string& fileName, const std::string& fold
     std::string text;
     if (!StyledText(writeDocument, path, text)) return false;
     Files::CreateFolder(folder + "Archive");
-    if (!backupOff && !BackUp(path, backupPath)) return false;
+    if (backup != Backup::Off && !BackUp(path, backupPath, backup == Backup::OncePerSecond)) return false;
     if (!Files::ReplaceAtomically(path, text))
     {
         Console::Error("Error in creating the file.");
+        ReportReason(path);
         return false;
     }
     Console::Info("File created");
@@ -148,6 +160,7 @@ bool LevelManager::SaveToDocuments(const std::string& fileName)
     if (!Files::CreateFolders(folder.substr(0, folder.size() - 1)))
     {
         Console::Error("Error | Folder not created properly");
+        ReportReason(folder);
         return false;
     }
     const std::string path = folder + fileName;
@@ -156,6 +169,7 @@ bool LevelManager::SaveToDocuments(const std::string& fileName)
     if (!Files::ReplaceAtomically(path, text, beforeSavedRename))
     {
         Console::Error("Error in creating the file.");
+        ReportReason(path);
         return false;
     }
     return true;

@@ -14,6 +14,12 @@
 // files afresh, so a designer's edits show. A file that fails to read is not kept: every
 // entry naming it tries again and prints its own line, as if there were no cache.
 //
+// Instantiation chains: a prefab whose making (its components' immediate steps included)
+// asks for a prefab already being made further up the same chain, or a chain deeper than
+// MAX_PREFAB_CHAIN, is refused with one line naming the chain from the object that asked
+// first down to the refused prefab; it gives an object with no components (as a missing
+// file does), so nothing more is made down that chain and the level goes on.
+//
 // Problems are reported as console lines; nothing is thrown and the game goes on. A file
 // name from data that fails the asset-name check is reported and handled as a missing file.
 //
@@ -26,6 +32,8 @@
 // 2026-12-26  GetRoot returns a const reference, valid until the next read (before: a copy).
 //             LoadGroupChildren is private and is handed the group's "groups" and layer
 //             (before: public, read "groups" from the read document). LoadLevelFile(file) added.
+// 2026-12-27  InstantiatePrefab refuses self-including and over-deep chains (before: it
+//             recursed until the stack ran out).
 // 2026-12-26  RunImmediateSteps is public (before: private), for components that instantiate a
 //             prefab with InitOnSpawn cleared and finish it themselves (ambient fields, particle emitters).
 #include <json/value.h>
@@ -83,6 +91,7 @@ public:
     // Writes the write document to folder + fileName through a temporary file, first keeping
     // an existing file as folder + "Archive/" + its time-stamped name. Refused with a line for
     // an empty name, and when the existing file cannot be kept (its backup name is taken).
+    // A failed write prints its line, then "  " + the path + " : " + the system's reason.
     bool SaveFile(const std::string& fileName, const std::string& folder, bool backupOff);
     // Writes the write document to documentsFolder + fileName through a temporary file.
     bool SaveToDocuments(const std::string& fileName);
@@ -119,6 +128,7 @@ public:
     // file in the prefab folder; returns its index, also when the file cannot be read.
     int InstantiatePrefab(const std::string& file, const std::string& name, const std::string& tag,
                           const std::string& layer);
+    static constexpr int MAX_PREFAB_CHAIN = 24; // Objects in one chain, the one that asked first included
     // LoadImmediate, then Initialize, then PostInitialize on each of the object's components,
     // each step in ComponentType order: what InstantiatePrefab runs while InitOnSpawn is set.
     void RunImmediateSteps(int object);
@@ -143,6 +153,16 @@ public:
 
 private:
     class PrefabLoad;
+    class ChainLink;
+
+    // One object of the chain being made: the one that asked first, then each prefab whose
+    // making or immediate steps run.
+    struct MadeObject
+    {
+        int object = -1;  // -1 while the prefab's object is not created yet
+        std::string file; // Its prefab file
+        std::string name; // Its object name
+    };
 
     // A prefab file kept for the load under way.
     struct CachedPrefab
@@ -151,6 +171,16 @@ private:
         Json::Value document; // As parsed, whatever its top level
     };
 
+    // How a save keeps the file it replaces: not at all, in "Archive/" (refused when this
+    // second's backup name is taken), or in "Archive/" once per second (a later save in the
+    // same second replaces the file, the backup already holding that second's content).
+    enum class Backup
+    {
+        Off,
+        On,
+        OncePerSecond
+    };
+    bool SaveWithBackup(const std::string& fileName, const std::string& folder, Backup backup);
     std::string SavedFolder() const;
     // OpenAsset, then the document moves to out and the read document is left null.
     bool TakeAsset(const std::string& folder, const std::string& name, Json::Value& out);
@@ -168,10 +198,13 @@ private:
     void AddPrefabComponents(int object, const Json::Value& prefab, const Json::Value& overrides,
                              const Json::Value* transformConfig);
     void AddAutomaticPick(int object);
+    // False, with the line, when the chain's newest prefab is made further up or the chain is too deep.
+    bool IsChainAllowed() const;
     void LoadLayerEntry(const Json::Value& entry, const std::string& layer);
 
     Json::Value readDocument;                                  // Content of the file read last
     Json::Value writeDocument;                                 // Members the next save writes
     std::unordered_map<std::string, CachedPrefab> prefabCache; // By file name, for the load under way
-    int prefabLoads = 0; // Loads under way (they nest); the cache empties when the outermost ends
+    int prefabLoads = 0;           // Loads under way (they nest); the cache empties when the outermost ends
+    std::vector<MadeObject> chain; // The instantiation chain under way, outermost first
 };

@@ -71,6 +71,40 @@ private:
     LevelManager& levels;
 };
 
+// One object of the instantiation chain, for as long as its making or immediate steps run.
+// A chain's first link is preceded by the object whose component asked for it, if any.
+class LevelManager::ChainLink
+{
+public:
+    ChainLink(LevelManager& owner, int object, const std::string& file, const std::string& name) : levels(owner)
+    {
+        if (levels.chain.empty()) PushAsker(object);
+        // The immediate steps of the object just made belong to its own link.
+        if (object < 0 || levels.chain.empty() || levels.chain.back().object != object) Push(object, file, name);
+    }
+    ~ChainLink() { levels.chain.resize(levels.chain.size() - pushed); }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+
+    void SetObject(int object) { levels.chain.back().object = object; }
+
+private:
+    void Push(int object, const std::string& file, const std::string& name)
+    {
+        levels.chain.push_back(MadeObject{object, file, name});
+        ++pushed;
+    }
+    void PushAsker(int object)
+    {
+        const int asker = ComponentScope::Object();
+        const GameObject* o = asker == object ? nullptr : ObjectManager::Instance()->GetObject(asker);
+        if (o) Push(asker, o->filename, o->name);
+    }
+
+    LevelManager& levels;
+    size_t pushed = 0; // Links this one added
+};
+
 bool LevelManager::TakeAsset(const std::string& folder, const std::string& name, Json::Value& out)
 {
     const bool read = OpenAsset(folder, name);
@@ -234,6 +268,8 @@ void LevelManager::LoadLayerEntry(const Json::Value& entry, const std::string& l
     const std::string tag = StringMember(entry, "Tag");
 
     const Json::Value& prefab = ReadPrefab(filename);
+    // The read's own line names the file that failed; this one, the entry that asked for it.
+    if (prefab.isNull()) Console::Error("  from layer " + layer + ", object \"" + name + "\"");
     ObjectManager* om = ObjectManager::Instance();
     const Json::Value& groups = JsonMember(prefab, "groups");
     if (groups.isNull())
@@ -310,6 +346,9 @@ void LevelManager::AddAutomaticPick(int object)
 void LevelManager::RunImmediateSteps(int object)
 {
     ObjectManager* om = ObjectManager::Instance();
+    const GameObject* made = om->GetObject(object);
+    if (!made) return;
+    const ChainLink link(*this, object, made->filename, made->name);
     enum Step
     {
         LOAD_IMMEDIATE,
@@ -325,6 +364,7 @@ void LevelManager::RunImmediateSteps(int object)
             if (!o) return;
             Component* c = om->GetComponentOfType(type, o->Slot(type));
             if (!c) continue;
+            const ComponentScope running(object);
             if (step == LOAD_IMMEDIATE) c->LoadImmediate();
             else if (step == INITIALIZE) c->Initialize();
             else c->PostInitialize();
@@ -337,11 +377,19 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
 {
     const PrefabLoad load(*this);
     ObjectManager* om = ObjectManager::Instance();
+    ChainLink link(*this, -1, file, name);
+    if (!IsChainAllowed())
+    {
+        const int refused = om->CreateObject(name, file, tag, "", layer);
+        link.SetObject(refused);
+        return refused;
+    }
     const Json::Value& prefab = ReadPrefab(file);
     const Json::Value& groups = JsonMember(prefab, "groups");
     if (groups.isNull())
     {
         const int index = om->CreateObject(name, file, tag, "", layer);
+        link.SetObject(index);
         AddPrefabComponents(index, prefab, Json::Value(), nullptr);
         AddAutomaticPick(index);
         if (InitOnSpawn) RunImmediateSteps(index);
@@ -349,6 +397,7 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
     }
 
     const int root = om->CreateObject(name, file, tag, "", layer);
+    link.SetObject(root);
     const Json::Value& transform = JsonMember(prefab, "Transform");
     om->AddComponent(root, CT_Transform, transform, transform);
     JsonReadScope scope(AssetPath(PREFAB_FOLDER, file));
@@ -359,6 +408,24 @@ int LevelManager::InstantiatePrefab(const std::string& file, const std::string& 
     for (int k = 1; k <= count; ++k) rootObject->members.push_back(root + k);
     LoadGroupChildren(groups, name, tag, transform, root, LevelManager::CurrentLayer());
     return root;
+}
+
+bool LevelManager::IsChainAllowed() const
+{
+    const std::string& file = chain.back().file;
+    // Objects made by code have no file: "" is never a repeat (its read reports it missing).
+    const bool repeated = !file.empty() && std::any_of(chain.begin(), chain.end() - 1,
+                                                       [&](const MadeObject& m) { return m.file == file; });
+    const bool tooDeep = static_cast<int>(chain.size()) > MAX_PREFAB_CHAIN;
+    if (!repeated && !tooDeep) return true;
+    // The first object by name, the rest by file: spawned copies then share one line.
+    std::string path = "\"" + chain.front().name + "\" (" + chain.front().file + ")";
+    for (auto link = chain.begin() + 1; link != chain.end(); ++link) path += " > " + link->file;
+    Console::Warning("Prefab : " + file +
+                     (repeated ? " is being made further up its chain"
+                               : " makes a chain deeper than " + std::to_string(MAX_PREFAB_CHAIN)) +
+                     ", not made: " + path);
+    return false;
 }
 
 void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::string& rootName, const std::string& rootTag,
@@ -380,6 +447,8 @@ void LevelManager::LoadGroupChildren(const Json::Value& groups, const std::strin
         om->GetObject(child)->groupRoot = rootIndex;
         children.push_back(child);
         const Json::Value& prefab = ReadPrefab(filename);
+        if (prefab.isNull())
+            Console::Error("  from group \"" + rootName + "\" in layer " + layer + ", object \"" + name + "\"");
         if (prefab.isObject())
         {
             JsonReadScope scope(AssetPath(PREFAB_FOLDER, filename));
@@ -441,6 +510,9 @@ void LevelManager::SaveReservedCounts()
         const ComponentPoolBase* pool = om->Pool(type);
         SetJsonInt(counts, ComponentKey(type), pool ? static_cast<unsigned>(pool->Size()) : 0u);
     }
+    // The dump holds the counts alone, whatever an earlier save left in the write document.
+    ClearWriteDocument();
     SetMember("vecReserved", counts);
-    SaveFile("TEST.json", AssetPath(LEVEL_FOLDER, ""), false);
+    // Dumps come a keypress apart: the second in one second replaces the first quietly.
+    SaveWithBackup("TEST.json", AssetPath(LEVEL_FOLDER, ""), Backup::OncePerSecond);
 }

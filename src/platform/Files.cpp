@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -253,7 +254,17 @@ long long Files::FileSize(const std::string& path)
 bool Files::CreateFolder(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && IsFolder(path);
+    if (errno != EEXIST) return false;
+    if (IsFolder(path)) return true;
+    errno = ENOTDIR; // A file has the folder's name
+    return false;
+}
+
+std::string Files::LastError()
+{
+    char buffer[256];
+    // The GNU strerror_r: the text may be in buffer or a static string.
+    return ::strerror_r(errno, buffer, sizeof buffer);
 }
 
 bool Files::CreateFolders(const std::string& path)
@@ -300,16 +311,25 @@ bool Files::ReplaceAtomically(const std::string& path, const std::string& text,
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    int failure = errno;
     const bool closed = ::close(fd) == 0;
+    if (written && !closed) failure = errno;
     if (!written || !closed)
     {
         ::unlink(temporary.c_str());
+        errno = failure; // The reason is the write's, not the clean-up's
         return false;
     }
-    if (beforeRename && !beforeRename()) return false;
+    if (beforeRename && !beforeRename())
+    {
+        errno = ECANCELED;
+        return false;
+    }
     if (::rename(temporary.c_str(), path.c_str()) != 0)
     {
+        failure = errno;
         ::unlink(temporary.c_str());
+        errno = failure;
         return false;
     }
     return SyncFolder(FolderOf(path));

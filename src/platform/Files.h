@@ -47,6 +47,9 @@ public:
 
     // Creates one folder level; true when it exists afterwards (also when it did before).
     static bool CreateFolder(const std::string& path);
+    // The system's reason for the last failure of CreateFolder(s), ReplaceAtomically or
+    // ArchiveNoReplace on this thread ("Permission denied"), for the line that reports it.
+    static std::string LastError();
     // Creates the folder and every missing parent.
     static bool CreateFolders(const std::string& path);
 

@@ -400,6 +400,26 @@ TEST_F(ApplicationTest, CtrlTDumpsOncePerPressEvenUnderTheInputLock)
     EXPECT_EQ(Count("pool-size dump"), 2);
 }
 
+// Ctrl+Shift+T is the mission's skip chord, not a pool dump: skipping writes no TEST.json.
+TEST_F(ApplicationTest, SkipChordWritesNoPoolDump)
+{
+    engine.app->StartUp();
+    Pass();
+    engine.pump.Key(17, true);
+    engine.pump.Key(16, true);
+    for (int press = 0; press < 2; ++press)
+    {
+        engine.pump.Key(84, true);
+        Pass();
+        Pass();
+        engine.pump.Key(84, false);
+        Pass();
+    }
+    EXPECT_EQ(Count("pool-size dump"), 0);
+    EXPECT_FALSE(std::filesystem::exists(assetRoot / "data/level/TEST.json"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Backup Failed"), 0);
+}
+
 TEST_F(ApplicationTest, ClosingTheWindowQuits)
 {
     engine.app->StartUp();

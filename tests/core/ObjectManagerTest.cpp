@@ -155,6 +155,20 @@ TEST_F(ObjectManagerTest, SlotThatWouldOverflowIsRefused)
     EXPECT_EQ(om.AddComponent(o, CT_Transform, Json::Value(), Json::Value()), -1);
     EXPECT_EQ(om.GetObject(o)->componentSlots[CT_Transform], 32767);
     EXPECT_EQ(lines.size(), 1u);
+
+    // Spawned copies of one prefab refused after it share one line, which the log prints once
+    // and then counts.
+    Console::SetSink({});
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; ++i)
+    {
+        const int copy = om.CreateObject("Copy " + std::to_string(i), "Drone.json", "", "", "");
+        om.AddComponent(copy, CT_Transform, Json::Value(), Json::Value());
+    }
+    Console::FlushRepeats();
+    const std::string line =
+        "ObjectManager : more than 32768 \"Transform\" components, objects of \"Drone.json\" get none";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), line + "\n(repeated 99 more times) " + line + "\n");
 }
 
 TEST_F(ObjectManagerTest, ReservationOnlyGrows)

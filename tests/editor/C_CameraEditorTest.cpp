@@ -276,6 +276,26 @@ TEST_F(C_CameraEditorTest, StartsDisabledUnlessTheLauncherAsks)
     EXPECT_TRUE(om->GetComponentOf<C_CameraEditor>(plain)->enabled);
 }
 
+// From its creation, before the level's passes read its prefab, the editor camera sits at
+// (0, 0, -300) and looks along -z.
+TEST_F(C_CameraEditorTest, DefaultEditorCameraLooksDownMinusZBeforeItsPrefabIsRead)
+{
+    const std::string root = MakeTempFolder("caldrune-editorcamera-") + "/";
+    std::filesystem::create_directories(root + "data/gameobjects");
+    std::ofstream(root + "data/gameobjects/editorcamera.json")
+        << R"({ "Transform" : {}, "Camera" : {}, "CameraEditor" : {} })";
+    engine.app->levelManager->assetRoot = root;
+    om->UnloadAll();
+    engine.app->renderer->CreateDefaultObjects();
+    const C_Camera* camera = engine.app->renderer->GetMainCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->lookat, Vec3(0.0f, 0.0f, -1.0f));
+    const C_Transform* transform = om->GetComponentOf<C_Transform>(engine.app->renderer->editorCamera);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->position, Vec3(0.0f, 0.0f, -300.0f));
+    std::filesystem::remove_all(root);
+}
+
 // Without a readable "editorcamera.json" the level has no editor camera: the loader's line,
 // an empty husk as the main camera's object, and frames run on without a camera.
 TEST_F(C_CameraEditorTest, AMissingOrBrokenPrefabLeavesNoEditorCamera)

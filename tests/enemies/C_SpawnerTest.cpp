@@ -198,17 +198,20 @@ TEST_F(C_SpawnerTest, TheFlashIsScaledFromItsLoadedSizeAtEveryRestart)
 
 TEST_F(C_SpawnerTest, BadCountsAreBoundedWithALineAndBadNamesReadNothing)
 {
+    const std::string max = std::to_string(C_Spawner::MAX_STOCK);
     struct Case
     {
         Json::Value count;
         int kept;
         bool line;
-    } cases[] = {{-3, 0, true},
-                 {2.5, 2, true},
-                 {1e9, C_Spawner::MAX_STOCK, true},
-                 {std::numeric_limits<double>::infinity(), 0, true}, // As 1e999 reads
-                 {"ten", 10, true},
-                 {4, 4, false}};
+        std::string text; // The bounding line, on one line; "" for another line or none
+    } cases[] = {{-3, 0, true, "Spawner : \"Rock\" count -3 bounded to 0"},
+                 {2.5, 2, true, "Spawner : \"Rock\" count 2.5 bounded to 2"},
+                 {1e9, C_Spawner::MAX_STOCK, true, "Spawner : \"Rock\" count 1000000000 bounded to " + max},
+                 {std::numeric_limits<double>::infinity(), 0, true, // As 1e999 reads
+                  "Spawner : \"Rock\" count inf bounded to 0"},
+                 {"ten", 10, true, ""},
+                 {4, 4, false, ""}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.count.toStyledString());
@@ -218,7 +221,11 @@ TEST_F(C_SpawnerTest, BadCountsAreBoundedWithALineAndBadNamesReadNothing)
         C_Spawner probe(Index("Rock"), 0, config, Json::Value());
         probe.Load();
         EXPECT_EQ(probe.count, c.kept);
-        EXPECT_EQ(lines.size(), c.line ? 1u : 0u);
+        ASSERT_EQ(lines.size(), c.line ? 1u : 0u);
+        if (!c.text.empty())
+        {
+            EXPECT_EQ(lines[0], c.text);
+        }
         EXPECT_TRUE(probe.spawnObjects.empty());
     }
     const int before = om->ObjectCount();

@@ -86,8 +86,11 @@ TEST_F(RendererRegistryTest, NamesDifferingInCaseAreTwoRecords)
     EXPECT_TRUE(renderer.Model(upper)->subMeshes.empty()); // No such file on a case-sensitive disk
     EXPECT_NE(renderer.LoadTexture("white.png"), renderer.LoadTexture("White.png"));
     EXPECT_NE(renderer.LoadFont("font"), renderer.LoadFont("Font"));
-    EXPECT_EQ(lines, (std::vector<std::string>{"Mesh not found", "Texture not found",
-                                               "Error | File : " + levels.assetRoot + "fonts/Font.fnt not found"}));
+    const std::string root = levels.assetRoot;
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Error | File : " + root + "models/Quad.obj not found", "Mesh not found",
+                                        "Error | File : " + root + "textures/White.png not found", "Texture not found",
+                                        "Error | File : " + root + "fonts/Font.fnt not found"}));
 }
 
 TEST_F(RendererRegistryTest, NamesLeavingTheTreeReadAsMissingFiles)
@@ -100,9 +103,11 @@ TEST_F(RendererRegistryTest, NamesLeavingTheTreeReadAsMissingFiles)
     EXPECT_TRUE(model->subMeshes.empty());
     EXPECT_EQ(texture->width, 0);
     EXPECT_FALSE(font->HasPage());
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"Mesh not found", "Texture not found",
-                                        "Error | File : " + levels.assetRoot + "fonts/../fonts/font.fnt not found"}));
+    const std::string root = levels.assetRoot;
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Error | File : " + root + "models/../models/quad.obj not found", "Mesh not found",
+                         "Error | File : " + root + "textures/../textures/white.png not found", "Texture not found",
+                         "Error | File : " + root + "fonts/../fonts/font.fnt not found"}));
 }
 
 TEST_F(RendererRegistryTest, EmptyNameGivesMinusOneEverywhere)

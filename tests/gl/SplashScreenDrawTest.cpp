@@ -86,7 +86,9 @@ TEST(SplashScreenDraw, UnreadableTextureDrawsNothing)
     ui->texture = "NoSuchLogo.jpg";
     ui->LoadResources();
     ui->alpha = 1.0f;
-    EXPECT_EQ(lines, std::vector<std::string>{"Texture not found"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"Error | File : " + LevelManager::CurrentAssetRoot() +
+                                                   "textures/NoSuchLogo.jpg not found",
+                                               "Texture not found"}));
     splash.Draw();
     unsigned char centre[4] = {255, 255, 255, 255};
     CentrePixel(centre);

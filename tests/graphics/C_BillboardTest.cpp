@@ -115,7 +115,7 @@ TEST_F(C_BillboardTest, ATextureThatDidNotLoadDrawsUntextured)
         const int object = MakeBillboard(std::string(R"({"texture": ")") + name + "\"}");
         Start();
         EXPECT_FALSE(ShowsImage(Renderer::Instance()->TextureAt(BillboardOf(object).textureHandle)));
-        EXPECT_EQ(lines, LinesOf("Texture not found"));
+        EXPECT_EQ(lines, NotReadLines("textures/", name, "Texture not found"));
     }
 }
 

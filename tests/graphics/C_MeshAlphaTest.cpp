@@ -104,13 +104,13 @@ TEST_F(C_MeshAlphaTest, WithoutAModelTheDefaultBoundsStayAndNothingDraws)
     struct Case
     {
         const char* settings;
-        const char* line;
+        std::vector<std::string> lines;
     };
     // A refused name reads as a missing file.
     const Case cases[] = {
-        {R"({"mesh": ""})", ""},
-        {R"({"mesh": "nothing.obj"})", "Mesh not found"},
-        {R"({"mesh": "../models/cube.obj"})", "Mesh not found"},
+        {R"({"mesh": ""})", {}},
+        {R"({"mesh": "nothing.obj"})", NotReadLines("models/", "nothing.obj", "Mesh not found")},
+        {R"({"mesh": "../models/cube.obj"})", NotReadLines("models/", "../models/cube.obj", "Mesh not found")},
     };
     for (const Case& c : cases)
     {
@@ -123,7 +123,7 @@ TEST_F(C_MeshAlphaTest, WithoutAModelTheDefaultBoundsStayAndNothingDraws)
         ExpectVec3Near(mesh.boxCentre, Vec3());
         EXPECT_FLOAT_EQ(mesh.boundRadius, 1.0f);
         EXPECT_EQ(mesh.DrawnModel(), nullptr);
-        EXPECT_EQ(lines, LinesOf(c.line));
+        EXPECT_EQ(lines, c.lines);
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(C_MeshAlphaTest, ATextureThatDidNotLoadDrawsUntextured)
         lines.clear();
         const C_MeshAlpha& mesh = Start(std::string(R"({"texture": ")") + name + "\"}");
         EXPECT_TRUE(mesh.DrawUniforms({}, Mat4()).noTexture);
-        EXPECT_EQ(lines, LinesOf("Texture not found"));
+        EXPECT_EQ(lines, NotReadLines("textures/", name, "Texture not found"));
     }
 }
 

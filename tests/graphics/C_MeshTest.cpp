@@ -77,7 +77,7 @@ TEST_F(C_MeshTest, KeysSetTheirFieldsAndBadOnesKeepTheDefault)
         {R"({"emissiveTexture": "white.png"})", {1, 1, 1}, 5.0f, ""},
         {R"({"emissiveTexture": "white.png", "emissive": [0.5, 0, 0]})", {0.5f, 0, 0}, 5.0f, ""},
         {R"({"emissive": [0, 0.25, 0], "shininess": 12})", {0, 0.25f, 0}, 12.0f, ""},
-        {R"({"shininess": "shiny"})", {}, 5.0f, R"(JSON: "shininess" is not a number, default kept)"},
+        {R"({"shininess": "shiny"})", {}, 5.0f, R"(JSON: Thing.json : "shininess" is not a number, default kept)"},
         {R"({"emissive": null, "shininess": null})", {}, 5.0f, ""},
     };
     for (const Case& c : cases)

@@ -137,7 +137,7 @@ TEST_F(C_TrailTest, KeysAreReadAndNeverWritten)
         settings["texture"] = name;
         C_Trail& named = Make(settings.toStyledString());
         EXPECT_EQ(named.textureHandle, -1) << name;
-        EXPECT_EQ(lines, LinesOf("Texture not found")) << name;
+        EXPECT_EQ(lines, NotReadLines("textures/", name, "Texture not found")) << name;
     }
 }
 

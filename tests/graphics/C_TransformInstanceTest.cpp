@@ -195,11 +195,12 @@ TEST_F(C_TransformInstanceTest, LateUpdateMovesLiveRecordsOnlyAndAveragesThem)
     EXPECT_TRUE(IsIdentity(t->instances[2].model));
     EXPECT_TRUE(IsIdentity(t->instances[3].model));
 
-    // With nothing live the centroid is the origin, never NaN.
+    // With nothing live the centroid stays where the last live records were (a marker on it
+    // does not jump to the origin), never NaN.
     t->instances[0].active = false;
     t->instances[1].pending = true;
     t->LateUpdate(0.016f);
-    EXPECT_EQ(t->centroid, Vec3());
+    EXPECT_EQ(t->centroid, Vec3(1, 0, 0));
 
     // A restart rebuilds every record, live or not, and keeps the flags.
     t->Initialize();

@@ -123,7 +123,7 @@ TEST_F(SceneTest, MenuVariantsReadMenuObjUnderTheirOwnNames)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(SceneTest, MissingBrokenOrRefusedModelIsEmptyWithOneLine)
+TEST_F(SceneTest, MissingBrokenOrRefusedModelIsEmptyWithItsNamedLine)
 {
     WriteModel("broken.fbx", "; FBX 7.5.0 project file\nObjects: {\n\tGeometry: *9 {\n");
     WriteModel("empty.obj", "");
@@ -135,7 +135,10 @@ TEST_F(SceneTest, MissingBrokenOrRefusedModelIsEmptyWithOneLine)
     {
         lines.clear();
         const auto scene = Load(name);
-        EXPECT_EQ(lines, std::vector<std::string>{"Mesh not found"}) << name;
+        // The line naming the file (not found, or the importer's reason), then the loader's own.
+        ASSERT_EQ(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[0].rfind("Error | File : " + root + "models/" + name + " not ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "Mesh not found") << name;
         EXPECT_TRUE(scene->subMeshes.empty()) << name;
         EXPECT_TRUE(scene->points.empty()) << name;
         EXPECT_TRUE(scene->triangles.empty()) << name;

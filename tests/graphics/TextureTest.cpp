@@ -179,7 +179,11 @@ TEST_F(TextureTest, MissingUndecodableOrRefusedFilesAreNotFoundAndEmpty)
         lines.clear();
         Texture texture(name);
         texture.Load();
-        EXPECT_EQ(lines, std::vector<std::string>{"Texture not found"}) << name;
+        // The line naming the file, then the loader's own.
+        ASSERT_EQ(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[0].rfind("Error | File : " + levels.assetRoot + "textures/" + name + " not ", 0), 0u)
+            << lines[0];
+        EXPECT_EQ(lines[1], "Texture not found") << name;
         EXPECT_EQ(texture.width, 0) << name;
         EXPECT_EQ(texture.height, 0) << name;
         EXPECT_TRUE(texture.pixels.empty()) << name;

@@ -77,10 +77,11 @@ TEST_F(LevelManagerTest, SyntaxErrorPrintsPathThenParserMessages)
 {
     const std::string path = Fixtures() + "data/gameobjects/Broken.json";
     EXPECT_FALSE(levels->OpenFile(path));
-    ASSERT_EQ(lines.size(), 2u);
+    // The parser's messages follow, a line each.
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "File : " + path + " syntax error");
     EXPECT_EQ(lines[1].rfind("* Line 1, Column ", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[1].back(), '\n');
+    for (const std::string& line : lines) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_TRUE(levels->GetRoot().isNull());
 }
 
@@ -114,8 +115,9 @@ TEST_F(LevelManagerTest, RejectedAssetNameReadsAsMissing)
     {
         lines.clear();
         EXPECT_FALSE(levels->OpenAsset("data/gameobjects/", name)) << name;
-        EXPECT_EQ(lines,
-                  std::vector<std::string>{"Error | File : " + Fixtures() + "data/gameobjects/" + name + " not found"});
+        // Control characters in the name come out escaped.
+        EXPECT_EQ(lines, std::vector<std::string>{Console::Escaped("Error | File : " + Fixtures() +
+                                                                   "data/gameobjects/" + name + " not found")});
     }
 }
 
@@ -167,8 +169,10 @@ TEST_F(LevelManagerTest, SaveMovesTheOldFileToArchiveAndNeverReplacesABackup)
     levels->SetMember("n", 3);
     lines.clear();
     EXPECT_FALSE(levels->SaveFile("TEST.json", folder, false));
-    EXPECT_EQ(lines, (std::vector<std::string>{"Backup Failed", "Error | File : " + folder + "TEST.json kept, " +
-                                                                    backup + " could not be made"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Backup Failed",
+                                        "Error | File : " + folder + "TEST.json kept, " + backup + " could not be made",
+                                        "  " + backup + " : File exists"}));
     EXPECT_EQ(ReadText(backup), "{\n   \"n\" : 1\n}\n");
     EXPECT_EQ(ReadText(folder + "TEST.json"), "{\n   \"n\" : 2\n}\n");
     EXPECT_EQ(Files::ListFolder(folder, "*"), std::vector<std::string>{"TEST.json"});
@@ -238,6 +242,8 @@ TEST_F(LevelManagerTest, UnwritableTargetIsReportedNotCreated)
     levels->SetMember("n", 1);
     EXPECT_FALSE(levels->SaveFile("TEST.json", scratch + "no/such/", false));
     EXPECT_TRUE(HasLine("Error in creating the file."));
+    // The next line names the file and the system's reason.
+    EXPECT_TRUE(HasLine("  " + scratch + "no/such/TEST.json : No such file or directory"));
     EXPECT_FALSE(HasLine("File created"));
 }
 
@@ -268,7 +274,8 @@ TEST_F(LevelManagerTest, FolderThatCannotBeCreatedIsReported)
     levels->documentsFolder = scratch + "blocker/Caldrune/";
     levels->SetMember("n", 1);
     EXPECT_FALSE(levels->SaveToDocuments("Saved.json"));
-    EXPECT_EQ(lines, std::vector<std::string>{"Error | Folder not created properly"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"Error | Folder not created properly",
+                                               "  " + scratch + "blocker/Caldrune/ : Not a directory"}));
 }
 
 TEST_F(LevelManagerTest, CrashBeforeRenameKeepsTheOldSavedFile)
@@ -286,4 +293,15 @@ TEST_F(LevelManagerTest, CrashBeforeRenameKeepsTheOldSavedFile)
     levels->beforeSavedRename = nullptr;
     levels->LoadSavedGame();
     EXPECT_EQ(levels->progress.CurrentLevel, 1);
+
+    // The interrupted saves' temporary file is one name that the next save writes over:
+    // kills during saves never pile temporary files up.
+    for (int crash = 0; crash < 3; ++crash)
+    {
+        levels->beforeSavedRename = [] { return false; };
+        EXPECT_FALSE(levels->SaveToDocuments("Saved.json"));
+    }
+    levels->beforeSavedRename = nullptr;
+    ASSERT_TRUE(levels->SaveToDocuments("Saved.json"));
+    EXPECT_EQ(Files::ListFolder(levels->documentsFolder, "*"), std::vector<std::string>{"Saved.json"});
 }

@@ -281,6 +281,9 @@ TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLine
     {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 3) << line;
     }
+    // Each failed read is followed by the line naming the entry that asked for it.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  from layer Bad.json, object \"\""), 6);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  from group \"\" in layer Bad.json, object \"\""), 3);
     // Only the rocks get components: a failed read never leaves the last good prefab behind.
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Keys(objects, i).empty(), i % 4 != 0) << i;
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
@@ -550,6 +553,15 @@ TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
     levels->clock = [] { return std::time_t(1460124185); };
     levels->SaveReservedCounts();
     EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
+
+    // A third in the same second replaces the second without a failure: the archive already
+    // holds that second's dump.
+    lines.clear();
+    objects->CreateObject("Later", "", "dontsave", "", "");
+    levels->SaveReservedCounts();
+    EXPECT_EQ(lines, std::vector<std::string>{"File created"});
+    EXPECT_EQ(Files::ListFolder(root + "data/level/Archive", "TEST (*).json").size(), 1u);
+    EXPECT_NE(ReadText(root + "data/level/TEST.json").find("\"goVec\" : 25\n"), std::string::npos);
 }
 
 TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)

@@ -103,10 +103,18 @@ protected:
     // Every line a reader may print, by its start.
     void ExpectOnlyDocumentedLines()
     {
-        static const char* const starts[] = {"Error | File : ",  "File : ",           "* ",
-                                             "JSON: ",           "vecReserved : ",    "No Level loaded",
-                                             "ObjectManager : ", "Texture not found", "Mesh not found",
-                                             "BodyPick : "};
+        static const char* const starts[] = {"Error | File : ",
+                                             "File : ",
+                                             "* ",
+                                             "JSON: ",
+                                             "vecReserved : ",
+                                             "No Level loaded",
+                                             "ObjectManager : ",
+                                             "Texture not found",
+                                             "Mesh not found",
+                                             "BodyPick : ",
+                                             "  ",
+                                             "Prefab : "};
         for (const std::string& line : lines)
         {
             bool known = false;
@@ -212,7 +220,9 @@ TEST_F(LevelManager_mutationTest, LevelNamesThatLeaveTheTreeReadNothing)
     {
         LoadLevel(name);
         ExpectNothingFromOutside();
-        EXPECT_TRUE(HasLine("Error | File : " + levels->assetRoot + "data/level/" + name + " not found")) << name;
+        EXPECT_TRUE(
+            HasLine(Console::Escaped("Error | File : " + levels->assetRoot + "data/level/" + name + " not found")))
+            << name;
         EXPECT_TRUE(HasLine("No Level loaded"));
         ExpectOnlyDocumentedLines();
         engine.app->ClearLevel();

@@ -189,12 +189,12 @@ TEST_F(LevelManager_progressTest, SavedFileIsWrittenExactlyAndNeverInTheMainMenu
                                      "   \"WeaponUnlock\" : [ true, false, false, false ],\n"
                                      "   \"bNebulus\" : false\n"
                                      "}\n");
-    // The pool-size dump carries what the progress save left in the write document.
+    // The pool-size dump holds the pool counts alone, none of the progress save's keys.
     UseAssetCopy();
     levels->SaveReservedCounts();
     const std::string dump = ReadText(levels->assetRoot + "data/level/TEST.json");
-    EXPECT_EQ(dump.rfind("{\n   \"CurrentCP\" : -1,\n   \"CurrentLevel\" : 2,\n", 0), 0u);
-    EXPECT_NE(dump.find("   \"vecReserved\" : {\n"), std::string::npos);
+    EXPECT_EQ(dump.rfind("{\n   \"vecReserved\" : {\n", 0), 0u);
+    EXPECT_EQ(dump.find("CurrentLevel"), std::string::npos);
 }
 
 TEST_F(LevelManager_progressTest, ClearSavedGameResetsEverything)

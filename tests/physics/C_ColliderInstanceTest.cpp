@@ -64,8 +64,9 @@ TEST_F(C_ColliderInstanceTest, OnlyTagFourIsRegistered)
         {R"({"CollisionTag": 4, "WeaponOwner": 0})", 4, 0, true, ""},
         {R"({"CollisionTag": 5})", 5, 2, false, ""},
         {R"({"CollisionTag": 0})", 0, 2, false, ""},
-        {R"({"CollisionTag": "swarm"})", 4, 2, true, R"(JSON: "CollisionTag" is not an integer, default kept)"},
-        {R"({"WeaponOwner": [1]})", 4, 2, true, R"(JSON: "WeaponOwner" is not an integer, default kept)"},
+        {R"({"CollisionTag": "swarm"})", 4, 2, true,
+         R"(JSON: Swarm.json : "CollisionTag" is not an integer, default kept)"},
+        {R"({"WeaponOwner": [1]})", 4, 2, true, R"(JSON: Swarm.json : "WeaponOwner" is not an integer, default kept)"},
     };
     for (const Case& c : cases)
     {

@@ -181,7 +181,7 @@ TEST_F(C_RigidBodyInstanceTest, BadMassKeepsOneWithALine)
          R"(PHYSICS: "Swarm" RigidBodyInstance "mass" -2 must be positive and finite, 1 kept)"},
         {R"({"mass": 1e300})", 1.0f,
          R"(PHYSICS: "Swarm" RigidBodyInstance "mass" 1e+300 must be positive and finite, 1 kept)"},
-        {R"({"mass": "light"})", 1.0f, R"(JSON: "mass" is not a number, default kept)"},
+        {R"({"mass": "light"})", 1.0f, R"(JSON: Swarm.json : "mass" is not a number, default kept)"},
     };
     for (const Case& c : cases)
     {

@@ -203,8 +203,9 @@ TEST_F(C_RigidBodyTest, SettingsAndTheirBadValues)
          R"(PHYSICS: "Rock" RigidBody "drag_coefficient" -0.5 must be finite and not negative, 1 kept)"},
         {R"({"drag_coefficient": 1e39, "mass": 2})", 2.0f, 1.0f,
          R"(PHYSICS: "Rock" RigidBody "drag_coefficient" 1e+39 must be finite and not negative, 1 kept)"},
-        {R"({"mass": "heavy"})", 1.0f, 1.0f, R"(JSON: "mass" is not a number, default kept)"},
-        {R"({"drag_coefficient": [1]})", 1.0f, 1.0f, R"(JSON: "drag_coefficient" is not a number, default kept)"},
+        {R"({"mass": "heavy"})", 1.0f, 1.0f, R"(JSON: Rock.json : "mass" is not a number, default kept)"},
+        {R"({"drag_coefficient": [1]})", 1.0f, 1.0f,
+         R"(JSON: Rock.json : "drag_coefficient" is not a number, default kept)"},
     };
     for (const Case& c : cases)
     {
