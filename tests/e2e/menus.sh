@@ -2,7 +2,8 @@
 # The menus in the real game, driven by keys. After the splash the title and its prompt show;
 # a held key brings the main menu with its first button in the warm highlight, and Down
 # moves the highlight. New Game flies to the first level, which "Saved.json" then names;
-# Escape there pauses with the pause column highlighted; Quit and Yes return to the title.
+# Escape there pauses with the pause column highlighted; Quit asks with No highlighted, and
+# Yes returns to the title.
 # In the options a music step lowers the bar, quality relabels and, out of full screen, the
 # resolution toggle resizes the window. A second run continues the level a hand-written
 # "Saved.json" names, read back from the rewritten file. Both runs close with status 0. A
@@ -30,6 +31,10 @@ e2e_poll 20 1 pause_game || fail "no pause menu after Escape"
 select_pause_row 4
 press Return
 e2e_poll 50 0.2 confirm_up || fail "Quit did not ask to confirm"
+# The question opens on No, at the right; Down moves the highlight to Yes.
+confirm_on_no() { [ "$(colour warm 660 330 840 390)" -gt 100 ]; }
+e2e_poll 20 0.2 confirm_on_no || fail "Quit asked with No not highlighted"
+press Down
 press Return
 e2e_poll 300 0.1 title_up || fail "Quit and Yes did not return to the title"
 echo "PASS: New Game reached the first level, paused, and quit back to the title"
