@@ -40,7 +40,7 @@ skip_until_level() {
     return 1
 }
 # The level select's rows: the first (Tutorial) at the top of its column, 58 pixels apart.
-LS_FIRST_ROW=180
+LS_FIRST_ROW=76
 LS_ROW=58
 level_select_row() {
     local y
