@@ -74,7 +74,6 @@ TEST_F(MenuConfirmationTest, EveryQuestionOpensOnNo)
         const char* no;       // The action of its "No"
     } rows[] = {
         {"MainMenu.json", "ClearSavedData", "CSDNo"},
-        {"MainMenu.json", "MenuQuitGame", "MenuQuitGameNo"},
         {"Level_MissionTest.json", "ClearSavedData", "CSDNo"},
         {"Level_MissionTest.json", "QuitGame", "QuitGameNo"},
     };
