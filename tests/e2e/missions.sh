@@ -20,8 +20,8 @@ fail() {
     exit 1
 }
 
-# The task text's row, below the health bar at the top left.
-TEXT_BOX=(40 95 760 130)
+# The task text's row, below the status bars at the top left.
+TEXT_BOX=(40 150 760 185)
 text_pixels() { colour "$1" bright "${TEXT_BOX[@]}"; }
 text_shown() {
     local count
