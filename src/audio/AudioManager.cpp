@@ -535,14 +535,17 @@ void AudioManager::FadeInStep()
     const std::set<int> keys = fadeInKeys;
     for (const int key : keys)
     {
+        // An effect rises to the effects volume: with the music turned down, the ship's
+        // loops that start during the opening fade would otherwise stay silent.
+        const float target = sfxKeys.count(key) ? sfxVolume : musicVolume;
         const float volume = GetVolume(key);
         const auto found = instances.find(key);
-        if (volume < musicVolume)
+        if (volume < target)
         {
             if (found != instances.end()) found->second.SetVolume(volume + FADE_STEP);
             continue;
         }
-        if (found != instances.end()) found->second.SetVolume(musicVolume);
+        if (found != instances.end()) found->second.SetVolume(target);
         fadeInKeys.erase(key);
     }
     studioSystem.Update();

@@ -127,8 +127,8 @@ public:
     static constexpr float DILATION_CUTOFF = 0.16f;  // "CutOff" of the time-dilation mode
     static constexpr int LAYER_COUNT = 10;           // Slot 0 ("CutOff") and "Layer1".."Layer9"
 
-    float sfxVolume = 0.75f;           // Volume of every effect instance, 0..1
-    float musicVolume = 0.75f;         // Volume of every music instance, 0..1; target of fade-ins
+    float sfxVolume = 0.75f;           // Volume of every effect instance, 0..1; target of effect fade-ins
+    float musicVolume = 0.75f;         // Volume of every music instance, 0..1; target of music fade-ins
     Vec3 listenerPosition;             // World position of the listener
     int burstCount = 0;                // Explosion requests in the current window
     float burstTimer = 0.0f;           // Seconds of the current explosion window

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
@@ -41,7 +42,6 @@ constexpr float POPUP_SHRINK_RATE = 4.0f; // Shrinks to nothing in 1/4 s
 constexpr float POPUP_READY = 1.0f;       // s from the shrink's start to closed
 constexpr float PI = 3.14159265358979f;
 constexpr int BAR_TOP = 4;          // Highest bar step
-constexpr int BAR_START = 3;        // The bars' look at each level start
 constexpr int OPTIONS_BUTTONS = 10; // The options screen's table covers indices 0..9
 constexpr int EXCLUDED_A = -1;      // buttonIndex values in no list
 constexpr int EXCLUDED_B = -2;
@@ -93,6 +93,9 @@ void ShowBar(const char* bar, int step)
 {
     if (C_MeshAlpha* mesh = Named<C_MeshAlpha>(bar)) mesh->SetSpriteFrame(BAR_FRAMES[step], 1.0f);
 }
+
+// The bar step nearest a volume: a step is a quarter of the range.
+int VolumeStep(float volume) { return std::clamp(static_cast<int>(std::lround(volume * BAR_TOP)), 0, BAR_TOP); }
 
 // The elastic settle of one popup scale component.
 float Settle(float c, float t)
@@ -178,8 +181,14 @@ void MenuManager::OnLevelStart()
         selection = 0;
         CheckMainMenuObjects();
     }
-    ShowBar(EFFECTS_BAR, BAR_START);
-    ShowBar(MUSIC_BAR, BAR_START);
+    // The bars show the volumes in use, which outlive the level that set them.
+    if (const AudioManager* audio = AudioManager::Instance())
+    {
+        musicStep = VolumeStep(audio->musicVolume);
+        effectsStep = VolumeStep(audio->sfxVolume);
+    }
+    ShowBar(EFFECTS_BAR, effectsStep);
+    ShowBar(MUSIC_BAR, musicStep);
 }
 
 void MenuManager::GroupButtons()

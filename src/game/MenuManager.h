@@ -39,7 +39,7 @@ public:
     static MenuManager* Instance();
 
     void OnLevelLoad();  // The task victory display, the how-to-play pictures
-    void OnLevelStart(); // Groups the buttons; the title in the main menu; both bars at "ThreeBar"
+    void OnLevelStart(); // Groups the buttons; the title in the main menu; the bars at the volumes in use
     void Update(float dt);
     void SwitchScreen(const std::string& name); // selection 0 on that screen
     void StartScreenTransition();

@@ -157,6 +157,9 @@ void DimLostBanner(const C_Character& ship)
 
 void OpenBanner(C_Character& ship, float step)
 {
+    // The words: a won or a lost mission's cell of the words' sheet.
+    if (C_UI* words = ComponentOf<C_UI>(ship.victoryFontObject))
+        words->SetSpriteFrame(ship.missionWon ? "Won" : "Lost", 0);
     if (C_Transform* banner = ComponentOf<C_Transform>(ship.victoryBannerObject))
     {
         const float t = ship.bannerTime;

@@ -423,6 +423,9 @@ void C_Character::SetHUDVisible(bool visible)
 {
     SetHudObjectsActive(visible);
     for (const int mark : navMarkObjects) SetActive(mark, visible);
+    // The target markers draw without a depth test: left on, they would show through the
+    // pause and options screens.
+    SetActive(targetMarkerObject, visible);
     SetTaskUiVisible(visible);
     if (C_MeshAlpha* timer = NamedComponent<C_MeshAlpha>("Task_DefendTimer")) timer->alpha = visible ? 1.0f : 0.0f;
     else ReportMissing("Task_DefendTimer");

@@ -400,6 +400,20 @@ TEST_F(AudioManagerTest, FadeInStartsSilentAndEndsAtTheMusicVolume)
     EXPECT_EQ(frames, 109);
 }
 
+// With the music turned off, an effect started in a level's opening fade is still heard.
+TEST_F(AudioManagerTest, EffectFadesInToTheEffectsVolumeWhateverTheMusicVolume)
+{
+    audio->musicVolume = 0.0f;
+    audio->sfxVolume = 0.25f; // Reached in 36 frames, within the one-second tone
+    audio->QueueFadeIn(1);
+    audio->PlaySfxAt("Tone", 1, Vec3());
+    EXPECT_EQ(audio->GetVolume(1), 0.0f);
+    for (int i = 0; i < 100 && audio->FadeInKeys().count(1); ++i) Frame(FRAME, false);
+    EXPECT_FALSE(audio->FadeInKeys().count(1));
+    EXPECT_EQ(audio->GetVolume(1), 0.25f);
+    EXPECT_GT(Rms(OutputFrames() - 480, 480), 0.01);
+}
+
 TEST_F(AudioManagerTest, EndFadeOutStopsOnlyAFadingKey)
 {
     audio->PlayMusic("LoopMusic", 1);

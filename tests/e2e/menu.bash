@@ -9,11 +9,11 @@ SAVED="$HOME/Documents/Caldrune/Saved.json"
 # the middle.
 TITLE="440 170 840 250"
 MENU="820 90 1120 420"
-LEVEL_SELECT="820 150 1120 620"
+LEVEL_SELECT="820 50 1120 460"
 PAUSE="100 180 420 490"
 CONFIRM="440 330 840 390"
-MUSIC_BAR="470 384 670 408"
-QUALITY_LABEL="560 320 720 348"
+MUSIC_BAR="470 322 670 346"
+QUALITY_LABEL="560 258 720 286"
 
 colour() { python3 "$E2E_DIR/screen_colour.py" "$id" "$@" | cut -d' ' -f1; }
 colour_y() { python3 "$E2E_DIR/screen_colour.py" "$id" "$@" | cut -d' ' -f3; }

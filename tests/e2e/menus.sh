@@ -2,7 +2,7 @@
 # The menus in the tick-exact mode, driven by keys from the title. A key brings the main menu
 # with its first row selected, and Down moves the selection. New Game flies to the first
 # level, which "Saved.json" then names; Escape there pauses with the pause column at its
-# first row; Quit and Yes return to the title. In the options a music step lowers the bar
+# first row; Quit asks with No highlighted, and Yes returns to the title. In the options a music step lowers the bar
 # and the music volume, quality changes and, out of full screen, the resolution toggle
 # resizes the window. A second run continues the level a hand-written "Saved.json" names,
 # which is then rewritten. No "not found" line but the new home's missing save, and exit
@@ -22,7 +22,8 @@ e2e_press "$script" 120 down
 e2e_press "$script" 140 return # New Game
 e2e_press "$script" 900 escape
 for tick in 920 940 960 980; do e2e_press "$script" $tick down; done
-e2e_press "$script" 1000 return # Quit
+e2e_press "$script" 1000 return # Quit: the question opens on No
+e2e_press "$script" 1025 down
 e2e_press "$script" 1040 return # Yes
 e2e_press "$script" 1100 x
 for tick in 1180 1200 1220; do e2e_press "$script" $tick down; done

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "MenuFixture.h"
+#include "audio/AudioManager.h"
 #include "core/C_Transform.h"
 
 namespace
@@ -358,7 +359,9 @@ TEST_F(MenuManagerTest, ThePopupSettlesStaysFourSecondsAndShrinksAway)
     EXPECT_FALSE(menus->popupClosing);
 }
 
-TEST_F(MenuManagerTest, BarsStepWithinTheirEndsAndShowThreeBarsAfterARestart)
+// A level start shows the volumes in use: music turned off in the main menu stays off in
+// the next level's options.
+TEST_F(MenuManagerTest, BarsStepWithinTheirEndsAndShowTheVolumesInUseAfterARestart)
 {
     const int music = om->CreateObject("UI_OptionsMasterVolumeSlider", "", "", "", "");
     const int effects = om->CreateObject("UI_OptionsMasterSFXSlider", "", "", "", "");
@@ -375,12 +378,31 @@ TEST_F(MenuManagerTest, BarsStepWithinTheirEndsAndShowThreeBarsAfterARestart)
     for (int i = 0; i < 5; ++i) menus->StepEffectsBar(false);
     EXPECT_EQ(menus->effectsStep, 0);
     EXPECT_EQ(effectsBar->animationName, "NoVolume");
-    menus->OnLevelStart();
-    EXPECT_EQ(musicBar->animationName, "ThreeBar");
-    EXPECT_EQ(effectsBar->animationName, "ThreeBar");
-    EXPECT_EQ(menus->musicStep, 4);
+
+    AudioManager* audio = engine.app->audioManager.get();
+    const struct
+    {
+        float music;
+        float effects;
+        const char* musicShown;
+        const char* effectsShown;
+    } rows[] = {
+        {0.0f, 0.75f, "NoVolume", "ThreeBar"},
+        {1.0f, 0.25f, "FullVolume", "OneBar"},
+        {0.5f, 0.0f, "TwoBar", "NoVolume"},
+        {0.26f, 0.74f, "OneBar", "ThreeBar"}, // The developer keys step by 0.01: the nearest bar
+    };
+    for (const auto& row : rows)
+    {
+        audio->musicVolume = row.music;
+        audio->sfxVolume = row.effects;
+        menus->OnLevelStart();
+        EXPECT_EQ(musicBar->animationName, row.musicShown) << row.music;
+        EXPECT_EQ(effectsBar->animationName, row.effectsShown) << row.effects;
+    }
+    // The steps follow, so the next press moves on from what is shown.
     menus->StepMusicBar(true);
-    EXPECT_EQ(musicBar->animationName, "FullVolume");
-    menus->StepMusicBar(false);
-    EXPECT_EQ(musicBar->animationName, "ThreeBar");
+    EXPECT_EQ(musicBar->animationName, "TwoBar");
+    menus->StepEffectsBar(false);
+    EXPECT_EQ(effectsBar->animationName, "TwoBar");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "platform/sound/SoundBus.h"
 #include "platform/sound/SoundSystem.h"
 #include "SoundTestFiles.h"
 
@@ -262,7 +263,7 @@ TEST_F(SoundSystemTest, ParameterDrivesTrackGain)
     const double half = Rms(Render(system, 100), 0);
 
     EXPECT_EQ(off, 0.0);
-    EXPECT_NEAR(full, 0.5 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(full, SoundBus::HEADROOM * 0.5 / std::sqrt(2.0), 0.01);
     EXPECT_NEAR(half / full, 0.5, 0.01);
 
     struct Case
@@ -417,7 +418,7 @@ TEST_F(SoundSystemTest, CutOffLowPassAttenuatesHighFrequencies)
     };
     const double open = measure("Filtered", 0.0f);
     const double closed = measure("Filtered", 0.16f);
-    EXPECT_GT(open, 0.3);
+    EXPECT_GT(open, 0.3 * SoundBus::HEADROOM);
     EXPECT_LT(20.0 * std::log10(closed / open), -40.0); // 8 kHz through a 500 Hz second-order low-pass
     const double lowOpen = measure("FilteredLow", 0.0f);
     const double lowClosed = measure("FilteredLow", 0.16f);
@@ -446,7 +447,8 @@ TEST_F(SoundSystemTest, VoicesBeyondMaxChannelsStayInTime)
     const double mixed = Rms(Render(small, 40), 0);
     small.Update();
     for (const EventInstance& voice : voices) EXPECT_EQ(Timeline(voice), 40);
-    EXPECT_NEAR(mixed, 0.5 / std::sqrt(2.0), 0.01); // The two loud ones in phase (0.25 + 0.25); the quiet one virtual
+    // The two loud ones in phase (0.25 + 0.25), through the bus; the quiet one virtual.
+    EXPECT_NEAR(mixed, SoundBus::HEADROOM * 0.5 / std::sqrt(2.0), 0.01);
     small.Release();
 }
 

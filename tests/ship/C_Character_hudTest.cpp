@@ -192,6 +192,7 @@ TEST_F(C_Character_hudTest, AWonBannerOpensShinesSweepsCrossFadesAndFades)
         EXPECT_EQ(Active(ship.runningLight2Object), check.lightsOn);
     }
     EXPECT_EQ(UiOf(ship.victoryBannerObject).color, Vec3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(UiOf(ship.victoryFontObject).spriteAnimation, "Won"); // The words' cell
     EXPECT_TRUE(ship.crossfadeDone);
     EXPECT_FLOAT_EQ(Get<C_Transform>(ship.shinyLightObject)->scale.y, 80.0f);
 }
@@ -219,6 +220,7 @@ TEST_F(C_Character_hudTest, ALostBannerIsDarkRedWithoutShineAndBlackLights)
         EXPECT_EQ(UiOf(ship.runningLightObject).color, lights);
         EXPECT_EQ(UiOf(ship.runningLight2Object).color, lights);
         EXPECT_EQ(UiOf(ship.shinyLightObject).color, lights);
+        EXPECT_EQ(UiOf(ship.victoryFontObject).spriteAnimation, "Lost");
     }
 }
 

@@ -40,12 +40,14 @@ int main(int argc, char** argv)
     GenerateShipKit(root);
     GenerateFieldWeapons(root);
     GenerateMissionAssets(root);
+    GenerateBanners(root);
     GenerateHomingKit(root);
     GenerateSpawnKit(root);
     GenerateActorAssets(root);
     GenerateBossWeapons(root);
     GenerateFinalBossKit(root);
     GenerateMenuAssets(root);
+    GenerateHowToPlay(root);
     GenerateTurretKit(root);
     GenerateHazardModels(root);
     GenerateSwarmKit(root);

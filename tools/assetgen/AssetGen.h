@@ -12,13 +12,15 @@ void GenerateModels(const std::string& assetRoot);         // assets/models and 
 void GenerateEffectTextures(const std::string& assetRoot); // particle, flare, trail and sprite-sheet textures
 void GenerateShipKit(const std::string& assetRoot);        // the player ship's models and textures
 void GenerateFieldWeapons(const std::string& assetRoot);   // the singularity gun's model, the field texture
-void GenerateMissionAssets(const std::string& assetRoot);  // markers, location banners, the power-up model
+void GenerateMissionAssets(const std::string& assetRoot);  // markers, the power-up model
+void GenerateBanners(const std::string& assetRoot);        // the mission-end words, the location banners
 void GenerateHomingKit(const std::string& assetRoot);      // the homing launcher's crosshair
 void GenerateSpawnKit(const std::string& assetRoot);       // the kamikaze, the carrier, the spawn points
 void GenerateActorAssets(const std::string& assetRoot);    // the scripted scenes' title, portal and station
 void GenerateBossWeapons(const std::string& assetRoot);    // the hyper laser's and the charge-laser part's models
 void GenerateFinalBossKit(const std::string& assetRoot);   // the final boss, its shield bubble, the door sheet
-void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volume bars, how-to-play pictures
+void GenerateMenuAssets(const std::string& assetRoot);     // button looks, volume bars, the station plating
+void GenerateHowToPlay(const std::string& assetRoot);      // the how-to-play pictures, every control labelled
 void GenerateTurretKit(const std::string& assetRoot);      // the turret's and the empty module's models
 void GenerateHazardModels(const std::string& assetRoot);   // the proximity bomb and the exploding asteroid's rock
 void GenerateSwarmKit(const std::string& assetRoot);       // swarm member, rock, mote, boundary sign and flash

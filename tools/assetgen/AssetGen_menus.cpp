@@ -1,9 +1,8 @@
 // The menus' textures: the button looks "UI_ButtonNormal.png" (deep blue) and
 // "UI_ButtonHover.png" (bright amber), the popup's panel "UI_Popup.png", the volume bar sheet
 // "UI_VolumeBar.png" (five cells stacked top to bottom, 0 to 4 lit segments, which
-// data/AnimationList.json names "NoVolume" to "FullVolume"), the how-to-play pictures
-// "UI_MenuHTP_01.png" (the pad) and "UI_MenuHTP_02.png" (the keys), and the damaged station
-// plating "SpaceStation_Damaged.jpg".
+// data/AnimationList.json names "NoVolume" to "FullVolume") and the damaged station plating
+// "SpaceStation_Damaged.jpg". The how-to-play pictures are AssetGen_howtoplay.cpp's.
 #include <algorithm>
 #include <cmath>
 
@@ -18,8 +17,6 @@ constexpr int BAR_W = 256; // One cell of the volume bar sheet ("framesize")
 constexpr int BAR_H = 32;
 constexpr int BAR_CELLS = 5;
 constexpr int BAR_SEGMENTS = 4;
-constexpr int PICTURE_W = 512; // How-to-play pictures
-constexpr int PICTURE_H = 256;
 constexpr int PLATING = 256; // Station plating, square
 
 // Distance outside a rounded rectangle of half size (hw, hh) and corner radius r, centred.
@@ -59,42 +56,6 @@ Image VolumeBarSheet()
     return image;
 }
 
-// Rows of key caps: W A S D on the left, the arrows on the right, Enter and Space below.
-Image KeysPicture()
-{
-    struct Key
-    {
-        float x, y, w;
-    };
-    const Key keys[] = {{110, 60, 50},  {50, 120, 50},  {110, 120, 50}, {170, 120, 50}, {400, 60, 50},
-                        {340, 120, 50}, {400, 120, 50}, {460, 120, 50}, {256, 200, 220}};
-    Image image(PICTURE_W, PICTURE_H, 4);
-    image.Fill([&](float x, float y) {
-        for (const Key& k : keys)
-        {
-            const float d = RoundedBoxDistance(x - k.x, y - k.y, k.w / 2.0f, 22.0f, 6.0f);
-            if (d <= 0.0f) return d > -3.0f ? Rgba{220, 235, 255, 255} : Rgba{50, 80, 150, 240};
-        }
-        return Rgba{10, 15, 30, 180};
-    });
-    return image;
-}
-
-// A pad's body with its stick wells and four face buttons.
-Image PadPicture()
-{
-    Image image(PICTURE_W, PICTURE_H, 4);
-    image.Fill([](float x, float y) {
-        const auto in = [&](float cx, float cy, float r) { return std::hypot(x - cx, y - cy) < r; };
-        if (in(360, 90, 14) || in(390, 120, 14) || in(330, 120, 14) || in(360, 150, 14)) return Rgba{240, 200, 60, 255};
-        if (in(160, 100, 30) || in(300, 180, 30)) return Rgba{30, 30, 30, 255};
-        const float body = RoundedBoxDistance(x - 256.0f, y - 128.0f, 200.0f, 90.0f, 60.0f);
-        if (body <= 0.0f) return body > -4.0f ? Rgba{200, 255, 210, 255} : Rgba{40, 120, 70, 240};
-        return Rgba{10, 15, 30, 180};
-    });
-    return image;
-}
-
 // Grey plates with seams, scorch and cracks.
 Image DamagedPlating()
 {
@@ -121,7 +82,5 @@ void GenerateMenuAssets(const std::string& assetRoot)
                Panel(BUTTON_W, BUTTON_H, Rgba{250, 160, 30, 235}, Rgba{255, 240, 180, 255}));
     WriteImage(textures + "UI_Popup.png", Panel(BUTTON_W, BUTTON_W, Rgba{15, 25, 60, 230}, Rgba{110, 150, 230, 255}));
     WriteImage(textures + "UI_VolumeBar.png", VolumeBarSheet());
-    WriteImage(textures + "UI_MenuHTP_01.png", PadPicture());
-    WriteImage(textures + "UI_MenuHTP_02.png", KeysPicture());
     WriteImage(textures + "SpaceStation_Damaged.jpg", DamagedPlating());
 }

@@ -1,7 +1,6 @@
-// The mission's display assets: the markers' flip-book "UI_Waypoint.png", the location banner
-// sheet "UI_Location.png" (one row per level file name, in the order of LOCATION_ROWS, which
-// data/AnimationList.json follows) and the power-up model "PowerUp.fbx" with its animations
-// "Activate" (the crystal grows in, turning) and "Deactivate" (it shrinks away).
+// The mission's display assets: the markers' flip-book "UI_Waypoint.png" and the power-up
+// model "PowerUp.fbx" with its animations "Activate" (the crystal grows in, turning) and
+// "Deactivate" (it shrinks away). The location banners are AssetGen_banners.cpp's.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,11 +12,8 @@
 namespace
 {
 constexpr float PI = 3.1415927f;
-constexpr int WAYPOINT_CELL = 64;  // "framesize" of UI_Waypoint.png
-constexpr int WAYPOINT_FRAMES = 8; // One row
-constexpr int BANNER_WIDTH = 512;  // "framesize" of UI_Location.png
-constexpr int BANNER_HEIGHT = 64;
-constexpr int LOCATION_ROWS = 8;    // The six campaign levels, the main menu, the mission test
+constexpr int WAYPOINT_CELL = 64;   // "framesize" of UI_Waypoint.png
+constexpr int WAYPOINT_FRAMES = 8;  // One row
 constexpr int POWER_UP_FRAMES = 30; // Each animation's length
 constexpr float POWER_UP_SIZE = 120.0f;
 
@@ -35,27 +31,6 @@ Image WaypointSheet()
         const float pulse = std::exp(-std::pow((r - pulseRadius) * 12.0f, 2.0f)) * 0.8f;
         const float dot = r < 0.12f ? 1.0f : 0.0f;
         return Rgba{255, 255, 255, Byte(std::max({ring, pulse, dot}))};
-    });
-    return image;
-}
-
-// Dark bands with bright rims; each row carries its own count of marks, so the banners tell
-// the levels apart.
-Image LocationSheet()
-{
-    Image image(BANNER_WIDTH, BANNER_HEIGHT * LOCATION_ROWS, 4);
-    image.Fill([](float x, float y) {
-        const int row = static_cast<int>(y) / BANNER_HEIGHT;
-        const float ty = (y - row * BANNER_HEIGHT) / BANNER_HEIGHT;
-        const bool rim = ty < 0.08f || ty > 0.92f;
-        const int marks = row + 1;
-        const float spacing = BANNER_WIDTH / (marks + 1.0f);
-        const float nearest = std::round(x / spacing) * spacing;
-        const bool mark =
-            nearest > 0.0f && nearest < BANNER_WIDTH - 1 && std::fabs(x - nearest) < 10.0f && ty > 0.3f && ty < 0.7f;
-        const float fade = std::min(1.0f, std::min(x, BANNER_WIDTH - x) / 64.0f);
-        if (rim || mark) return Rgba{200, 230, 255, Byte(fade)};
-        return Rgba{10, 20, 40, Byte(0.7f * fade)};
     });
     return image;
 }
@@ -88,7 +63,6 @@ void GenerateMissionAssets(const std::string& assetRoot)
 {
     const std::string textures = assetRoot + "textures/";
     WriteImage(textures + "UI_Waypoint.png", WaypointSheet());
-    WriteImage(textures + "UI_Location.png", LocationSheet());
     const std::string fbx = ToFbx(*PowerUpScene(), "PowerUp.fbx");
     if (!fbx.empty() && !WriteIfChanged(assetRoot + "models/PowerUp.fbx", fbx))
         std::fprintf(stderr, "assetgen: cannot write PowerUp.fbx\n");

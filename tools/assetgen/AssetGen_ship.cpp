@@ -1,7 +1,7 @@
 // The player ship's kit: its body, shield shell, navigation ring, arrows and bars as .obj,
 // the animated engine and the four weapon models as ASCII .fbx, and the interface textures
-// (target marker, crosshair, weapon label and weapon wheel sheets, bar, shell, overlay and
-// banner placeholders). Models are in ship space: the ship is about 220 units long, nose on
+// (target marker, crosshair, weapon label and weapon wheel sheets, bar, shell, navigation
+// ring line, overlay and banner placeholders). Models are in ship space: the ship is about 220 units long, nose on
 // +z, and every child model is mounted at the ship's origin. The sprite sheets' cells match
 // their entries in data/AnimationList.json. Every shape is drawn here from plain geometry.
 //
@@ -487,6 +487,20 @@ Image Banner()
     return image;
 }
 
+// The navigation ring's texture: white, its v running across the ring's band. Only a thin
+// line along the middle is bright, fading to clear at both edges, so the ring reads as a
+// faint line around the ship and never as a solid band, whatever the colour and opacity
+// the weapon energy gives it.
+Image NavRingLine()
+{
+    Image image(4, 32, 4);
+    image.Fill([](float, float y) {
+        const float v = (y - 16.0f) / 16.0f;
+        return Rgba{255, 255, 255, Byte(0.6f * std::exp(-v * v * 9.0f))};
+    });
+    return image;
+}
+
 // A soft glow, long in x: the banner's shine and its running lights.
 Image Glow(int width, int height)
 {
@@ -544,6 +558,7 @@ void GenerateShipKit(const std::string& assetRoot)
     WriteImage(textures + "UI_BarShield.png", BarStrip({80, 170, 255, 255}));
     WriteImage(textures + "UI_BarBack.png", BarStrip({30, 34, 44, 180}));
     WriteImage(textures + "Character_Shield.png", ShieldGrid());
+    WriteImage(textures + "Character_NavRing.png", NavRingLine());
     WriteImage(textures + "UI_DamageFeedback.png", DamageVignette());
     WriteImage(textures + "UI_VictoryBanner.png", Banner());
     WriteImage(textures + "UI_ShinyLight.png", Glow(256, 64));

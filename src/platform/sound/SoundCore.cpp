@@ -25,12 +25,14 @@ SoundResult SoundCore::Initialize(int maxChannels, bool offlineOnly)
     offline = offlineOnly;
     mixer.SetSampleRate(sampleRate);
     mixer.SetMaxVoices(maxChannels > 0 ? maxChannels : 32);
+    bus.SetSampleRate(sampleRate);
     phase = Phase::Ready;
     if (!offline)
     {
         device.Open(sampleRate, [this](float* out, int frames) {
             std::lock_guard<std::mutex> lock(mixLock);
             mixer.Render(out, frames);
+            bus.Process(out, frames);
         });
     }
     return SoundResult::Ok;
@@ -42,6 +44,7 @@ SoundResult SoundCore::RenderOffline(float* out, int frames)
     if (!offline || !out || frames < 0) return SoundResult::InvalidParam;
     std::lock_guard<std::mutex> lock(mixLock);
     mixer.Render(out, frames);
+    bus.Process(out, frames);
     return SoundResult::Ok;
 }
 

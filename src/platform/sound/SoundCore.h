@@ -1,8 +1,9 @@
 #pragma once
-// SoundCore: what a SoundSystem handle owns: banks, descriptions, instances, the mixer and
-// the device. Game-thread calls change the instance records only; Update() takes the mixer
-// lock once, pulls the voices' states and timelines into the records and pushes the queued
-// commands and settings to the voices. The mixer thread holds the same lock per block.
+// SoundCore: what a SoundSystem handle owns: banks, descriptions, instances, the mixer, the
+// output bus and the device. Game-thread calls change the instance records only; Update()
+// takes the mixer lock once, pulls the voices' states and timelines into the records and
+// pushes the queued commands and settings to the voices. The mixer thread holds the same
+// lock per block.
 // Handles reach the core through weak pointers and look their ids up on every call, so a
 // handle whose object is gone simply finds nothing.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sound/SoundBus.h"
 #include "platform/sound/SoundDevice.h"
 #include "platform/sound/SoundEvent.h"
 #include "platform/sound/SoundMixer.h"
@@ -115,5 +117,6 @@ private:
 
     std::mutex mixLock; // Guards mixer between the game and the mixer thread
     SoundMixer mixer;
+    SoundBus bus;       // Headroom and limiter after the mix
     SoundDevice device; // Declared last: its thread stops before the rest goes
 };

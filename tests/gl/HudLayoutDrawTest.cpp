@@ -1,0 +1,188 @@
+// The heads-up display of the shipped mission test level, drawn through the real frame on a
+// real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
+// task text and the status bars each draw where the other does not, and once the game is
+// paused nothing of the HUD, the target markers included, draws over the pause screen.
+// Each element's ink is what changes against a frame without it.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GlWindow.h"
+#include "InkBox.h"
+#include "TestSupport.h"
+#include "app/Application.h"
+#include "core/C_Transform.h"
+#include "core/Console.h"
+#include "core/InputManager.h"
+#include "core/ObjectManager.h"
+#include "graphics/C_TransformInstance.h"
+#include "graphics/Renderer.h"
+#include "level/LevelManager.h"
+#include "physics/CollisionManager.h"
+#include "platform/PlatformTypes.h"
+#include "ship/C_Character.h"
+
+namespace
+{
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 360;
+constexpr float DT = 1.0f / 60.0f;
+constexpr int ARRIVAL_FRAME_LIMIT = 60 * 30;
+constexpr int TYPING_FRAMES = 240;   // The task text is typed out by then
+constexpr int CHANGED = 60;          // Summed channel difference that counts as ink
+constexpr int HUD_ROWS = HEIGHT / 2; // The bars and the task text stand in the upper half
+constexpr int FLICKER = 20;          // Pixels the engine's sparks change from frame to frame
+const char* const BARS[] = {"HealthBar", "HealthBarBack", "EnergyBar", "EnergyBarBack", "ShieldBar", "ShieldBarBack"};
+
+class HudLayoutDraw : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Console::SetSink([](const std::string&) {});
+        ASSERT_TRUE(gl.Open());
+        engine.StartApplication();
+        om = engine.app->objectManager.get();
+        renderer = engine.app->renderer.get();
+        LevelManager* levels = engine.app->levelManager.get();
+        levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        scratch = MakeTempFolder("caldrune-hud-");
+        levels->documentsFolder = scratch + "/Documents/Caldrune/";
+        levels->LoadConfig();
+        levels->LoadAnimationList();
+        renderer->InitGraphics();
+        ASSERT_TRUE(renderer->IsInitialized());
+        // The cursor rests at the screen's centre: the mouse look leaves the ship straight.
+        gl.window.screenWidthOverride = 1280;
+        gl.window.screenHeightOverride = 720;
+        engine.app->inputManager->screenCursorX = 640;
+        engine.app->inputManager->screenCursorY = 360;
+        engine.app->levelFile = "Level_MissionTest.json";
+        engine.app->LoadLevel();
+        engine.app->StartLevel();
+        // The level's fade-in ends at once: its black overlay would hide the scene.
+        engine.app->fadeInClock = engine.app->fadeInDuration;
+        engine.app->UpdateFadeIn();
+        ship = om->FindComponentOf<C_Character>("Character");
+        ASSERT_NE(ship, nullptr);
+        // The arrival without drawing, then the task text typed out.
+        for (int i = 0; i < ARRIVAL_FRAME_LIMIT && !(ship->arrivalDone && ship->controlEnabled); ++i) Update();
+        ASSERT_TRUE(ship->arrivalDone && ship->controlEnabled) << "the arrival never ended";
+        for (int i = 0; i < TYPING_FRAMES; ++i) Update();
+    }
+
+    void TearDown() override
+    {
+        renderer->ReleaseGraphics();
+        std::filesystem::remove_all(scratch);
+        Console::SetSink({});
+    }
+
+    void Update()
+    {
+        engine.app->collisionManager->Update();
+        om->Update(DT);
+    }
+
+    // One frame drawn, read back.
+    std::vector<unsigned char> Draw()
+    {
+        Update();
+        renderer->RenderFrame(DT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        return ReadFrame(WIDTH, HEIGHT);
+    }
+
+    void SetActive(const char* name, bool active)
+    {
+        GameObject* o = om->FindObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->active = active;
+    }
+
+    // The box of the pixels that differ between two frames, in the rows above maxRow (the
+    // ship's engine flickers below).
+    static InkBox Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int maxRow = HEIGHT)
+    {
+        std::vector<unsigned char> difference(a.size(), 0);
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+        {
+            if (HEIGHT - 1 - int(i / 4 / WIDTH) >= maxRow) continue;
+            int sum = 0;
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(a[i + c]) - int(b[i + c]));
+            if (sum > CHANGED) difference[i] = 255;
+        }
+        return FindInk(difference, WIDTH, HEIGHT);
+    }
+
+    static bool Overlap(const InkBox& a, const InkBox& b)
+    {
+        return a.pixels && b.pixels && a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    }
+
+    HeadlessEngine engine;
+    GlWindow gl{WIDTH, HEIGHT};
+    ObjectManager* om = nullptr;
+    Renderer* renderer = nullptr;
+    C_Character* ship = nullptr;
+    std::string scratch;
+};
+} // namespace
+
+TEST_F(HudLayoutDraw, TaskTextAndStatusBarsDoNotOverlap)
+{
+    const auto showBars = [&](bool shown) {
+        for (const char* bar : BARS) SetActive(bar, shown);
+    };
+    showBars(false);
+    SetActive("Task_UI", false);
+    const std::vector<unsigned char> neither = Draw();
+    SetActive("Task_UI", true);
+    const InkBox text = Changed(Draw(), neither, HUD_ROWS);
+    SetActive("Task_UI", false);
+    showBars(true);
+    const InkBox bars = Changed(Draw(), neither, HUD_ROWS);
+
+    ASSERT_GT(text.pixels, 0) << "no task text drawn";
+    ASSERT_GT(bars.pixels, 0) << "no status bars drawn";
+    EXPECT_FALSE(Overlap(text, bars)) << "text " << text.left << "," << text.top << " - " << text.right << ","
+                                      << text.bottom << "; bars " << bars.left << "," << bars.top << " - " << bars.right
+                                      << "," << bars.bottom;
+}
+
+TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
+{
+    // A target marker on the ship's nose, where the marker billboards draw without a depth
+    // test, then the pause as Escape brings it.
+    C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(ship->targetMarkerObject);
+    ASSERT_TRUE(markers && !markers->instances.empty());
+    const C_Transform* ship3d = om->FindComponentOf<C_Transform>("Character");
+    InstanceTransform& marker = markers->instances[0];
+    marker.active = true;
+    marker.position = ship3d->position + ship3d->axisZ * 400.0f;
+    marker.scale = Vec3(200.0f, 200.0f, 1.0f);
+    InputManager* input = engine.app->inputManager.get();
+    input->OnKeyDown(VK_ESCAPE);
+    input->HandleGlobalInput();
+    input->OnKeyUp(VK_ESCAPE);
+    ASSERT_TRUE(engine.app->paused);
+
+    for (int i = 0; i < 5; ++i) Draw();
+    const std::vector<unsigned char> withMarker = Draw();
+    marker.active = false;
+    const std::vector<unsigned char> without = Draw();
+    const InkBox leak = Changed(withMarker, without);
+    EXPECT_LT(leak.pixels, FLICKER) << "the target marker draws over the pause screen at " << leak.left << ","
+                                    << leak.top << " - " << leak.right << "," << leak.bottom;
+    // The same marker with the HUD shown does draw here: the view holds it.
+    marker.active = true;
+    ship->SetHUDVisible(true);
+    EXPECT_GT(Changed(Draw(), without).pixels, 10 * FLICKER) << "neither HUD nor marker in view";
+}
