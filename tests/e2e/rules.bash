@@ -53,7 +53,7 @@ e2e_lines_before() {
 
 # Fails the script with the message unless the state line of the kind on the tick makes the
 # expression true; the line is shown with the failure.
-e2e_expect() {
+e2e_assert() {
     local tick="$1" kind="$2" cond="$3" message="$4"
     e2e_at "$tick" "$kind" "$cond" && return 0
     e2e_fail "$message (tick $tick: $(e2e_probe "$tick" "$kind"))"

@@ -26,19 +26,19 @@ cat >"$script" <<'TICKS'
 TICKS
 e2e_ticks "$launcher" Level_FlightTest.json 900 "$script" --probe-every 20 --objects FlightTest_Pillar || exit 1
 
-e2e_expect 300 pilot "f['control'] == 1 and f['speed'] == 0" "the arrival did not hand over control at rest"
-e2e_expect 300 ship "w[:3] == [0, 0, 0] and f['health'] == 100" "the ship is not whole at the start"
+e2e_assert 300 pilot "f['control'] == 1 and f['speed'] == 0" "the arrival did not hand over control at rest"
+e2e_assert 300 ship "w[:3] == [0, 0, 0] and f['health'] == 100" "the ship is not whole at the start"
 echo "PASS: the arrival hands over control by tick $(e2e_first pilot "f['control'] == 1"), the ship at rest"
-e2e_expect 480 ship "w[2] > 20000 and abs(w[0]) < 10 and abs(w[1]) < 10" "holding W did not fly the ship ahead"
-e2e_expect 480 pilot "150 < f['speed'] < 170 and f['boosting'] == 0" "holding W did not reach the top speed"
+e2e_assert 480 ship "w[2] > 20000 and abs(w[0]) < 10 and abs(w[1]) < 10" "holding W did not fly the ship ahead"
+e2e_assert 480 pilot "150 < f['speed'] < 170 and f['boosting'] == 0" "holding W did not reach the top speed"
 echo "PASS: holding W flew the ship ahead past the pillar's depth ($(e2e_probe 480 ship | cut -d' ' -f1-3)), top speed $(e2e_field "$(e2e_probe 480 pilot)" speed)"
-e2e_expect 540 pilot "f['boosting'] == 1 and f['speed'] > 240" "Space with W did not boost beyond the top speed"
-e2e_expect 600 pilot "f['boosting'] == 0 and f['speed'] < 180" "releasing Space did not end the boost"
+e2e_assert 540 pilot "f['boosting'] == 1 and f['speed'] > 240" "Space with W did not boost beyond the top speed"
+e2e_assert 600 pilot "f['boosting'] == 0 and f['speed'] < 180" "releasing Space did not end the boost"
 echo "PASS: Space with W boosted to $(e2e_field "$(e2e_probe 540 pilot)" speed), the release braked back to $(e2e_field "$(e2e_probe 600 pilot)" speed)"
-e2e_expect 800 ship "w[0] < -5000" "holding D did not fly the ship to its right"
+e2e_assert 800 ship "w[0] < -5000" "holding D did not fly the ship to its right"
 echo "PASS: holding D flew the ship to its right (x $(e2e_probe 800 ship | cut -d' ' -f1))"
-e2e_expect 840 pilot "f['uturn'] == 1" "R started no U-turn"
-e2e_expect 880 pilot "f['uturn'] == 0 and abs(w[0] - 180) < 1" "the U-turn did not turn the ship about"
+e2e_assert 840 pilot "f['uturn'] == 1" "R started no U-turn"
+e2e_assert 880 pilot "f['uturn'] == 0 and abs(w[0] - 180) < 1" "the U-turn did not turn the ship about"
 echo "PASS: R turned the ship about (rotation $(e2e_probe 880 pilot | sed 's/.*rotation=//'))"
 
 # The real window: the keys held through X until the printed points show the move.
