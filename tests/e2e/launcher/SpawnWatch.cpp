@@ -75,7 +75,8 @@ int main(int argc, char** argv)
     }
     if (!error.empty() || !IsAssetNameValid(level, ".json"))
     {
-        std::fprintf(stderr, "%s%susage: CaldruneSpawnWatch [tick options] LEVEL.json (a file name in the level folder)\n",
+        std::fprintf(stderr,
+                     "%s%susage: CaldruneSpawnWatch [tick options] LEVEL.json (a file name in the level folder)\n",
                      error.c_str(), error.empty() ? "" : "\n");
         return 2;
     }

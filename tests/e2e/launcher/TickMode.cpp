@@ -311,7 +311,8 @@ void PrintRules(int tick, Application& app, const TickOptions& options)
         locks += static_cast<int>(launcher.lockedTargets.size());
         homing += launcher.bHoming ? 1 : 0;
     });
-    om.ForEachActive<C_WeaponRampageLaser>([&](C_WeaponRampageLaser& rampage) { cage += ActiveObjects(om, rampage.beamObjects); });
+    om.ForEachActive<C_WeaponRampageLaser>(
+        [&](C_WeaponRampageLaser& rampage) { cage += ActiveObjects(om, rampage.beamObjects); });
     om.ForEachActive<C_WeaponTimeDilationGun>([&](C_WeaponTimeDilationGun& gun) {
         for (const auto& field : gun.fieldStates) dilation = std::max(dilation, static_cast<int>(field.radius));
     });
