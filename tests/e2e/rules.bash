@@ -58,3 +58,10 @@ e2e_assert() {
     e2e_at "$tick" "$kind" "$cond" && return 0
     e2e_fail "$message (tick $tick: $(e2e_probe "$tick" "$kind"))"
 }
+
+# PATTERN: the first tick whose state lines come after the first line matching the pattern
+# (grep -E), so the tick the line belongs to; fails when no line matches.
+e2e_tick_after() {
+    awk -v pattern="$1" 'seen && /^probe [0-9]+ / { print $2; found = 1; exit } $0 ~ pattern { seen = 1 }
+        END { exit !found }' "$E2E_LOG"
+}

@@ -312,7 +312,7 @@ void PrintRules(int tick, Application& app, const TickOptions& options)
         homing += launcher.bHoming ? 1 : 0;
     });
     om.ForEachActive<C_WeaponRampageLaser>(
-        [&](C_WeaponRampageLaser& rampage) { cage += ActiveObjects(om, rampage.beamObjects); });
+        [&](C_WeaponRampageLaser& rampage) { cage += ActiveObjects(om, rampage.carrierObjects); });
     om.ForEachActive<C_WeaponTimeDilationGun>([&](C_WeaponTimeDilationGun& gun) {
         for (const auto& field : gun.fieldStates) dilation = std::max(dilation, static_cast<int>(field.radius));
     });
