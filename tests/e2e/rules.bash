@@ -65,3 +65,8 @@ e2e_tick_after() {
     awk -v pattern="$1" 'seen && /^probe [0-9]+ / { print $2; found = 1; exit } $0 ~ pattern { seen = 1 }
         END { exit !found }' "$E2E_LOG"
 }
+
+# True when the awk expression over numbers holds.
+e2e_holds() {
+    awk "BEGIN { exit !($1) }"
+}
