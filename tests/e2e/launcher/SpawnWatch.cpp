@@ -1,7 +1,7 @@
-// CaldruneSpawnWatch [tick options] LEVEL: the real game on the level file LEVEL, watching its spawners. Each
-// frame it counts the active objects of the portal spawners' stocks and of the carriers'
-// "CarrierSpawner" stocks, and prints one "Watch : ..." line whenever a count changes, and
-// one when a portal starts opening. Built with the tests only, beside the level launcher, so
+// CaldruneSpawnWatch [tick options] LEVEL: the real game on the level file LEVEL, watching its
+// spawners. Each tick it counts the active objects of the portal spawners' stocks and of the
+// carriers' "CarrierSpawner" stocks, and prints one "Watch : ..." line whenever a count
+// changes, and one when a portal starts opening. Built with the tests only, beside the level launcher, so
 // the end-to-end runs can see what the screen cannot tell apart; never installed or shipped.
 // With --ticks it runs in the tick-exact mode (TickMode.h), the lines coming between the
 // state lines of the ticks they belong to.
