@@ -1,138 +1,38 @@
 #!/usr/bin/env bash
-# The enemies test level's turret and module in the real game, started through the level
-# launcher on a level without the carrier and portal: their kamikazes ram the ship thousands of
-# units off its line, which on a slow machine takes it out of the turret's reach before the
-# checks are done. Straight ahead of the arrival stand a turret and, to its left, an empty module.
-# - With no input the turret wakes and fires its homing salvos: the blue shield bar in the
-#   upper left grows shorter than it was after the arrival.
-# - Holding the left button shoots the turret down: its region of the screen turns grey.
-# - W flies the ship on into the turret's capture range, just ahead: its region glows blue
-#   as the capture rises, and stays blue once it is converted. W comes in short pushes, each
-#   left to coast out, until the glow shows: held on until a loaded machine showed the glow,
-#   the ship would have passed the turret.
-# No "not found" line in the log, and closing the window mid-combat exits with status 0.
-# Exact behaviour is the headless tests': this only watches. The pictures the checks looked
-# at are kept in E2E_SHOTS (else a scratch folder).
+# The turret test level (the enemies level without the carrier and portal, whose kamikazes
+# ram the ship far out of the turret's reach) on ticks (the tick-exact mode). Straight ahead of the
+# arrival stand a turret ("Turret") and, to its left, an empty module.
+# - With no input the turret is awake and fires its homing salvos: the shield falls.
+# - The left button held shoots the turret down: its health reaches 0 and it turns neutral.
+# - A short push of W flies the ship on into the turret's capture range: the capture rises
+#   and the turret is converted to the player's side, and wakes again to fire for it.
+# No "not found" line but the new home's saved game; the run ends mid-combat with status 0.
 set -u
 source "$(dirname "$0")/common.bash"
+source "$(dirname "$0")/rules.bash"
 launcher="$(readlink -f "$3")"
-colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
-shots="${E2E_SHOTS:-$(mktemp -d)}"
-mkdir -p "$shots"
-shot() { python3 "$E2E_DIR/screenshot.py" "$1" "$shots/$2.png"; }
 e2e_start_x
-# The screen is 1280 x 720 (common.bash); the ship shows below its centre, from y 440 down,
-# the bars at the top left, and the turret straight ahead around the crosshair.
-TURRET="560 240 720 400"
-BARS="0 0 330 320"
 
-count() {
-    local n
-    read -r n _ _ <<<"$(colour "$@")"
-    echo "${n:-0}"
-}
+script="$E2E_HOME/turret.txt"
+cat >"$script" <<'TICKS'
+600 mouse down left
+1500 mouse up left
+1510 key down w   # a short push: the ship coasts on into the capture range
+1530 key up w
+TICKS
+e2e_ticks "$launcher" Level_EnemiesTurretTest.json 1800 "$script" --probe-every 50 --objects Turret || exit 1
+grep 'not found' "$E2E_LOG" | grep -vqE '^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' &&
+    e2e_fail "a 'not found' line in the log"
 
-# The ship, the crosshair and the shield bar, the bar the same in two looks half a second
-# apart: on a slow machine the turret's red markers can stand where the crosshair will be
-# before the bars come up.
-arrived() {
-    [ "$(count "$1" ship 440 400 840 720)" -gt 200 ] && [ "$(count "$1" crosshair 606 352 618 368)" -gt 2 ] &&
-        [ "$(count "$1" crosshair 662 352 674 368)" -gt 2 ] || return 1
-    local bar
-    bar="$(count "$1" cool $BARS)"
-    [ "$bar" -gt 20 ] || return 1
-    sleep 0.5
-    [ "$(count "$1" cool $BARS)" = "$bar" ]
-}
-
-# Shorter in two looks a tenth of a second apart, so that a blink of the bars does not count.
-shield_below() {
-    [ "$(count "$1" cool $BARS)" -lt "$2" ] || return 1
-    sleep 0.1
-    [ "$(count "$1" cool $BARS)" -lt "$2" ]
-}
-
-# The turret's region holds more than the bound of the colour in two looks half a second
-# apart: the hostile glow passes through grey, but not for that long.
-region_is() {
-    [ "$(count "$1" "$2" $TURRET)" -gt "$3" ] || return 1
-    sleep 0.5
-    [ "$(count "$1" "$2" $TURRET)" -gt "$3" ]
-}
-
-# Presses the left button afresh before each look: the level's start forgets held buttons,
-# and the display drops a second press of a button it holds down.
-firing() {
-    xdotool mouseup --window "$id" 1
-    xdotool mousedown --window "$id" 1
-    "$@"
-}
-
-# One short push of W: the ship gains a little speed and coasts on.
-push() {
-    xdotool keydown --window "$id" w
-    sleep 0.25
-    xdotool keyup --window "$id" w
-}
-
-# The ship has coasted out: the turret's region is the same in two looks half a second apart.
-coasted() {
-    local first
-    first="$(count "$1" grey $TURRET)"
-    sleep 0.5
-    [ "$(count "$1" grey $TURRET)" = "$first" ]
-}
-
-# Pushes until the capture glow shows, each push left to coast out first.
-approach() {
-    local blue="$1"
-    for _ in $(seq 80); do
-        more_than "$id" blue "$blue" && return 0
-        push
-        e2e_poll 40 0.2 coasted "$id"
-    done
-    more_than "$id" blue "$blue"
-}
-
-more_than() {
-    [ "$(count "$1" "$2" $TURRET)" -gt "$3" ]
-}
-
-fail() {
-    xdotool mouseup --window "$id" 1 2>/dev/null
-    shot "$id" failed
-    e2e_fail "$1"
-}
-
-e2e_start_game "$launcher" Level_EnemiesTurretTest.json
-id="$(e2e_wait_window)" || exit 1
-e2e_skip_splash "$id" || exit 1
-e2e_poll 250 0.2 arrived "$id" || fail "no ship below the centre and crosshair around it after the arrival"
-timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
-shot "$id" arrived
-shield="$(count "$id" cool $BARS)"
-[ "$shield" -gt 20 ] || fail "no shield bar on the screen ($shield blue pixels)"
-echo "PASS: after the arrival the ship and crosshair show; shield bar $shield pixels"
-
-e2e_poll 200 0.2 shield_below "$id" $((shield * 98 / 100)) ||
-    fail "the turret's fire left the shield bar as it was ($shield, then $(count "$id" cool $BARS) pixels)"
-shot "$id" turret_fire
-echo "PASS: with no input the awake turret's salvos shortened the shield bar ($shield, then $(count "$id" cool $BARS))"
-
-grey_before="$(count "$id" grey $TURRET)"
-e2e_poll 400 0.2 firing region_is "$id" grey $((grey_before + 40)) ||
-    fail "holding the left button did not turn the turret grey ($grey_before, then $(count "$id" grey $TURRET))"
-xdotool mouseup --window "$id" 1
-shot "$id" turret_grey
-echo "PASS: shot down, the turret's region turned grey ($grey_before, then $(count "$id" grey $TURRET))"
-
-blue_before="$(count "$id" blue $TURRET)"
-approach $((blue_before + 10)) ||
-    fail "flying on showed no capture glow on the turret ($blue_before, then $(count "$id" blue $TURRET))"
-e2e_poll 100 0.2 region_is "$id" blue $((blue_before + 40)) ||
-    fail "within its capture range the turret did not turn blue ($blue_before, then $(count "$id" blue $TURRET))"
-shot "$id" turret_blue
-echo "PASS: within its capture range the turret turned blue ($blue_before, then $(count "$id" blue $TURRET))"
-
-# Mid-combat: the ship still flying, the converted turret firing at the hostile module.
-e2e_close_clean "$id"
+e2e_assert 300 pilot "f['control'] == 1" "no control after the arrival"
+e2e_assert 300 "detail Turret" "f['module'] == 0 and f['awake'] == 1 and f['health'] > 0" "the turret is not awake and hostile"
+hit="$(e2e_first ship "f['shield'] < 100" 300 600)" || e2e_fail "the turret's salvos did not strike the ship before tick 600"
+echo "PASS: with no input the awake turret's salvos struck the ship ($(e2e_probe "$hit" ship | cut -d' ' -f5) by tick $hit)"
+down="$(e2e_first "detail Turret" "f['health'] <= 0 and f['module'] == 1" 600 1500)" ||
+    e2e_fail "holding the left button did not shoot the turret down"
+echo "PASS: the machine gun shot the turret down, neutral by tick $down"
+e2e_assert 1500 "detail Turret" "f['module'] == 1 and f['capture'] == 0" "the turret was captured out of range"
+converted="$(e2e_first "detail Turret" "f['module'] == 2" 1510)" || e2e_fail "within its capture range the turret was not converted"
+e2e_assert "$converted" "detail Turret" "f['capture'] >= 1" "the turret converted before its capture time"
+e2e_assert 1800 "detail Turret" "f['module'] == 2 and f['awake'] == 1" "the converted turret did not stay on the player's side"
+echo "PASS: within its capture range the turret was converted by tick $converted ($(e2e_probe "$converted" "detail Turret"))"

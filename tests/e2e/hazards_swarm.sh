@@ -1,71 +1,28 @@
 #!/usr/bin/env bash
-# The hazards test level in the real game, started through the level launcher. Its first task
-# starts the swarm: after the arrival the rose members of the attacking swarm show around the
-# ship. Holding W flies the ship out of the small play area: the warning sign comes up over
-# the picture, then the level fades out and reloads, so the arrival's white screen and then
-# the ship show again. No "not found" line in the log, and the game exits with status 0.
+# The hazards test level on ticks (the tick-exact mode). Its first task starts the swarm:
+# after the arrival well over a hundred members attack the ship. W held from then flies the
+# ship out of the small play area (the bomb on its path throws it further): the boundary's
+# warning comes up, then the level reloads, so the arrival runs again (control taken, a new
+# ship at the start, control given back). No "not found" line but the new home's saved game.
 set -u
 source "$(dirname "$0")/common.bash"
+source "$(dirname "$0")/rules.bash"
 launcher="$(readlink -f "$3")"
-colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
 e2e_start_x
-# The screen is 1280 x 720 (common.bash): the warning sign covers 437..843 x 288..432.
 
-# The ship's orange in the lower middle of the screen.
-ship_shows() {
-    local ship
-    read -r ship _ _ <<<"$(colour "$1" ship 440 400 840 720)"
-    [ "${ship:-0}" -gt 200 ]
-}
+script="$E2E_HOME/out.txt"
+echo "320 key down w" >"$script"
+e2e_ticks "$launcher" Level_HazardsTest.json 1200 "$script" --probe-every 10 || exit 1
+grep 'not found' "$E2E_LOG" | grep -vqE '^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' &&
+    e2e_fail "a 'not found' line in the log"
 
-# True once more rose pixels than the given number show: several members, not one.
-swarm_shows() {
-    local count
-    read -r count _ _ <<<"$(colour "$1" rose)"
-    [ "${count:-0}" -gt "$2" ]
-}
-
-# True once the warm sign (under the red flash) fills its part of the screen.
-warning_shows() {
-    local count
-    read -r count _ _ <<<"$(colour "$1" warm 440 290 840 430)"
-    [ "${count:-0}" -gt 1500 ]
-}
-
-# True once nearly the whole screen is white: the arrival's overlay of the reloaded level.
-screen_white() {
-    local count
-    read -r count _ _ <<<"$(colour "$1" bright)"
-    [ "${count:-0}" -gt 200000 ]
-}
-
-# W again before each look: the hand-over of control at the end of the arrival clears every key.
-holding_w() {
-    xdotool keydown --window "$2" w
-    "$@"
-}
-
-e2e_start_game "$launcher" Level_HazardsTest.json
-id="$(e2e_wait_window)" || exit 1
-e2e_skip_splash "$id" || exit 1
-# The arrival takes several seconds of game time, longer in wall time on a slow renderer.
-e2e_poll 300 0.2 ship_shows "$id" || e2e_fail "no ship after the arrival ($(colour "$id" ship 440 400 840 720))"
-read -r before _ _ <<<"$(colour "$id" warm 440 290 840 430)"
-e2e_poll 300 0.2 swarm_shows "$id" 120 ||
-    e2e_fail "no swarm around the ship ($(colour "$id" rose) rose pixels)"
-E2E_SHOT="${E2E_SHOT_DIR:-$E2E_HOME}/hazards_swarm.png" colour "$id" rose >/dev/null
-echo "PASS: the swarm's members show around the ship ($(colour "$id" rose | cut -d' ' -f1) rose pixels)"
-[ "${before:-0}" -lt 1500 ] || e2e_fail "the warning shows before the ship left ($before warm pixels)"
-
-timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
-e2e_poll 400 0.1 holding_w warning_shows "$id" ||
-    e2e_fail "flying out did not bring up the warning ($(colour "$id" warm 440 290 840 430) warm pixels)"
-echo "PASS: flying out brought up the warning sign"
-e2e_poll 600 0.1 holding_w screen_white "$id"
-white=$?
-xdotool keyup --window "$id" w
-[ "$white" = 0 ] || e2e_fail "flying further did not reload the level ($(colour "$id" bright) bright pixels)"
-e2e_poll 300 0.2 ship_shows "$id" || e2e_fail "no ship after the reload's arrival"
-echo "PASS: flying further reloaded the level and the arrival ran again"
-
-e2e_close_clean "$id"
+e2e_assert 310 pilot "f['control'] == 1" "no control after the arrival"
+e2e_assert 310 task "w[1] == 'Swarm'" "the first task is not the swarm's"
+e2e_assert 310 field "f['swarm'] > 100 and f['warned'] == 0" "no swarm around the ship, or a warning before it left"
+echo "PASS: the swarm's $(e2e_field "$(e2e_probe 310 field)" swarm) members attack the ship, no warning yet"
+warned="$(e2e_first field "f['warned'] == 1 and f['flash'] > 0" 320)" || e2e_fail "flying out did not bring up the warning"
+echo "PASS: flying out brought up the warning by tick $warned"
+reload="$(e2e_first pilot "f['control'] == 0" "$warned")" || e2e_fail "flying further did not reload the level"
+e2e_assert "$reload" ship "w[:3] == [0, 0, 0] and f['health'] == 100" "the reload did not bring a new ship"
+again="$(e2e_first pilot "f['control'] == 1" "$reload")" || e2e_fail "the reload's arrival gave no control"
+echo "PASS: the level reloaded by tick $reload and its arrival gave control back by tick $again"

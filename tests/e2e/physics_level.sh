@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The physics demo level in the real game, as the first level: it loads within its pool
-# reservation, runs with no error line and exits cleanly. Then the same level with bad
-# collider, body and boundary data: each mistake prints its line once, not every frame, and
-# the game runs on and exits cleanly.
+# The physics demo level on ticks (the launcher's tick-exact mode), as the first level: it
+# loads within its pool reservation (the Ctrl+T dump of tick 100), runs with no error line and
+# ends with status 0. Then the same level with bad collider, body and boundary data: each
+# mistake prints its line once, not every tick (none after tick 100 of 400), and the game runs
+# on and ends with status 0.
 set -u
 source "$(dirname "$0")/common.bash"
-game="$(readlink -f "$1")"
+source "$(dirname "$0")/rules.bash"
+launcher="$(readlink -f "$3")"
 e2e_start_x
 e2e_private_tree "$2"
 DATA="$E2E_TREE/assets/data"
-# The first level the game loads is the main menu's file.
-cp "$DATA/level/Level_PhysicsTest.json" "$DATA/level/MainMenu.json"
+script="$E2E_HOME/dump.txt"
+printf '90 key down ctrl\n91 key down t\n93 key up t\n94 key up ctrl\n' >"$script"
 
 # Lines the game prints for bad data or a failed file. Two are expected of the demo: the
 # scratch home has no saved game yet, and the renderer's model table is still empty, so the
@@ -33,24 +35,17 @@ assert counts["LevelBoundary"] == 1 and counts["ColliderInstance"] == 1 and coun
 PY
 }
 
-# Runs the game until it has taken Ctrl+T twice (frames go on between the two), then stops it;
-# with "pools" the first dump is held against the level's reservation.
+# Runs the level for 400 ticks with the pool dump on tick 91; with "pools" the dump is held
+# against the level's reservation. No error line may come after tick 100.
 run_level() {
     [ -n "${E2E_LOG:-}" ] && rm -f "$E2E_LOG"
-    e2e_start_game "$game"
-    id="$(e2e_wait_window)" || exit 1
-    e2e_ctrl_t "$id" || exit 1
+    e2e_ticks "$launcher" Level_PhysicsTest.json 400 "$script" --probe 100,400 || exit 1
+    grep -q '^File created$' "$E2E_LOG" || { echo "FAIL: Ctrl+T made no pool dump"; cat "$E2E_LOG"; exit 1; }
     if [ "${1:-}" = pools ]; then check_pools || { cat "$E2E_LOG"; exit 1; }; fi
-    # Each dump removed, so that no later one has an older file to archive.
     rm -f "$DATA/level/TEST.json"
-    before="$(error_lines | wc -l)"
-    e2e_ctrl_t "$id" || exit 1
-    rm -f "$DATA/level/TEST.json"
-    [ "$(error_lines | wc -l)" = "$before" ] || { echo "FAIL: lines printed every frame"; cat "$E2E_LOG"; exit 1; }
-    kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game stopped"; cat "$E2E_LOG"; exit 1; }
-    e2e_stop_and_wait
-    status=$?
-    [ "$status" = 0 ] || { echo "FAIL: exit status $status"; cat "$E2E_LOG"; exit 1; }
+    local early
+    early="$(awk '/^probe 100 /{exit} {print}' "$E2E_LOG" | grep -E "$ERROR_LINES" | grep -cvE "$NEW_HOME_LINE|$NO_MODEL_LINE")"
+    [ "$(error_lines | wc -l)" = "$early" ] || { echo "FAIL: lines printed every tick"; cat "$E2E_LOG"; exit 1; }
 }
 
 run_level pools
@@ -59,7 +54,7 @@ if error_lines >/dev/null; then
     error_lines
     exit 1
 fi
-echo "PASS: the physics demo level ran with no error line, exit status 0"
+echo "PASS: the physics demo level ran within its reservation with no error line, exit status 0"
 
 # Bad data: the demo layer's boundary and a few more bodies, each with one mistake.
 python3 - "$DATA/layers/PhysicsTest.json" <<'PY'
@@ -91,10 +86,10 @@ expect() {
     exit 1
 }
 expect '^PHYSICS: "Boundary" LevelBoundary "OuterRadius" -5 must be positive and finite, 10000 kept$'
-expect '^JSON: "shapetype" is not an integer, default kept$'
+expect '^JSON: Body_Sphere\.json in layer PhysicsTest\.json : "shapetype" is not an integer, default kept$'
 expect '^PHYSICS: "Bad_ShapeSeven" Collider "shapetype" 7 must be 0, 1 or 2, no detail shape$'
 expect '^PHYSICS: "Bad_Mass" RigidBody "mass" -1 must be positive and finite, 1 kept$'
-expect '^JSON: "drag_coefficient" is not a number, default kept$'
+expect '^JSON: [A-Za-z_]+\.json in layer PhysicsTest\.json : "drag_coefficient" is not a number, default kept$'
 # A collision mesh file that is not there is the model loader's failure: its one line.
 expect '^Mesh not found$'
 # A versus piece beyond int range reads as the largest int, a tag nothing has: no line, and

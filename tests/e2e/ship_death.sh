@@ -1,98 +1,35 @@
 #!/usr/bin/env bash
-# The ship's health in the real game on the flight test level, started through the level
-# launcher. After the arrival the G+H chord (50 damage a press) shortens the blue shield bar
-# while the red health bar stays whole; more presses kill the ship: the screen goes white,
-# the level reloads (the switch rewrites "Saved.json") and the new ship's bars are full
-# again. No "not found" line in the log, and the game exits with status 0. The timings and
-# values are the headless tests' job: this only watches.
+# The ship's health and death on the flight test level, on ticks (the launcher's tick-exact
+# mode). After the arrival the G+H chord (50 damage a press) takes the shield first, the
+# health staying whole; more presses kill the ship: its death sequence takes control away, the
+# level reloads (the switch writes "Saved.json", which the scratch home lacked) and the new ship
+# is whole again. No "not found" line but the new home's saved game.
 set -u
 source "$(dirname "$0")/common.bash"
+source "$(dirname "$0")/rules.bash"
 launcher="$(readlink -f "$3")"
-colour() { python3 "$E2E_DIR/screen_colour.py" "$@"; }
 e2e_start_x
+saved="$HOME/Documents/Caldrune/Saved.json"
 
-# The bars are HUD meshes riding with the ship, so they stand still on the screen only once
-# the chase camera has settled behind it: in the upper left part, away from the crosshair at
-# the centre, health (red) above the shield (blue). Each grows to the right with its value.
-BARS="0 0 600 320"
-health_bar() { colour "$1" red $BARS | cut -d' ' -f1; }
-shield_bar() { colour "$1" cool $BARS | cut -d' ' -f1; }
+# G held, H pressed again every ten ticks: four presses empty the shield, then the health.
+script="$E2E_HOME/death.txt"
+echo "600 key down g" >"$script"
+for tick in 602 612 622 632; do printf '%d key down h\n%d key up h\n' "$tick" $((tick + 2)) >>"$script"; done
+echo "640 key up g" >>"$script"
+e2e_ticks "$launcher" Level_FlightTest.json 2400 "$script" --probe 599,606,616,636 --probe-every 20 || exit 1
+grep 'not found' "$E2E_LOG" | grep -vqE '^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' &&
+    e2e_fail "a 'not found' line in the log"
 
-# True once the bars show and hold still between two looks; keeps the last look's counts
-# in health and shield.
-health=0
-shield=0
-bars_steady() {
-    local before="$health"
-    health="$(health_bar "$1")"
-    shield="$(shield_bar "$1")"
-    [ "$health" -gt 100 ] && [ "$shield" -gt 100 ] && [ "$((health * 50))" -ge "$((before * 49))" ] &&
-        [ "$((health * 49))" -le "$((before * 50))" ]
-}
-
-# True once both bars are as long as they were at full value after the first arrival.
-bars_full() {
-    bars_steady "$1" && [ "$((health * 10))" -ge "$((full_health * 9))" ] &&
-        [ "$((shield * 10))" -ge "$((full_shield * 9))" ]
-}
-
-# True once the shield bar is below three quarters of its full length with the health bar
-# whole: the shield takes the damage first.
-shield_shortened() {
-    health="$(health_bar "$1")"
-    shield="$(shield_bar "$1")"
-    [ "$((shield * 4))" -lt "$((full_shield * 3))" ] && [ "$((health * 10))" -ge "$((full_health * 9))" ]
-}
-
-# True once nearly the whole screen is white.
-screen_white() {
-    local count
-    read -r count _ _ <<<"$(colour "$1" bright)"
-    [ "${count:-0}" -gt 200000 ]
-}
-
-# True once "Saved.json" was written after the marker file.
-saved_rewritten() { [ "$HOME/Documents/Caldrune/Saved.json" -nt "$marker" ]; }
-
-# H pressed while G is held is the damage chord. A level's start forgets keys held before it,
-# so the chord is pressed again before each look, and stays down in between so that a slow
-# frame still sees the press.
-chord_then() {
-    xdotool keyup --window "$id" h keyup --window "$id" g
-    xdotool keydown --window "$id" g keydown --window "$id" h
-    "$@"
-}
-chord_up() { xdotool keyup --window "$id" h keyup --window "$id" g; }
-
-fail() {
-    chord_up
-    e2e_fail "$1"
-}
-
-e2e_start_game "$launcher" Level_FlightTest.json
-id="$(e2e_wait_window)" || exit 1
-e2e_skip_splash "$id" || exit 1
-# The arrival: a white screen, the fly-in, then the HUD. Frame times are capped, so a slow
-# software renderer takes longer in wall time: poll for the picture.
-e2e_poll 300 0.3 bars_steady "$id" || fail "no steady bars after the arrival (health $health, shield $shield pixels)"
-full_health="$health"
-full_shield="$shield"
-echo "PASS: after the arrival the health bar shows $health pixels and the shield bar $shield"
-
-timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
-e2e_poll 50 0.2 chord_then shield_shortened "$id" ||
-    fail "G+H did not shorten the shield bar alone (shield $shield, health $health pixels)"
-echo "PASS: G+H shortened the shield bar to $shield pixels, the health bar stays at $health"
-
-marker="$(mktemp -p "$E2E_HOME")"
-e2e_poll 400 0.2 chord_then screen_white "$id"
-white=$?
-chord_up
-[ "$white" = 0 ] || fail "the ship's death did not turn the screen white ($(colour "$id" bright) bright)"
-echo "PASS: more presses killed the ship and the screen went white"
-
-e2e_poll 300 0.2 saved_rewritten || fail "the level did not reload: Saved.json was not written"
-e2e_poll 300 0.3 bars_full "$id" || fail "the bars are not full after the reload (health $health, shield $shield pixels)"
-echo "PASS: the level reloaded (Saved.json rewritten) and the bars are full again"
-
-e2e_close_clean "$id"
+e2e_assert 599 ship "f['health'] == 100 and f['shield'] == 100" "the ship is not whole after the arrival"
+e2e_assert 606 ship "f['health'] == 100 and f['shield'] == 50" "G+H did not take 50 from the shield alone"
+e2e_assert 616 ship "f['health'] == 100 and f['shield'] == 0" "a second G+H did not empty the shield"
+echo "PASS: G+H takes the shield first: $(e2e_probe 606 ship | cut -d' ' -f4-5), then $(e2e_probe 616 ship | cut -d' ' -f4-5)"
+e2e_assert 636 ship "f['health'] <= 0" "four presses did not kill the ship"
+dead="$(e2e_first pilot "f['control'] == 0" 640)" || e2e_fail "the death took no control away"
+echo "PASS: four presses killed the ship, its death sequence took control away by tick $dead"
+[ -s "$saved" ] || e2e_fail "the level did not reload: Saved.json was not written"
+whole="$(e2e_first ship "f['health'] == 100 and f['shield'] == 100" "$dead")" ||
+    e2e_fail "the ship is not whole again after the reload"
+e2e_assert "$whole" pilot "f['control'] == 0" "the whole ship came before the reload's arrival"
+control="$(e2e_first pilot "f['control'] == 1" "$whole")" || e2e_fail "the reload's arrival gave no control"
+echo "PASS: the level reloaded (Saved.json written), the ship whole again by tick $whole and in control by tick $control"

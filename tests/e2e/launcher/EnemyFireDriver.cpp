@@ -1,19 +1,24 @@
-// CaldruneDriver LEVEL: the real game on the level file LEVEL, with a timetable standing in for
-// the enemies, bosses and energy pickups that are not built yet. Once the player has control it
-// keeps the ship's weapon energy full, and every SALVO_SECONDS it wakes every turret, calls
-// C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and C_MissileSpawner::Fire on each
-// missile launcher, printing one "Driver : ..." line per round.
+// CaldruneDriver [tick options] LEVEL: the real game on the level file LEVEL, with a timetable
+// standing in for the enemies, bosses and energy pickups that are not built yet. Once the
+// player has control it keeps the ship's weapon energy full, and every SALVO_SECONDS it wakes
+// every turret, calls C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and
+// C_MissileSpawner::Fire on each missile launcher, printing one "Driver : ..." line per round.
 // On the boss-weapons level it also drives the bosses' guns as the bosses will, after BOSS_WAIT
 // seconds on a cycle of BOSS_CYCLE seconds: the hive boss turns to the ship and streams its
 // balls, then sends its beam cage; the final boss's hyper beam fires and fades; its
 // charge-laser parts charge and shoot without pause and are re-armed when the hyper beam has
-// held the ship. The ship's hull
-// is kept above a floor there, so that the run shows the bars drop without ending in a death.
+// held the ship. The ship's hull is kept above a floor there, so that the run shows the bars
+// drop without ending in a death.
+// It also prints "Driver : ship control X Y Z" when the player gets control and "Driver : ship
+// at X Y Z" each time the ship is SHIP_STEP units from the last point printed, so that a run
+// in a real window can wait on the flight. With --ticks the game runs in the tick-exact mode
+// (TickMode.h), the lines coming between the state lines of the ticks they belong to.
 // Built with the tests only, beside the level launcher; never installed or shipped.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "TickMode.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "core/AssetName.h"
@@ -38,6 +43,7 @@ namespace
 constexpr float SALVO_SECONDS = 3.0f; // Between two rounds of enemy fire
 constexpr float FIRST_SALVO = 1.0f;   // Seconds of control before the first round
 constexpr float FULL_ENERGY = 100.0f;
+constexpr float SHIP_STEP = 500.0f; // Units the ship moves between two of its lines
 
 constexpr const char* BOSS_LEVEL = "Level_BossWeaponsTest.json";
 constexpr const char* HIVE_BOSS = "HiveBoss";
@@ -144,26 +150,54 @@ void DriveBosses(ObjectManager& objects, BossClock& clock, float dt)
     DriveFinal(objects, clock.cycle, before);
     KeepHull(objects);
 }
+
+// The ship's lines: where it took control, then a point every SHIP_STEP units.
+struct ShipTrail
+{
+    bool control = false;
+    Vec3 last;
+};
+
+void FollowShip(ObjectManager& objects, ShipTrail& trail)
+{
+    const C_Transform* ship = objects.FindComponentOf<C_Transform>(PLAYER_SHIP_OBJECT);
+    if (!ship) return;
+    const Vec3& at = ship->position;
+    if (trail.control && Length(at - trail.last) < SHIP_STEP) return;
+    std::printf("Driver : ship %s %.2f %.2f %.2f\n", trail.control ? "at" : "control", at.x, at.y, at.z);
+    std::fflush(stdout);
+    trail.control = true;
+    trail.last = at;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string level = argc == 2 ? argv[1] : "";
-    if (!IsAssetNameValid(level, ".json"))
+    TickOptions ticks;
+    std::string level, error;
+    for (int at = 1; at < argc && error.empty(); ++at)
     {
-        std::fprintf(stderr, "usage: CaldruneDriver LEVEL.json (a file name in the level folder)\n");
+        if (ReadTickOption(argc, argv, at, ticks, error)) continue;
+        if (!level.empty()) error = "one level file only";
+        level = argv[at];
+    }
+    if (!error.empty() || !IsAssetNameValid(level, ".json"))
+    {
+        std::fprintf(stderr, "%s%susage: CaldruneDriver [tick options] LEVEL.json (a file name in the level folder)\n",
+                     error.c_str(), error.empty() ? "" : "\n");
         return 2;
     }
     float clock = SALVO_SECONDS - FIRST_SALVO;
     BossClock bossClock;
-    return RunGame([&level, &clock, &bossClock](Application& app) {
-        app.levelFile = level;
-        // The frame's steps are traced by name; the timetable runs after the objects' update.
-        app.trace = [&app, &clock, &bossClock](const std::string& step) {
+    ShipTrail trail;
+    const auto setUp = [&clock, &bossClock, &trail](Application& app) {
+        // The tick's steps are traced by name; the timetable runs after the objects' update.
+        app.trace = [&app, &clock, &bossClock, &trail](const std::string& step) {
             if (step != "MenuManager::Update") return;
             ObjectManager& objects = *app.objectManager;
             const C_Character* ship = objects.FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
             if (!ship || !ship->controlEnabled || app.paused) return;
+            FollowShip(objects, trail);
             if (C_WeaponEnergy* energy = objects.FindComponentOf<C_WeaponEnergy>(PLAYER_SHIP_OBJECT))
                 energy->energyLevel = FULL_ENERGY;
             if (app.levelFile == BOSS_LEVEL) DriveBosses(objects, bossClock, app.frameTimer->frameSeconds);
@@ -172,5 +206,10 @@ int main(int argc, char** argv)
             clock = 0.0f;
             FireRound(objects);
         };
+    };
+    if (ticks.ticks >= 0) return RunTicks(level, ticks, setUp);
+    return RunGame([&level, &setUp](Application& app) {
+        app.levelFile = level;
+        setUp(app);
     });
 }

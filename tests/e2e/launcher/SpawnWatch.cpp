@@ -1,11 +1,14 @@
-// CaldruneSpawnWatch LEVEL: the real game on the level file LEVEL, watching its spawners. Each
-// frame it counts the active objects of the portal spawners' stocks and of the carriers'
-// "CarrierSpawner" stocks, and prints one "Watch : ..." line whenever a count changes, and
-// one when a portal starts opening. Built with the tests only, beside the level launcher, so
+// CaldruneSpawnWatch [tick options] LEVEL: the real game on the level file LEVEL, watching its
+// spawners. Each tick it counts the active objects of the portal spawners' stocks and of the
+// carriers' "CarrierSpawner" stocks, and prints one "Watch : ..." line whenever a count
+// changes, and one when a portal starts opening. Built with the tests only, beside the level launcher, so
 // the end-to-end runs can see what the screen cannot tell apart; never installed or shipped.
+// With --ticks it runs in the tick-exact mode (TickMode.h), the lines coming between the
+// state lines of the ticks they belong to.
 #include <cstdio>
 #include <string>
 
+#include "TickMode.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "core/AssetName.h"
@@ -62,18 +65,31 @@ void Watch(ObjectManager& objects, Seen& seen)
 
 int main(int argc, char** argv)
 {
-    const std::string level = argc == 2 ? argv[1] : "";
-    if (!IsAssetNameValid(level, ".json"))
+    TickOptions ticks;
+    std::string level, error;
+    for (int at = 1; at < argc && error.empty(); ++at)
     {
-        std::fprintf(stderr, "usage: CaldruneSpawnWatch LEVEL.json (a file name in the level folder)\n");
+        if (ReadTickOption(argc, argv, at, ticks, error)) continue;
+        if (!level.empty()) error = "one level file only";
+        level = argv[at];
+    }
+    if (!error.empty() || !IsAssetNameValid(level, ".json"))
+    {
+        std::fprintf(stderr,
+                     "%s%susage: CaldruneSpawnWatch [tick options] LEVEL.json (a file name in the level folder)\n",
+                     error.c_str(), error.empty() ? "" : "\n");
         return 2;
     }
     Seen seen;
-    return RunGame([&level, &seen](Application& app) {
-        app.levelFile = level;
-        // The frame's steps are traced by name; the watch runs after the objects' update.
+    const auto setUp = [&seen](Application& app) {
+        // The tick's steps are traced by name; the watch runs after the objects' update.
         app.trace = [&app, &seen](const std::string& step) {
             if (step == "MenuManager::Update") Watch(*app.objectManager, seen);
         };
+    };
+    if (ticks.ticks >= 0) return RunTicks(level, ticks, setUp);
+    return RunGame([&level, &setUp](Application& app) {
+        app.levelFile = level;
+        setUp(app);
     });
 }

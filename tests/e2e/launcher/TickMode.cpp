@@ -17,15 +17,35 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
+#include "enemies/C_Cannon.h"
+#include "enemies/C_EmptyModule.h"
+#include "enemies/C_EnemyFlock.h"
+#include "enemies/C_EnvironmentLaser.h"
+#include "enemies/C_LaserBoss.h"
+#include "enemies/C_LevelBoundary.h"
+#include "enemies/C_ShootingBoss.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "game/MissionTask.h"
+#include "physics/C_RigidBody.h"
 #include "platform/Clock.h"
 #include "platform/Gamepad.h"
 #include "platform/PlatformTypes.h"
+#include "ship/C_Character.h"
 #include "weapons/C_Shield.h"
 #include "weapons/C_UnitVital.h"
+#include "weapons/C_WeaponBossLaser.h"
+#include "weapons/C_WeaponBossMachineGun.h"
+#include "weapons/C_WeaponChainLightningGun.h"
 #include "weapons/C_WeaponEnergy.h"
+#include "weapons/C_WeaponForkLightningGun.h"
+#include "weapons/C_WeaponMachineGun.h"
+#include "weapons/C_WeaponNebulus.h"
+#include "weapons/C_WeaponRampageLaser.h"
+#include "weapons/C_WeaponShockWaveGun.h"
+#include "weapons/C_WeaponShotGun.h"
+#include "weapons/C_WeaponSingularityGun.h"
+#include "weapons/C_WeaponTimeDilationGun.h"
 
 namespace
 {
@@ -257,6 +277,117 @@ void PrintOptions(int tick, const MenuManager& menus)
                 window ? window->windowHeight : 0);
 }
 
+// Live shots of every active weapon of the kind: slots with flight time left.
+template <typename Weapon>
+int ShotsAlive(ObjectManager& om)
+{
+    int alive = 0;
+    om.ForEachActive<Weapon>([&alive](Weapon& weapon) {
+        for (const float life : weapon.projectileLifetimes)
+            if (life > 0.0f) ++alive;
+    });
+    return alive;
+}
+
+int ActiveObjects(ObjectManager& om, const std::vector<int>& objects)
+{
+    int n = 0;
+    for (const int o : objects)
+    {
+        const GameObject* object = om.GetObject(o);
+        if (object && object->active) ++n;
+    }
+    return n;
+}
+
+// The rules' own state, for checks the positions cannot show: the ship's flight ("pilot"),
+// the weapons' shots and the bosses' guns ("shots"), the hazards ("field"), and for each
+// watched object its vitals and whatever enemy it is ("detail").
+void PrintRules(int tick, Application& app, const TickOptions& options)
+{
+    ObjectManager& om = *app.objectManager;
+    const int ship = om.FindObjectIndex(PLAYER_SHIP_OBJECT);
+    if (const C_Character* pilot = om.GetComponentOf<C_Character>(ship))
+    {
+        const C_RigidBody* body = om.GetComponentOf<C_RigidBody>(ship);
+        const C_Transform* at = om.GetComponentOf<C_Transform>(ship);
+        std::printf("probe %d pilot control=%d weapon=%d boosting=%d uturn=%d speed=%.2f rotation=%s\n", tick,
+                    pilot->controlEnabled ? 1 : 0, pilot->currentWeapon, pilot->boosting ? 1 : 0,
+                    pilot->uTurning ? 1 : 0, body ? Length(body->velocity) : 0.0f,
+                    at ? Vec(at->rotation).c_str() : "- - -");
+    }
+    int locks = 0, homing = 0, cage = 0, dilation = 0;
+    om.ForEachActive<C_WeaponNebulus>([&](C_WeaponNebulus& launcher) {
+        locks += static_cast<int>(launcher.lockedTargets.size());
+        homing += launcher.bHoming ? 1 : 0;
+    });
+    om.ForEachActive<C_WeaponRampageLaser>(
+        [&](C_WeaponRampageLaser& rampage) { cage += ActiveObjects(om, rampage.carrierObjects); });
+    om.ForEachActive<C_WeaponTimeDilationGun>([&](C_WeaponTimeDilationGun& gun) {
+        for (const auto& field : gun.fieldStates) dilation = std::max(dilation, static_cast<int>(field.radius));
+    });
+    float hyper = 0.0f;
+    om.ForEachActive<C_WeaponBossLaser>([&hyper](C_WeaponBossLaser& beam) { hyper = std::max(hyper, beam.length); });
+    int singularities = 0;
+    om.ForEachActive<C_WeaponSingularityGun>([&singularities](C_WeaponSingularityGun& gun) {
+        for (const float life : gun.singularityLifetimes)
+            if (life > 0.0f) ++singularities;
+    });
+    std::printf("probe %d shots machine=%d chain=%d shock=%d spread=%d fork=%d singularity=%d hole=%d field=%d "
+                "locks=%d homing=%d balls=%d cage=%d hyper=%.0f\n",
+                tick, ShotsAlive<C_WeaponMachineGun>(om), ShotsAlive<C_WeaponChainLightningGun>(om),
+                ShotsAlive<C_WeaponShockWaveGun>(om), ShotsAlive<C_WeaponShotGun>(om),
+                ShotsAlive<C_WeaponForkLightningGun>(om), ShotsAlive<C_WeaponSingularityGun>(om), singularities,
+                dilation, locks, homing, ShotsAlive<C_WeaponBossMachineGun>(om), cage, hyper);
+    int swarm = 0, warned = 0, beams = 0;
+    float flash = 0.0f;
+    om.ForEachActive<C_EnemyFlock>([&swarm](C_EnemyFlock& flock) { swarm += flock.memberCount; });
+    om.ForEachActive<C_LevelBoundary>([&](C_LevelBoundary& boundary) {
+        warned += boundary.warned ? 1 : 0;
+        flash = std::max(flash, boundary.flashAlpha);
+    });
+    om.ForEachActive<C_EnvironmentLaser>([&](C_EnvironmentLaser& laser) {
+        const GameObject* beam = om.GetObject(laser.beamObject);
+        if (beam && beam->active) ++beams;
+    });
+    std::printf("probe %d field swarm=%d warned=%d flash=%.2f beams=%d\n", tick, swarm, warned, flash, beams);
+    for (const std::string& name : options.objects)
+    {
+        const int o = om.FindObjectIndex(name);
+        std::string detail;
+        char part[128];
+        if (const C_UnitVital* vital = om.GetComponentOf<C_UnitVital>(o))
+        {
+            std::snprintf(part, sizeof part, " health=%.2f", vital->healthPoint);
+            detail += part;
+        }
+        const Base_Module* module = om.GetComponentOf<C_Cannon>(o);
+        if (!module) module = om.GetComponentOf<C_EmptyModule>(o);
+        if (module)
+        {
+            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->state),
+                          module->captureTime);
+            detail += part;
+        }
+        if (const C_Cannon* turret = om.GetComponentOf<C_Cannon>(o))
+            detail += std::string(" awake=") + (turret->awake_ ? "1" : "0");
+        if (const C_ShootingBoss* hive = om.GetComponentOf<C_ShootingBoss>(o))
+        {
+            std::snprintf(part, sizeof part, " awake=%d rising=%d emp=%d swarm=%d", hive->awake ? 1 : 0,
+                          hive->rising ? 1 : 0, hive->empDone ? 1 : 0, hive->swarmStarted ? 1 : 0);
+            detail += part;
+        }
+        if (const C_LaserBoss* core = om.GetComponentOf<C_LaserBoss>(o))
+        {
+            std::snprintf(part, sizeof part, " awake=%d critical=%d ending=%d hole=%d", core->awake ? 1 : 0,
+                          core->criticalIndex, core->ending ? 1 : 0,
+                          ActiveObjects(om, std::vector<int>{core->blackHoleObject}));
+            detail += part;
+        }
+        if (!detail.empty()) std::printf("probe %d detail %s%s\n", tick, name.c_str(), detail.c_str());
+    }
+}
+
 void PrintState(int tick, Application& app, const TickOptions& options)
 {
     PrintTask(tick, *app.missionManager);
@@ -272,6 +403,7 @@ void PrintState(int tick, Application& app, const TickOptions& options)
         std::printf("probe %d object %s %s active=%d\n", tick, name.c_str(), at ? Vec(at->position).c_str() : "- - -",
                     object && object->active ? 1 : 0);
     }
+    PrintRules(tick, app, options);
     std::fflush(stdout);
 }
 
