@@ -23,9 +23,13 @@ e2e_assert 100 "detail HiveBoss" "f['awake'] == 1 and f['rising'] == 1" "the fir
 risen="$(e2e_first "detail HiveBoss" "f['rising'] == 0" 100 3000)" || e2e_fail "the hive boss never rose"
 blast="$(e2e_first "detail HiveBoss" "f['emp'] == 1" "$risen" 3000)" || e2e_fail "the risen hive boss sent no EMP"
 start_z="$(e2e_probe "$risen" ship | cut -d' ' -f3)"
-e2e_assert 3000 ship "w[2] < $start_z - 200" "the EMP did not throw the ship back"
+# The escort's rams push the ship on again afterwards: the blast shows in the farthest throw.
+thrown="$(sed -n 's/^probe \([0-9]*\) ship [^ ]* [^ ]* \([^ ]*\) .*/\1 \2/p' "$E2E_LOG" |
+    awk -v from="$blast" '$1 >= from && $1 <= 3000 && (min == "" || $2 < min) { min = $2 } END { print min }')"
+awk -v z="$thrown" -v s="$start_z" 'BEGIN { exit !(z < s - 200) }' ||
+    e2e_fail "the EMP did not throw the ship back (z $start_z -> $thrown)"
 escort="$(e2e_first "detail HiveBoss" "f['swarm'] == 1" "$blast" 3000)" || e2e_fail "the hive boss released no escort"
-echo "PASS: the hive boss rose by tick $risen, its EMP threw the ship back (z $start_z -> $(e2e_probe 3000 ship | cut -d' ' -f3)), its escort came by tick $escort"
+echo "PASS: the hive boss rose by tick $risen, its EMP threw the ship back (z $start_z -> $thrown), its escort came by tick $escort"
 
 hive="$(e2e_first "detail HiveBoss" "f['health'] <= 0" 3000)" || e2e_fail "holding fire did not destroy the hive boss"
 relay="$(e2e_first "detail BossTest_Relay" "f['health'] <= 0" "$hive")" || e2e_fail "the relay did not fall"

@@ -29,9 +29,9 @@ namespace
 constexpr int WIDTH = 192;
 constexpr int HEIGHT = 108;
 constexpr double PASS_SECONDS = 16667e-6; // A tick, in whole counts of the fake clock
-constexpr int FRAMES = 90;           // A second and a half: the level's fade-in is over, first bursts spread
-constexpr int PIXEL_TOLERANCE = 24;  // Summed over the channels, of 765
-constexpr double MOVED_SHARE = 0.01; // Pixels allowed beyond it (particles' own scatter)
+constexpr int FRAMES = 90;                // A second and a half: the level's fade-in is over, first bursts spread
+constexpr int PIXEL_TOLERANCE = 24;       // Summed over the channels, of 765
+constexpr double MOVED_SHARE = 0.01;      // Pixels allowed beyond it (particles' own scatter)
 constexpr double MEAN_TOLERANCE = 2.0;
 
 struct PictureScene
