@@ -32,7 +32,7 @@ ObjectManager::ObjectManager() { instance = this; }
 ObjectManager::~ObjectManager()
 {
     for (int type = COMPONENT_TYPE_COUNT - 1; type >= 0; --type) pools[type].reset();
-    objects.Clear();
+    ForgetObjects();
     if (instance == this) instance = nullptr;
 }
 
@@ -43,7 +43,16 @@ int ObjectManager::CreateObject(const std::string& name, std::string filename, s
 {
     const int index = objects.Size();
     objects.EmplaceBack(name, index, std::move(filename), std::move(tag), std::move(groupName), std::move(layer));
+    firstByName.emplace(name, index);
+    if (playerShip < 0 && name == PLAYER_SHIP_OBJECT) playerShip = index;
     return index;
+}
+
+void ObjectManager::ForgetObjects()
+{
+    objects.Clear();
+    firstByName.clear();
+    playerShip = -1;
 }
 
 GameObject* ObjectManager::GetObject(int index)
@@ -56,12 +65,8 @@ GameObject* ObjectManager::FindObject(const std::string& name) { return GetObjec
 
 int ObjectManager::FindObjectIndex(const std::string& name)
 {
-    const int count = objects.Size();
-    for (int i = 0; i < count; ++i)
-    {
-        if (objects[i].name == name) return i;
-    }
-    return -1;
+    const auto found = firstByName.find(name);
+    return found == firstByName.end() ? -1 : found->second;
 }
 
 int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::Value prototype)
@@ -127,10 +132,22 @@ void ObjectManager::InitializeAll()
 
 void ObjectManager::Update(float dt)
 {
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunUpdate(objects, dt);
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        ++updateTurn;
+        pools[type]->RunUpdate(objects, dt);
+    }
     if (afterUpdatePass) afterUpdatePass();
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunLateUpdate(objects, dt);
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunUpdateAlways(dt);
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        ++updateTurn;
+        pools[type]->RunLateUpdate(objects, dt);
+    }
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        ++updateTurn;
+        pools[type]->RunUpdateAlways(dt);
+    }
 }
 
 void ObjectManager::DeinitializeAll() { RunPass(ComponentPass::Deinitialize); }
@@ -138,6 +155,6 @@ void ObjectManager::DeinitializeAll() { RunPass(ComponentPass::Deinitialize); }
 void ObjectManager::UnloadAll()
 {
     RunPass(ComponentPass::Unload);
-    objects.Clear();
+    ForgetObjects();
     for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->Clear();
 }
