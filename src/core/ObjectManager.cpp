@@ -53,6 +53,7 @@ void ObjectManager::ForgetObjects()
     objects.Clear();
     firstByName.clear();
     playerShip = -1;
+    renamed = false;
 }
 
 GameObject* ObjectManager::GetObject(int index)
@@ -66,7 +67,26 @@ GameObject* ObjectManager::FindObject(const std::string& name) { return GetObjec
 int ObjectManager::FindObjectIndex(const std::string& name)
 {
     const auto found = firstByName.find(name);
-    return found == firstByName.end() ? -1 : found->second;
+    const bool listed = found != firstByName.end();
+    if (!renamed)
+    {
+        if (!listed) return -1;
+        if (objects[found->second].name == name) return found->second;
+        // A stale entry: an object was renamed, so from now on the objects themselves are searched.
+        renamed = true;
+    }
+    const int count = objects.Size();
+    for (int i = 0; i < count; ++i)
+    {
+        if (objects[i].name == name) return i;
+    }
+    return -1;
+}
+
+int ObjectManager::PlayerShip()
+{
+    if (!renamed && playerShip >= 0 && objects[playerShip].name == PLAYER_SHIP_OBJECT) return playerShip;
+    return FindObjectIndex(PLAYER_SHIP_OBJECT);
 }
 
 int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::Value prototype)

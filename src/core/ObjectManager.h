@@ -13,8 +13,10 @@
 // Passes walk the 79 pools in ComponentType order and each pool in index order over the
 // count taken when the pool's turn begins.
 //
-// Names are looked up in a map filled as objects are made and emptied with them: an object's
-// name is never changed once it is made, and the first object of a name keeps it.
+// Names are looked up in a map filled as objects are made and emptied with them, each name
+// with its first object. The game never renames an object, but tests rename one in place to
+// hide it: once a lookup finds the name's object renamed, the level's lookups search the
+// objects themselves, as they did before the map. A name given in place is found from then on.
 //
 // Bad indices from data (a type outside 0..78, an object index that names no object, a pool
 // index that does not fit the 16-bit slot) add nothing and print one line; lookups with a
@@ -59,7 +61,7 @@ public:
     GameObject* GetObject(int index);
     GameObject* FindObject(const std::string& name); // First with exactly that name, any flags
     int FindObjectIndex(const std::string& name);    // Its index, -1 when none
-    int PlayerShip() const { return playerShip; }    // The first object named PLAYER_SHIP_OBJECT, -1 when none
+    int PlayerShip(); // The first object named PLAYER_SHIP_OBJECT, -1 when none; kept between calls
     int ObjectCount() const { return objects.Size(); }
     ObjectList& Objects() { return objects; }
 
@@ -141,6 +143,7 @@ private:
     ObjectList objects;                               // Every game object; position = object index
     std::unordered_map<std::string, int> firstByName; // Each name's first object
     int playerShip = -1;
+    bool renamed = false; // A lookup found its name's object renamed
     unsigned updateTurn = 0;
     std::array<std::unique_ptr<ComponentPoolBase>, COMPONENT_TYPE_COUNT> pools; // In type order
 };
