@@ -227,7 +227,8 @@ public:
     // Every target a point moving from start by objectStep (against colliders) or by
     // instanceStep (against instances) can hit, in ascending object and instance index:
     // each whose bounding sphere a step ahead the segment may meet, and each without a
-    // bounding sphere. Whether it is hit is left to the caller's own sweep.
+    // bounding sphere. Instances are named up to the shorter of the instance colliders and
+    // bodies; whether one is live, within its object's records, and hit is left to the caller.
     void SweepSegment(const Vec3& start, const Vec3& objectStep, const Vec3& instanceStep,
                       std::vector<SweepTarget>& out);
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"
@@ -366,10 +365,9 @@ void CollisionManager::BuildSweepGrid(ObjectManager& om)
             const C_ColliderInstance& c = instanced->Get(i);
             if (om.GetComponentOf<C_ColliderInstance>(c.owner) != &c) continue;
             const C_RigidBodyInstance* bodies = om.GetComponentOf<C_RigidBodyInstance>(c.owner);
-            const C_TransformInstance* records = om.GetComponentOf<C_TransformInstance>(c.owner);
-            if (!bodies || !records) continue;
-            const size_t count = std::min({c.instanceColliders.size(), bodies->bodies.size(), records->instances.size(),
-                                           static_cast<size_t>(std::max(records->maxcount, 0))});
+            if (!bodies) continue;
+            // Instances past the object's records are named too: the sweeper counts its records.
+            const size_t count = std::min(c.instanceColliders.size(), bodies->bodies.size());
             for (size_t j = 0; j < count; ++j)
                 add(c.instanceColliders[j].shapes, bodies->bodies[j].velocity, c.owner, static_cast<int>(j));
         }
