@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "core/Console.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
@@ -111,6 +112,7 @@ double OneThreadSeconds(const Tree& tree)
 
 void BM_AssetLoadThreadsBesideOneThread(benchmark::State& state)
 {
+    NoteMachine(state);
     const Tree& tree = GrownTree();
     Console::SetSink([](const std::string&) {});
     LevelManager levels;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMachine.h"
 #include "../tests/FakePlatform.h"
 #include "BenchApp.h"
 #include "app/Application.h"
@@ -190,6 +191,7 @@ struct HiveScene : BossLevel
 
 void BM_FinalBossFiring(benchmark::State& state)
 {
+    NoteMachine(state);
     BossScene scene;
     if (!scene.Boss() || !scene.Boss()->fireStarted)
     {
@@ -215,6 +217,7 @@ BENCHMARK(BM_FinalBossFiring)->Unit(benchmark::kMicrosecond);
 
 void BM_HiveBossBusiest(benchmark::State& state)
 {
+    NoteMachine(state);
     HiveScene scene;
     if (!scene.Boss() || scene.floor <= 0.0)
     {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchMachine.h"
 #include "../tests/FakePlatform.h"
 #include "BenchApp.h"
 #include "app/Application.h"
@@ -76,6 +77,7 @@ struct ShipScene : BenchApp
 
 void BM_ShipFrame(benchmark::State& state)
 {
+    NoteMachine(state);
     ShipScene scene(static_cast<int>(state.range(0)));
     if (!scene.ship)
     {

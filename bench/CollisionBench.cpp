@@ -1,21 +1,24 @@
 // One frame of collision finding for a scene of colliders (spheres, every fourth with a box
-// detail) laid out with the game's random generator, three ways, side by side:
+// detail) laid out with the game's random generator, three ways, side by side, each doing the
+// same work on the pairs it finds: for every touching pair, from each side, the narrow phase,
+// the response on both bodies and a contact on both colliders, as the game's pair test does.
 // - game: CollisionManager::Update (the octree refiling) and every collider's TestPairs
-//   (its node walk and narrow phase), on real components;
-// - brute: every pair of colliders through the same narrow phase (TestColliderPair);
+//   (its node walk over the candidates and the narrow phase), on real components;
+// - brute: every pair of bounding spheres from a packed copy, then the candidates through the
+//   same narrow phase, response and contacts;
 // - bullet: a btDbvtBroadphase over the same bounding boxes (each bounding sphere's box, set
-//   every frame), its overlapping pairs through the same narrow phase.
+//   every frame), its overlapping pairs through the same narrow phase, response and contacts.
 // Before each frame, outside the timing, every body takes a random step (the bodies stay at
-// rest: no velocity), its shapes are refreshed and the contact maps and forces are emptied,
-// so all three sides see one set of spheres. Each side's broad phase is also timed alone, up
-// to its candidate pairs: the game's refiling and node walk up to the bounding-sphere stage
-// and the pair test's skips; the brute force's test of every pair of bounding spheres;
-// Bullet's box updates and pair search.
+// rest: no velocity), its shapes are refreshed; before each side the contact maps and forces
+// are emptied, so all three sides see one set of spheres. Each side's broad phase is also
+// timed alone, up to its candidate pairs: the game's refiling and node walk up to the
+// bounding-sphere stage and the pair test's skips; the brute force's test of every pair of
+// bounding spheres; Bullet's box updates and pair search.
 //
-// All colliders have tag 1 and test tag 1, so a touching pair is found from both sides in
-// the game; "pairs" counts each touching pair once, on every side, and the run stops with an
-// error when the three counts differ. The counters (microseconds per frame) are the figures;
-// the Time column is the game's total. The argument is the number of colliders; the boundary
+// All colliders have tag 1 and test tag 1, so a touching pair is found from both sides;
+// "pairs" counts each touching pair once, on every side, and the run stops with an error
+// when the three counts differ. The counters (microseconds per frame) are the figures; the
+// Time column is the game's total. The argument is the number of colliders; the boundary
 // grows with it, so every size has the same density. Without Bullet installed the bullet
 // side is left out.
 #include <benchmark/benchmark.h>
@@ -23,8 +26,10 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
@@ -35,6 +40,7 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
+#include "physics/CollisionResponse.h"
 #include "physics/NarrowPhase.h"
 
 #ifdef CALDRUNE_BULLET
@@ -104,10 +110,18 @@ public:
             colliders.Get(i).UpdateAxes();
             colliders.Get(i).UpdateShapes();
         }
+        ClearResults();
+    }
+
+    // The contact maps and forces a side leaves, emptied before the next.
+    void ClearResults()
+    {
         ComponentPool<C_RigidBody>& bodies = PoolOf<C_RigidBody>(om);
         for (int i = 0; i < bodies.Size(); ++i) bodies.Get(i).force = Vec3();
         collisions.ClearContacts();
     }
+
+    C_RigidBody& BodyOf(const C_Collider& c) { return *om.GetComponentOf<C_RigidBody>(c.owner); }
 
     ObjectManager om;
     CollisionManager collisions;
@@ -159,14 +173,14 @@ int GameFrame(Scene& scene)
 }
 
 // The refiling and the pair test's walk up to the pairs it hands to the narrow phase: the
-// entries of each collider's node under each versus tag whose bounding spheres touch a step
-// ahead and that pass the test's skips, resolved as it does.
+// candidates of each collider's node under each versus tag whose bounding spheres touch a
+// step ahead and that pass the test's skips, resolved as it does.
 int GameBroadPhase(Scene& scene)
 {
     scene.collisions.Update();
     ObjectManager& om = scene.om;
     ComponentPool<C_Collider>& colliders = scene.Colliders();
-    ComponentPool<C_RigidBody>& bodies = PoolOf<C_RigidBody>(om);
+    const ColliderPartners partners(om);
     int candidates = 0;
     for (int i = 0; i < colliders.Size(); ++i)
     {
@@ -177,16 +191,13 @@ int GameBroadPhase(Scene& scene)
         const ShapeSphere& bound = BoundingSphere(c);
         for (const int tag : c.versusGroup)
         {
-            for (const OctreeEntry& entry : node->lists[static_cast<size_t>(ListOfTag(tag))])
+            const int list = ListOfTag(tag);
+            const std::vector<OctreeEntry>& entries = node->lists[static_cast<size_t>(list)];
+            for (const int p : scene.collisions.PairCandidates(c.octreeNode, list, bound, body->velocity))
             {
-                if (entry.component < 0 || entry.component >= colliders.Size()) continue;
-                if (entry.body < 0 || entry.body >= bodies.Size()) continue;
-                const C_Collider* partner = &colliders.Get(entry.component);
-                const C_RigidBody* partnerBody = &bodies.Get(entry.body);
-                if (!BoundsTouch(bound, body->velocity, BoundingSphere(*partner), partnerBody->velocity)) continue;
-                const GameObject* other = om.GetObject(entry.object);
-                if (!other || !other->active || other->pendingDestroy || entry.object == c.owner) continue;
-                if (!partner->disabled) ++candidates;
+                C_Collider* other = nullptr;
+                C_RigidBody* otherBody = nullptr;
+                candidates += partners.Find(entries[size_t(p)], c.owner, bound, body->velocity, other, otherBody);
             }
         }
     }
@@ -210,27 +221,38 @@ int GameTouchingPairs(Scene& scene)
     return pairs;
 }
 
-// [SECTION] Brute force
+// [SECTION] The pair work every side does
 
-int BruteFrame(Scene& scene)
+// One candidate pair from one side, as the game's pair test does it: the narrow phase, the
+// response on both bodies and a contact on both colliders. True when the two touch.
+bool CollideFrom(Scene& scene, C_Collider& self, C_Collider& other)
+{
+    bool meshContact = false;
+    Vec3 push;
+    if (!TestColliderPair(self, other, meshContact, push)) return false;
+    C_RigidBody& body = scene.BodyOf(self);
+    C_RigidBody& otherBody = scene.BodyOf(other);
+    ApplyResponse(push, meshContact, {body.force, body.mass, BoundingSphere(self).Centre()},
+                  {otherBody.force, otherBody.mass, BoundingSphere(other).Centre()});
+    if (!meshContact && DetailEntry(self.shapes)->kind == SHAPE_OBB) push = -push;
+    self.AddContact(other.owner, push, CONTACT_COLLISION);
+    other.AddContact(self.owner, -push, CONTACT_COLLISION);
+    return true;
+}
+
+// A candidate pair from both sides, as two colliders that test each other's tag meet it.
+int CollideBothWays(Scene& scene, int a, int b)
 {
     ComponentPool<C_Collider>& colliders = scene.Colliders();
-    const int n = colliders.Size();
-    int touching = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        for (int j = i + 1; j < n; ++j)
-        {
-            bool meshContact = false;
-            Vec3 push;
-            if (TestColliderPair(colliders.Get(i), colliders.Get(j), meshContact, push)) ++touching;
-        }
-    }
+    const bool touching = CollideFrom(scene, colliders.Get(a), colliders.Get(b));
+    CollideFrom(scene, colliders.Get(b), colliders.Get(a));
     return touching;
 }
 
-// Every pair of bounding spheres, from a packed copy.
-int BruteBroadPhase(Scene& scene)
+// [SECTION] Brute force
+
+// Every pair of bounding spheres, from a packed copy; the touching pairs go to pairs.
+int BruteBroadPhase(Scene& scene, std::vector<std::pair<int, int>>& pairs)
 {
     ComponentPool<C_Collider>& colliders = scene.Colliders();
     const int n = colliders.Size();
@@ -240,7 +262,7 @@ int BruteBroadPhase(Scene& scene)
         const ShapeSphere& s = BoundingSphere(colliders.Get(i));
         spheres[size_t(i)] = Vec4(s.centre.x, s.centre.y, s.centre.z, s.radius);
     }
-    int candidates = 0;
+    pairs.clear();
     for (int i = 0; i < n; ++i)
     {
         const Vec4 a = spheres[size_t(i)];
@@ -248,10 +270,18 @@ int BruteBroadPhase(Scene& scene)
         {
             const Vec4 b = spheres[size_t(j)];
             const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z, r = a.w + b.w;
-            candidates += dx * dx + dy * dy + dz * dz <= r * r;
+            if (dx * dx + dy * dy + dz * dz <= r * r) pairs.emplace_back(i, j);
         }
     }
-    return candidates;
+    return static_cast<int>(pairs.size());
+}
+
+int BruteFrame(Scene& scene, std::vector<std::pair<int, int>>& pairs)
+{
+    BruteBroadPhase(scene, pairs);
+    int touching = 0;
+    for (const auto& [a, b] : pairs) touching += CollideBothWays(scene, a, b);
+    return touching;
 }
 
 // [SECTION] Bullet
@@ -292,18 +322,13 @@ public:
 
     int NarrowPhase(Scene& scene)
     {
-        ComponentPool<C_Collider>& colliders = scene.Colliders();
         btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
         int touching = 0;
         for (int p = 0; p < pairs.size(); ++p)
         {
             const int a = IndexOf(pairs[p].m_pProxy0);
             const int b = IndexOf(pairs[p].m_pProxy1);
-            bool meshContact = false;
-            Vec3 push;
-            const bool hit = a < b ? TestColliderPair(colliders.Get(a), colliders.Get(b), meshContact, push)
-                                   : TestColliderPair(colliders.Get(b), colliders.Get(a), meshContact, push);
-            touching += hit;
+            touching += a < b ? CollideBothWays(scene, a, b) : CollideBothWays(scene, b, a);
         }
         return touching;
     }
@@ -367,12 +392,14 @@ void Ratios(benchmark::State& state, const char* name, const Side& game, const S
 
 void BM_CollisionFrame(benchmark::State& state)
 {
+    NoteMachine(state);
     const int n = static_cast<int>(state.range(0));
     Scene scene(n);
 #ifdef CALDRUNE_BULLET
     BulletSide bullet(scene);
 #endif
     Side game, brute, bulletSide;
+    std::vector<std::pair<int, int>> brutePairs;
     int frame = 0;
     for (auto _ : state)
     {
@@ -387,20 +414,22 @@ void BM_CollisionFrame(benchmark::State& state)
             case 0:
                 game.broad += Seconds([&] { return GameBroadPhase(scene); }, result);
                 game.candidates += result;
-                scene.collisions.ClearContacts();
+                scene.ClearResults();
                 gameSeconds = Seconds([&] { return GameFrame(scene); }, result);
                 game.total += gameSeconds;
                 game.pairs += GameTouchingPairs(scene);
                 break;
             case 1:
-                brute.broad += Seconds([&] { return BruteBroadPhase(scene); }, result);
+                scene.ClearResults();
+                brute.broad += Seconds([&] { return BruteBroadPhase(scene, brutePairs); }, result);
                 brute.candidates += result;
-                brute.total += Seconds([&] { return BruteFrame(scene); }, result);
+                brute.total += Seconds([&] { return BruteFrame(scene, brutePairs); }, result);
                 brute.pairs += result;
                 break;
             default:
 #ifdef CALDRUNE_BULLET
             {
+                scene.ClearResults();
                 const double broad = Seconds([&] { return bullet.BroadPhase(scene); }, result);
                 bulletSide.broad += broad;
                 bulletSide.candidates += result;

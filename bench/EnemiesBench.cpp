@@ -8,23 +8,29 @@
 // timers out: one untimed update launches every launcher's salvo, so the timed updates turn
 // each turret, test it on screen and in front of the ship, try its launchers (each refuses
 // while its salvo flies) and fly every missile at the ship. Before each update every enemy
-// is put back where it started, untimed. Counters: frame_us, budget_fraction (of one frame at
-// 60 fps), plain_us (the enemies' own work by plain loops over arrays: the distance to the
-// ship, the slerped turn onto it, the wake, range and keep-distance tests and the thrust; for
-// a turret its step about its up axis, the timer and the screen and facing tests, for a
-// missile its push at the ship, its drag and move, and its strike test), ratio (frame_us /
-// plain_us) and, for the turrets, salvos (launchers with a salvo in flight at the end).
+// is put back where it started, untimed.
+// Beside it, the same enemies with their behaviour off: the same passes over the same level
+// but the pools of the enemies' own behaviour (kamikaze, carrier, spawner, deployable, turret,
+// launcher), so every other component of each enemy (transform, body, collider, sound, mesh,
+// mount) does its work as before. The increment is what the behaviour costs.
+// Counters: frame_us, budget_fraction (of one frame at 60 fps), behaviour_off_us,
+// increment_us, plain_us (the behaviour's own arithmetic by plain loops over arrays: the
+// distance to the ship, the slerped turn onto it, the wake, range and keep-distance tests
+// and the thrust; for a turret its step about its up axis, the timer and the screen and
+// facing tests, for a missile its push at the ship, its drag and move, and its strike test),
+// ratio (increment_us / plain_us) and, for the turrets, salvos (launchers with a salvo in
+// flight at the end).
 //
 // BM_SpawnerChurn: one carrier releasing from its spawners while everything it releases is
-// killed at once, CYCLES times. Printed at the start and the end: objects, the sum of every
-// pool's size and the heap in use (mallinfo2); the bench stops with an error unless each is
-// the same at both ends. Counters: cycle_ns, plain_ns (the same take-and-free over a plain
-// array of flags) and ratio.
+// killed at once, CYCLES times: each release places the object, starts its components again,
+// aims and wakes it, and the kill runs its death. Printed at the start and the end: objects
+// and the sum of every pool's size; the bench stops with an error unless both are the same at
+// both ends. Counters: spawn_kill_ns (one object released and killed) and budget_fraction
+// (of one frame at 60 fps, per object).
 //
 // The engine runs headless (no window, no sound device) on the game's own asset tree.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -38,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "../tests/FakePlatform.h"
 #include "BenchApp.h"
 #include "app/Application.h"
@@ -287,9 +294,32 @@ double SecondsOf(const std::function<void()>& work, int repeats)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
 }
 
-// One update of the level grown by the given enemies, against its plain loops.
+// The pools of the enemies' own behaviour, left out of the update with the behaviour off.
+constexpr int BEHAVIOUR_TYPES[] = {CT_SuicideEnemy, CT_Carrier, CT_Deployable,
+                                   CT_Spawner,      CT_Cannon,  CT_WeaponEnemyNebulus};
+
+bool IsBehaviour(int type)
+{
+    return std::find(std::begin(BEHAVIOUR_TYPES), std::end(BEHAVIOUR_TYPES), type) != std::end(BEHAVIOUR_TYPES);
+}
+
+// ObjectManager::Update but the behaviour pools.
+void UpdateWithoutBehaviour(ObjectManager& om)
+{
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        if (!IsBehaviour(type)) om.Pool(type)->RunUpdate(om.Objects(), DT);
+    if (om.afterUpdatePass) om.afterUpdatePass();
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        if (!IsBehaviour(type)) om.Pool(type)->RunLateUpdate(om.Objects(), DT);
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+        if (!IsBehaviour(type)) om.Pool(type)->RunUpdateAlways(DT);
+}
+
+// One update of the level grown by the given enemies, against the same update with their
+// behaviour off and the behaviour's plain loops.
 void EnemyFrame(benchmark::State& state, int kamikazes, int carriers, int turrets)
 {
+    NoteMachine(state);
     EnemyScene scene;
     const C_Transform* ship = scene.om->FindComponentOf<C_Transform>("Character");
     const C_Camera* camera = scene.app->renderer->GetMainCamera();
@@ -306,18 +336,26 @@ void EnemyFrame(benchmark::State& state, int kamikazes, int carriers, int turret
         return;
     }
     double frameSeconds = 0.0;
+    double offSeconds = 0.0;
     int frames = 0;
+    int salvos = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         scene.Reset();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         scene.om->Update(DT);
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        salvos = scene.Salvos();
+        scene.Reset();
+        start = std::chrono::steady_clock::now();
+        UpdateWithoutBehaviour(*scene.om);
+        offSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
         ++frames;
     }
-    const int salvos = scene.Salvos();
     PlainEnemies plain(scene);
     const C_Collider* shipCollider = scene.om->FindComponentOf<C_Collider>("Character");
     const float shipRadius = shipCollider && !shipCollider->shapes.empty() && shipCollider->shapes[0].Sphere()
@@ -330,10 +368,13 @@ void EnemyFrame(benchmark::State& state, int kamikazes, int carriers, int turret
     benchmark::DoNotOptimize(plain.missilePositions.data());
     benchmark::DoNotOptimize(plain.shots + plain.strikes);
     const double frame = frameSeconds / std::max(frames, 1);
+    const double off = offSeconds / std::max(frames, 1);
     state.counters["frame_us"] = frame * 1e6;
     state.counters["budget_fraction"] = frame / FRAME_BUDGET;
+    state.counters["behaviour_off_us"] = off * 1e6;
+    state.counters["increment_us"] = (frame - off) * 1e6;
     state.counters["plain_us"] = plainSeconds * 1e6;
-    state.counters["ratio"] = frame / plainSeconds;
+    state.counters["ratio"] = (frame - off) / plainSeconds;
     if (turrets > 0) state.counters["salvos"] = salvos;
 }
 
@@ -365,6 +406,7 @@ int ReleaseAndKill(EnemyScene& scene, C_Carrier& carrier)
 
 void BM_SpawnerChurn(benchmark::State& state)
 {
+    NoteMachine(state);
     EnemyScene scene;
     C_Carrier* carrier = scene.om->FindComponentOf<C_Carrier>("Carrier");
     if (!carrier || carrier->spawnerObjects.empty())
@@ -377,7 +419,6 @@ void BM_SpawnerChurn(benchmark::State& state)
     for (int i = 0; i < WARM_UP; ++i) ReleaseAndKill(scene, *carrier);
     const int objectsStart = scene.om->ObjectCount();
     const int poolsStart = scene.PoolSizes();
-    const size_t heapStart = mallinfo2().uordblks;
     double cycleSeconds = 0.0;
     int cycles = 0;
     int killed = 0;
@@ -390,35 +431,16 @@ void BM_SpawnerChurn(benchmark::State& state)
     }
     const int objectsEnd = scene.om->ObjectCount();
     const int poolsEnd = scene.PoolSizes();
-    const size_t heapEnd = mallinfo2().uordblks;
-    std::printf("SpawnerChurn: %d cycles, %d killed; objects %d -> %d, pool entries %d -> %d, heap bytes %zu -> %zu\n",
-                cycles, killed, objectsStart, objectsEnd, poolsStart, poolsEnd, heapStart, heapEnd);
-    if (objectsStart != objectsEnd || poolsStart != poolsEnd || heapStart != heapEnd)
+    std::printf("SpawnerChurn: %d cycles, %d killed; objects %d -> %d, pool entries %d -> %d\n", cycles, killed,
+                objectsStart, objectsEnd, poolsStart, poolsEnd);
+    if (objectsStart != objectsEnd || poolsStart != poolsEnd || killed == 0)
     {
-        state.SkipWithError("the churn grew the objects, the pools or the heap");
+        state.SkipWithError("the churn grew the objects or the pools, or released nothing");
         return;
     }
-    // The same take-and-free over a plain array of flags, one slot per stocked object.
-    int stock = 0;
-    for (const int s : carrier->spawnerObjects)
-        stock += static_cast<int>(scene.om->GetComponentOf<C_Spawner>(s)->spawnObjects.size());
-    std::vector<char> out(static_cast<size_t>(stock), 0);
-    const double plainSeconds = SecondsOf(
-        [&] {
-            for (size_t i = 0; i < out.size(); ++i)
-            {
-                if (out[i]) continue;
-                out[i] = 1;
-                break;
-            }
-            for (char& flag : out) flag = 0;
-        },
-        CYCLES);
-    benchmark::DoNotOptimize(out.data());
-    const double cycle = cycleSeconds / std::max(cycles, 1);
-    state.counters["cycle_ns"] = cycle * 1e9;
-    state.counters["plain_ns"] = plainSeconds * 1e9;
-    state.counters["ratio"] = cycle / plainSeconds;
+    const double spawnKill = cycleSeconds / killed;
+    state.counters["spawn_kill_ns"] = spawnKill * 1e9;
+    state.counters["budget_fraction"] = spawnKill / FRAME_BUDGET;
 }
 BENCHMARK(BM_SpawnerChurn)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -23,6 +23,7 @@
 #include <new>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
@@ -231,6 +232,7 @@ double Seconds(Work work)
 
 void BM_FlockUpdate(benchmark::State& state)
 {
+    NoteMachine(state);
     EngineSide engine;
     Baseline baseline(engine);
     unsigned frame = 0;

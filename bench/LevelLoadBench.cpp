@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "app/ComponentRegistry.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
@@ -148,6 +149,7 @@ double ParseSeconds(const Tree& tree)
 
 void BM_LevelLoadBesideParse(benchmark::State& state)
 {
+    NoteMachine(state);
     const Tree& tree = GeneratedTree();
     Console::SetSink([](const std::string&) {});
     LevelManager levels;

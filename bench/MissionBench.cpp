@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "../tests/FakePlatform.h"
 #include "BenchApp.h"
 #include "app/Application.h"
@@ -184,6 +185,7 @@ void Compare(benchmark::State& state, Engine engine, Baseline baseline, bool per
 
 void BM_MissionFrame(benchmark::State& state)
 {
+    NoteMachine(state);
     MissionScene scene;
     if (!scene.markers || scene.missions->GetCurrentTaskType() != TASK_PASS_KILL)
     {
@@ -206,6 +208,7 @@ BENCHMARK(BM_MissionFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ReadTasks(benchmark::State& state)
 {
+    NoteMachine(state);
     MissionScene scene;
     std::vector<int> resolved;
     Compare(

@@ -1,10 +1,12 @@
-// One second of 48 kHz stereo from the mixer with 32 voices, beside the work no mixer can
-// avoid: 32 mono sources, each times a left and a right gain, summed into a stereo block,
-// in the mixer's 256-frame blocks, by a plain loop the compiler vectorises. Each iteration
-// renders one second on both sides, one after the other, each timed in this thread's CPU
-// time, so noise on the machine falls on
-// both; the medians give "mixer_pct_core" and "baseline_pct_core" (percent of one core per
-// second of audio) and their "ratio".
+// One second of 48 kHz stereo from the mixer with 32 voices, beside a floor: the work no
+// mixer can avoid, 32 mono sources, each times a left and a right gain, summed into a stereo
+// block, in the mixer's 256-frame blocks, by a plain loop the compiler vectorises. The floor
+// is less work than the mixer's task: it leaves out the resampling of the 8 resampled voices
+// and the low-pass of the 8 filtered ones, so its ratio overstates the mixer's overhead. Each
+// iteration renders one second on both sides, one after the other, each timed in this
+// thread's CPU time, so noise on the machine falls on both; the medians give
+// "mixer_pct_core" and "floor_pct_core" (percent of one core per second of audio) and their
+// "ratio_to_floor".
 //
 // The 32 voices, each one repeating mono file of one second (a different tone per voice):
 // - 16 are 3D (distance and pan), 16 are not;
@@ -23,6 +25,7 @@
 
 #include <time.h>
 
+#include "BenchMachine.h"
 #include "platform/sound/SoundMixer.h"
 
 namespace
@@ -193,8 +196,9 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void BM_Mixer32VoicesAgainstPlainSum(benchmark::State& state)
+void BM_Mixer32VoicesAgainstFloor(benchmark::State& state)
 {
+    NoteMachine(state);
     MixerScene mixer;
     PlainSum plain;
     std::vector<double> mixerSeconds;
@@ -208,9 +212,9 @@ void BM_Mixer32VoicesAgainstPlainSum(benchmark::State& state)
     const double plainMedian = Median(plainSeconds);
     // One second of audio per render, so seconds of CPU are also the fraction of a core.
     state.counters["mixer_pct_core"] = 100.0 * mixerMedian;
-    state.counters["baseline_pct_core"] = 100.0 * plainMedian;
-    state.counters["ratio"] = mixerMedian / plainMedian;
+    state.counters["floor_pct_core"] = 100.0 * plainMedian;
+    state.counters["ratio_to_floor"] = mixerMedian / plainMedian;
 }
 } // namespace
 
-BENCHMARK(BM_Mixer32VoicesAgainstPlainSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mixer32VoicesAgainstFloor)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,9 @@
 // One full object update (Update, LateUpdate and UpdateAlways over all 79 pools) for 100,000
-// components spread round-robin over the pools, beside a baseline that does the same work by
-// the plainest means: for each class whose frame operations have bodies, one contiguous array
-// of that class, walked by a plain loop that calls the same bodies on the same owners (the
-// calls go into the engine library, so the compiler cannot drop them). Classes with empty
-// bodies cost the baseline nothing; the run stops if the engine has a class with bodies the
-// baseline lacks. Both sides read the owners' active flags from the same
-// object list.
+// components spread round-robin over the pools (all but the ship's, which needs its level), beside a baseline that does
+// the same work by the plainest means: for every class of the component list, one container of that class whose
+// elements never move (some classes cannot be moved), walked by a plain loop that calls the same frame bodies on the
+// same owners (the calls go into the engine library, so the compiler cannot drop them). A class without a frame body
+// costs the baseline nothing. Both sides read the owners' active flags from the same object list.
 //
 // Each iteration times both sides one after the other (alternating which goes first), so
 // noise hits both; the Time column is the engine side, and the counters engine_us,
@@ -15,26 +13,30 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <deque>
 #include <tuple>
-#include <vector>
 
+#include "BenchMachine.h"
+#include "app/ComponentClasses.h"
 #include "app/ComponentRegistry.h"
-#include "audio/C_Sound.h"
-#include "audio/C_SoundInstance.h"
-#include "core/C_Destroy.h"
-#include "core/C_Mount.h"
-#include "core/C_Transform.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
-#include "physics/C_RigidBody.h"
-#include "physics/C_RigidBodyInstance.h"
 
 namespace
 {
 constexpr int COMPONENTS = 100000;
 constexpr int PER_OBJECT = 5; // Components per object, on consecutive types
+// The ship's flight reads the level it was loaded in (its HUD, camera and input): a bare
+// component of it cannot run, so the scene has none.
+constexpr int NEEDS_A_LEVEL = CT_Character;
+constexpr int SCENE_TYPES = COMPONENT_TYPE_COUNT - 1;
+
+// The scene's k-th type, round-robin over every type but NEEDS_A_LEVEL.
+int SceneType(int k)
+{
+    const int type = k % SCENE_TYPES;
+    return type < NEEDS_A_LEVEL ? type : type + 1;
+}
 constexpr float DT = 1.0f / 60.0f;
 
 enum class Motion
@@ -73,7 +75,7 @@ struct EngineSide
         {
             const int object = om.CreateObject("o", "", "", "", "");
             for (int k = 0; k < PER_OBJECT; ++k)
-                om.AddComponent(object, (i * PER_OBJECT + k) % COMPONENT_TYPE_COUNT, Json::Value(), Json::Value());
+                om.AddComponent(object, SceneType(i * PER_OBJECT + k), Json::Value(), Json::Value());
         }
         for (int i = 0; i < Transforms().Size(); ++i) Place(Transforms().Get(i), i);
     }
@@ -88,46 +90,46 @@ struct EngineSide
     ObjectManager om;
 };
 
+// A container whose elements never move, as some component classes cannot be moved.
 template <typename T>
-std::vector<T> CopyOwners(ObjectManager& om)
+using Items = std::deque<T>;
+
+template <typename T>
+Items<T> CopyOwners(ObjectManager& om)
 {
     ComponentPool<T>& pool = PoolOf<T>(om);
-    std::vector<T> items;
-    items.reserve(static_cast<size_t>(pool.Size()));
+    Items<T> items;
     for (int i = 0; i < pool.Size(); ++i) items.emplace_back(pool.Get(i).owner, i, Json::Value(), Json::Value());
     return items;
 }
 
-// The baseline: one contiguous array per class whose frame operations have bodies, walked
-// in type order by plain loops that call those bodies; BaselineFor checks the list below
-// against the engine's pools, so a class that gains a body cannot be left out unseen.
+// The baseline: one container per class, walked in type order by plain loops that call the
+// class's frame bodies; classes without one are skipped at compile time.
 template <typename... Classes>
 struct Baseline
 {
     explicit Baseline(ObjectManager& om) : objects(om.Objects()), lists(CopyOwners<Classes>(om)...)
     {
-        std::vector<C_Transform>& transforms = std::get<std::vector<C_Transform>>(lists);
+        Items<C_Transform>& transforms = std::get<Items<C_Transform>>(lists);
         for (size_t i = 0; i < transforms.size(); ++i) Place(transforms[i], int(i));
     }
 
-    static bool Covers(int type) { return ((Classes::kType == type) || ...); }
-
     void Update(float dt)
     {
-        (RunUpdate(std::get<std::vector<Classes>>(lists), dt), ...);
-        (RunLateUpdate(std::get<std::vector<Classes>>(lists), dt), ...);
-        (RunUpdateAlways(std::get<std::vector<Classes>>(lists), dt), ...);
+        (RunUpdate(std::get<Items<Classes>>(lists), dt), ...);
+        (RunLateUpdate(std::get<Items<Classes>>(lists), dt), ...);
+        (RunUpdateAlways(std::get<Items<Classes>>(lists), dt), ...);
     }
 
-    void LateUpdateTransforms(float dt) { RunLateUpdate(std::get<std::vector<C_Transform>>(lists), dt); }
+    void LateUpdateTransforms(float dt) { RunLateUpdate(std::get<Items<C_Transform>>(lists), dt); }
 
     void Move()
     {
-        for (C_Transform& t : std::get<std::vector<C_Transform>>(lists)) ::Move(t);
+        for (C_Transform& t : std::get<Items<C_Transform>>(lists)) ::Move(t);
     }
 
     template <typename T>
-    void RunUpdate(std::vector<T>& list, float dt)
+    void RunUpdate(Items<T>& list, float dt)
     {
         if constexpr (ComponentPool<T>::HAS_UPDATE)
             for (T& c : list)
@@ -135,7 +137,7 @@ struct Baseline
     }
 
     template <typename T>
-    void RunLateUpdate(std::vector<T>& list, float dt)
+    void RunLateUpdate(Items<T>& list, float dt)
     {
         if constexpr (ComponentPool<T>::HAS_LATE_UPDATE)
             for (T& c : list)
@@ -143,33 +145,28 @@ struct Baseline
     }
 
     template <typename T>
-    void RunUpdateAlways(std::vector<T>& list, float dt)
+    void RunUpdateAlways(Items<T>& list, float dt)
     {
         if constexpr (ComponentPool<T>::HAS_UPDATE_ALWAYS)
             for (T& c : list) c.T::UpdateAlways(dt);
     }
 
     const ObjectList& objects;
-    std::tuple<std::vector<Classes>...> lists;
+    std::tuple<Items<Classes>...> lists;
 };
 
-using FrameBaseline =
-    Baseline<C_Destroy, C_RigidBodyInstance, C_RigidBody, C_SoundInstance, C_Sound, C_Mount, C_Transform>;
-
-// The baseline for the engine's scene; stops the run when a class with frame passes is
-// missing from it, since the ratio would then compare unequal work.
-FrameBaseline BaselineFor(ObjectManager& om)
+// The classes in type order, as the pools are made: Baseline<every class of the list>.
+template <typename... T>
+struct ClassList
 {
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
-    {
-        if (om.Pool(type)->HasFramePasses() && !FrameBaseline::Covers(type))
-        {
-            std::fprintf(stderr, "ObjectManagerBench: the baseline lacks component type %d\n", type);
-            std::exit(1);
-        }
-    }
-    return FrameBaseline(om);
-}
+    template <typename... U>
+    ClassList<T..., U...> operator+(ClassList<U...>) const;
+    using FrameBaseline = Baseline<T...>;
+};
+#define CALDRUNE_BASELINE_CLASS(id, key, folder) +ClassList<C_##key>()
+using AllClasses = decltype(ClassList<>() CALDRUNE_COMPONENT_LIST(CALDRUNE_BASELINE_CLASS));
+#undef CALDRUNE_BASELINE_CLASS
+using FrameBaseline = AllClasses::FrameBaseline;
 
 template <typename Work>
 double Seconds(Work work)
@@ -185,6 +182,7 @@ template <typename EngineWork, typename BaselineWork>
 void Compare(benchmark::State& state, EngineSide& engine, FrameBaseline& baseline, Motion motion, EngineWork engineWork,
              BaselineWork baselineWork)
 {
+    NoteMachine(state);
     // Settles both sides: the first update builds every matrix.
     engine.om.Update(DT);
     baseline.Update(DT);
@@ -223,7 +221,7 @@ void Compare(benchmark::State& state, EngineSide& engine, FrameBaseline& baselin
 void BM_FullUpdate(benchmark::State& state, Motion motion)
 {
     EngineSide engine;
-    FrameBaseline baseline = BaselineFor(engine.om);
+    FrameBaseline baseline(engine.om);
     Compare(
         state, engine, baseline, motion, [&] { engine.om.Update(DT); }, [&] { baseline.Update(DT); });
 }
@@ -231,7 +229,7 @@ void BM_FullUpdate(benchmark::State& state, Motion motion)
 void BM_TransformPass(benchmark::State& state, Motion motion)
 {
     EngineSide engine;
-    FrameBaseline baseline = BaselineFor(engine.om);
+    FrameBaseline baseline(engine.om);
     ComponentPoolBase& transforms = engine.Transforms();
     Compare(
         state, engine, baseline, motion, [&] { transforms.RunLateUpdate(engine.om.Objects(), DT); },

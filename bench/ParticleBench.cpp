@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
@@ -196,6 +197,7 @@ double Seconds(Work work)
 
 void BM_ParticleUpdate(benchmark::State& state)
 {
+    NoteMachine(state);
     EngineSide engine(static_cast<int>(state.range(0)));
     Baseline baseline(engine);
     engine.Update();

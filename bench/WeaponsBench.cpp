@@ -1,14 +1,15 @@
 // The guns' hot loops beside plain loops doing the same work over contiguous arrays.
 //
-// BM_ProjectileFrame: one update of a machine gun with 1,000 live projectiles over the
-// weapons test level (its ship, HUD, guns and everything they made) grown by 300 units with
-// colliders and bodies and a swarm of 500 live instances. Every projectile moves and is
-// swept against every unit and every live swarm member, as the gun's hit scan does; one in
-// 25 starts inside a unit or a member, so strikes (bursts, energy, retired members) are in
-// the frame too. Before each update the projectiles and members are put back, untimed.
-// Counters: frame_us, budget_fraction (of one frame at 60 fps), plain_us (the same moves
-// and segment tests over arrays of positions, velocities, centres and radii) and ratio
-// (frame_us / plain_us).
+// BM_ProjectileFrame/N: one update of machine guns with N live projectiles (100, 1,000 and
+// 5,000; a gun per 1,000) over the weapons test level (its ship, HUD, guns and everything they made) grown by
+// 300 units with colliders and bodies and a swarm of 500 live instances. Every projectile moves
+// and is swept against the units and live swarm members its step can reach, as the gun's hit
+// scan does; one in 25 starts inside a unit or a member, so strikes (bursts, energy, retired
+// members) are in the frame too. Before each update the projectiles and members are put back,
+// untimed. Counters: frame_us, budget_fraction (of one frame at 60 fps), plain_us and ratio
+// (frame_us / plain_us). The plain side is the floor of the same strikes by a spatial query:
+// the same moves, a grid over the target spheres rebuilt every frame, and the segment tests
+// against the targets in the cells each step crosses.
 // Both sides must retire the same projectiles and members, or the bench stops with an error.
 //
 // BM_ChainSearch/N: the chain lightning gun's next-target search from a drawn start over N
@@ -42,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMachine.h"
 #include "../tests/FakePlatform.h"
 #include "BenchApp.h"
 #include "ChainSearch.h"
@@ -71,7 +73,6 @@ namespace
 {
 constexpr float DT = 1.0f / 60.0f;
 constexpr double FRAME_BUDGET = 1.0 / 60.0; // Seconds of one frame at 60 fps
-constexpr int PROJECTILES = 1000;
 constexpr int UNITS = 300;
 constexpr int MEMBERS = 500;
 constexpr float SCENE_HALF = 20000.0f; // Units, half the side of the cube everything lies in
@@ -79,6 +80,7 @@ constexpr float UNIT_SCALE = 200.0f;   // Bounding radius of a unit (the default
 constexpr float MEMBER_SCALE = 120.0f; // Bounding radius of a swarm member
 constexpr float SHOT_SPEED = 3000.0f;  // Units per second
 constexpr float SHOT_LIFE = 30.0f;     // Seconds: no projectile expires in the frame
+constexpr int SHOTS_PER_GUN = 1000;    // Larger counts take several guns, a ring holding at most 2,048
 constexpr int STRIKE_EVERY = 25;       // One projectile in this many starts in a target
 constexpr unsigned SEED = 15;
 constexpr const char* LEVEL = "Level_WeaponsTest.json";
@@ -102,7 +104,8 @@ struct Shot
 // The whole engine headless on the weapons test level, grown to the bench's size.
 struct WeaponScene : BenchApp
 {
-    explicit WeaponScene(const char* level = LEVEL) : BenchApp("assets/", "weapons")
+    explicit WeaponScene(const char* level = LEVEL, int projectiles = SHOTS_PER_GUN)
+        : BenchApp("assets/", "weapons"), projectileCount(projectiles)
     {
         app->levelFile = level;
         app->LoadLevel();
@@ -114,8 +117,9 @@ struct WeaponScene : BenchApp
         std::mt19937 random(SEED);
         for (int i = 0; i < UNITS; ++i) MakeUnit(RandomPoint(random));
         MakeSwarm(random);
-        MakeGun();
-        for (int i = 0; i < PROJECTILES; ++i) shots.push_back(StartOf(i, random));
+        const int guns = (projectileCount + SHOTS_PER_GUN - 1) / SHOTS_PER_GUN;
+        for (int g = 0; g < guns; ++g) MakeGun(std::min(SHOTS_PER_GUN, projectileCount - g * SHOTS_PER_GUN));
+        for (int i = 0; i < projectileCount; ++i) shots.push_back(StartOf(i, random));
     }
 
     static Vec3 RandomPoint(std::mt19937& random, float half = SCENE_HALF)
@@ -153,13 +157,14 @@ struct WeaponScene : BenchApp
         ResetSwarm();
     }
 
-    void MakeGun()
+    // A gun whose ring holds shots projectiles and one slot more.
+    void MakeGun(int shots)
     {
         const int object = om->CreateObject("Bench_Gun", "", "", "", "");
         Json::Value gun(Json::objectValue);
         gun["velocity"] = SHOT_SPEED;
         gun["lifespan"] = SHOT_LIFE;
-        gun["firerate"] = SHOT_LIFE / PROJECTILES; // Sizes the ring: one slot per projectile and one more
+        gun["firerate"] = SHOT_LIFE / (float(shots) + 0.5f);
         om->AddComponent(object, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
         om->AddComponent(object, CT_Mount, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
         om->AddComponent(object, CT_WeaponMachineGun, gun, gun);
@@ -167,7 +172,18 @@ struct WeaponScene : BenchApp
         mount->target = "Character";
         mount->targetIndex = ship;
         app->levelManager->RunImmediateSteps(object);
-        gunObject = object;
+        gunObjects.push_back(object);
+    }
+
+    C_WeaponMachineGun* GunOf(int projectile) const
+    {
+        return om->GetComponentOf<C_WeaponMachineGun>(gunObjects[static_cast<size_t>(projectile / SHOTS_PER_GUN)]);
+    }
+    static size_t SlotOf(int projectile) { return static_cast<size_t>(projectile % SHOTS_PER_GUN); }
+
+    void UpdateGuns() const
+    {
+        for (const int object : gunObjects) om->GetComponentOf<C_WeaponMachineGun>(object)->Update(DT);
     }
 
     // Projectile i's start: one in STRIKE_EVERY at a unit's or a member's centre, the rest
@@ -204,35 +220,44 @@ struct WeaponScene : BenchApp
     // Every projectile live at its start again, and every member back.
     void Reset()
     {
-        C_WeaponMachineGun* gun = om->GetComponentOf<C_WeaponMachineGun>(gunObject);
-        C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(gun->projectileObject);
-        for (int i = 0; i < PROJECTILES; ++i)
+        for (int i = 0; i < projectileCount; ++i)
         {
-            const size_t slot = static_cast<size_t>(i);
+            C_WeaponMachineGun* gun = GunOf(i);
+            C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(gun->projectileObject);
+            const size_t slot = SlotOf(i);
             InstanceTransform& record = records->instances[slot];
             record.active = true;
-            record.position = shots[slot].position;
-            gun->projectileVelocities[slot] = shots[slot].velocity;
+            record.position = shots[static_cast<size_t>(i)].position;
+            gun->projectileVelocities[slot] = shots[static_cast<size_t>(i)].velocity;
             gun->projectileLifetimes[slot] = SHOT_LIFE;
         }
         ResetSwarm();
     }
 
-    const C_WeaponMachineGun* Gun() const { return om ? om->GetComponentOf<C_WeaponMachineGun>(gunObject) : nullptr; }
+    const C_WeaponMachineGun* Gun() const { return GunOf(0); }
 
     bool Ready() const
     {
-        const C_WeaponMachineGun* gun = Gun();
-        return gun && gun->ringSize > PROJECTILES && static_cast<int>(gun->projectileVelocities.size()) > PROJECTILES &&
-               !gun->targetKinds.empty();
+        if (!om || gunObjects.empty()) return false;
+        for (int i = 0; i < projectileCount; i += SHOTS_PER_GUN)
+        {
+            const C_WeaponMachineGun* gun = GunOf(i);
+            const int shotsHere = std::min(SHOTS_PER_GUN, projectileCount - i);
+            if (!gun || gun->ringSize <= shotsHere || static_cast<int>(gun->projectileVelocities.size()) <= shotsHere ||
+                gun->targetKinds.empty())
+                return false;
+        }
+        return true;
     }
 
     std::vector<bool> LiveShots() const
     {
-        const C_WeaponMachineGun* gun = om->GetComponentOf<C_WeaponMachineGun>(gunObject);
-        const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(gun->projectileObject);
         std::vector<bool> live;
-        for (int i = 0; i < PROJECTILES; ++i) live.push_back(records->instances[static_cast<size_t>(i)].active);
+        for (int i = 0; i < projectileCount; ++i)
+        {
+            const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(GunOf(i)->projectileObject);
+            live.push_back(records->instances[SlotOf(i)].active);
+        }
         return live;
     }
 
@@ -245,17 +270,18 @@ struct WeaponScene : BenchApp
     }
 
     ObjectManager* om = nullptr;
+    int projectileCount = 0;
     int ship = -1;
     int swarm = -1;
-    int gunObject = -1;
+    std::vector<int> gunObjects;
     std::vector<int> units;
     std::vector<Vec3> memberStarts;
     std::vector<Shot> shots;
 };
 
-// The same frame over contiguous arrays: every projectile moves, then is tested against
-// every target sphere the gun's scan tests, in its order; a swarm member struck is gone for
-// the projectiles after it.
+// The floor of the same frame: the targets' spheres in contiguous arrays, a grid over them
+// built every frame, and every projectile moved and tested against the targets in the cells
+// its step crosses, each once; a swarm member struck is gone for the projectiles after it.
 struct PlainFrame
 {
     explicit PlainFrame(const WeaponScene& scene)
@@ -267,8 +293,8 @@ struct PlainFrame
             startZ.push_back(shot.position.z);
             velocity.push_back(shot.velocity);
         }
-        // Every target the gun's scan strikes, in its order: each object's bounding sphere, or
-        // each live instance's.
+        // Every target the gun's scan strikes: each object's bounding sphere, or each live
+        // instance's.
         ObjectManager* om = scene.om;
         const std::vector<int>& kinds = scene.Gun()->targetKinds;
         const auto targeted = [&](int kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
@@ -296,31 +322,44 @@ struct PlainFrame
             }
         }
         live.assign(centres.size(), true);
+        seen.assign(centres.size(), 0);
         struck.assign(velocity.size(), false);
     }
 
     void Run()
     {
         std::fill(live.begin(), live.end(), true);
+        BuildGrid();
         const Vec3 still;
-        const size_t targets = centres.size();
         for (size_t i = 0; i < velocity.size(); ++i)
         {
             const Vec3 step = velocity[i] * DT;
             const Vec3 at = Vec3(startX[i], startY[i], startZ[i]) + step;
+            const Vec3 end = at + step;
+            const int x0 = Cell(std::min(at.x, end.x), 0), x1 = Cell(std::max(at.x, end.x), 0);
+            const int y0 = Cell(std::min(at.y, end.y), 1), y1 = Cell(std::max(at.y, end.y), 1);
+            const int z0 = Cell(std::min(at.z, end.z), 2), z1 = Cell(std::max(at.z, end.z), 2);
+            ++query;
             bool hit = false;
-            for (size_t t = 0; t < targets; ++t)
-            {
-                if (!live[t] || !SegmentIntersectsSphere(at, step, centres[t], still, radii[t])) continue;
-                hit = true;
-                if (memberOf[t] >= 0) live[t] = false; // Retired at once
-            }
+            for (int z = z0; z <= z1; ++z)
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                    {
+                        const size_t c = CellIndex(x, y, z);
+                        for (int k = cellStart[c]; k < cellStart[c + 1]; ++k)
+                        {
+                            const size_t t = static_cast<size_t>(cellItems[static_cast<size_t>(k)]);
+                            if (seen[t] == query) continue;
+                            seen[t] = query;
+                            if (!live[t] || !SegmentIntersectsSphere(at, step, centres[t], still, radii[t])) continue;
+                            hit = true;
+                            if (memberOf[t] >= 0) live[t] = false; // Retired at once
+                        }
+                    }
             struck[i] = hit;
         }
     }
 
-    std::vector<float> startX, startY, startZ;
-    std::vector<Vec3> velocity;
     void AddTarget(const ShapeSphere& sphere, int member)
     {
         centres.push_back(sphere.Centre());
@@ -328,29 +367,88 @@ struct PlainFrame
         memberOf.push_back(member);
     }
 
+    // The grid: cells as wide as the largest target, or wider when the targets are sparse.
+    void BuildGrid()
+    {
+        const size_t targets = centres.size();
+        float largest = 0.0f;
+        for (size_t t = 0; t < targets; ++t)
+        {
+            largest = std::max(largest, radii[t]);
+            for (int k = 0; k < 3; ++k)
+            {
+                low[k] = t == 0 ? centres[t][k] : std::min(low[k], centres[t][k]);
+                high[k] = t == 0 ? centres[t][k] : std::max(high[k], centres[t][k]);
+            }
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            low[k] -= largest;
+            high[k] += largest;
+        }
+        const float volume = (high[0] - low[0]) * (high[1] - low[1]) * (high[2] - low[2]);
+        cell = std::max({2.0f * largest, std::cbrt(volume / float(std::max<size_t>(targets, 1))), 1.0f});
+        for (int k = 0; k < 3; ++k) dims[k] = std::max(1, static_cast<int>(std::ceil((high[k] - low[k]) / cell)));
+        const size_t cells = size_t(dims[0]) * size_t(dims[1]) * size_t(dims[2]);
+        cellStart.assign(cells + 1, 0);
+        const auto each = [&](size_t t, auto visit) {
+            const Vec3& c = centres[t];
+            const float r = radii[t];
+            for (int z = Cell(c.z - r, 2); z <= Cell(c.z + r, 2); ++z)
+                for (int y = Cell(c.y - r, 1); y <= Cell(c.y + r, 1); ++y)
+                    for (int x = Cell(c.x - r, 0); x <= Cell(c.x + r, 0); ++x) visit(CellIndex(x, y, z));
+        };
+        for (size_t t = 0; t < targets; ++t) each(t, [&](size_t c) { ++cellStart[c + 1]; });
+        for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+        cellItems.resize(static_cast<size_t>(cellStart[cells]));
+        fill.assign(cellStart.begin(), cellStart.end() - 1);
+        for (size_t t = 0; t < targets; ++t)
+            each(t, [&](size_t c) { cellItems[static_cast<size_t>(fill[c]++)] = static_cast<int>(t); });
+    }
+
+    int Cell(float v, int axis) const
+    {
+        const float at = std::floor((v - low[axis]) / cell);
+        return at < 0.0f ? 0 : (at >= float(dims[axis]) ? dims[axis] - 1 : static_cast<int>(at));
+    }
+    size_t CellIndex(int x, int y, int z) const
+    {
+        return (size_t(z) * size_t(dims[1]) + size_t(y)) * size_t(dims[0]) + size_t(x);
+    }
+
+    std::vector<float> startX, startY, startZ;
+    std::vector<Vec3> velocity;
     std::vector<Vec3> centres;
     std::vector<float> radii;
-    std::vector<int> memberOf; // The swarm member a target is, -1 for the rest
-    std::vector<bool> live;    // Per target
-    std::vector<bool> struck;  // Per projectile
+    std::vector<int> memberOf;  // The swarm member a target is, -1 for the rest
+    std::vector<bool> live;     // Per target
+    std::vector<bool> struck;   // Per projectile
+    std::vector<unsigned> seen; // Per target: the projectile that last met it
+    unsigned query = 0;
+    float low[3] = {0, 0, 0};
+    float high[3] = {0, 0, 0};
+    float cell = 1.0f;
+    int dims[3] = {1, 1, 1};
+    std::vector<int> cellStart, cellItems, fill;
 };
 
 void BM_ProjectileFrame(benchmark::State& state)
 {
-    WeaponScene scene;
+    NoteMachine(state);
+    const int projectiles = static_cast<int>(state.range(0));
+    WeaponScene scene(LEVEL, projectiles);
     if (!scene.Ready())
     {
         state.SkipWithError("the weapons test level has no ship, or the gun has too few slots");
         return;
     }
     PlainFrame plain(scene);
-    C_WeaponMachineGun* gun = scene.om->GetComponentOf<C_WeaponMachineGun>(scene.gunObject);
     double engine = 0.0, baseline = 0.0;
     for (auto _ : state)
     {
         scene.Reset();
         auto start = std::chrono::steady_clock::now();
-        gun->Update(DT);
+        scene.UpdateGuns();
         benchmark::ClobberMemory();
         engine += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         start = std::chrono::steady_clock::now();
@@ -360,7 +458,7 @@ void BM_ProjectileFrame(benchmark::State& state)
     }
     const std::vector<bool> shots = scene.LiveShots();
     int strikes = 0;
-    for (int i = 0; i < PROJECTILES; ++i)
+    for (int i = 0; i < projectiles; ++i)
     {
         if (shots[static_cast<size_t>(i)] == plain.struck[static_cast<size_t>(i)])
         {
@@ -387,7 +485,7 @@ void BM_ProjectileFrame(benchmark::State& state)
     state.counters["plain_us"] = baseline / iterations * 1e6;
     state.counters["ratio"] = baseline > 0.0 ? engine / baseline : 0.0;
 }
-BENCHMARK(BM_ProjectileFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProjectileFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 constexpr int UNIT_SHARE = 10;          // One object in this many is a unit with health
 constexpr float CHAIN_RADIUS = 3000.0f; // Reach of the search, units
@@ -476,6 +574,7 @@ struct ChainScene
 
 void BM_ChainSearch(benchmark::State& state)
 {
+    NoteMachine(state);
     ChainScene scene(static_cast<int>(state.range(0)));
     const C_WeaponChainLightningGun* gun = scene.Gun();
     if (!gun || gun->projectileVelocities.empty())
@@ -641,6 +740,7 @@ bool SameRefs(const std::vector<ColliderRef>& a, const std::vector<ColliderRef>&
 
 void BM_HyperScan(benchmark::State& state)
 {
+    NoteMachine(state);
     WeaponScene scene(BOSS_LEVEL);
     const int weapon = scene.om ? scene.om->FindObjectIndex("Destroyer_HyperLaser") : -1;
     C_WeaponBossLaser* hyper = weapon >= 0 ? scene.om->GetComponentOf<C_WeaponBossLaser>(weapon) : nullptr;
@@ -721,6 +821,7 @@ void CageFrame(ObjectManager& om, C_WeaponRampageLaser& cage)
 
 void BM_RampageCage(benchmark::State& state)
 {
+    NoteMachine(state);
     WeaponScene scene(BOSS_LEVEL);
     const int object = scene.Ready() ? MakeCage(scene) : -1;
     C_WeaponRampageLaser* cage = object >= 0 ? scene.om->GetComponentOf<C_WeaponRampageLaser>(object) : nullptr;

@@ -33,7 +33,7 @@ ObjectManager::ObjectManager() { instance = this; }
 ObjectManager::~ObjectManager()
 {
     for (int type = COMPONENT_TYPE_COUNT - 1; type >= 0; --type) pools[type].reset();
-    objects.Clear();
+    ForgetObjects();
     if (instance == this) instance = nullptr;
 }
 
@@ -44,7 +44,17 @@ int ObjectManager::CreateObject(const std::string& name, std::string filename, s
 {
     const int index = objects.Size();
     objects.EmplaceBack(name, index, std::move(filename), std::move(tag), std::move(groupName), std::move(layer));
+    firstByName.emplace(name, index);
+    if (playerShip < 0 && name == PLAYER_SHIP_OBJECT) playerShip = index;
     return index;
+}
+
+void ObjectManager::ForgetObjects()
+{
+    objects.Clear();
+    firstByName.clear();
+    playerShip = -1;
+    renamed = false;
 }
 
 GameObject* ObjectManager::GetObject(int index)
@@ -57,12 +67,27 @@ GameObject* ObjectManager::FindObject(const std::string& name) { return GetObjec
 
 int ObjectManager::FindObjectIndex(const std::string& name)
 {
+    const auto found = firstByName.find(name);
+    const bool listed = found != firstByName.end();
+    if (!renamed)
+    {
+        if (!listed) return -1;
+        if (objects[found->second].name == name) return found->second;
+        // A stale entry: an object was renamed, so from now on the objects themselves are searched.
+        renamed = true;
+    }
     const int count = objects.Size();
     for (int i = 0; i < count; ++i)
     {
         if (objects[i].name == name) return i;
     }
     return -1;
+}
+
+int ObjectManager::PlayerShip()
+{
+    if (!renamed && playerShip >= 0 && objects[playerShip].name == PLAYER_SHIP_OBJECT) return playerShip;
+    return FindObjectIndex(PLAYER_SHIP_OBJECT);
 }
 
 int ObjectManager::AddComponent(int object, int type, Json::Value config, Json::Value prototype)
@@ -129,10 +154,22 @@ void ObjectManager::InitializeAll()
 
 void ObjectManager::Update(float dt)
 {
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunUpdate(objects, dt);
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        ++updateTurn;
+        pools[type]->RunUpdate(objects, dt);
+    }
     if (afterUpdatePass) afterUpdatePass();
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunLateUpdate(objects, dt);
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->RunUpdateAlways(dt);
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        ++updateTurn;
+        pools[type]->RunLateUpdate(objects, dt);
+    }
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
+    {
+        ++updateTurn;
+        pools[type]->RunUpdateAlways(dt);
+    }
 }
 
 void ObjectManager::DeinitializeAll() { RunPass(ComponentPass::Deinitialize); }
@@ -140,7 +177,7 @@ void ObjectManager::DeinitializeAll() { RunPass(ComponentPass::Deinitialize); }
 void ObjectManager::UnloadAll()
 {
     RunPass(ComponentPass::Unload);
-    objects.Clear();
+    ForgetObjects();
     for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) pools[type]->Clear();
     // The level's repeated warnings get their counts, and its freed memory goes back.
     Console::FlushRepeats();

@@ -13,6 +13,11 @@
 // Passes walk the 79 pools in ComponentType order and each pool in index order over the
 // count taken when the pool's turn begins.
 //
+// Names are looked up in a map filled as objects are made and emptied with them, each name
+// with its first object. The game never renames an object, but tests rename one in place to
+// hide it: once a lookup finds the name's object renamed, the level's lookups search the
+// objects themselves, as they did before the map. A name given in place is found from then on.
+//
 // Bad indices from data (a type outside 0..78, an object index that names no object, a pool
 // index that does not fit the 16-bit slot) add nothing and print one line; lookups with a
 // bad index give null.
@@ -30,12 +35,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/ComponentPool.h"
 #include "core/GameObject.h"
 
 // The object name of the player's ship, which menus, input, sound and enemies look up.
 inline constexpr const char* PLAYER_SHIP_OBJECT = "Character";
+// The tag the player's ship carries; guns owned by an object of this tag answer the player.
+inline constexpr const char* PLAYER_TAG = "Character";
 
 class ObjectManager
 {
@@ -53,6 +61,7 @@ public:
     GameObject* GetObject(int index);
     GameObject* FindObject(const std::string& name); // First with exactly that name, any flags
     int FindObjectIndex(const std::string& name);    // Its index, -1 when none
+    int PlayerShip(); // The first object named PLAYER_SHIP_OBJECT, -1 when none; kept between calls
     int ObjectCount() const { return objects.Size(); }
     ObjectList& Objects() { return objects; }
 
@@ -115,7 +124,10 @@ public:
     void InitializeAll();  // Initialize on all, then PostInitialize on all
     void Update(float dt); // Update, afterUpdatePass, LateUpdate, UpdateAlways
     void DeinitializeAll();
-    void UnloadAll(); // Unload on all, then every object and component is destroyed
+    void UnloadAll();
+    // Counts the pools' turns in the update passes: what was read from components during one
+    // turn may be stale in the next.
+    unsigned UpdateTurn() const { return updateTurn; } // Unload on all, then every object and component is destroyed
 
     // Called between the Update and the LateUpdate pass of every update; the Application
     // empties the renderer's per-frame draw lists there.
@@ -126,7 +138,12 @@ public:
 
 private:
     void RunPass(ComponentPass pass);
+    void ForgetObjects(); // Every object, its name and the player's ship
 
-    ObjectList objects; // Every game object; position = object index
+    ObjectList objects;                               // Every game object; position = object index
+    std::unordered_map<std::string, int> firstByName; // Each name's first object
+    int playerShip = -1;
+    bool renamed = false; // A lookup found its name's object renamed
+    unsigned updateTurn = 0;
     std::array<std::unique_ptr<ComponentPoolBase>, COMPONENT_TYPE_COUNT> pools; // In type order
 };

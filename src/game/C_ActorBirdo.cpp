@@ -18,7 +18,6 @@ constexpr float HIDE_DISTANCE = 120000.0f;    // Units from the player's ship be
 constexpr float ENGINE_SCALE = 2.0f;          // The engine model is made for a smaller body
 constexpr float THRUSTER_SCALE_FACTOR = 2.0f; // Thruster flames to match the engine
 const Vec3 SIDE_THRUSTER_OFFSETS[2] = {{50.0f, 0.0f, -100.0f}, {-50.0f, 0.0f, -100.0f}};
-constexpr const char* PLAYER_OBJECT = "Character";
 
 struct Part
 {
@@ -100,7 +99,7 @@ void C_ActorBirdo::Update(float)
     if (!t) return;
     t->position += direction * FLIGHT_STEP;
     ObjectManager* om = ObjectManager::Instance();
-    const C_Transform* player = om ? om->FindComponentOf<C_Transform>(PLAYER_OBJECT) : nullptr;
+    const C_Transform* player = om ? om->GetComponentOf<C_Transform>(om->PlayerShip()) : nullptr;
     if (player && Length(t->position - player->position) > HIDE_DISTANCE) Hide();
 }
 

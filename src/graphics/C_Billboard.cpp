@@ -18,7 +18,6 @@
 namespace
 {
 constexpr const char* QUAD_MODEL = "quad.obj";
-constexpr const char* SHIP_OBJECT = "Character"; // Flares are hidden from this object's view
 constexpr float DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 
 Json::Value ToJson(const Vec3& v)
@@ -87,7 +86,7 @@ void C_Billboard::Initialize()
     const size_t slots = std::max<size_t>(records ? records->instances.size() : 0, 1);
     spriteAnimations.assign(slots, std::string());
     spriteFrames.assign(slots, 0);
-    characterObject = om ? om->FindObjectIndex(SHIP_OBJECT) : -1;
+    characterObject = om ? om->PlayerShip() : -1;
 }
 
 void C_Billboard::PostInitialize()

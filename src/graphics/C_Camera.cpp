@@ -13,7 +13,6 @@
 namespace
 {
 // The player's ship, where the listener sits.
-constexpr const char* LISTENER_OBJECT = "Character";
 // Changed-only serialisation compares reals at this many steps per unit.
 constexpr double SERIALIZE_STEPS = 10000.0;
 
@@ -97,7 +96,7 @@ void C_Camera::UpdateProjection()
 void C_Camera::UpdateListener()
 {
     ObjectManager* om = ObjectManager::Instance();
-    C_Transform* ship = om ? om->FindComponentOf<C_Transform>(LISTENER_OBJECT) : nullptr;
+    C_Transform* ship = om ? om->GetComponentOf<C_Transform>(om->PlayerShip()) : nullptr;
     if (!ship) return;
     ship->axisZ.Normalize();
     ship->axisY.Normalize();

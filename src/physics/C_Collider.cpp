@@ -227,6 +227,7 @@ void C_Collider::UpdateShapes()
                 mesh->worldVertices[k] = transform->model.TransformPoint(mesh->localVertices[k]);
         }
     }
+    if (CollisionManager* cm = CollisionManager::Instance()) cm->ShapesChanged(*this);
 }
 
 void C_Collider::UpdateAxes()
@@ -269,9 +270,10 @@ void C_Collider::TestPairs()
     for (const int tag : versusGroup)
     {
         const int list = ListOfTag(tag);
-        for (const OctreeEntry& entry : node->lists[static_cast<size_t>(list)])
+        const std::vector<OctreeEntry>& entries = node->lists[static_cast<size_t>(list)];
+        if (list == instanceList)
         {
-            if (list == instanceList)
+            for (const OctreeEntry& entry : entries)
             {
                 // Listed once per instance filed in the node; each listing tests them all.
                 const InstancedObject partner = InstancedPartner(entry, owner);
@@ -279,11 +281,16 @@ void C_Collider::TestPairs()
                 {
                     if (partner.Live(j)) CollideInstanceWithCollider(partner, j, *this, *body);
                 }
-                continue;
             }
+            continue;
+        }
+        // The lists of other tags are never filled.
+        if (!IsColliderList(list)) continue;
+        for (const int p : cm->PairCandidates(octreeNode, list, *bound, body->velocity))
+        {
             C_Collider* other = nullptr;
             C_RigidBody* otherBody = nullptr;
-            if (partners.Find(entry, owner, *bound, body->velocity, other, otherBody))
+            if (partners.Find(entries[static_cast<size_t>(p)], owner, *bound, body->velocity, other, otherBody))
                 CollidePair(*this, *body, *other, *otherBody);
         }
     }

@@ -124,6 +124,7 @@ void C_ColliderInstance::UpdateInstanceShapes(int instance)
     const Vec3& c = bounds.boundCentre;
     sphere->centre = Transform4(record.model, Vec4(c.x, c.y, c.z, 1.0f));
     sphere->radius = bounds.boundRadius * LargestScale(record.scale);
+    if (CollisionManager* cm = CollisionManager::Instance()) cm->InstanceShapesChanged();
 }
 
 void C_ColliderInstance::TestPairs()
@@ -142,16 +143,23 @@ void C_ColliderInstance::TestPairs()
             const OctreeNode* node = cm->Node(inst.octreeNode);
             const ShapeSphere* sphere = inst.shapes.empty() ? nullptr : inst.shapes[0].Sphere();
             if (!node || !sphere || !self.Live(i)) continue;
-            for (const OctreeEntry& entry : node->lists[list])
+            const std::vector<OctreeEntry>& entries = node->lists[list];
+            if (tag <= TAG_ENEMY)
             {
-                if (tag <= TAG_ENEMY)
+                // The list for tags below -1 is never filled.
+                if (!IsColliderList(static_cast<int>(list))) continue;
+                const Vec3& velocity = self.bodies->bodies[size_t(i)].velocity;
+                for (const int p : cm->PairCandidates(inst.octreeNode, static_cast<int>(list), *sphere, velocity))
                 {
                     C_Collider* other = nullptr;
                     C_RigidBody* body = nullptr;
-                    if (partners.Find(entry, owner, *sphere, self.bodies->bodies[size_t(i)].velocity, other, body))
+                    if (partners.Find(entries[static_cast<size_t>(p)], owner, *sphere, velocity, other, body))
                         CollideInstanceWithCollider(self, i, *other, *body);
-                    continue;
                 }
+                continue;
+            }
+            for (const OctreeEntry& entry : entries)
+            {
                 // Listed once per instance filed in the node; each listing tests them all.
                 const InstancedObject partner = InstancedPartner(entry, owner);
                 for (int j = 0; j < partner.count; ++j)

@@ -127,6 +127,13 @@ void CollisionManager::Clear()
 {
     for (ColliderMap& map : maps) map.clear();
     ClearNodeLists();
+    Refiled();
+}
+
+void CollisionManager::Refiled()
+{
+    ++refiling;
+    sweep.valid = false;
 }
 
 const OctreeNode* CollisionManager::Node(int index) const
@@ -155,6 +162,8 @@ void CollisionManager::BuildOctree()
     }
     nodes.clear();
     BuildOctreeNode(centre, halfSize, OCTREE_DEPTH);
+    pairIndexes.assign(nodes.size(), {});
+    Refiled();
     InsertAllObjects();
 }
 
@@ -254,6 +263,7 @@ void CollisionManager::RebuildOctree()
 {
     ObjectManager* om = ObjectManager::Instance();
     if (!om || nodes.empty()) return;
+    Refiled();
     ResetNodes();
     const int count = om->ObjectCount();
     for (int object = 0; object < count; ++object)

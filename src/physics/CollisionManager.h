@@ -15,6 +15,19 @@
 // bits; a non-finite coordinate always counts as moved) and then goes straight back into its
 // node. The root's lists of tags 0, 1, 2 and 4 also hold every entry of its children, so a
 // collider straddling the centre planes meets every such collider in the level.
+//
+// Two indexes, rebuilt on demand, keep the walks over many colliders short without changing
+// what they find:
+// - the pair tests' candidates: each node list of colliders in a grid by its entries'
+//   bounding boxes (a step ahead, widened by each entry's own step), built at the first walk
+//   of the list after a refiling. A collider whose shapes are recomputed after that reports
+//   it (ShapesChanged); one that left its widened box is then walked in full. Velocities must
+//   hold still from the first pair test of a frame to the last, as they do: the bodies
+//   integrate after both collider pools have run.
+// - the segment sweeps' targets: a grid over the bounding spheres (a step ahead) of every
+//   collider and every instance, built at the first sweep after anything it was built from
+//   may have changed: a refiling, a shape recomputed, an object or one of the components it
+//   reads added, or another pool's turn of the update pass.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -24,6 +37,7 @@
 
 class C_Collider;
 class C_ColliderInstance;
+class ShapeSphere;
 class C_TransformInstance;
 class ObjectManager;
 
@@ -57,6 +71,8 @@ int MapOfTag(int tag);
 // The node list for a tag: 0 to 3 for tags 0, 1, 2, -1; 4 below -1; 5 for tag 4; 6 for 3
 // and above but 4. Lists 4 and 6 are never filled.
 int ListOfTag(int tag);
+// Lists 0 to 3: the colliders of tags 0, 1, 2 and -1.
+inline bool IsColliderList(int list) { return list >= 0 && list <= 3; }
 
 // The position rule of the refiling: equal at 1/10000 on all three axes, both finite.
 bool PositionUnmoved(const Vec3& position, const Vec3& previous);
@@ -96,6 +112,75 @@ struct OctreeNode
     void AddEntry(const C_Collider& collider, int tag);
 };
 
+// A target a segment sweep may hit: an object's collider (instance -1), or one instance of an
+// instanced object.
+struct SweepTarget
+{
+    int object = -1;
+    int instance = -1;
+    bool operator<(const SweepTarget& o) const
+    {
+        return object != o.object ? object < o.object : instance < o.instance;
+    }
+};
+
+// A box, min and max corner.
+struct Bounds
+{
+    Vec3 low;
+    Vec3 high;
+};
+
+// A uniform grid over boxes, sized to them: which of them a query box may overlap.
+class BoxGrid
+{
+public:
+    // Files the boxes (all finite); those wider than a few cells are not filed, and their
+    // indices are appended to wide.
+    void Build(const std::vector<Bounds>& boxes, std::vector<int>& wide);
+    // Appends, each once, the indices of the filed boxes that overlap query.
+    void Query(const Bounds& query, std::vector<int>& out);
+
+private:
+    size_t CellIndex(int x, int y, int z) const
+    {
+        return (size_t(z) * size_t(dims[1]) + size_t(y)) * size_t(dims[0]) + size_t(x);
+    }
+    std::array<int, 6> CellRange(const Bounds& box) const; // x0, x1, y0, y1, z0, z1
+
+    std::vector<Bounds> filed; // By box index; the wide ones too, never read
+    Vec3 origin;
+    Vec3 high;
+    float cell = 1.0f;
+    std::array<int, 3> dims{1, 1, 1};
+    std::vector<int> cellStart{0, 0}; // Per cell, into cellItems; one more at the end
+    std::vector<int> cellItems;
+    std::vector<unsigned> seen; // By box: the query that last met it
+    unsigned query = 0;
+};
+
+// One node list of colliders in a grid by its entries' widened boxes.
+struct PairIndex
+{
+    unsigned builtFor = 0;         // The refiling it was built after; 0 for none
+    std::vector<Bounds> boxes;     // By list position
+    std::vector<int> filed;        // The positions in the grid, by grid index
+    std::vector<char> walked;      // By list position: walked in full, not through the grid
+    std::vector<int> walkedAlways; // Those positions
+    BoxGrid grid;
+};
+
+// The segment sweeps' grid.
+struct SweepGrid
+{
+    bool valid = false;
+    std::array<int, 6> counts{};      // Objects, then the pools it was built from
+    unsigned turn = 0;                // The update pass turn it was built in
+    std::vector<SweepTarget> targets; // By grid index
+    std::vector<SweepTarget> always;  // Swept exactly by every query
+    BoxGrid grid;
+};
+
 class CollisionManager
 {
 public:
@@ -129,6 +214,24 @@ public:
     const OctreeNode* Root() const { return Node(0); }
     int NodeCount() const { return static_cast<int>(nodes.size()); }
 
+    // The positions, ascending, of the entries of the node's list of colliders (lists 0 to 3)
+    // that can pass the pair tests' bounding-sphere stage against sphere moved by velocity:
+    // every entry that touches it, and some that do not. Walking only these meets the same
+    // partners in the same order as walking the whole list. Valid until the next call.
+    const std::vector<int>& PairCandidates(int node, int list, const ShapeSphere& sphere, const Vec3& velocity);
+    // The collider's shapes were recomputed.
+    void ShapesChanged(const C_Collider& collider);
+    // An instance's sphere was recomputed.
+    void InstanceShapesChanged() { sweep.valid = false; }
+
+    // Every target a point moving from start by objectStep (against colliders) or by
+    // instanceStep (against instances) can hit, in ascending object and instance index:
+    // each whose bounding sphere a step ahead the segment may meet, and each without a
+    // bounding sphere. Instances are named up to the shorter of the instance colliders and
+    // bodies; whether one is live, within its object's records, and hit is left to the caller.
+    void SweepSegment(const Vec3& start, const Vec3& objectStep, const Vec3& instanceStep,
+                      std::vector<SweepTarget>& out);
+
 private:
     int BuildOctreeNode(const Vec3& centre, float halfSize, int depth);
     void InsertAllObjects();
@@ -141,9 +244,31 @@ private:
     void PropagateEntries(int node);
     void ForgetNodes(); // Every collider and instance collider back to NO_OCTREE_NODE
     void ClearContactMaps();
+    void BuildPairIndex(int node, int list);
+    void Refiled(); // Every index stale
+    void BuildSweepGrid(ObjectManager& om);
+    bool SweepGridCurrent(ObjectManager& om) const;
+    void SweepGridQuery(const Vec3& start, const Vec3& step, bool instances, std::vector<SweepTarget>& out);
 
     std::array<ColliderMap, COLLIDER_MAP_COUNT> maps;
     std::vector<OctreeNode> nodes; // nodes[0] is the root; empty before the first BuildOctree
     bool contactsCleared = false;  // ClearContacts ran since the last Update
     bool lastUpdatePaused = true;  // The game was paused at the last Update
+
+    // Where a collider's entries sit in the built pair indexes: in the root's list and in
+    // another node's, by the collider's pool index.
+    struct PairSlot
+    {
+        unsigned refiling = 0;
+        int node = -1;
+        int list = -1;
+        int position = -1;
+    };
+
+    unsigned refiling = 1; // Counts the refilings; indexes built after an older one are stale
+    std::vector<std::array<PairIndex, 4>> pairIndexes; // By node, lists 0 to 3
+    std::vector<std::array<PairSlot, 2>> pairSlots;    // By collider pool index: root, other node
+    std::vector<int> candidates;
+    std::vector<int> found; // Grid query results
+    SweepGrid sweep;
 };

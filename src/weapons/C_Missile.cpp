@@ -19,7 +19,6 @@ namespace
 {
 constexpr float DEADLY_DAMAGE = 99999.0f; // More than any missile's health
 constexpr int SOUND_DELAY_CHOICES = 30;   // soundDelay is a whole 0..29 seconds
-constexpr const char* SHIP = "Character"; // The actions always aim at the ship
 } // namespace
 
 C_Missile::C_Missile(int owner, int poolIndex, Json::Value config, Json::Value prototype)
@@ -169,7 +168,7 @@ void C_Missile::Steer(float rate, float force)
 {
     ObjectManager* om = ObjectManager::Instance();
     C_Transform* transform = om->GetComponentOf<C_Transform>(owner);
-    const C_Transform* ship = om->FindComponentOf<C_Transform>(SHIP);
+    const C_Transform* ship = om->GetComponentOf<C_Transform>(om->PlayerShip());
     if (transform && ship)
     {
         // Not limited to 1: with the default rate the missile turns fully onto the ship.

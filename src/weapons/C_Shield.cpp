@@ -18,7 +18,6 @@ constexpr float SHIELD_EMPTY = 0.0f;
 constexpr const char* VOICE_OBJECT = "Sevrina";
 constexpr const char* LINE_SHIELD_DOWN = "VO-WarningShieldsDeactivated";
 constexpr const char* LINE_SHIELD_FULL = "VO-ShieldsAtFullPower";
-constexpr const char* PLAYER_SHIP = "Character";
 
 Json::Value FieldsJson(const C_Shield& s)
 {
@@ -45,7 +44,7 @@ void C_Shield::Update(float dt)
     if (app && app->paused) return;
     Recharge(dt);
     const GameObject* o = Owner();
-    if (o && o->name == PLAYER_SHIP) Announce();
+    if (o && o->name == PLAYER_SHIP_OBJECT) Announce();
 }
 
 void C_Shield::Recharge(float dt)

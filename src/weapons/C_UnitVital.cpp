@@ -29,7 +29,6 @@
 
 namespace
 {
-constexpr const char* PLAYER_SHIP = "Character";
 constexpr const char* PLAYER_CAMERA = "Character_Camera";
 constexpr const char* ALARM_OBJECT = "HealthBar"; // Its sound is the low-health alarm
 constexpr const char* HULL_VOICE_OBJECT = "SevrinaEnergy";
@@ -77,7 +76,7 @@ constexpr int EXPLOSION_VARIATIONS = 8; // "Explosion" and "Explosion1".."Explos
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
 
-bool IsPlayerShip(const GameObject* o) { return o && o->name == PLAYER_SHIP; }
+bool IsPlayerShip(const GameObject* o) { return o && o->name == PLAYER_SHIP_OBJECT; }
 
 // Asks a sound for event (its current one when null) at its next update.
 void Request(C_Sound& sound, const char* event)
@@ -427,7 +426,7 @@ void C_UnitVital::PlayDeathSound()
 
 void C_UnitVital::ShakeCamera() const
 {
-    const C_Transform* ship = Objects()->FindComponentOf<C_Transform>(PLAYER_SHIP);
+    const C_Transform* ship = Objects()->GetComponentOf<C_Transform>(Objects()->PlayerShip());
     const C_Transform* self = Objects()->GetComponentOf<C_Transform>(owner);
     if (!ship || !self) return;
     const float distance = Length(ship->position - self->position);

@@ -32,10 +32,9 @@
 
 namespace
 {
-constexpr const char* FIRING_TAG = "Character"; // Owner tags the player's fire gate opens for
-constexpr float LIGHT_DIFFUSE_SHARE = 0.5f;     // Slot lights glow at half the shot's colour
-constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f;  // and shine at a third of it
-constexpr float LIGHT_C1 = 0.0025f;             // Linear falloff per unit of distance
+constexpr float LIGHT_DIFFUSE_SHARE = 0.5f;    // Slot lights glow at half the shot's colour
+constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f; // and shine at a third of it
+constexpr float LIGHT_C1 = 0.0025f;            // Linear falloff per unit of distance
 
 Json::Value Null() { return Json::Value(); }
 
@@ -189,7 +188,7 @@ bool C_WeaponBase::PlayerFireGateOpen() const
     const GameObject* shooter = om->GetObject(OwnerObject());
     const InputManager* input = InputManager::Instance();
     if (!ship || !ship->controlEnabled || !self || self->pendingDestroy || !shooter || !input) return false;
-    if (shooter->tag.find(FIRING_TAG) == std::string::npos) return false;
+    if (shooter->tag.find(PLAYER_TAG) == std::string::npos) return false;
     const KeyState left = input->mouseButtons[MOUSE_LEFT];
     return left == KEY_PRESSED || left == KEY_HELD || input->rightTrigger != 0.0f;
 }
@@ -201,7 +200,7 @@ bool C_WeaponBase::SecondaryFireGateOpen() const
     const GameObject* shooter = om->GetObject(OwnerObject());
     const InputManager* input = InputManager::Instance();
     if (!self || self->pendingDestroy || !shooter || !input) return false;
-    if (shooter->tag.find(FIRING_TAG) == std::string::npos) return false;
+    if (shooter->tag.find(PLAYER_TAG) == std::string::npos) return false;
     return input->IsMousePressed(MOUSE_RIGHT) || input->padButtons[PAD_B] == KEY_PRESSED;
 }
 
@@ -282,6 +281,22 @@ bool C_WeaponBase::ShieldHolds(int object)
 }
 
 int C_WeaponBase::ObjectCount() { return ObjectManager::Instance()->ObjectCount(); }
+
+void C_WeaponBase::ScanTargets(const HitScanStep& step, std::vector<SweepTarget>& targets)
+{
+    if (CollisionManager* cm = CollisionManager::Instance())
+    {
+        cm->SweepSegment(step.point, step.objectStep, step.instanceStep, targets);
+        return;
+    }
+    targets.clear();
+    const int count = ObjectCount();
+    for (int object = 0; object < count; ++object)
+    {
+        targets.push_back({object, -1});
+        for (int j = 0; j < InstanceCount(object); ++j) targets.push_back({object, j});
+    }
+}
 
 C_WeaponBase::ScanTarget C_WeaponBase::ScanKind(int object) const
 {

@@ -24,6 +24,7 @@
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+#include "physics/CollisionManager.h"
 
 class C_TransformInstance;
 class C_WeaponEnergy;
@@ -130,30 +131,37 @@ protected:
     // The object carries an invulnerable shield the mission has not broken yet.
     static bool ShieldHolds(int object);
 
-    // Visits every object as the frame's hit scan does and calls onStrike for each strike.
+    // The frame's hit scan: every object and instance the step strikes, in ascending object
+    // and instance index, each handed to onStrike. The collision manager names the targets
+    // the step can reach; each is tested here as it comes, after the strikes before it.
     template <typename OnStrike>
     void HitScan(const HitScanStep& step, OnStrike onStrike)
     {
-        const int count = ObjectCount();
-        for (int object = 0; object < count; ++object)
+        std::vector<SweepTarget> targets;
+        ScanTargets(step, targets);
+        for (size_t k = 0; k < targets.size();)
         {
             Strike strike;
-            strike.object = object;
-            switch (ScanKind(object))
+            strike.object = targets[k].object;
+            size_t end = k;
+            while (end < targets.size() && targets[end].object == strike.object) ++end;
+            switch (ScanKind(strike.object))
             {
             case ScanTarget::Object:
-                if (SweepObject(step, object)) onStrike(strike);
+                if (targets[k].instance < 0 && SweepObject(step, strike.object)) onStrike(strike);
                 break;
             case ScanTarget::Instances:
-                for (int j = 0; j < InstanceCount(object); ++j)
+                for (size_t t = k; t < end; ++t)
                 {
-                    if (!SweepInstance(step, object, j)) continue;
+                    const int j = targets[t].instance;
+                    if (j < 0 || j >= InstanceCount(strike.object) || !SweepInstance(step, strike.object, j)) continue;
                     strike.instance = j;
                     onStrike(strike);
                 }
                 break;
             case ScanTarget::None: break;
             }
+            k = end;
         }
     }
 
@@ -232,6 +240,9 @@ private:
     // (int(span / firerate) + 1) x shots, bounded with one line to whole fans within MAX_RING_SLOTS.
     int BoundedRing(const char* spanName, float span, float firerate, int shots) const;
     static int ObjectCount();
+    // The targets a hit scan step can reach, ascending; every object and instance when there
+    // is no collision manager.
+    static void ScanTargets(const HitScanStep& step, std::vector<SweepTarget>& targets);
     ScanTarget ScanKind(int object) const;
     static int InstanceCount(int object);
     bool SweepObject(const HitScanStep& step, int object) const;

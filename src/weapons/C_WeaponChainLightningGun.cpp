@@ -24,9 +24,8 @@ namespace
 constexpr const char* LIGHTNING_PREFAB = "EmitterGroupChainLightning.json";
 constexpr const char* SHOCK_BALL_PREFAB = "EmitterGroupShockBall.json";
 constexpr const char* SOUND_NAME = "ChainLightning"; // The shot and every bolt's voice
-constexpr const char* PLAYER_TAG = "Character";
-constexpr float FREE_SCAN_RADIUS = 50.0f; // A free bolt's sweep radius before its size
-constexpr float FLASH_AHEAD = 200.0f;     // Units the flash sits ahead of the weapon
+constexpr float FREE_SCAN_RADIUS = 50.0f;            // A free bolt's sweep radius before its size
+constexpr float FLASH_AHEAD = 200.0f;                // Units the flash sits ahead of the weapon
 constexpr float TRAIL_WIDTH = 50.0f;
 constexpr float TRAIL_NOISE = 15.0f;     // Widths swing far past zero: the ribbon flickers
 constexpr float TRAIL_JITTER = 60.0f;    // Units every ribbon vertex wanders per frame

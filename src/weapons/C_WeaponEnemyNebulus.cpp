@@ -30,7 +30,6 @@ namespace
 {
 constexpr const char* MISSILE_PREFAB = "Nebulus_Mesh.json";
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
-constexpr const char* PLAYER_NAME = "Character"; // Always a target by name, but in ally mode
 const Vec3 MISSILE_GLOW(0.8f, 0.4f, 1.0f);
 const Vec3 HIT_COLOUR(1.0f, 0.0f, 0.0f);
 constexpr float LAUNCH_BACK = 2.0f;       // Units per step the missiles leave backwards
@@ -178,7 +177,7 @@ bool C_WeaponEnemyNebulus::Launch(int target)
     const size_t cap = static_cast<size_t>(std::max(0, SlotCount()));
     if (target == -1 && self)
     {
-        const std::string name = allyMode ? std::string() : std::string(PLAYER_NAME);
+        const std::string name = allyMode ? std::string() : std::string(PLAYER_SHIP_OBJECT);
         ObjectManager* om = Objects();
         for (int object = 0; object < om->ObjectCount() && salvoTargets.size() < cap; ++object)
         {

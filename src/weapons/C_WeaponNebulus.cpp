@@ -38,7 +38,6 @@
 
 namespace
 {
-constexpr const char* PLAYER_TAG = "Character";    // Owner tags the launcher answers
 constexpr const char* TARGET_TAG = "Enemy";        // Objects that may be locked
 constexpr const char* MENU_LAYER = "Menu";         // Layers where no lock is taken
 constexpr const char* SKIPPED_ASTEROID = "Ring";   // Asteroid-map objects the missiles fly through

@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr const char* SHIP_OBJECT = "Character"; // The player's ship: inside the field, the music changes
 constexpr const char* FIELD_PREFAB = "EmitterGroupTime.json";
 constexpr const char* FIELD_MESH = "Hexagon.obj";
 constexpr const char* FIELD_TEXTURE = "fx_timeDilation.png";
@@ -199,7 +198,7 @@ void C_WeaponTimeDilationGun::ShapeShells(int slot, const FieldState& state)
 
 void C_WeaponTimeDilationGun::FollowShip(const Vec3& centre, float radius)
 {
-    const int shipObject = Objects().FindObjectIndex(SHIP_OBJECT);
+    const int shipObject = Objects().PlayerShip();
     if (shipObject < 0) return;
     const C_Transform* ship = Objects().GetComponentOf<C_Transform>(shipObject);
     // A ship without a transform counts as outside.

@@ -99,6 +99,32 @@ TEST_F(ObjectManagerTest, FindObjectIsExactAndFirst)
     EXPECT_EQ(om.FindObject("Boundary "), nullptr);
 }
 
+TEST_F(ObjectManagerTest, NamesAndThePlayersShipAreForgottenWithTheObjects)
+{
+    EXPECT_EQ(om.PlayerShip(), -1);
+    Object("Boundary");
+    const int ship = Object(PLAYER_SHIP_OBJECT);
+    const int copy = om.CloneObject(ship, "", "");
+    EXPECT_EQ(om.GetObject(copy)->name, PLAYER_SHIP_OBJECT);
+    EXPECT_EQ(om.PlayerShip(), ship); // The first of the name, not its copy
+    EXPECT_EQ(om.FindObjectIndex(PLAYER_SHIP_OBJECT), ship);
+    // Renamed in place, as tests hide an object: its copy is found by the old name, then the
+    // object by its new one.
+    om.GetObject(ship)->name = "Gone";
+    EXPECT_EQ(om.PlayerShip(), copy);
+    EXPECT_EQ(om.FindObjectIndex("Gone"), ship);
+    om.GetObject(ship)->name = PLAYER_SHIP_OBJECT;
+    EXPECT_EQ(om.PlayerShip(), ship);
+    om.UnloadAll();
+    EXPECT_EQ(om.PlayerShip(), -1);
+    EXPECT_EQ(om.FindObjectIndex("Boundary"), -1);
+    const int again = Object("Rock");
+    EXPECT_EQ(om.FindObjectIndex("Rock"), again);
+    EXPECT_EQ(om.PlayerShip(), -1);
+    const int newShip = Object(PLAYER_SHIP_OBJECT);
+    EXPECT_EQ(om.PlayerShip(), newShip);
+}
+
 TEST_F(ObjectManagerTest, GetObjectOutOfRangeGivesNone)
 {
     Object("A");
