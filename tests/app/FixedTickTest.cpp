@@ -38,6 +38,17 @@ struct GameState
     float taskClock = 0.0f;
 };
 
+void ExpectSameState(const GameState& a, const GameState& b)
+{
+    ExpectVec3Near(a.shipPosition, b.shipPosition, 1e-2f);
+    EXPECT_NEAR(a.health, b.health, 1e-3f);
+    EXPECT_NEAR(a.shield, b.shield, 1e-3f);
+    EXPECT_NEAR(a.energy, b.energy, 1e-3f);
+    EXPECT_NEAR(a.music, b.music, 1e-4f);
+    EXPECT_EQ(a.task, b.task);
+    EXPECT_NEAR(a.taskClock, b.taskClock, 1e-3f);
+}
+
 class FixedTick : public testing::Test
 {
 protected:
@@ -80,19 +91,21 @@ protected:
         return state;
     }
 
+    // Plays the level at every frame rate and expects the same state of all; returns it.
+    template <typename AtStart, typename Read>
+    GameState PlayAlikeAtEveryRate(const char* level, double seconds, AtStart atStart, Read read)
+    {
+        const GameState reference = Play(level, 60.0, seconds, atStart, read);
+        for (const double rate : FRAME_RATES)
+        {
+            SCOPED_TRACE(std::to_string(rate) + " frames a second");
+            ExpectSameState(Play(level, rate, seconds, atStart, read), reference);
+        }
+        return reference;
+    }
+
     std::string scratch;
 };
-
-void ExpectSameState(const GameState& a, const GameState& b)
-{
-    ExpectVec3Near(a.shipPosition, b.shipPosition, 1e-2f);
-    EXPECT_NEAR(a.health, b.health, 1e-3f);
-    EXPECT_NEAR(a.shield, b.shield, 1e-3f);
-    EXPECT_NEAR(a.energy, b.energy, 1e-3f);
-    EXPECT_NEAR(a.music, b.music, 1e-4f);
-    EXPECT_EQ(a.task, b.task);
-    EXPECT_NEAR(a.taskClock, b.taskClock, 1e-3f);
-}
 } // namespace
 
 // The menu music's fade-in (a step of volume per tick) reaches the same volume.
@@ -103,14 +116,9 @@ TEST_F(FixedTick, TheMenuMusicFadesAlikeAtEveryFrameRate)
         state.music = app.audioManager->GetVolume(music);
     };
     const auto nothing = [](HeadlessEngine&) {};
-    const GameState reference = Play("MainMenu.json", 60.0, 1.0, nothing, read);
+    const GameState reference = PlayAlikeAtEveryRate("MainMenu.json", 1.0, nothing, read);
     EXPECT_GT(reference.music, 0.3f);
     EXPECT_LT(reference.music, 0.75f);
-    for (const double rate : FRAME_RATES)
-    {
-        SCOPED_TRACE(std::to_string(rate) + " frames a second");
-        ExpectSameState(Play("MainMenu.json", rate, 1.0, nothing, read), reference);
-    }
 }
 
 // A ship held at full thrust, with energy that drains per tick, a shield that recharges
@@ -137,12 +145,7 @@ TEST_F(FixedTick, TheShipAndTheMissionPlayAlikeAtEveryFrameRate)
         state.task = app.missionManager->currentTask;
         state.taskClock = app.missionManager->bannerClock;
     };
-    const GameState reference = Play("Level_MissionTest.json", 60.0, 6.0, atStart, read);
+    const GameState reference = PlayAlikeAtEveryRate("Level_MissionTest.json", 6.0, atStart, read);
     EXPECT_LT(reference.energy, 80.0f);
     EXPECT_GT(reference.shield, 10.0f);
-    for (const double rate : FRAME_RATES)
-    {
-        SCOPED_TRACE(std::to_string(rate) + " frames a second");
-        ExpectSameState(Play("Level_MissionTest.json", rate, 6.0, atStart, read), reference);
-    }
 }

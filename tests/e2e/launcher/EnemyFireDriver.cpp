@@ -21,7 +21,6 @@
 #include "TickMode.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
-#include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/ComponentPool.h"
 #include "core/FrameTimer.h"
@@ -174,19 +173,8 @@ void FollowShip(ObjectManager& objects, ShipTrail& trail)
 int main(int argc, char** argv)
 {
     TickOptions ticks;
-    std::string level, error;
-    for (int at = 1; at < argc && error.empty(); ++at)
-    {
-        if (ReadTickOption(argc, argv, at, ticks, error)) continue;
-        if (!level.empty()) error = "one level file only";
-        level = argv[at];
-    }
-    if (!error.empty() || !IsAssetNameValid(level, ".json"))
-    {
-        std::fprintf(stderr, "%s%susage: CaldruneDriver [tick options] LEVEL.json (a file name in the level folder)\n",
-                     error.c_str(), error.empty() ? "" : "\n");
-        return 2;
-    }
+    std::string level;
+    if (!ReadLevelAndTickOptions(argc, argv, "CaldruneDriver", level, ticks)) return 2;
     float clock = SALVO_SECONDS - FIRST_SALVO;
     BossClock bossClock;
     ShipTrail trail;

@@ -11,7 +11,6 @@
 #include "TickMode.h"
 #include "app/Application.h"
 #include "app/GameMain.h"
-#include "core/AssetName.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_Carrier.h"
 #include "enemies/C_Spawner.h"
@@ -66,20 +65,8 @@ void Watch(ObjectManager& objects, Seen& seen)
 int main(int argc, char** argv)
 {
     TickOptions ticks;
-    std::string level, error;
-    for (int at = 1; at < argc && error.empty(); ++at)
-    {
-        if (ReadTickOption(argc, argv, at, ticks, error)) continue;
-        if (!level.empty()) error = "one level file only";
-        level = argv[at];
-    }
-    if (!error.empty() || !IsAssetNameValid(level, ".json"))
-    {
-        std::fprintf(stderr,
-                     "%s%susage: CaldruneSpawnWatch [tick options] LEVEL.json (a file name in the level folder)\n",
-                     error.c_str(), error.empty() ? "" : "\n");
-        return 2;
-    }
+    std::string level;
+    if (!ReadLevelAndTickOptions(argc, argv, "CaldruneSpawnWatch", level, ticks)) return 2;
     Seen seen;
     const auto setUp = [&seen](Application& app) {
         // The tick's steps are traced by name; the watch runs after the objects' update.

@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/GameMain.h"
 #include "audio/AudioManager.h"
+#include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -490,6 +491,21 @@ bool ReadTickOption(int argc, char** argv, int& at, TickOptions& options, std::s
         else options.screenshots[std::atoi(value.substr(0, colon).c_str())] = value.substr(colon + 1);
     }
     return true;
+}
+
+bool ReadLevelAndTickOptions(int argc, char** argv, const char* program, std::string& level, TickOptions& options)
+{
+    std::string error;
+    for (int at = 1; at < argc && error.empty(); ++at)
+    {
+        if (ReadTickOption(argc, argv, at, options, error)) continue;
+        if (!level.empty()) error = "one level file only";
+        level = argv[at];
+    }
+    if (error.empty() && IsAssetNameValid(level, ".json")) return true;
+    std::fprintf(stderr, "%s%susage: %s [tick options] LEVEL.json (a file name in the level folder)\n", error.c_str(),
+                 error.empty() ? "" : "\n", program);
+    return false;
 }
 
 int RunTicks(const std::string& level, const TickOptions& options, const std::function<void(Application&)>& setUp)

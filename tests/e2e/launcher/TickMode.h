@@ -46,6 +46,10 @@ struct TickOptions
 // value writes the reason into error.
 bool ReadTickOption(int argc, char** argv, int& at, TickOptions& options, std::string& error);
 
+// The command line of a launcher that takes only tick options and a level file: false, with
+// the usage printed for program, when it is not that.
+bool ReadLevelAndTickOptions(int argc, char** argv, const char* program, std::string& level, TickOptions& options);
+
 // Runs the level in the tick-exact mode; returns the process status. setUp, when given, is
 // called once with the Application before the start-up (a launcher's own hooks).
 int RunTicks(const std::string& level, const TickOptions& options, const std::function<void(Application&)>& setUp = {});
