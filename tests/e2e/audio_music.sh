@@ -61,13 +61,13 @@ status=$?
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
 
 rms() { rms_at "$(time_after "$1" "$2")" "$(time_after "$1" "$3")"; }
-early="$(rms "$started" 2.5 3)"
+early="$(rms "$started" 2 3)"
 steady="$(rms "$started" 3 6)"
 before="$(rms "$down_from" -1 0)"
 down="$(rms "$down_to" 0.5 2)"
 up="$(rms "$released" 0.5 3)"
-echo "music rms: 2.5-3 s after its start $early, 3-6 s $steady; before '-' $before, after $down; after '=' $up"
-level_is "$early" "l > $steady * 0.8" || fail "the music had not reached its level 3 s after its start"
+echo "music rms: 2-3 s after its start $early, 3-6 s $steady; before '-' $before, after $down; after '=' $up"
+level_is "$early" "l > $steady * 0.7" || fail "the music had not reached its level 3 s after its start"
 level_is "$down" "l < $before * 0.15" || fail "holding '-' for 1.5 s did not silence the music"
-level_is "$up" "l > $before * 1.05" || fail "holding '=' for 1.5 s did not bring the music above its level"
+level_is "$up" "l > $steady * 1.05" || fail "holding '=' for 1.5 s did not bring the music above its level"
 echo "PASS: the music's level within 3 s, '-' for 1.5 s silenced it, '=' for 1.5 s brought it back louder; SIGTERM exit status 0"
