@@ -26,6 +26,9 @@ constexpr double MEGABYTE = 1024.0 * 1024.0;
 
 TEST(ObjectManager_memory, ResidentSizeStaysFlatOverThirtyReloads)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator holds freed memory in its quarantine";
+#endif
     Console::SetSink([](const std::string&) {});
     HeadlessEngine engine;
     engine.Start();
