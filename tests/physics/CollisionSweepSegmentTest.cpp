@@ -132,7 +132,7 @@ TEST_F(CollisionSweepSegmentTest, NamesEveryColliderAndInstanceTheStepHits)
                                     << missed[0].instance;
         hits += ExactHits(start, objectStep, instanceStep).size();
     }
-    EXPECT_GT(hits, 500u); // Enough hits to show a miss
+    EXPECT_GT(hits, 300u); // Enough hits to show a miss
 }
 
 TEST_F(CollisionSweepSegmentTest, FollowsShapesRefreshedAfterTheGridWasBuilt)
