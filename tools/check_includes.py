@@ -66,16 +66,11 @@ EXCEPTIONS = {
     "game/MenuActions.cpp": {HUB},
     # A failed start of the GL entry points quits the game: nothing could be drawn.
     "graphics/Renderer.cpp": {HUB},
-    # The frame draws the interface quads and shows the post-process image on the Screen quad,
-    # and the overlay writes the frame counter's text.
-    "graphics/Renderer_frame.cpp": {"game/C_UI.h", "game/C_Font.h"},
     # Dust and ambient fields take their colours from the running level; they, the trails and
     # the emitters hold still while the game is paused.
     "graphics/GraphicsState.cpp": {HUB},
-    # Blended meshes and billboards on an object with a font show its text texture; a flare
-    # fades while a collider's bounding sphere hides it from the ship.
-    "graphics/C_MeshAlpha.cpp": {"game/C_Font.h"},
-    "graphics/C_Billboard.cpp": {"game/C_Font.h", "physics/C_Collider.h"},
+    # A flare fades while a collider's bounding sphere hides it from the ship.
+    "graphics/C_Billboard.cpp": {"physics/C_Collider.h"},
     # A retired instance's explosion goes through the sound's explosion budget.
     "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.
@@ -103,23 +98,18 @@ EXCEPTIONS = {
     "weapons/C_UnitVital.cpp": {"game/MissionManager.h", "ship/C_CameraFollow.h", HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
-    # The ship's crosshair, white overlay and damage flash are interface quads, and its HUD
-    # switch shows the missions' task display.
-    "ship/C_Character_startup.cpp": {"game/C_UI.h", "game/MissionManager.h"},
-    # The crosshair is an interface quad; the aim range is the shown weapon's projectile
-    # speed times its lifespan.
-    "ship/C_Character_weapons.cpp": {"game/C_UI.h", "weapons/C_WeaponBase.h"},
-    # The banner pieces are interface quads; the arrows point at the current task's goals, and
-    # markers and arrows find swarm members, spawned enemies and modules through the enemies.
-    "ship/C_Character_hud.cpp": {"game/C_UI.h", "game/MissionManager.h", "enemies/C_EnemyFlock.h",
-                                 "enemies/C_ModuleTask.h", "enemies/C_Spawner.h"},
-    # A contact damages the ship through its health and tints the shells by its shield; the
-    # red hit overlay is an interface quad.
-    "ship/C_Character_contacts.cpp": {"game/C_UI.h", "weapons/C_Shield.h", "weapons/C_UnitVital.h"},
+    # The ship's HUD switch shows the missions' task display.
+    "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
+    # The aim range is the shown weapon's projectile speed times its lifespan.
+    "ship/C_Character_weapons.cpp": {"weapons/C_WeaponBase.h"},
+    # The arrows point at the current task's goals, and markers and arrows find swarm members,
+    # spawned enemies and modules through the enemies.
+    "ship/C_Character_hud.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",
+                                 "enemies/C_Spawner.h"},
+    # A contact damages the ship through its health and tints the shells by its shield.
+    "ship/C_Character_contacts.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
     # The status bars show the ship's health, weapon energy and shield.
     "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h", "weapons/C_WeaponEnergy.h"},
-    # The ship's endings fade its crosshair and white overlay, which are interface quads.
-    "ship/C_Character_death.cpp": {"game/C_UI.h"},
     # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
     # while the ship has control, and the hit scans pass over unbroken invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
@@ -167,9 +157,11 @@ EXCEPTIONS = {
     "enemies/C_EnvironmentBomb.cpp": {"weapons/C_UnitVital.h"},
     # The vanguard's shield is its health's directional cone, and it fires its group's missile launchers.
     "enemies/C_Vanguard.cpp": {"weapons/C_UnitVital.h", "weapons/C_MissileSpawner.h"},
-    # The boundary's warning sign and red flash are interface quads.
-    "enemies/C_LevelBoundary.cpp": {"game/C_UI.h"},
 }
+
+# The ratchet: the exception list may shrink, never grow. Lower these when it shrinks.
+MAX_EXCEPTION_FILES = 57
+MAX_GRANTS = 106
 
 # The core files that are a library of their own: the sound runtime in platform reads its
 # banks with them.
@@ -183,7 +175,16 @@ def folder_of(relative):
     return relative.split("/", 1)[0] if "/" in relative else ""
 
 
-def allowed(source, header):
+def grant_used(source, header):
+    """The grant of EXCEPTIONS[source] that lets it include header, or None."""
+    granted = EXCEPTIONS.get(source, set())
+    if header in granted:
+        return header
+    folder = folder_of(header) + "/"
+    return folder if folder in granted else None
+
+
+def allowed(source, header, used):
     src_folder, dst_folder = folder_of(source), folder_of(header)
     if source == HUB:
         return LAYERS.get(dst_folder, len(LAYERS)) <= LAYERS["core"]
@@ -197,12 +198,15 @@ def allowed(source, header):
         return True
     if source.startswith("platform/sound/") and header in CORE_LIBRARY:
         return True
-    granted = EXCEPTIONS.get(source, set())
-    return header in granted or dst_folder + "/" in granted
+    grant = grant_used(source, header)
+    if grant:
+        used.add((source, grant))
+    return grant is not None
 
 
 def include_errors(src):
     errors = []
+    used = set()
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
@@ -215,9 +219,22 @@ def include_errors(src):
             header = match.group(1)
             if not (src / header).is_file():
                 continue  # Third-party headers found on the system path
-            if not allowed(source, header):
+            if not allowed(source, header, used):
                 line = text.count("\n", 0, match.start()) + 1
                 errors.append(f"{source}:{line}: includes \"{header}\" against the layer order")
+    for source, grants in sorted(EXCEPTIONS.items()):
+        for grant in sorted(grants - {g for s, g in used if s == source}):
+            errors.append(f"{source}: the exception for \"{grant}\" is no longer used: remove it")
+    return errors
+
+
+def ratchet_errors():
+    files, grants = len(EXCEPTIONS), sum(len(g) for g in EXCEPTIONS.values())
+    errors = []
+    if files > MAX_EXCEPTION_FILES:
+        errors.append(f"{files} exception files, above the ratchet of {MAX_EXCEPTION_FILES}: move the code instead")
+    if grants > MAX_GRANTS:
+        errors.append(f"{grants} granted arrows, above the ratchet of {MAX_GRANTS}: move the code instead")
     return errors
 
 
@@ -234,7 +251,7 @@ def component_errors(src):
 
 def main():
     src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
-    errors = include_errors(src) + component_errors(src)
+    errors = include_errors(src) + component_errors(src) + ratchet_errors()
     for error in errors:
         print(error)
     if errors:

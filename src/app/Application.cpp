@@ -9,7 +9,7 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/LevelScript.h"
 #include "game/MenuActions.h"
 #include "game/MenuManager.h"

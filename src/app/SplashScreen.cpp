@@ -7,7 +7,7 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "platform/PlatformTypes.h"
 

@@ -72,8 +72,8 @@
     X(61, MeshAlpha, graphics)              \
     X(62, Billboard, graphics)              \
     X(63, FontRandom, game)                 \
-    X(64, Font, game)                       \
-    X(65, UI, game)                         \
+    X(64, Font, graphics)                   \
+    X(65, UI, graphics)                     \
     X(66, DrawCharacterInfo, ship)          \
     X(67, Button, game)                     \
     X(68, LightPoint, graphics)             \

@@ -7,7 +7,7 @@
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"

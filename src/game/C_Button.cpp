@@ -9,7 +9,7 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "audio/C_Sound.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "game/MenuManager.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"

@@ -5,7 +5,7 @@
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 
 namespace
 {

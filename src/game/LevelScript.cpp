@@ -8,7 +8,7 @@
 #include "core/LevelNames.h"
 #include "core/MathHelpers.h"
 #include "editor/EditorGui.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/GameState.h"
 #include "game/LevelScript_local.h"
 #include "game/MissionManager.h"

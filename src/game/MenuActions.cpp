@@ -10,7 +10,7 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"

@@ -13,7 +13,7 @@
 #include "core/LevelNames.h"
 #include "core/ObjectManager.h"
 #include "game/C_Button.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
 #include "game/GameState.h"
 #include "game/MissionManager.h"

@@ -8,7 +8,7 @@
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"

@@ -7,7 +7,7 @@
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"

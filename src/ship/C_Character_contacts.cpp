@@ -7,7 +7,7 @@
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"

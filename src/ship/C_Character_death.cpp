@@ -18,7 +18,7 @@
 #include "core/LevelNames.h"
 #include "core/MathHelpers.h"
 #include "editor/EditorGui.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
 #include "level/LevelManager.h"

@@ -15,7 +15,7 @@
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
 #include "core/Window.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_MeshAlpha.h"

@@ -11,7 +11,7 @@
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"

@@ -15,7 +15,7 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "SwarmFixture.h"
 #include "audio/C_Sound.h"
 #include "enemies/C_LevelBoundary.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 

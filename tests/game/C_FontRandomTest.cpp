@@ -10,7 +10,7 @@
 #include "audio/C_Sound.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
 
 namespace

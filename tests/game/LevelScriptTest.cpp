@@ -11,7 +11,7 @@
 #include "core/InputManager.h"
 #include "enemies/BlackHoleReached.h"
 #include "game/C_ActorBirdo.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/LevelScript.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"

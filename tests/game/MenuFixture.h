@@ -17,7 +17,7 @@
 #include "core/MathHelpers.h"
 #include "editor/EditorGui.h"
 #include "game/C_Button.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"

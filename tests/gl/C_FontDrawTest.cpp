@@ -15,8 +15,8 @@
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/ObjectManager.h"
-#include "game/C_Font.h"
-#include "game/C_UI.h"
+#include "graphics/C_Font.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -13,7 +13,7 @@
 #include "app/SplashScreen.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

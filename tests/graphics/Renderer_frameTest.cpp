@@ -10,8 +10,8 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "game/C_Font.h"
-#include "game/C_UI.h"
+#include "graphics/C_Font.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "ShipFixture.h"
 #include "audio/C_Sound.h"
 #include "core/MathHelpers.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"

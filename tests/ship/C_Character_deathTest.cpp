@@ -9,7 +9,7 @@
 #include "audio/C_Sound.h"
 #include "core/C_Destroy.h"
 #include "editor/EditorGui.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"

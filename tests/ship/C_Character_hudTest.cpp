@@ -12,7 +12,7 @@
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
 #include "fixtures/game/MissionTasks.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_TransformInstance.h"

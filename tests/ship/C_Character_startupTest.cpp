@@ -3,7 +3,7 @@
 
 #include "ShipFixture.h"
 #include "audio/C_Sound.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_MeshAlpha.h"

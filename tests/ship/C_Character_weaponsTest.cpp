@@ -2,7 +2,7 @@
 #include "ShipFixture.h"
 #include "audio/C_Sound.h"
 #include "core/MathHelpers.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"

@@ -1,4 +1,4 @@
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 
 #include <GL/glew.h>
 

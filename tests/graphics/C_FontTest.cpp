@@ -9,7 +9,7 @@
 #include "app/ComponentRegistry.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "game/C_Font.h"
+#include "graphics/C_Font.h"
 #include "graphics/Renderer.h"
 
 namespace
