@@ -325,6 +325,9 @@ void Application::LoadLevel()
     missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->ignoreSavedCheckpoint);
     objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
+    // A lock belongs to a sequence of the level that went (a fly-in cut short by a quit, a
+    // death, a victory); a level whose own sequence never runs would otherwise keep it.
+    inputManager->inputLocked = false;
     renderer->CreateDefaultObjects();
     levelManager->LoadLevelFile();
     missionManager->CreateTaskUi();

@@ -395,6 +395,7 @@ void PrintState(int tick, Application& app, const TickOptions& options)
     PrintShip(tick, *app.objectManager);
     std::printf("probe %d menu %s %d paused=%d level=%s\n", tick, app.menuManager->screen.c_str(),
                 app.menuManager->selection, app.paused ? 1 : 0, app.levelFile.c_str());
+    std::printf("probe %d input locked=%d\n", tick, app.inputManager->inputLocked ? 1 : 0);
     PrintVolumes(tick, *app.audioManager);
     PrintOptions(tick, *app.menuManager);
     for (const std::string& name : options.objects)
