@@ -52,7 +52,7 @@ void Base_Module::CreateCaptureEffect()
     LevelManager* levels = LevelManager::Instance();
     ObjectManager* om = ObjectManager::Instance();
     if (!levels || !om) return;
-    const int group = levels->InstantiatePrefab(EFFECT_PREFAB, EFFECT_NAME, "dontsave", "");
+    const int group = levels->InstantiatePrefab(EFFECT_PREFAB, EFFECT_NAME, DONT_SAVE_TAG, "");
     if (const GameObject* root = om->GetObject(group)) convertEffectGroups.push_back(root->members);
 }
 

@@ -76,7 +76,7 @@ void C_EnvironmentLaser::MakeSupports()
     if (!levels || !om) return;
     for (int& support : supportObjects)
     {
-        support = levels->InstantiatePrefab(SUPPORT_PREFAB, "LaserSupport", "dontsave", "");
+        support = levels->InstantiatePrefab(SUPPORT_PREFAB, "LaserSupport", DONT_SAVE_TAG, "");
         if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(support))
         {
             mesh->mesh = SUPPORT_MESH;
@@ -96,7 +96,7 @@ void C_EnvironmentLaser::PostInitialize()
     {
         const bool wasImmediate = levels->InitOnSpawn;
         levels->InitOnSpawn = true;
-        beamObject = levels->InstantiatePrefab(BEAM_PREFAB, "Environment_Laser", "dontsave", "");
+        beamObject = levels->InstantiatePrefab(BEAM_PREFAB, "Environment_Laser", DONT_SAVE_TAG, "");
         levels->InitOnSpawn = wasImmediate;
         // Taken from the beam as its prefab made it: later the beam wears the emitter's scale.
         const C_Collider* collider = om->GetComponentOf<C_Collider>(beamObject);

@@ -27,7 +27,7 @@ const Vec3 FLASH_COLOR(0.6f, 0.0f, 0.0f);
 int MakeOverlay(const char* name, const char* texture, const Vec3& scale)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject(name, "", "dontsave", "", "");
+    const int object = om->CreateObject(name, "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
     om->AddComponent(object, CT_UI, Json::Value(), Json::Value());
     if (C_Transform* place = om->GetComponentOf<C_Transform>(object))

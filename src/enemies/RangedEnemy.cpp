@@ -62,7 +62,7 @@ RangedEnemy::RangedEnemy(int owner, int poolIndex, Json::Value config, Json::Val
     : Component(owner, poolIndex, std::move(config), std::move(prototype)), keep(defaults.keep),
       speedForce(defaults.speedForce)
 {
-    if (GameObject* self = Owner()) self->tag = "Enemydontsave";
+    if (GameObject* self = Owner()) self->tag = ENEMY_DONT_SAVE_TAG;
 }
 
 void RangedEnemy::LoadShared()

@@ -33,7 +33,7 @@ bool Struck(int object)
 C_Bullet::C_Bullet(int owner, int poolIndex, Json::Value config, Json::Value prototype)
     : Component(owner, poolIndex, std::move(config), std::move(prototype))
 {
-    if (GameObject* self = Owner()) self->tag = "dontsave";
+    if (GameObject* self = Owner()) self->tag = DONT_SAVE_TAG;
 }
 
 void C_Bullet::Load()

@@ -171,7 +171,7 @@ void C_UnitVital::LoadMarker()
     ObjectManager* om = Objects();
     if (om->GetObject(markerObject)) return;
     // The three components are fetched by index once all of them exist.
-    markerObject = om->CreateObject(MARKER_NAME, "", "dontsave", "", "");
+    markerObject = om->CreateObject(MARKER_NAME, "", DONT_SAVE_TAG, "", "");
     om->AddComponent(markerObject, CT_TransformInstance, Maxcount(markerCount), Json::Value());
     om->AddComponent(markerObject, CT_ColorInstance, Maxcount(markerCount), Json::Value());
     Json::Value mesh(Json::objectValue);
@@ -186,7 +186,7 @@ void C_UnitVital::LoadWeakPointBurst()
 {
     LevelManager* levels = LevelManager::Instance();
     if (!levels || !weakPointBursts.empty()) return;
-    const int group = levels->InstantiatePrefab(WEAK_POINT_PREFAB, WEAK_POINT_NAME, "dontsave", "");
+    const int group = levels->InstantiatePrefab(WEAK_POINT_PREFAB, WEAK_POINT_NAME, DONT_SAVE_TAG, "");
     // A prefab the loader could not read leaves an empty object: no burst then.
     GameObject* root = Objects()->GetObject(group);
     if (!root) return;

@@ -147,13 +147,11 @@ void C_WeaponBase::ReadGunKeys(Vec3& color, float& firerate)
     ReadPositive("firerate", firerate);
 }
 
-void C_WeaponBase::StartRing(int slots, std::vector<Vec3>& velocities, std::vector<float>& lifetimes,
-                             int projectileObject, const std::vector<int>& lights,
-                             const std::vector<std::vector<int>>& groups)
+void C_WeaponBase::StartRing(ProjectileRing& ring, const std::vector<std::vector<int>>& groups)
 {
-    velocities.assign(static_cast<size_t>(slots), Vec3());
-    lifetimes.assign(static_cast<size_t>(slots), 0.0f);
-    HideRing(projectileObject, lights, groups);
+    ring.projectileVelocities.assign(static_cast<size_t>(ring.ringSize), Vec3());
+    ring.projectileLifetimes.assign(static_cast<size_t>(ring.ringSize), 0.0f);
+    HideRing(ring.projectileObject, ring.slotLights, groups);
     CopyOwnerSides();
 }
 
@@ -388,7 +386,7 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return {};
     const GameObject* root =
-        ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
+        ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, DONT_SAVE_TAG, ""));
     return root ? root->members : std::vector<int>();
 }
 
@@ -414,7 +412,7 @@ int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char*
 int C_WeaponBase::MakeVoicedRecords(const char* name, int slots, const char* voiceName)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject(name, "", "dontsave", "", "");
+    const int object = om->CreateObject(name, "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_TransformInstance, Null(), Null());
     om->AddComponent(object, CT_SoundInstance, Null(), Null());
     if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
@@ -429,7 +427,7 @@ int C_WeaponBase::MakeVoicedRecords(const char* name, int slots, const char* voi
 int C_WeaponBase::MakeFlashObject(const Vec3& color)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject("MuzzleFlash", "", "dontsave", "", "");
+    const int object = om->CreateObject("MuzzleFlash", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_Transform, Null(), Null());
     om->AddComponent(object, CT_Mesh, Null(), Null());
     SetEmissiveSphere(object, color);
@@ -443,7 +441,7 @@ std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, cons
     std::vector<int> lights;
     for (int i = 0; i < slots; ++i)
     {
-        const int light = om->CreateObject(name, "", "dontsave", "", "");
+        const int light = om->CreateObject(name, "", DONT_SAVE_TAG, "", "");
         om->AddComponent(light, CT_Transform, Null(), Null());
         om->AddComponent(light, CT_LightPoint, Null(), Null());
         if (C_LightPoint* point = om->GetComponentOf<C_LightPoint>(light))
@@ -470,6 +468,39 @@ InstanceTransform* C_WeaponBase::FlySlot(C_TransformInstance* records, int slot,
     C_Transform* light = om && i < lights.size() ? om->GetComponentOf<C_Transform>(lights[i]) : nullptr;
     if (light) light->position = record.position;
     return &record;
+}
+
+C_WeaponBase::FlownSlot C_WeaponBase::FlyRingSlot(ProjectileRing& ring, int slot, float dt, float timeScale,
+                                                  bool voiced) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(ring.projectileObject);
+    FlownSlot flown;
+    flown.record = FlySlot(records, slot, ring.projectileVelocities, ring.slotLights, dt * timeScale);
+    if (!flown.record) return flown;
+    flown.velocity = ring.projectileVelocities[static_cast<size_t>(slot)];
+    if (voiced)
+        if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(ring.projectileObject))
+            voices->RequestVoice(slot, flown.record->position);
+    flown.record->scale.z = velocity * timeScale * STRETCH_PER_SPEED;
+    return flown;
+}
+
+bool C_WeaponBase::RunDownLifetime(ProjectileRing& ring, int slot, float step)
+{
+    const size_t i = static_cast<size_t>(slot);
+    if (slot < 0 || i >= ring.projectileLifetimes.size()) return false;
+    ring.projectileLifetimes[i] -= step;
+    return ring.projectileLifetimes[i] < 0.0f;
+}
+
+void C_WeaponBase::RetireRingSlot(const ProjectileRing& ring, int slot)
+{
+    C_TransformInstance* records =
+        ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(ring.projectileObject);
+    if (records && slot >= 0 && static_cast<size_t>(slot) < records->instances.size())
+        records->instances[static_cast<size_t>(slot)].active = false;
+    SetSlotLight(ring.slotLights, slot, false);
 }
 
 void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights,

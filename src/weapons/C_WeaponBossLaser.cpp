@@ -42,7 +42,7 @@ void C_WeaponBossLaser::Load()
     if (!config.isNull()) ReadFinite("lasertravelspeed", travelSpeed);
     instanceCount = 1;
     LevelManager* levels = LevelManager::Instance();
-    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Laser_Mesh", "dontsave", "") : -1;
+    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Laser_Mesh", DONT_SAVE_TAG, "") : -1;
     if (C_TransformInstance* records = Objects()->GetComponentOf<C_TransformInstance>(laserObject))
         records->maxcount = instanceCount;
     if (C_SoundInstance* voices = Objects()->GetComponentOf<C_SoundInstance>(laserObject))

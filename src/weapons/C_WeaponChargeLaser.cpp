@@ -45,7 +45,7 @@ void C_WeaponChargeLaser::Load()
     ReadBeamKeys({color, firerate, size, damage, lasermesh});
     instanceCount = 1;
     LevelManager* levels = LevelManager::Instance();
-    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Boss_ChargeLaser_Mesh", "dontsave", "") : -1;
+    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Boss_ChargeLaser_Mesh", DONT_SAVE_TAG, "") : -1;
     emitterMembers =
         InstantiateEffectGroups("EmitterGroupChargeLaserFeedBack.json", "BossLaser_Particle", instanceCount);
 }

@@ -75,7 +75,7 @@ void C_WeaponEnemyNebulus::Load()
     if (!levels) return;
     for (int& missiles : missileObjects)
     {
-        missiles = levels->InstantiatePrefab(MISSILE_PREFAB, "Nebulus_Mesh", "dontsave", "");
+        missiles = levels->InstantiatePrefab(MISSILE_PREFAB, "Nebulus_Mesh", DONT_SAVE_TAG, "");
         if (C_Mesh* mesh = ComponentOf<C_Mesh>(missiles)) mesh->mesh = "ring.obj";
         if (C_TransformInstance* records = ComponentOf<C_TransformInstance>(missiles)) records->dilatable = true;
     }

@@ -114,7 +114,7 @@ void C_WeaponForkLightningGun::CreateObjects()
     zapObject = MakeVoicedRecords("Zap", zapCount, LOOP_SOUND);
     LoadIfSpawned(zapObject);
 
-    trailObject = om->CreateObject("Laser", "", "dontsave", "", "");
+    trailObject = om->CreateObject("Laser", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(trailObject, CT_TransformInstance, Null(), Null());
     om->AddComponent(trailObject, CT_Trail, Null(), Null());
     if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(trailObject))

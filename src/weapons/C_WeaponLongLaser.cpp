@@ -38,7 +38,7 @@ void C_WeaponLongLaser::Load()
     }
     savedSize = size;
     if (LevelManager* levels = LevelManager::Instance())
-        laserObject = levels->InstantiatePrefab(lasermesh, "Laser_Mesh", "dontsave", "");
+        laserObject = levels->InstantiatePrefab(lasermesh, "Laser_Mesh", DONT_SAVE_TAG, "");
     SetBeamEmissive(color);
     baseEmissive = color;
 }

@@ -149,7 +149,7 @@ bool SameTarget(const C_WeaponNebulus::LockedTarget& a, const C_WeaponNebulus::L
 int MakeMarkerObject(int count)
 {
     ObjectManager* om = Objects();
-    const int object = om->CreateObject("TargetUI", "", "dontsave", "", "");
+    const int object = om->CreateObject("TargetUI", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_TransformInstance, Null(), Null());
     om->AddComponent(object, CT_Billboard, Null(), Null());
     om->AddComponent(object, CT_SoundInstance, Null(), Null());
@@ -172,7 +172,7 @@ int MakeMarkerObject(int count)
 int MakeMissileObject(int count)
 {
     ObjectManager* om = Objects();
-    const int object = om->CreateObject("Missile", "", "dontsave", "", "");
+    const int object = om->CreateObject("Missile", "", DONT_SAVE_TAG, "", "");
     for (const int type : {CT_TransformInstance, CT_RigidBodyInstance, CT_ColliderInstance, CT_SoundInstance, CT_Mesh,
                            CT_Destroy, CT_Trail})
         om->AddComponent(object, type, Null(), Null());

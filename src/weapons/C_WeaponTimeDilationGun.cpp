@@ -42,7 +42,7 @@ std::uint64_t TargetKey(int object, int instance)
 int MakeShell(int slots)
 {
     ObjectManager& om = Objects();
-    const int object = om.CreateObject("Laser", "", "dontsave", "", "");
+    const int object = om.CreateObject("Laser", "", DONT_SAVE_TAG, "", "");
     om.AddComponent(object, CT_TransformInstance, Json::Value(), Json::Value());
     om.AddComponent(object, CT_Mesh, Json::Value(), Json::Value());
     if (C_TransformInstance* records = om.GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
