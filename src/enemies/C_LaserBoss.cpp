@@ -117,13 +117,13 @@ void C_LaserBoss::ReadCriticalPoints()
 
 void C_LaserBoss::ReadEndingKeys()
 {
-    ReadFinite(config, "BHShrinkDuration", bhShrinkDuration);
-    ReadFinite(config, "BossShrinkDuration", bossShrinkDuration);
-    ReadFinite(config, "MaxBlackholeSize", maxBlackholeSize);
-    ReadFinite(config, "DelayDuration", delayDuration);
-    ReadFinite(config, "SuckDelayDuration", suckDelayDuration);
-    ReadFinite(config, "SuckMaxMag", suckMaxMag);
-    ReadFinite(config, "SuckDuration", suckDuration);
+    ReadFinite(config, "BHShrinkDuration", BHShrinkDuration);
+    ReadFinite(config, "BossShrinkDuration", BossShrinkDuration);
+    ReadFinite(config, "MaxBlackholeSize", MaxBlackholeSize);
+    ReadFinite(config, "DelayDuration", DelayDuration);
+    ReadFinite(config, "SuckDelayDuration", SuckDelayDuration);
+    ReadFinite(config, "SuckMaxMag", SuckMaxMag);
+    ReadFinite(config, "SuckDuration", SuckDuration);
 }
 
 void C_LaserBoss::BuildTree()

@@ -16,6 +16,7 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "game/MissionManager.h"
 #include "graphics/C_ColorInstance.h"
@@ -60,13 +61,9 @@ constexpr float MARKER_RADIUS_SHARE = 0.65f;
 constexpr float MARKER_ALPHA = 0.3f;
 constexpr float MODULE_MARKER_RAISE = 2400.0f;
 const Vec3 MARKER_COLOR(1.0f, 0.5f, 0.5f);
-// Elastic ease of the pulse: the period is this share of the duration; the pulse's own pi.
+// Elastic ease of the pulse: the period is this share of the duration.
 constexpr float EASE_PERIOD_SHARE = 0.3f;
-constexpr float EASE_PI = 3.1415927f;
 constexpr float EASE_DECAY = -10.0f;
-
-// The cone's angle is taken with this divisor for pi (degrees = radians * 180 / it).
-constexpr float CONE_PI = 3.14152f;
 
 // Death: a death this close to the ship (world units per unit of shake) shakes the camera,
 // by at most this much.
@@ -101,7 +98,7 @@ float Ease(float start, float end, float t, float duration)
     const float period = EASE_PERIOD_SHARE * duration;
     const float change = end - start;
     return change * std::pow(2.0f, EASE_DECAY * t) *
-               std::sin((t * duration - period / 4.0f) * 2.0f * EASE_PI / period) +
+               std::sin((t * duration - period / 4.0f) * 2.0f * MATH_PI / period) +
            change + start;
 }
 
@@ -330,7 +327,7 @@ bool C_UnitVital::ConeTakesHit(const Vec3& hitPoint) const
     toHit.Normalize();
     facing->axisZ.Normalize();
     const float cosine = std::clamp(Dot(facing->axisZ, toHit), -1.0f, 1.0f);
-    const float angle = std::acos(cosine) * 180.0f / CONE_PI;
+    const float angle = std::acos(cosine) * 180.0f / MATH_PI;
     return shieldDegree > angle;
 }
 

@@ -1,3 +1,16 @@
+// The weapon frame every gun is built on: keys, owner and gates, rings, hit scans, effects and beams.
+//
+// [SECTION] Internal functions
+// [SECTION] Keys
+// [SECTION] Ring start, owner and fire gates
+// [SECTION] Ring sizing, energy and spawned objects
+// [SECTION] Hit scan
+// [SECTION] Effect groups
+// [SECTION] Objects a gun makes
+// [SECTION] Projectile ring step
+// [SECTION] Flashes and lights
+// [SECTION] Beams
+
 #include "weapons/C_WeaponBase.h"
 
 #include <algorithm>
@@ -32,6 +45,7 @@
 
 namespace
 {
+// [SECTION] Internal functions
 constexpr float LIGHT_DIFFUSE_SHARE = 0.5f;    // Slot lights glow at half the shot's colour
 constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f; // and shine at a third of it
 constexpr float LIGHT_C1 = 0.0025f;            // Linear falloff per unit of distance
@@ -56,6 +70,7 @@ std::string ValueText(const Json::Value& value)
 }
 } // namespace
 
+// [SECTION] Keys
 void C_WeaponBase::Load() { ReadBaseKeys(); }
 
 void C_WeaponBase::ReadBaseKeys()
@@ -147,6 +162,7 @@ void C_WeaponBase::ReadGunKeys(Vec3& color, float& firerate)
     ReadPositive("firerate", firerate);
 }
 
+// [SECTION] Ring start, owner and fire gates
 void C_WeaponBase::StartRing(ProjectileRing& ring, const std::vector<std::vector<int>>& groups)
 {
     ring.projectileVelocities.assign(static_cast<size_t>(ring.ringSize), Vec3());
@@ -169,12 +185,12 @@ void C_WeaponBase::CopyOwnerSides()
     if (const C_ColliderInstance* instances = om->GetComponentOf<C_ColliderInstance>(from))
     {
         ownerKind = instances->weaponOwner;
-        targetKinds = instances->weaponTargets;
+        targetKinds = instances->weaponTargetKinds;
     }
     else if (const C_Collider* collider = om->GetComponentOf<C_Collider>(from))
     {
         ownerKind = collider->weaponOwner;
-        targetKinds = collider->weaponTargets;
+        targetKinds = collider->weaponTargetKinds;
     }
 }
 
@@ -210,6 +226,7 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
+// [SECTION] Ring sizing, energy and spawned objects
 int C_WeaponBase::RingSize(float firerate) const { return RingSizeOf("lifespan", lifespan, firerate); }
 
 int C_WeaponBase::RingSizeOf(const char* spanName, float span, float firerate) const
@@ -267,6 +284,7 @@ void C_WeaponBase::LoadIfSpawned(int object)
     if (levels && levels->InitOnSpawn && made) made->LoadComponents();
 }
 
+// [SECTION] Hit scan
 bool C_WeaponBase::InTargetKinds(const std::vector<int>& kinds, int kind)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -348,6 +366,7 @@ bool C_WeaponBase::SweepInstance(const HitScanStep& step, int object, int instan
                                 bodies->bodies[j].velocity, 0.0f);
 }
 
+// [SECTION] Effect groups
 void C_WeaponBase::PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour)
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -401,6 +420,7 @@ std::vector<std::vector<int>> C_WeaponBase::InstantiateEffectGroups(const char* 
     return groups;
 }
 
+// [SECTION] Objects a gun makes
 int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)
 {
     const int object = MakeVoicedRecords("Laser", slots, voiceName);
@@ -456,6 +476,7 @@ std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, cons
     return lights;
 }
 
+// [SECTION] Projectile ring step
 InstanceTransform* C_WeaponBase::FlySlot(C_TransformInstance* records, int slot, const std::vector<Vec3>& velocities,
                                          const std::vector<int>& lights, float step)
 {
@@ -513,6 +534,7 @@ void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights
         for (const int member : group) SetObjectActive(member, false);
 }
 
+// [SECTION] Flashes and lights
 void C_WeaponBase::SetObjectActive(int object, bool on)
 {
     if (GameObject* o = ObjectManager::Instance()->GetObject(object)) o->active = on;
@@ -539,6 +561,7 @@ void C_WeaponBase::ShrinkFlash(int flashObject, int weaponObject, float step, fl
     flash->scale = Vec3();
 }
 
+// [SECTION] Beams
 void C_WeaponBase::ScanBeam(const BeamRay& ray, int& hitObject, float& hitDistance, std::vector<ColliderRef>& crossed)
 {
     ObjectManager* om = ObjectManager::Instance();

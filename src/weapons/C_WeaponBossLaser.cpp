@@ -195,14 +195,14 @@ void C_WeaponBossLaser::ChargeAsteroid(float step)
     ObjectManager* om = Objects();
     C_ExplodingAsteroids* asteroid = om->GetComponentOf<C_ExplodingAsteroids>(hitObject);
     if (!asteroid) return;
-    asteroid->charged = true;
+    asteroid->charging = true;
     C_Mesh* mesh = om->GetComponentOf<C_Mesh>(hitObject);
     if (!mesh) return;
-    mesh->emissive.x += asteroid->chargeStep * step;
+    mesh->emissive.x += asteroid->ChargeStep * step;
     std::ostringstream line;
-    line << "Exploding: " << mesh->emissive.x << " MaxCharge: " << asteroid->maxCharge;
+    line << "Exploding: " << mesh->emissive.x << " MaxCharge: " << asteroid->MaxCharge;
     Console::Info(line.str());
-    if (mesh->emissive.x >= asteroid->maxCharge) om->GetObject(hitObject)->Destroy();
+    if (mesh->emissive.x >= asteroid->MaxCharge) om->GetObject(hitObject)->Destroy();
 }
 
 void C_WeaponBossLaser::PlayEnd(const Vec3& at)

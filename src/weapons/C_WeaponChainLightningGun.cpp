@@ -1,3 +1,13 @@
+// The chain lightning gun: bolts in free flight, their strikes and the chain from target to target.
+//
+// [SECTION] Constants and internal types
+// [SECTION] Lifecycle
+// [SECTION] Frame step and homing
+// [SECTION] Firing and free flight
+// [SECTION] Chain targets
+// [SECTION] Effects and bolt state
+// [SECTION] Late update and settings
+
 #include "weapons/C_WeaponChainLightningGun.h"
 
 #include <algorithm>
@@ -21,6 +31,7 @@
 
 namespace
 {
+// [SECTION] Constants and internal types
 constexpr const char* LIGHTNING_PREFAB = "EmitterGroupChainLightning.json";
 constexpr const char* SHOCK_BALL_PREFAB = "EmitterGroupShockBall.json";
 constexpr const char* SOUND_NAME = "ChainLightning"; // The shot and every bolt's voice
@@ -64,6 +75,7 @@ struct InstanceParts
 };
 } // namespace
 
+// [SECTION] Lifecycle
 void C_WeaponChainLightningGun::Load()
 {
     ReadKeys();
@@ -127,6 +139,7 @@ void C_WeaponChainLightningGun::Initialize()
     scanRadius = FREE_SCAN_RADIUS + size;
 }
 
+// [SECTION] Frame step and homing
 void C_WeaponChainLightningGun::Update(float dt)
 {
     StepRing(
@@ -240,6 +253,7 @@ void C_WeaponChainLightningGun::ChainStep(int bolt, int excludedObject, int excl
     if (chainHits[i] >= maxChain || !FindChainTarget(bolt, excludedObject, excludedInstance, dt)) EndBoltInUpdate(bolt);
 }
 
+// [SECTION] Firing and free flight
 bool C_WeaponChainLightningGun::Fire()
 {
     if (cooldown > 0.0f) return false;
@@ -345,6 +359,7 @@ bool C_WeaponChainLightningGun::StrikeInFreeFlight(int bolt, int object, int ins
     return instance < 0;
 }
 
+// [SECTION] Chain targets
 bool C_WeaponChainLightningGun::FindChainTarget(int bolt, int excludedObject, int excludedInstance, float dt)
 {
     const int start = SearchStart(GameRand(), ObjectManager::Instance()->ObjectCount());
@@ -426,6 +441,7 @@ void C_WeaponChainLightningGun::SetChainTarget(int bolt, const ChainPick& pick)
     chainTargetInstances[static_cast<size_t>(bolt)] = pick.instance;
 }
 
+// [SECTION] Effects and bolt state
 void C_WeaponChainLightningGun::PlayLightningBurst(int bolt, const Vec3& position)
 {
     if (bolt >= 0 && static_cast<size_t>(bolt) < lightningEffects.size())
@@ -516,6 +532,7 @@ bool C_WeaponChainLightningGun::BoltLive(int bolt) const
            records->instances[i].active;
 }
 
+// [SECTION] Late update and settings
 void C_WeaponChainLightningGun::LateUpdate(float dt)
 {
     ShrinkFlash(flashObject, owner, flashShrink * dt * TimeScale(), 0.0f, FLASH_AHEAD);

@@ -245,7 +245,7 @@ void C_WeaponEnemyNebulus::Update(float dt)
         flightTimer -= timeScale * dt * slowest;
         return;
     }
-    flightTimer = cannon->awake_ ? flightTimer - timeScale * dt * slowest : 0.0f;
+    flightTimer = cannon->awake ? flightTimer - timeScale * dt * slowest : 0.0f;
     flightTimer = std::max(flightTimer, TIMER_FLOOR);
 }
 
@@ -295,7 +295,7 @@ void C_WeaponEnemyNebulus::TintTurret()
     const C_Cannon* cannon = ComponentOf<C_Cannon>(turretObject);
     if (!cannon) return;
     C_Mesh* mesh = ComponentOf<C_Mesh>(turretObject);
-    switch (cannon->state)
+    switch (cannon->moduleState)
     {
     case MODULE_HOSTILE:
         if (mesh)

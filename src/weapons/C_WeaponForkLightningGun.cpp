@@ -1,3 +1,13 @@
+// The fork lightning gun: a fan of shots, the zaps they send to nearby targets, and their ends.
+//
+// [SECTION] Constants and internal functions
+// [SECTION] Lifecycle
+// [SECTION] Frame step and zaps
+// [SECTION] Shots
+// [SECTION] Firing
+// [SECTION] Effects and records
+// [SECTION] Settings
+
 #include "weapons/C_WeaponForkLightningGun.h"
 
 #include <algorithm>
@@ -25,6 +35,7 @@
 
 namespace
 {
+// [SECTION] Constants and internal functions
 constexpr const char* LIGHTNING_PREFAB = "EmitterGroupChainLightning.json";
 constexpr const char* SHOCK_BALL_PREFAB = "EmitterGroupShockBall.json";
 constexpr const char* LOOP_SOUND = "ForkLoop";
@@ -51,6 +62,7 @@ Json::Value Null() { return Json::Value(); }
 std::string Name(const GameObject* self) { return self ? self->name : std::string(); }
 } // namespace
 
+// [SECTION] Lifecycle
 void C_WeaponForkLightningGun::Load()
 {
     ReadKeys();
@@ -152,6 +164,7 @@ void C_WeaponForkLightningGun::Initialize()
     CopyOwnerSides();
 }
 
+// [SECTION] Frame step and zaps
 void C_WeaponForkLightningGun::Update(float dt)
 {
     if (GamePaused()) return;
@@ -244,6 +257,7 @@ void C_WeaponForkLightningGun::EndZap(int z)
     SetRecordActive(trailObject, z, false);
 }
 
+// [SECTION] Shots
 void C_WeaponForkLightningGun::UpdateShot(int j, float dt, float timeScale)
 {
     const size_t i = static_cast<size_t>(j);
@@ -381,6 +395,7 @@ void C_WeaponForkLightningGun::Shrink(int j, float step)
     shot->active = false;
 }
 
+// [SECTION] Firing
 bool C_WeaponForkLightningGun::Fire()
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -428,6 +443,7 @@ void C_WeaponForkLightningGun::FireShot(int fork, const Vec3& forward)
     StartShockBall(b, shot.position);
 }
 
+// [SECTION] Effects and records
 void C_WeaponForkLightningGun::PlayZapBurst(int zap, const Vec3& position)
 {
     if (GameRand01() * FLASH_ODDS < 1.0f)
@@ -493,6 +509,7 @@ void C_WeaponForkLightningGun::StopVoice(int object, int index) const
     voice.pending = false;
 }
 
+// [SECTION] Settings
 Json::Value C_WeaponForkLightningGun::Serialize(bool onlyChanged)
 {
     (void)onlyChanged;

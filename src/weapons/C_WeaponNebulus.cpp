@@ -1,3 +1,13 @@
+// The homing missile launcher: locks, markers, the salvo and the missiles' flight.
+//
+// [SECTION] Constants
+// [SECTION] Internal functions
+// [SECTION] Lifecycle and owner
+// [SECTION] Frame step and lock markers
+// [SECTION] Missile flight
+// [SECTION] Locking on
+// [SECTION] Salvo and settings
+
 #include "weapons/C_WeaponNebulus.h"
 
 #include <algorithm>
@@ -38,6 +48,7 @@
 
 namespace
 {
+// [SECTION] Constants
 constexpr const char* TARGET_TAG = "Enemy";        // Objects that may be locked
 constexpr const char* MENU_LAYER = "Menu";         // Layers where no lock is taken
 constexpr const char* SKIPPED_ASTEROID = "Ring";   // Asteroid-map objects the missiles fly through
@@ -55,6 +66,7 @@ constexpr float LAUNCH_UP = 75.0f;     // and the first pair upwards
 constexpr float LAUNCH_SIDE = 50.0f;   // and to either side
 constexpr float LAUNCH_JITTER = 15.0f; // Units per step of random spread per axis
 
+// [SECTION] Internal functions
 Json::Value Null() { return Json::Value(); }
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
@@ -210,6 +222,7 @@ void LoadMadeObject(int object)
 }
 } // namespace
 
+// [SECTION] Lifecycle and owner
 void C_WeaponNebulus::Load()
 {
     if (!config.isNull())
@@ -262,6 +275,7 @@ bool C_WeaponNebulus::AnswersPlayer() const
     return self && !self->pendingDestroy && shooter && shooter->tag.find(PLAYER_TAG) != std::string::npos;
 }
 
+// [SECTION] Frame step and lock markers
 void C_WeaponNebulus::Update(float dt)
 {
     if (GamePaused()) return;
@@ -315,6 +329,7 @@ void C_WeaponNebulus::UpdateMarkers()
     for (int i = static_cast<int>(lockedTargets.size()); i < maxcount; ++i) SetMarker(i, false);
 }
 
+// [SECTION] Missile flight
 void C_WeaponNebulus::FlyMissiles(float dt, float timeScale)
 {
     for (int m = 0; m < 2; ++m)
@@ -449,6 +464,7 @@ void C_WeaponNebulus::EndFlight()
     lockedTargets.clear();
 }
 
+// [SECTION] Locking on
 void C_WeaponNebulus::LockOn()
 {
     C_WeaponEnergy* energy = ComponentOf<C_WeaponEnergy>(OwnerObject());
@@ -524,6 +540,7 @@ void C_WeaponNebulus::RemoveLock(const LockedTarget& entry)
     if (found != lockedTargets.end()) lockedTargets.erase(found);
 }
 
+// [SECTION] Salvo and settings
 void C_WeaponNebulus::Fire()
 {
     if (!lockArmed) return;

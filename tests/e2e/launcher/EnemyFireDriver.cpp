@@ -64,7 +64,7 @@ void FireRound(ObjectManager& objects)
     int launched = 0;
     int fired = 0;
     objects.ForEachActive<C_WeaponEnemyNebulus>([&objects, &launched](C_WeaponEnemyNebulus& launcher) {
-        if (C_Cannon* turret = objects.GetComponentOf<C_Cannon>(launcher.turretObject)) turret->awake_ = true;
+        if (C_Cannon* turret = objects.GetComponentOf<C_Cannon>(launcher.turretObject)) turret->awake = true;
         if (launcher.Launch(-1)) ++launched;
     });
     objects.ForEachActive<C_MissileSpawner>([&fired](C_MissileSpawner& spawner) {

@@ -366,7 +366,7 @@ void PrintRules(int tick, Application& app, const TickOptions& options)
         if (!module) module = om.GetComponentOf<C_EmptyModule>(o);
         if (module)
         {
-            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->state),
+            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->moduleState),
                           module->captureTime);
             detail += part;
         }
