@@ -70,7 +70,7 @@ void C_Bullet::Update(float dt)
     for (int object = 0; object < om->ObjectCount(); ++object)
     {
         if (!Struck(object) || !SphereOverlapsObject(transform->position, radius, sweep, object)) continue;
-        // The world origin is the hit point. Meant.
+        // Meant: origin hit point (C_WeaponBase.h).
         if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(object)) vital->TakeDamage(damage, Vec3());
         SelfDestruct();
     }

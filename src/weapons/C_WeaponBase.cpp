@@ -580,7 +580,8 @@ void C_WeaponBase::ScanBeam(const BeamRay& ray, int& hitObject, float& hitDistan
             if (!at || !RaycastCollider(distance, *collider, body->velocity * ray.dt, ray.origin, ray.direction,
                                         ray.radius, ray.length))
                 continue;
-            // Meant: the collider whose centre is nearest the muzzle wins, not the first one met.
+            // Meant: the collider whose centre is nearest the muzzle wins, not the first one met,
+            // so a beam among long bodies stops by their centres and never jumps along one.
             const float centre = Length(at->position - ray.origin);
             if (centre >= nearestCentre) continue;
             nearestCentre = centre;

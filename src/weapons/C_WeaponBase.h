@@ -18,6 +18,20 @@
 // - Energy gain on the owner's C_WeaponEnergy, and effect-group play.
 // Keys that are not positive and finite where they must be ("firerate", "lifespan", and
 // "velocity" not finite) print one line naming object, key and value and keep the default.
+// Rules the weapons share on purpose ("Meant" at each use names one), kept because the
+// levels' data and the guns' feel are tuned with them:
+// - Origin hit point: TakeDamage reads the hit point only to aim a vanguard's cone and to
+//   place its weak-point burst, so a weapon that passes the world origin is judged by a
+//   vanguard as coming from the origin; the levels' vanguard fights are balanced so.
+// - Contact direction: the ship's contact step turns its shield shell and throws its sparks
+//   along a contact's point read as a direction, so beams and balls hand it a direction.
+// - Unscaled sweep: under a slowed time scale a shot moves by the scaled step but is swept
+//   over the unscaled one, so slow motion does not make swarms harder to hit.
+// - Stored owner velocity: the special shots add the owner's velocity as stored (per
+//   1/60 s), so they barely inherit the ship's motion and leave at their own speed; their
+//   ranges are tuned with it. The primary guns scale it to units per second.
+// - Paid press: a special weapon pays its energy before it tests its cooldown, so a press
+//   too early wastes the energy; the weapons are meant to be timed, and priced so.
 #include <string>
 #include <vector>
 

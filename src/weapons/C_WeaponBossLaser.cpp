@@ -179,7 +179,7 @@ void C_WeaponBossLaser::StrikeTarget(float dt)
     ObjectManager* om = Objects();
     if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(hitObject))
     {
-        // Meant: the contact's "point" is the beam's direction, as the ship's contact step reads it.
+        // Meant: contact direction (C_WeaponBase.h).
         if (C_Collider* collider = om->GetComponentOf<C_Collider>(hitObject))
             collider->AddContact(owner, beamDirection, CONTACT_HIT);
         vital->TakeDirectDamage(damage); // Per frame, not scaled by dt

@@ -273,14 +273,14 @@ void C_WeaponEnemyNebulus::FlyMissile(int m, int k, float dt, float timeScale, f
     }
     if (SweepAgainstObject(record.position, launcher::FrameSweep(*body, dt), 0.0f, target))
     {
-        // The world origin is the hit point. Meant.
+        // Meant: origin hit point (C_WeaponBase.h).
         if (C_UnitVital* vital = ComponentOf<C_UnitVital>(target)) vital->TakeDamage(damage, Vec3());
         PlayHitEffect(k, record.position, HIT_COLOUR);
         record.timeScale = 1.0f;
         const Vec3 velocity = body->velocity;
         Retire(missiles, k);
-        // The contact sits under the target's own index with the missile's velocity as its
-        // point. Meant.
+        // Meant: the contact sits under the target's own index with the missile's velocity as
+        // its point: contact direction (C_WeaponBase.h), the shell facing the missile's flight.
         collider->AddContact(target, velocity, 0);
     }
     const Vec3 d = aim->position - record.position;

@@ -168,7 +168,8 @@ void C_WeaponForkLightningGun::Initialize()
 void C_WeaponForkLightningGun::Update(float dt)
 {
     if (GamePaused()) return;
-    // Meant: one fan per press, and no test of the ship's control as the primary guns have.
+    // Meant: one fan per press, and no test of the ship's control as the primary guns have:
+    // the special weapons are rationed by their energy, not by the gate.
     if (SecondaryFireGateOpen()) Fire();
     const float timeScale = TimeScale();
     for (int z = 0; z < zapCount; ++z) UpdateZap(z, dt, timeScale);
@@ -205,7 +206,8 @@ void C_WeaponForkLightningGun::UpdateZap(int z, float dt, float timeScale)
         zap.speed += zapvelocity;
         step = toward * zap.speed * HEAD_SPEED_SHARE;
     }
-    // Meant: the head is placed from its shot each frame, not moved from where it was.
+    // Meant: the head is placed from its shot each frame, not moved from where it was, so a
+    // zap stays tied to the shot that sent it and bends as that shot flies on.
     zap.head = from + step * (dt * timeScale);
     if (InstanceTransform* ribbon = Record(trailObject, z)) ribbon->position = zap.head;
     zap.life -= dt * timeScale;
@@ -404,7 +406,7 @@ bool C_WeaponForkLightningGun::Fire()
     // An owner without weapon energy fires free.
     if (C_WeaponEnergy* energy = OwnerEnergy())
         if (!energy->TryConsume(onFireEnergyCost)) return false;
-    // Meant: a press during the cooldown still spends the energy.
+    // Meant: paid press (C_WeaponBase.h).
     if (cooldown > 0.0f) return false;
     for (int fork = 0; fork < forkCount; ++fork) FireShot(fork, weapon->axisZ);
     cooldown = firerate;
@@ -417,7 +419,8 @@ bool C_WeaponForkLightningGun::Fire()
     return true;
 }
 
-// Meant: a slot is taken as it is; one still shrinking flies but keeps shrinking.
+// Meant: a slot is taken as it is; one still shrinking flies but keeps shrinking, so a
+// fan fired over a fading one is no brighter than the shots it replaces.
 void C_WeaponForkLightningGun::FireShot(int fork, const Vec3& forward)
 {
     const int b = ringIndex < ringSize ? ringIndex : 0;
@@ -434,7 +437,7 @@ void C_WeaponForkLightningGun::FireShot(int fork, const Vec3& forward)
     shot.rotation = DirectionToEuler(forward);
     shot.scale = Vec3(size, size, size);
     const Vec3 v = EulerToMatrix(shot.rotation).TransformDirection(Vec3(offset.x, offset.y, velocity));
-    // Meant: the owner's velocity is added as stored, per 1/60 s.
+    // Meant: stored owner velocity (C_WeaponBase.h).
     projectileVelocities[i] = v + OwnerVelocity();
     projectileLifetimes[i] = shotLifetime;
     Vec3 along = v;

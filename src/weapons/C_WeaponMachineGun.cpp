@@ -22,7 +22,8 @@ void C_WeaponMachineGun::Load()
     ReadGunKeys(color, firerate);
     ringSize = RingSize(firerate);
     CreateObjects();
-    // Meant: "firerate" only sized the ring; shots always leave SHOT_INTERVAL apart.
+    // Meant: "firerate" only sized the ring; shots always leave SHOT_INTERVAL apart, so the
+    // basic gun keeps one rhythm on every level and the key buys more shots in flight.
     firerate = SHOT_INTERVAL;
 }
 
@@ -51,15 +52,17 @@ void C_WeaponMachineGun::Update(float dt)
 
 void C_WeaponMachineGun::UpdateSlot(int slot, float dt, float timeScale)
 {
-    // Meant: slots 0, 3, 6 ... fly silent.
+    // Meant: slots 0, 3, 6 ... fly silent; a travel voice on every one of 20 shots a second
+    // would take the mixer's voices from everything else.
     const FlownSlot flown = FlyRingSlot(*this, slot, dt, timeScale, slot % travelSoundInterval != 0);
     if (!flown.record) return;
     const Vec3 point = flown.record->position;
     HitScanStep step;
     step.point = point;
     step.objectStep = flown.velocity * (dt * timeScale);
-    step.instanceStep = flown.velocity * dt; // Meant: instances are swept over the unscaled step
-    // Meant: the scan goes on after a strike, so one shot can strike several targets.
+    step.instanceStep = flown.velocity * dt; // Meant: unscaled sweep (C_WeaponBase.h)
+    // Meant: the scan goes on after a strike, so one shot can strike several targets and
+    // clear a lane through a packed swarm, which the swarms' sizes are tuned with.
     HitScan(step, [&](const Strike& strike) { StrikeFromSlot(slot, strike, point); });
     if (RunDownLifetime(*this, slot, dt * timeScale)) RetireRingSlot(*this, slot);
 }
@@ -138,7 +141,8 @@ void C_WeaponMachineGun::RequestShotSound()
     if (!sound) return;
     sound->audioName = "Laser";
     sound->diffVari = false;
-    // Meant: only shots that leave the next slot off the interval's multiples sound.
+    // Meant: only shots that leave the next slot off the interval's multiples sound: one in
+    // three is silent, like the travel voices, for the same share of the mixer.
     if (ringIndex % travelSoundInterval == 0) return;
     sound->playedOnce = false;
     sound->play = true;

@@ -315,8 +315,8 @@ void C_WeaponNebulus::UpdateMarkers()
         }
         if (Length(point - weapon->position) > lockRange)
         {
-            // The entry moving into place k keeps this now inactive marker: still locked, no
-            // longer shown nor range-tested. Meant.
+            // Meant: the entry moving into place k keeps this now inactive marker: still locked, no
+            // longer shown nor range-tested, so a lock once made is fired at even out of range.
             lockedTargets.erase(lockedTargets.begin() + static_cast<long>(k));
             marker->active = false;
             continue;
@@ -369,7 +369,7 @@ void C_WeaponNebulus::FlyMissile(int m, int k, float dt, float timeScale)
             ComponentOf<C_UnitVital>(target.object))
         {
             if (ColliderDisabled(target.object)) return;
-            // The world origin is the hit point. Meant.
+            // Meant: origin hit point (C_WeaponBase.h).
             ComponentOf<C_UnitVital>(target.object)->TakeDamage(STRIKE_DAMAGE, Vec3());
             Retire(missiles, k);
         }
@@ -546,7 +546,8 @@ void C_WeaponNebulus::Fire()
     if (!lockArmed) return;
     if (C_WeaponEnergy* energy = ComponentOf<C_WeaponEnergy>(OwnerObject()))
     {
-        // The salvo leaves even when the spend is refused. Meant.
+        // Meant: the salvo leaves even when the spend is refused: the locks are made already, and
+        // refusing them at the release would waste the whole lock-on.
         energy->TryConsume(onFireEnergyCost);
         energy->drainHold = false;
     }

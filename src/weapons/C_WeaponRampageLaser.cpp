@@ -172,7 +172,8 @@ void C_WeaponRampageLaser::Update(float dt)
         const GameObject* carrier = om->GetObject(carrierObjects[i]);
         if (!carrier || !carrier->active) continue;
         const float factor = StepCarrier(i, dt, timeScale);
-        // Meant: the last slowed carrier of the pass sets the cooldown's factor.
+        // Meant: the last slowed carrier of the pass sets the cooldown's factor, so one carrier
+        // in a time-dilation field slows the whole cage.
         if (factor != 1.0f) frameFactor = factor;
     }
     cooldown -= dt * timeScale * frameFactor;

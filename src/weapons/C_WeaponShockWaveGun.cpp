@@ -69,7 +69,7 @@ void C_WeaponShockWaveGun::UpdateSlot(int slot, float dt, float timeScale)
     if (!flown.record) return;
     HitScanStep step;
     step.point = flown.record->position;
-    step.objectStep = flown.velocity * dt; // Meant: both parts sweep the unscaled step here
+    step.objectStep = flown.velocity * dt; // Meant: unscaled sweep, both parts (C_WeaponBase.h)
     step.instanceStep = step.objectStep;
     bool struck = false;
     HitScan(step, [&](const Strike&) {
@@ -78,7 +78,8 @@ void C_WeaponShockWaveGun::UpdateSlot(int slot, float dt, float timeScale)
         GainEnergy();
         Detonate(dt, slot);
     });
-    // Meant: the fuse still runs after a strike, so both in one frame detonate twice.
+    // Meant: the fuse still runs after a strike, so both in one frame detonate twice; that
+    // takes a strike in the very frame the fuse ends, and the gun's damage allows for it.
     if (RunDownLifetime(*this, slot, dt * timeScale)) Detonate(dt, slot);
 }
 
@@ -104,7 +105,7 @@ bool C_WeaponShockWaveGun::Fire()
     record.position = weapon->position;
     record.rotation = DirectionToEuler(weapon->axisZ);
     record.scale = Vec3(projectileWidth, projectileWidth, velocity);
-    // Meant: the owner's velocity is added as stored, per 1/60 s.
+    // Meant: stored owner velocity (C_WeaponBase.h).
     projectileVelocities[i] =
         EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) + OwnerVelocity();
     projectileLifetimes[i] = lifespan;
@@ -148,7 +149,8 @@ void C_WeaponShockWaveGun::BlastObject(int object, const Vec3& centre, const Vec
 {
     ObjectManager* om = ObjectManager::Instance();
     const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
-    // Meant: the blast tests no invulnerable shield; only the shots pass over them.
+    // Meant: the blast tests no invulnerable shield; only the shots pass over them, so the
+    // shock wave is the one weapon that pushes a shielded body around.
     if (!collider || collider->disabled || !InTargetKinds(targetKinds, collider->weaponOwner)) return;
     if (!SphereOverlapsObject(centre, pushradius, step, object)) return;
     const C_Transform* transform = om->GetComponentOf<C_Transform>(object);
@@ -157,7 +159,7 @@ void C_WeaponShockWaveGun::BlastObject(int object, const Vec3& centre, const Vec
     {
         const bool full = SphereOverlapsObject(centre, killzone, step, object);
         PlayImpactEffect(at);
-        // Meant: the world origin is the hit point.
+        // Meant: origin hit point (C_WeaponBase.h).
         vital->TakeDamage(full ? damage : damage * EDGE_DAMAGE_SHARE, Vec3());
     }
     Vec3 away = at - centre;
@@ -192,7 +194,8 @@ void C_WeaponShockWaveGun::BlastInstances(int object, const Vec3& centre, const 
     }
 }
 
-// Meant: beyond the radius the push grows again with the distance.
+// Meant: beyond the radius the push grows again with the distance: only a body whose
+// collider reaches into the sphere is blasted, so a large one centred outside lurches harder.
 float C_WeaponShockWaveGun::PushShare(float distance) const
 {
     return pushradius != 0.0f ? std::fabs(distance - pushradius) / pushradius : 0.0f;

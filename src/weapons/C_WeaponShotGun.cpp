@@ -23,7 +23,8 @@ constexpr int TRAIL_SAMPLES = 20;  // Ten segments
 constexpr int SHOT_VARIATIONS = 2; // "ShotGun" and "ShotGun1"
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
 
-// Meant: only these exact tags burst red; "EnemyBoss" and the like get the gun's colour.
+// Meant: only these exact tags burst red; "EnemyBoss" and the like get the gun's colour,
+// which the bosses' own red glow would otherwise swallow.
 bool IsRedTag(const std::string& tag) { return tag == "Enemy" || tag == ENEMY_DONT_SAVE_TAG; }
 
 // A deviation of up to SPREAD degrees either way: +SPREAD for a draw of 0.
@@ -71,8 +72,10 @@ void C_WeaponShotGun::UpdateSlot(int slot, float dt, float timeScale)
     HitScanStep step;
     step.point = point;
     step.objectStep = flown.velocity * (dt * timeScale);
-    step.instanceStep = flown.velocity * dt; // Meant: instances are swept over the unscaled step
-    step.includePending = true;              // Meant: a retiring swarm member can be struck again
+    step.instanceStep = flown.velocity * dt; // Meant: unscaled sweep (C_WeaponBase.h)
+    // Meant: a retiring swarm member can be struck again, so every pellet of a volley that
+    // lands on a swarm feeds the energy, as the gun's gain is priced.
+    step.includePending = true;
     HitScan(step, [&](const Strike& strike) { StrikeFromSlot(slot, strike, point); });
     if (RunDownLifetime(*this, slot, dt * timeScale)) RetireRingSlot(*this, slot);
 }
@@ -104,7 +107,8 @@ bool C_WeaponShotGun::Fire()
     const Vec3 aim = DirectionToEuler(weapon->axisZ);
     for (int pellet = 0; pellet < PELLETS; ++pellet)
     {
-        // Meant: a slot is taken over whether or not its last pellet still flies.
+        // Meant: a slot is taken over whether or not its last pellet still flies: when
+        // "lifespan" outlasts the ring the oldest pellets go, never part of a volley.
         FirePellet(ringIndex, aim);
         ringIndex = ringIndex + 1 < ringSize ? ringIndex + 1 : 0;
     }
