@@ -52,5 +52,5 @@ public:
     static constexpr int REPEAT_WINDOW = 16; // Distinct recent lines whose repeats are counted
 
     static void SetSink(Sink sink); // Empty sink = stdout
-    static void ResetOnce(); // Tests: forget which once-lines were printed
+    static void ResetOnce();        // Tests: forget which once-lines were printed
 };
