@@ -12,12 +12,12 @@ public:
     virtual bool BlackHoleReached() const = 0;
     virtual void ClearBlackHoleReached() = 0; // The script has played the ending, or starts afresh
 
-    BlackHoleView(const BlackHoleView&) = delete;
-    BlackHoleView& operator=(const BlackHoleView&) = delete;
-
 protected:
     BlackHoleView();          // Registers this view
     virtual ~BlackHoleView(); // Unregisters it
+    // A copy of a boss is not registered: the one the level made stays the view.
+    BlackHoleView(const BlackHoleView&) {}
+    BlackHoleView& operator=(const BlackHoleView&) { return *this; }
 };
 
 bool BlackHoleReached();

@@ -140,7 +140,7 @@ TEST_F(C_EmptyModuleTest, TurretCaptureGlowsRisingThenWakesItAsAnAlly)
     turret.Update(frame);
     EXPECT_EQ(turret.moduleState, MODULE_CONVERTED);
     EXPECT_EQ(Task("Turret").moduleState, MODULE_CONVERTED);
-    EXPECT_TRUE(turret.awake_);
+    EXPECT_TRUE(turret.awake);
     EXPECT_TRUE(turret.warmUp);
     EXPECT_EQ(Mesh("Turret").animationName, "Activate");
     ExpectVec3Near(Mesh("Turret").emissive, turret.convertedColor);
