@@ -57,6 +57,7 @@ public:
     void OnDeath();             // The core's death: starts the ending once
     void UpdateEnding();
     void TurnPlayerToBoss();
+    // The view the Core level's script reads.
     bool BlackHoleReached() const override { return blackHoleReached; }
     void ClearBlackHoleReached() override { blackHoleReached = false; }
 
