@@ -45,13 +45,13 @@ public:
     virtual void NeutralBehaviour(); // The capture by the player
 
     Behaviour behaviour = &Base_Module::HostileBehaviour; // The current state's behaviour
-    ModuleState moduleState = MODULE_HOSTILE;             // Set only by ChangeState; Initialize keeps it
-    float captureTimeMax = 1.0f;                          // Seconds in range to convert; "captureTimeMax"
-    float captureTime = 0.0f;                             // Seconds accumulated so far
-    float captureRange = 10000.0f;                        // Capture distance from the ship; "captureRange"
-    std::vector<std::vector<int>> convertEffectGroups;    // Member objects of each capture effect group
-    bool convertEffectsShown = false;                     // The capture effect is showing
-    Vec3 colourStep;                                      // Colour change per second (concrete classes)
+    ModuleState moduleState = MODULE_HOSTILE;
+    float captureTimeMax = 1.0f;                       // Seconds in range to convert; "captureTimeMax"
+    float captureTime = 0.0f;                          // Seconds accumulated so far
+    float captureRange = 10000.0f;                     // Capture distance from the ship; "captureRange"
+    std::vector<std::vector<int>> convertEffectGroups; // Member objects of each capture effect group
+    bool convertEffectsShown = false;                  // The capture effect is showing
+    Vec3 colourStep;                                   // Colour change per second (concrete classes)
 
     static constexpr float MIN_CAPTURE_TIME = 0.001f;          // Smaller captureTimeMax values count as this
     static constexpr const char* CAPTURE_SOUND = "Conversion"; // Event the owner's C_Sound plays while capturing
