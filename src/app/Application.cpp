@@ -351,8 +351,8 @@ void Application::StartLevel()
     inputResetRequested = true;
     menuManager->OnLevelStart();
     collisionManager->BuildOctree();
-    overlayObject = firstStart ? levelManager->InstantiatePrefab("UI_Black.json", "UI_Black", "dontsave", "")
-                               : levelManager->InstantiatePrefab("UI_White.json", "UI_White", "dontsave", "");
+    overlayObject = firstStart ? levelManager->InstantiatePrefab("UI_Black.json", "UI_Black", DONT_SAVE_TAG, "")
+                               : levelManager->InstantiatePrefab("UI_White.json", "UI_White", DONT_SAVE_TAG, "");
     SetOverlayAlpha(1.0f);
     firstStart = false;
 }

@@ -366,12 +366,12 @@ void PrintRules(int tick, Application& app, const TickOptions& options)
         if (!module) module = om.GetComponentOf<C_EmptyModule>(o);
         if (module)
         {
-            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->state),
+            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->moduleState),
                           module->captureTime);
             detail += part;
         }
         if (const C_Cannon* turret = om.GetComponentOf<C_Cannon>(o))
-            detail += std::string(" awake=") + (turret->awake_ ? "1" : "0");
+            detail += std::string(" awake=") + (turret->awake ? "1" : "0");
         if (const C_ShootingBoss* hive = om.GetComponentOf<C_ShootingBoss>(o))
         {
             std::snprintf(part, sizeof part, " awake=%d rising=%d emp=%d swarm=%d", hive->awake ? 1 : 0,
