@@ -39,7 +39,7 @@
 #include "platform/Platform.h"
 #include "ship/C_Character.h"
 #include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossLaser.h"
 #include "weapons/C_WeaponRampageLaser.h"
 

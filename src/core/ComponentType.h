@@ -17,8 +17,8 @@
     X(6, CameraEditor, editor)              \
     X(7, CameraFollow, ship)                \
     X(8, Camera, graphics)                  \
-    X(9, Shield, weapons)                   \
-    X(10, UnitVital, weapons)               \
+    X(9, Shield, combat)                    \
+    X(10, UnitVital, combat)                \
     X(11, WeaponEnergy, weapons)            \
     X(12, LevelBoundary, enemies)           \
     X(13, BaseAI, enemies)                  \

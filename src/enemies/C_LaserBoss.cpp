@@ -20,7 +20,7 @@
 #include "physics/C_RigidBody.h"
 #include "physics/PhysicsState.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossLaser.h"
 #include "weapons/C_WeaponChargeLaser.h"
 

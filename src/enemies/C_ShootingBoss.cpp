@@ -21,7 +21,7 @@
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossMachineGun.h"
 #include "weapons/C_WeaponRampageLaser.h"
 

@@ -15,7 +15,7 @@
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossMachineGun.h"
 #include "weapons/C_WeaponRampageLaser.h"
 

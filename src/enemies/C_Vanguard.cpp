@@ -13,7 +13,7 @@
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "core/ObjectManager.h"
 #include "enemies/C_Spawner.h"
 #include "weapons/C_Missile.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -21,10 +21,10 @@
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBase.h"
 #include "weapons/LauncherRecords.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

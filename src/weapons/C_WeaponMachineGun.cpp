@@ -9,7 +9,7 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -31,10 +31,10 @@
 #include "physics/CollisionQueries.h"
 #include "physics/NarrowPhase.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/LauncherRecords.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "enemies/C_Cannon.h"
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnemyNebulus.h"
 
 namespace

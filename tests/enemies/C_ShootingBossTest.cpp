@@ -26,7 +26,7 @@
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossMachineGun.h"
 #include "weapons/C_WeaponRampageLaser.h"
 

@@ -12,7 +12,7 @@
 #include "enemies/C_Vanguard.h"
 #include "graphics/C_Mesh.h"
 #include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -46,7 +46,7 @@
 #include "physics/C_Collider.h"
 #include "ship/C_Character.h"
 #include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossLaser.h"
 
 namespace

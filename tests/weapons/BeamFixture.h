@@ -8,7 +8,7 @@
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class BeamFixture : public WeaponFixture
 {

@@ -3,7 +3,7 @@
 #include "core/ObjectManager.h"
 #include "physics/C_RigidBody.h"
 #include "weapons/C_Bullet.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_BulletTest : public HomingFixture
 {

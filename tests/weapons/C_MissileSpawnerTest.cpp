@@ -7,7 +7,7 @@
 #include "physics/C_RigidBody.h"
 #include "weapons/C_Missile.h"
 #include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_MissileSpawnerTest : public HomingFixture
 {

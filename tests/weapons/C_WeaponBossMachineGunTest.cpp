@@ -2,7 +2,7 @@
 // ship alone at the ball's width, the per-ball time scale, the muzzle offset and bad data.
 #include "HiveRigFixture.h"
 #include "core/MathHelpers.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_WeaponEnemyNebulusTest : public HomingFixture
 {

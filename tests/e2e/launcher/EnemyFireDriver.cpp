@@ -29,7 +29,7 @@
 #include "enemies/C_Cannon.h"
 #include "ship/C_Character.h"
 #include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBossLaser.h"
 #include "weapons/C_WeaponBossMachineGun.h"
 #include "weapons/C_WeaponChargeLaser.h"
