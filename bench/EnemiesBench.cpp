@@ -63,7 +63,7 @@
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "combat/C_UnitVital.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 """Fails when a file under src/ includes a header of a higher layer or of a sibling folder.
 
 Layers, lowest first: platform, core, level, {graphics, physics, audio, editor}, combat,
-{ship, weapons, enemies}, game, app; src/main.cpp sits above them all. A file may include
+weapons, enemies, ship, game, app; src/main.cpp sits above them all. A file may include
 headers of its own folder and of any lower layer. The named exception files below are the
 only other arrows allowed; the hub header itself may include nothing above core. Also checks that every row of the component
 list in core/ComponentType.h names a header that exists in the folder the row gives.
@@ -19,9 +19,13 @@ LAYERS = {
     "level": 2,
     "graphics": 3, "physics": 3, "audio": 3, "editor": 3,
     "combat": 4,
-    "ship": 5, "weapons": 5, "enemies": 5,
-    "game": 6,
-    "app": 7,
+    # The enemies drive their own guns from the weapon frame; the ship's HUD and aim read
+    # the enemies, the weapons and the health.
+    "weapons": 5,
+    "enemies": 6,
+    "ship": 7,
+    "game": 8,
+    "app": 9,
 }
 
 # The Application's header: it holds the run state (paused, the level file, the fades, the
@@ -72,14 +76,10 @@ EXCEPTIONS = {
     "graphics/GraphicsState.cpp": {HUB},
     # A flare fades while a collider's bounding sphere hides it from the ship.
     "graphics/C_Billboard.cpp": {"physics/C_Collider.h"},
-    # A retired instance's explosion goes through the sound's explosion budget.
-    "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.
     "graphics/C_Camera.cpp": {"audio/AudioManager.h"},
-    # Instanced bodies move the instance records of the object's instanced transform.
-    "physics/C_RigidBodyInstance.cpp": {"graphics/C_TransformInstance.h"},
-    # The octree is built over the level boundary and files the instances of instanced objects.
-    "physics/CollisionManager.cpp": {"graphics/C_TransformInstance.h", "enemies/C_LevelBoundary.h"},
+    # The octree is built over the level boundary.
+    "physics/CollisionManager.cpp": {"enemies/C_LevelBoundary.h"},
     # A collider's shapes follow its mesh's bounds and copy the collision model's triangles.
     "physics/C_Collider.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "graphics/Renderer.h"},
     # The editor camera drives the main camera's view and field of view.
@@ -87,10 +87,8 @@ EXCEPTIONS = {
     # Pick volumes are collision shapes fitted to the mesh's bounds.
     "editor/C_BodyPick.h": {"physics/Shape.h"},
     "editor/C_BodyPick.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "physics/CollisionResponse.h"},
-    # Instance spheres follow the instance records and the mesh's bounds.
-    "physics/C_ColliderInstance.cpp": {"graphics/C_TransformInstance.h", "graphics/C_Mesh.h"},
-    # The colliders' partners are tested only while their instances are live.
-    "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
+    # Instance spheres follow the mesh's bounds.
+    "physics/C_ColliderInstance.cpp": {"graphics/C_Mesh.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
     # Shields and hit markers hold still while the game is paused.
@@ -100,14 +98,8 @@ EXCEPTIONS = {
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
     # The ship's HUD switch shows the missions' task display.
     "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
-    # The aim range is the shown weapon's projectile speed times its lifespan.
-    "ship/C_Character_weapons.cpp": {"weapons/C_WeaponBase.h"},
-    # The arrows point at the current task's goals, and markers and arrows find swarm members,
-    # spawned enemies and modules through the enemies.
-    "ship/C_Character_hud.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",
-                                 "enemies/C_Spawner.h"},
-    # The status bars show the ship's weapon energy.
-    "ship/C_DrawCharacterInfo.cpp": {"weapons/C_WeaponEnergy.h"},
+    # The arrows point at the current task's goals.
+    "ship/C_Character_hud.cpp": {"game/MissionManager.h"},
     # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
     # while the ship has control, and the hit scans pass over unbroken invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
@@ -115,29 +107,11 @@ EXCEPTIONS = {
     "weapons/C_WeaponEnergy.cpp": {HUB},
     # The homing launcher locks swarm members and lifts its markers over capturable modules.
     "weapons/C_WeaponNebulus.cpp": {"enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h"},
-    # The turrets' launcher tints its turret and runs with it awake.
-    "weapons/C_WeaponEnemyNebulus.cpp": {"enemies/C_Cannon.h"},
-    # The enemy missile's phases are a behaviour tree held in the component.
-    "weapons/C_Missile.h": {"enemies/BehaviourTree.h"},
-    # Enemy bullets pass through both bosses.
-    "weapons/C_Bullet.cpp": {"enemies/C_LaserBoss.h", "enemies/C_ShootingBoss.h"},
-    # The shielded enemy's launcher spawns its missiles from the stock of its spawner.
-    "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
-    # The final boss drives its main laser and charge-laser parts, and shakes the chase
-    # camera as it wakes and dies.
-    "enemies/C_LaserBoss.cpp": {"weapons/C_WeaponBossLaser.h", "weapons/C_WeaponChargeLaser.h", "ship/C_CameraFollow.h"},
-    # The hive boss drives its guns and rampage lasers.
-    "enemies/C_ShootingBoss.cpp": {"weapons/C_WeaponBossMachineGun.h", "weapons/C_WeaponRampageLaser.h"},
-    "enemies/C_ShootingBoss_attacks.cpp": {"weapons/C_WeaponBossMachineGun.h", "weapons/C_WeaponRampageLaser.h"},
-    # The hyper beam charges the exploding asteroids it rests on until they burst.
-    "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
+    # The final boss shakes the chase camera as it wakes and dies.
+    "enemies/C_LaserBoss.cpp": {"ship/C_CameraFollow.h"},
     # The enemies and hazards hold still while the game is paused, and the boundary asks for
     # the reload: they reach the Application here only.
     "enemies/EnemyState.cpp": {HUB},
-    # The turret fires its salvos through its group's homing launchers.
-    "enemies/C_Cannon.cpp": {"weapons/C_WeaponEnemyNebulus.h"},
-    # The vanguard fires its group's missile launchers.
-    "enemies/C_Vanguard.cpp": {"weapons/C_MissileSpawner.h"},
 }
 
 # The ratchet: the exception list may shrink, never grow. Lower these when it shrinks.

@@ -19,7 +19,7 @@
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "combat/C_Shield.h"
 

@@ -18,7 +18,7 @@
 #include "game/GameState.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager_local.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_CameraFollow.h"

@@ -20,7 +20,7 @@
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"

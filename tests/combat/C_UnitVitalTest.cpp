@@ -8,8 +8,8 @@
 #include "audio/AudioManager.h"
 #include "game/MissionManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "core/C_TransformInstance.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Mesh.h"
 #include "combat/C_UnitVital.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

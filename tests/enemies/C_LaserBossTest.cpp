@@ -6,8 +6,8 @@
 #include "graphics/C_Mesh.h"
 #include "ship/C_CameraFollow.h"
 #include "combat/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {

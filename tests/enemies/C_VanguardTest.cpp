@@ -11,7 +11,7 @@
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Vanguard.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_MissileSpawner.h"
+#include "enemies/C_MissileSpawner.h"
 #include "combat/C_UnitVital.h"
 
 namespace

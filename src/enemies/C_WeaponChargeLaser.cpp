@@ -1,4 +1,4 @@
-#include "weapons/C_WeaponChargeLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 #include <cfloat>
 
@@ -12,7 +12,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"

@@ -1,4 +1,4 @@
-#include "weapons/C_Bullet.h"
+#include "enemies/C_Bullet.h"
 
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"

@@ -1,4 +1,4 @@
-#include "weapons/C_Missile.h"
+#include "enemies/C_Missile.h"
 
 #include <cmath>
 

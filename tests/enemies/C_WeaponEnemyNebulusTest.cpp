@@ -1,4 +1,4 @@
-#include "HomingFixture.h"
+#include "weapons/HomingFixture.h"
 #include "enemies/C_Cannon.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
