@@ -115,8 +115,8 @@ EXCEPTIONS = {
 }
 
 # The ratchet: the exception list may shrink, never grow. Lower these when it shrinks.
-MAX_EXCEPTION_FILES = 57
-MAX_GRANTS = 106
+MAX_EXCEPTION_FILES = 33
+MAX_GRANTS = 59
 
 # The core files that are a library of their own: the sound runtime in platform reads its
 # banks with them.
