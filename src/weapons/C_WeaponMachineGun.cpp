@@ -8,6 +8,7 @@
 #include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "weapons/C_UnitVital.h"
 
@@ -17,6 +18,11 @@ constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
 constexpr float FLASH_AHEAD = 100.0f;      // Units a lit flash sits ahead of its muzzle
 constexpr float STRETCH_PER_SPEED = 0.01f; // Sphere length per unit of speed in flight
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
+// A shot 5 wide is a pixel or two from the chase camera at 1280 x 720: each one leaves a
+// tracer, crossed so that it shows from behind, as wide as the muzzles are apart.
+constexpr float TRAIL_WIDTH = 25.0f;
+constexpr float TRAIL_TAPER = 0.65f; // As the spread gun's pellets
+constexpr int TRAIL_SAMPLES = 20;    // Ten segments
 } // namespace
 
 void C_WeaponMachineGun::Load()
@@ -31,6 +37,16 @@ void C_WeaponMachineGun::Load()
 void C_WeaponMachineGun::CreateObjects()
 {
     projectileObject = MakeProjectileObject(ringSize, color, "WeaponTravel");
+    ObjectManager* om = ObjectManager::Instance();
+    om->AddComponent(projectileObject, CT_Trail, Json::Value(), Json::Value());
+    if (C_Trail* trail = om->GetComponentOf<C_Trail>(projectileObject))
+    {
+        trail->color = color;
+        trail->width = TRAIL_WIDTH;
+        trail->taper = TRAIL_TAPER;
+        trail->sampleCapacity = TRAIL_SAMPLES;
+        trail->cross = true;
+    }
     LoadIfSpawned(projectileObject);
     for (Flash& flash : flashes)
     {
