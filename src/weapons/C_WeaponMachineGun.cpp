@@ -8,7 +8,6 @@
 #include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "weapons/C_UnitVital.h"
 
@@ -37,16 +36,7 @@ void C_WeaponMachineGun::Load()
 void C_WeaponMachineGun::CreateObjects()
 {
     projectileObject = MakeProjectileObject(ringSize, color, "WeaponTravel");
-    ObjectManager* om = ObjectManager::Instance();
-    om->AddComponent(projectileObject, CT_Trail, Json::Value(), Json::Value());
-    if (C_Trail* trail = om->GetComponentOf<C_Trail>(projectileObject))
-    {
-        trail->color = color;
-        trail->width = TRAIL_WIDTH;
-        trail->taper = TRAIL_TAPER;
-        trail->sampleCapacity = TRAIL_SAMPLES;
-        trail->cross = true;
-    }
+    AddShotTrails(projectileObject, color, TRAIL_WIDTH, TRAIL_TAPER, TRAIL_SAMPLES, true);
     LoadIfSpawned(projectileObject);
     for (Flash& flash : flashes)
     {
