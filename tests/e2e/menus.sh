@@ -2,11 +2,13 @@
 # The menus in the tick-exact mode, driven by keys from the title. A key brings the main menu
 # with its first row selected, and Down moves the selection. New Game flies to the first
 # level, which "Saved.json" then names; Escape there pauses with the pause column at its
-# first row; Quit asks with No highlighted, and Yes returns to the title. In the options a music step lowers the bar
-# and the music volume, quality changes and, out of full screen, the resolution toggle
-# resizes the window. A second run continues the level a hand-written "Saved.json" names,
-# which is then rewritten. No "not found" line but the new home's missing save, and exit
-# status 0. The checks read the state lines of given ticks.
+# first row; Quit asks with No highlighted, and Yes returns to the title. In the options a
+# music step lowers the bar and the music volume, quality changes and, out of full screen,
+# the resolution toggle resizes the window. A second run asks the main menu's own quit
+# question by keys and by a click: it opens on No, and a second Enter answers No. A third
+# run continues the level a hand-written "Saved.json" names, which is then rewritten. No
+# "not found" line but the new home's missing save, and exit status 0. The checks read the
+# state lines of given ticks.
 set -u
 source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
