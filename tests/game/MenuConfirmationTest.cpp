@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "FakePlatform.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/Console.h"
-#include "core/ObjectManager.h"
-#include "FakePlatform.h"
 #include "core/InputManager.h"
+#include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "game/C_Button.h"
 #include "game/MenuManager.h"
@@ -70,8 +70,7 @@ protected:
     std::string HighlightedAfter(const char* question)
     {
         engine.app->actions.Invoke(question);
-        const C_Button* selected = menus->SelectedButton();
-        return selected ? selected->fnClicked : "(nothing)";
+        return Highlighted();
     }
 
     void Frames(int count)
