@@ -305,17 +305,24 @@ void Renderer::UiPass()
     SortUiItems(uiItems);
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
+    // The Screen quad's picture is in the window already: what would be drawn before it ends
+    // beneath it, and the rest is painted over it in z order. The depth test takes no part:
+    // the window's depth is the post quad's, and a quad level with it would pass or fail
+    // pixel by pixel.
+    const C_Transform* screen = om->GetComponentOf<C_Transform>(screenObject);
+    const float screenZ = screen ? screen->position.z : 0.0f;
+    glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     for (const UiDrawItem& item : uiItems)
     {
-        // The Screen quad's picture is in the window already.
-        if (item.object == screenObject) continue;
+        if (item.object == screenObject || item.position.z < screenZ) continue;
         const GameObject* object = om->GetObject(item.object);
         C_UI* ui = om->GetComponentOf<C_UI>(item.object);
         // A quad faded out entirely shows nothing, but would still shade every pixel it covers.
         if (object && object->active && ui && ui->alpha > 0.0f) ui->Draw();
     }
     glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawScreenQuad(ShaderProgram& program)
