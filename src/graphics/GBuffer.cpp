@@ -201,6 +201,8 @@ void GBuffer::BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawS
         BindSingleTarget(bloomFramebuffers[written]);
         BindUnit(bloom, "image", 0, source);
         bloom.SetInt("horizontal", horizontal);
+        // The emissive target is read texel by texel; the bloom targets filter linearly.
+        bloom.SetInt("pairedTaps", k == 0 ? 0 : 1);
         bloom.SetVec2("framePos", 0.0f, 0.0f);
         bloom.SetVec2("frameSize", 1.0f, 1.0f);
         drawScreenQuad();
