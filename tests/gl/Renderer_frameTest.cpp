@@ -2,8 +2,8 @@
 // size with the real shaders and built-in objects: unlit meshes reach the window through
 // every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
 // draw, the post-process holds the code of the switched-on effects only, bloom ends in
-// bloom 0, a refused format still gives a picture, and after Resize the picture at the new
-// render size fills the window.
+// bloom 0 and sums as eight nine-tap passes, a refused format still gives a picture, and
+// after Resize the picture at the new render size fills the window.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -17,6 +17,7 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
+#include "game/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
@@ -293,4 +294,84 @@ TEST_F(RendererFrame, PictureFillsTheWindowAfterResize)
     EXPECT_EQ(
         std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("GBuffer", 0) == 0; }), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+constexpr float NINE_TAPS[] = {0.227027f, 0.1945946f, 0.1216216f, 0.054054f, 0.016216f};
+
+// One nine-tap pass over a w x h image of one channel along x or y, clamped at the edges.
+std::vector<float> BlurOnce(const std::vector<float>& image, int w, int h, bool horizontal)
+{
+    std::vector<float> out(image.size(), 0.0f);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            float sum = 0.0f;
+            for (int k = -4; k <= 4; ++k)
+            {
+                const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
+                const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
+                sum += image[sy * w + sx] * NINE_TAPS[std::abs(k)];
+            }
+            out[y * w + x] = sum;
+        }
+    }
+    return out;
+}
+} // namespace
+
+// The bloom drawn in three passes gives what eight alternating nine-tap passes give: the
+// first read from the full-size emissive target texel by texel, the other seven over the
+// quarter-size targets. Worked here on the processor, for glows away from the edges.
+TEST_F(RendererFrame, BloomSumsAsEightNineTapPasses)
+{
+    constexpr int W = 256, H = 192, w = W / 4, h = H / 4;
+    Start();
+    objects.LoadAll();
+    renderer.FinishLoading();
+    GBuffer targets;
+    targets.Create(W, H);
+    std::vector<float> emissive(W * H, 0.0f);
+    for (int y = 92; y < 100; ++y)
+    {
+        for (int x = 120; x < 124; ++x) emissive[y * W + x] = 1.0f;
+    }
+    for (int x = 70; x < 190; ++x) emissive[80 * W + x] = 0.5f;
+    std::vector<float> rgb(W * H * 3);
+    for (int i = 0; i < W * H; ++i) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = emissive[i];
+    glBindTexture(GL_TEXTURE_2D, targets.Texture(GBUFFER_EMISSIVE));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_RGB, GL_FLOAT, rgb.data());
+    ShaderProgram& bloom = renderer.Program(ShaderSlot::Bloom);
+    glUseProgram(bloom.programId);
+    C_UI* screen = objects.GetComponentOf<C_UI>(renderer.screenObject);
+    ASSERT_NE(screen, nullptr);
+    targets.BlurBloom(bloom, [&] { screen->DrawScreenQuad(bloom); });
+    std::vector<float> drawn(w * h * 3, -1.0f);
+    glBindTexture(GL_TEXTURE_2D, targets.Texture(GBUFFER_BLOOM0));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, drawn.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    targets.Release();
+
+    // The first pass: each quarter texel's centre falls on fine texel 4x + 2, 4y + 2.
+    std::vector<float> expected(w * h, 0.0f);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            for (int k = -4; k <= 4; ++k)
+                expected[y * w + x] +=
+                    emissive[(4 * y + 2) * W + std::clamp(4 * x + 2 + k, 0, W - 1)] * NINE_TAPS[std::abs(k)];
+        }
+    }
+    for (int pass = 1; pass < 8; ++pass) expected = BlurOnce(expected, w, h, pass % 2 == 0);
+    float peak = 0.0f, worst = 0.0f;
+    for (int i = 0; i < w * h; ++i)
+    {
+        peak = std::max(peak, expected[i]);
+        worst = std::max(worst, std::abs(drawn[i * 3] - expected[i]));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LT(worst, peak * 0.02f) << "largest difference " << worst << " of a peak " << peak;
 }
