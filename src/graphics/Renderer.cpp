@@ -100,6 +100,9 @@ void Renderer::ReleaseGraphics()
     loaders.Join();
     if (!initialized) return;
     for (ShaderProgram& program : programs) program.Release();
+    for (auto& [counts, program] : lightingPrograms) program->Release();
+    lightingPrograms.clear();
+    frameLighting = nullptr;
     for (const std::unique_ptr<Scene>& model : models) model->ReleaseGpu();
     for (const std::unique_ptr<Texture>& texture : textures) texture->Release();
     gbuffer.Release();

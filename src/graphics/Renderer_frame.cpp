@@ -8,8 +8,10 @@
 // [SECTION] Lists and size
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 #include "core/LevelNames.h"
 #include "core/C_Transform.h"
@@ -53,9 +55,23 @@ constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
 constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion offset as value - 0.5
 
+// The lighting program's arrays.
+constexpr int MAX_POINT_LIGHTS = 32;
+constexpr int MAX_SPOT_LIGHTS = 16;
+constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
+
 // Only the lights of active objects take array entries, packed from 0 in pool order: an
 // inactive light adds nothing, and each entry costs every lit pixel a round of the shader's
 // loop. So the pool may hold more lights than the arrays, as long as few are on at once.
+template <typename T>
+int ActiveLights(ObjectManager& om)
+{
+    ComponentPoolBase* pool = om.Pool(T::kType);
+    int count = 0;
+    for (int i = 0; pool && i < pool->Size(); ++i) count += static_cast<const T&>(pool->At(i)).OwnerActive() ? 1 : 0;
+    return count;
+}
+
 template <typename T>
 void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
 {
@@ -239,8 +255,33 @@ void Renderer::DistortionPass()
     glDisable(GL_BLEND);
 }
 
+ShaderProgram& Renderer::LightingProgram(int points, int spots, int directionals)
+{
+    points = std::min(points, MAX_POINT_LIGHTS);
+    spots = std::min(spots, MAX_SPOT_LIGHTS);
+    directionals = std::min(directionals, MAX_DIRECTIONAL_LIGHTS);
+    const int key = (points * (MAX_SPOT_LIGHTS + 1) + spots) * (MAX_DIRECTIONAL_LIGHTS + 1) + directionals;
+    std::unique_ptr<ShaderProgram>& program = lightingPrograms[key];
+    if (!program)
+    {
+        program = std::make_unique<ShaderProgram>();
+        const ShaderFiles files = ShaderFilesOf(ShaderSlot::Lighting);
+        program->Load(files.vertex, files.fragment,
+                      "#define POINT_LIGHTS " + std::to_string(points) + "\n#define SPOT_LIGHTS " +
+                          std::to_string(spots) + "\n#define DIRECTIONAL_LIGHTS " + std::to_string(directionals) +
+                          "\n");
+    }
+    return *program;
+}
+
 void Renderer::LightingPass()
 {
+    ObjectManager* om = ObjectManager::Instance();
+    if (om)
+    {
+        frameLighting = &LightingProgram(ActiveLights<C_LightPoint>(*om), ActiveLights<C_LightSpot>(*om),
+                                         ActiveLights<C_LightDirectional>(*om));
+    }
     ShaderProgram& program = Program(ShaderSlot::Lighting);
     glUseProgram(program.programId);
     gbuffer.BindForLighting(program);
@@ -253,7 +294,6 @@ void Renderer::LightingPass()
     program.SetFloat("fogNear", fog.fogNear);
     program.SetVec2("framePos", 0.0f, 0.0f);
     program.SetVec2("frameSize", 1.0f, 1.0f);
-    ObjectManager* om = ObjectManager::Instance();
     if (om)
     {
         UploadLights<C_LightPoint>(*om, program, "PointLightCount", cameraView);

@@ -192,12 +192,16 @@ TEST_F(RendererFrame, MoreLightsThanTheArraysHoldStillDraw)
     AddEmpty(CT_LightSpot, 20);
     AddEmpty(CT_LightDirectional, 6);
     Frame();
+    // The frame lit with every entry of the arrays filled, and no more.
     ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
-    GLint count = -1;
-    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
-    EXPECT_EQ(count, 40);
-    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("DirectionalLightCount"), &count);
-    EXPECT_EQ(count, 6);
+    for (const char* last :
+         {"PointLights[31].base.active", "SpotLights[15].base.active", "DirectionalLights[3].base.active"})
+    {
+        GLint active = -1;
+        ASSERT_GE(lighting.GetUniformLocation(last), 0) << last;
+        glGetUniformiv(lighting.programId, lighting.GetUniformLocation(last), &active);
+        EXPECT_EQ(active, 1) << last;
+    }
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 }
 
@@ -222,10 +226,14 @@ TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
     objects.AddComponent(lamp, CT_Transform, at, at);
     objects.AddComponent(lamp, CT_LightPoint, red, red);
     Frame();
+    // The frame lit with one point light, the lamp, in the first entry.
     ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
-    GLint count = -1;
-    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
-    EXPECT_EQ(count, 1);
+    float diffuse[3] = {-1.0f, -1.0f, -1.0f};
+    ASSERT_GE(lighting.GetUniformLocation("PointLights[0].base.diffuse"), 0);
+    glGetUniformfv(lighting.programId, lighting.GetUniformLocation("PointLights[0].base.diffuse"), diffuse);
+    EXPECT_EQ(diffuse[0], 1.0f);
+    EXPECT_EQ(diffuse[1], 0.0f);
+    EXPECT_EQ(lighting.GetUniformLocation("PointLights[1].base.diffuse"), -1);
     const Pixel lit = WindowPixel(WIDTH / 2, HEIGHT / 2);
     EXPECT_GT(lit.r, 100);
     EXPECT_LT(lit.g, 60);
