@@ -198,6 +198,7 @@ private:
 
     bool initialized = false; // GL entry points loaded and state set
     ShaderProgram programs[SHADER_SLOT_COUNT];
+    ShaderProgram untexturedGeometry;                               // The geometry program without its texture reads
     std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
     ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's
     // Records live behind pointers, so a loader's record stays put while the tables grow.

@@ -177,8 +177,11 @@ void Renderer::GeometryPass()
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
     program.SetMat4("projMat", cameraProjection);
+    glUseProgram(untexturedGeometry.programId);
+    untexturedGeometry.SetMat4("projMat", cameraProjection);
+    glUseProgram(program.programId);
     const GeometryCamera camera = MainGeometryCamera();
-    C_Mesh::DrawPass(MeshPass::Geometry, program, camera);
+    C_Mesh::DrawPass(MeshPass::Geometry, program, untexturedGeometry, camera);
     program.SetFloat("offset", 0.0f);
     C_Spacedust::DrawPass();
     glDisable(GL_CULL_FACE);
