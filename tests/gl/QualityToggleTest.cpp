@@ -8,13 +8,13 @@
 
 #include <string>
 
+#include "GameOnWindow.h"
 #include "GlWindow.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/Console.h"
+#include "core/LevelNames.h"
 #include "graphics/Renderer.h"
-#include "graphics/SphereDirections.h"
-#include "level/LevelManager.h"
 
 namespace
 {
@@ -62,19 +62,7 @@ protected:
     {
         Console::SetSink([](const std::string&) {});
         ASSERT_TRUE(gl.Open());
-        engine.StartApplication();
-        Application& app = *engine.app;
-        app.levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        app.levelManager->documentsFolder = "/tmp/caldrune-qualitytoggle-nosave/";
-        app.renderer->InitGraphics();
-        ASSERT_TRUE(app.renderer->IsInitialized());
-        LoadSphereDirections(app.levelManager->assetRoot);
-        app.levelManager->LoadAnimationList();
-        app.renderer->LoadAllAssets();
-        app.renderer->FinishLoading();
-        app.levelManager->LoadConfig();
-        app.LoadLevel();
-        app.StartLevel();
+        ASSERT_TRUE(StartLevelOnWindow(engine, MAIN_MENU_LEVEL, "/tmp/caldrune-qualitytoggle-nosave/"));
         Frame();
     }
     void TearDown() override

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "GameOnWindow.h"
 #include "GlWindow.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/Console.h"
+#include "core/LevelNames.h"
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
-#include "graphics/SphereDirections.h"
-#include "level/LevelManager.h"
 
 namespace
 {
@@ -42,19 +42,7 @@ protected:
         Console::SetSink([](const std::string&) {});
         GameSrand(1);
         ASSERT_TRUE(gl.Open());
-        engine.StartApplication();
-        Application& app = *engine.app;
-        app.levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        app.levelManager->documentsFolder = "/tmp/caldrune-titlestart-nosave/";
-        app.renderer->InitGraphics();
-        ASSERT_TRUE(app.renderer->IsInitialized());
-        LoadSphereDirections(app.levelManager->assetRoot);
-        app.levelManager->LoadAnimationList();
-        app.renderer->LoadAllAssets();
-        app.renderer->FinishLoading();
-        app.levelManager->LoadConfig();
-        app.LoadLevel();
-        app.StartLevel();
+        ASSERT_TRUE(StartLevelOnWindow(engine, MAIN_MENU_LEVEL, "/tmp/caldrune-titlestart-nosave/"));
     }
     void TearDown() override
     {
