@@ -93,7 +93,7 @@ BlurAxis RepeatedKernel(int repeats, bool paired)
         const double a = kernel[tap];
         const double b = paired && tap + 1 <= side ? kernel[tap + 1] : 0.0;
         axis.weights[axis.reads] = static_cast<float>(a + b);
-        axis.offsets[axis.reads] = static_cast<float>(a + b > 0.0 ? (tap * a + (tap + 1) * b) / (a + b) : tap);
+        axis.offsets[axis.reads] = static_cast<float>((tap * a + (tap + 1) * b) / (a + b));
         ++axis.reads;
     }
     return axis;

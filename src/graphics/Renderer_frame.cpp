@@ -59,6 +59,22 @@ constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion off
 constexpr int MAX_POINT_LIGHTS = 32;
 constexpr int MAX_SPOT_LIGHTS = 16;
 constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
+// The counts a lighting program is built for, each the smallest step that holds the lights;
+// the entries above them upload as inactive and add nothing. A level whose lights come and
+// go (a gun's shots) so builds a few programs, not one for every count.
+constexpr int POINT_STEPS[] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, MAX_POINT_LIGHTS};
+constexpr int SPOT_STEPS[] = {0, 1, 2, 4, 8, MAX_SPOT_LIGHTS};
+constexpr int DIRECTIONAL_STEPS[] = {0, 1, 2, 3, MAX_DIRECTIONAL_LIGHTS};
+
+template <size_t N>
+int Step(int count, const int (&steps)[N])
+{
+    for (const int step : steps)
+    {
+        if (count <= step) return step;
+    }
+    return steps[N - 1];
+}
 
 // Only the lights of active objects take array entries, packed from 0 in pool order: an
 // inactive light adds nothing, and each entry costs every lit pixel a round of the shader's
@@ -72,8 +88,10 @@ int ActiveLights(ObjectManager& om)
     return count;
 }
 
+// Uploads the active lights, then marks the entries up to the program's step inactive.
 template <typename T>
-void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
+void UploadLights(ObjectManager& om, ShaderProgram& program, const char* array, const char* countName, int step,
+                  const Mat4& view)
 {
     ComponentPoolBase* pool = om.Pool(T::kType);
     int count = 0;
@@ -83,6 +101,8 @@ void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countNa
         if (light.OwnerActive()) light.UploadUniforms(program, count++, view);
     }
     program.SetInt(countName, count);
+    for (int i = count; i < step; ++i)
+        program.SetInt(std::string(array) + "[" + std::to_string(i) + "].base.active", 0);
 }
 } // namespace
 
@@ -260,9 +280,6 @@ void Renderer::DistortionPass()
 
 ShaderProgram& Renderer::LightingProgram(int points, int spots, int directionals)
 {
-    points = std::min(points, MAX_POINT_LIGHTS);
-    spots = std::min(spots, MAX_SPOT_LIGHTS);
-    directionals = std::min(directionals, MAX_DIRECTIONAL_LIGHTS);
     const int key = (points * (MAX_SPOT_LIGHTS + 1) + spots) * (MAX_DIRECTIONAL_LIGHTS + 1) + directionals;
     std::unique_ptr<ShaderProgram>& program = lightingPrograms[key];
     if (!program)
@@ -280,11 +297,10 @@ ShaderProgram& Renderer::LightingProgram(int points, int spots, int directionals
 void Renderer::LightingPass()
 {
     ObjectManager* om = ObjectManager::Instance();
-    if (om)
-    {
-        frameLighting = &LightingProgram(ActiveLights<C_LightPoint>(*om), ActiveLights<C_LightSpot>(*om),
-                                         ActiveLights<C_LightDirectional>(*om));
-    }
+    const int points = om ? Step(ActiveLights<C_LightPoint>(*om), POINT_STEPS) : 0;
+    const int spots = om ? Step(ActiveLights<C_LightSpot>(*om), SPOT_STEPS) : 0;
+    const int directionals = om ? Step(ActiveLights<C_LightDirectional>(*om), DIRECTIONAL_STEPS) : 0;
+    if (om) frameLighting = &LightingProgram(points, spots, directionals);
     ShaderProgram& program = Program(ShaderSlot::Lighting);
     glUseProgram(program.programId);
     gbuffer.BindForLighting(program);
@@ -299,9 +315,10 @@ void Renderer::LightingPass()
     program.SetVec2("frameSize", 1.0f, 1.0f);
     if (om)
     {
-        UploadLights<C_LightPoint>(*om, program, "PointLightCount", cameraView);
-        UploadLights<C_LightSpot>(*om, program, "SpotLightCount", cameraView);
-        UploadLights<C_LightDirectional>(*om, program, "DirectionalLightCount", cameraView);
+        UploadLights<C_LightPoint>(*om, program, "PointLights", "PointLightCount", points, cameraView);
+        UploadLights<C_LightSpot>(*om, program, "SpotLights", "SpotLightCount", spots, cameraView);
+        UploadLights<C_LightDirectional>(*om, program, "DirectionalLights", "DirectionalLightCount", directionals,
+                                         cameraView);
     }
     // Only where a mesh was drawn: elsewhere the shader would give the cleared black.
     glDisable(GL_DEPTH_TEST);

@@ -206,7 +206,8 @@ TEST_F(RendererFrame, MoreLightsThanTheArraysHoldStillDraw)
 }
 
 // Forty lights whose objects are off, then one red lamp in front of a lit white cube: the
-// lamp lights it though its pool index is past the arrays' 32 entries.
+// lamp lights it though its pool index is past the arrays' 32 entries. Five lights on draw
+// through the program for six, the sixth entry off.
 TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
 {
     Start();
@@ -237,6 +238,24 @@ TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
     const Pixel lit = WindowPixel(WIDTH / 2, HEIGHT / 2);
     EXPECT_GT(lit.r, 100);
     EXPECT_LT(lit.g, 60);
+    // With four of the others on, five lights draw through the program built for six, whose
+    // last entry is off.
+    int lamps = 1;
+    for (int i = 0; i < objects.ObjectCount() && lamps < 5; ++i)
+    {
+        if (objects.GetComponentOf<C_LightPoint>(i) && !objects.GetObject(i)->active)
+        {
+            objects.GetObject(i)->active = true;
+            ++lamps;
+        }
+    }
+    renderer.RenderFrame(1.0f / 60.0f);
+    ShaderProgram& six = renderer.Program(ShaderSlot::Lighting);
+    GLint active = -1;
+    ASSERT_GE(six.GetUniformLocation("PointLights[5].base.active"), 0);
+    glGetUniformiv(six.programId, six.GetUniformLocation("PointLights[5].base.active"), &active);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(six.GetUniformLocation("PointLights[6].base.active"), -1);
 }
 
 TEST_F(RendererFrame, PostProcessHoldsOnlyTheEffectsSwitchedOn)
