@@ -3,9 +3,9 @@
 // then updated, drawn through every pass and swapped; beside it, in the same run and window,
 // the lean deferred frame (FrameBaselines.h). The last benchmark times the same passes
 // without a scene, the floor, beside the lean frame too, so one run prints the whole table:
-// each level's frame, its ratio to the lean frame, every pass's own time, the core count and
-// the load. Run it under an X server (tests/e2e/with_x.bash), with Mesa's software renderer
-// for the figures of the notes.
+// each level's frame, its ratio to the lean frame, every pass's own time, the transparent and
+// interface requests of its last frame, the core count and the load. Run it under an X
+// server (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -43,6 +43,8 @@ void BM_CampaignLevelFrameBesideLeanFrame(benchmark::State& state)
                             game.GetRenderer(), [&game] { game.Frame(); }, PASS_TIMING_FRAMES));
     FrameBesideLean(
         state, lean, [&game] { game.Frame(); }, [&game] { game.Swap(); });
+    state.counters["transparent_items"] = static_cast<double>(game.GetRenderer().transparentItems.size());
+    state.counters["ui_items"] = static_cast<double>(game.GetRenderer().uiItems.size());
     Console::SetSink({});
 }
 

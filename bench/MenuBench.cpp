@@ -1,10 +1,12 @@
 // The main menu's whole frame (every update, the menu manager, every render pass and the
-// swap) on the title, on the title at the options' LOW quality and on the level-select
-// screen, whose caption is written every frame; beside each, in the same run and window, the
-// lean deferred frame (FrameBaselines.h). Another benchmark times the same passes without
-// the scene, the floor, beside the lean frame too. Each prints its frame time, its ratio to
-// the lean frame, every pass's own time, the core count and the load. Run it under an X
-// server (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
+// swap) three seconds in, when the fade from black is over: on the title, on the title at
+// the options' LOW quality and on the level-select screen, whose caption is written every
+// frame; beside each, in the same run and window, the lean deferred frame
+// (FrameBaselines.h). Another benchmark times the same passes without the scene, the floor,
+// beside the lean frame too. Each prints its frame time, its ratio to the lean frame, every
+// pass's own time, the core count and the load. A last one presses the options' Quality
+// button nine times and prints the resident size before and after. Run it under an X server
+// (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -27,6 +29,7 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 constexpr int MENU_FRAMES = 120;   // Frames from the title's key until the menu takes keys (1 s)
 constexpr int QUALITY_TOGGLES = 9; // Three whole cycles of the options' Quality button
+constexpr int SETTLE_TICKS = 180;  // Updates alone: the fade from black and the title's first bursts are over
 
 // The title's key, the second's wait, then the level-select button.
 void OpenLevelSelect(WindowedGame& menu)
@@ -59,6 +62,7 @@ void Measure(benchmark::State& state, bool levelSelect, bool lowQuality)
         state.SkipWithError("no GL window: run under an X server");
         return;
     }
+    for (int tick = 0; tick < SETTLE_TICKS; ++tick) menu.Tick();
     if (levelSelect) OpenLevelSelect(menu);
     const std::string screen = menu.App().menuManager->screen;
     if (screen != (levelSelect ? "UI_LevelSelect" : "UI_Begin"))

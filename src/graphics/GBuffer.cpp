@@ -105,9 +105,11 @@ void SetBlurAxis(ShaderProgram& bloom, const BlurAxis& axis)
     bloom.SetInt("reads", axis.reads);
     for (int i = 0; i < axis.reads; ++i)
     {
-        const std::string index = "[" + std::to_string(i) + "]";
-        bloom.SetFloat("readOffsets" + index, axis.offsets[i]);
-        bloom.SetFloat("readWeights" + index, axis.weights[i]);
+        char name[32];
+        std::snprintf(name, sizeof(name), "readOffsets[%d]", i);
+        bloom.SetFloat(name, axis.offsets[i]);
+        std::snprintf(name, sizeof(name), "readWeights[%d]", i);
+        bloom.SetFloat(name, axis.weights[i]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -102,7 +103,11 @@ void UploadLights(ObjectManager& om, ShaderProgram& program, const char* array, 
     }
     program.SetInt(countName, count);
     for (int i = count; i < step; ++i)
-        program.SetInt(std::string(array) + "[" + std::to_string(i) + "].base.active", 0);
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "%s[%d].base.active", array, i);
+        program.SetInt(name, 0);
+    }
 }
 } // namespace
 
