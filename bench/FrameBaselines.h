@@ -401,6 +401,8 @@ inline void FrameBesideLean(benchmark::State& state, LeanFrame& lean, const std:
                             const std::function<void()>& swap)
 {
     double frameMs = 0.0, leanMs = 0.0;
+    // The software renderer compiles a program at its first draw: that is not the frame's cost.
+    lean.Draw(swap);
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();

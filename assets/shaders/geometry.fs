@@ -1,7 +1,8 @@
 #version 330 core
 // The G-buffer's six targets: diffuse, view-space position, view-space normal, emissive,
 // screen motion since last frame and the material data the lighting pass reads
-// (shininess, lighting off, blur off, the object's offset parameter).
+// (shininess, lighting off, blur off, the object's offset parameter). UNTEXTURED, defined by
+// the renderer, leaves out the texture reads.
 in vec3 viewPosition;
 in vec2 uv;
 in mat3 tangentFrame;
@@ -35,12 +36,20 @@ layout(location = 5) out vec4 outData;
 
 void main()
 {
+#ifdef UNTEXTURED
+    // The variant for meshes with no texture, as the switches below would give them.
+    vec4 diffuse = vec4(1.0);
+    float specular = 1.0;
+    vec3 emissive = vec3(1.0);
+    vec3 normal = tangentFrame[2];
+#else
     vec2 cell = framePos + uv * frameSize;
     vec4 diffuse = noDiffuse != 0 ? vec4(1.0) : texture(diffuseTexture, cell);
     float specular = noSpecular != 0 ? 1.0 : texture(specularTexture, cell).r;
     vec3 emissive = noEmissive != 0 ? vec3(1.0) : texture(emissiveTexture, cell).rgb;
     vec3 normal = tangentFrame[2];
     if (noNormal == 0) normal = tangentFrame * (texture(normalTexture, cell).xyz * 2.0 - 1.0);
+#endif
     vec2 motion = clipPosition.xy / clipPosition.w - prevClipPosition.xy / prevClipPosition.w;
 
     outDiffuse = vec4(diffuse.rgb * diffuseColor, diffuse.a);

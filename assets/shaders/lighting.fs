@@ -68,6 +68,19 @@ uniform PointLight PointLights[MAX_POINT_LIGHTS];
 uniform SpotLight SpotLights[MAX_SPOT_LIGHTS];
 uniform DirectionalLight DirectionalLights[MAX_DIRECTIONAL_LIGHTS];
 
+// The renderer defines the frame's counts: a constant bound unrolls a loop, where a bound
+// read from a uniform costs the software renderer one more round of each loop, masked but
+// paid. Without them the counts come from the uniforms.
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS PointLightCount
+#endif
+#ifndef SPOT_LIGHTS
+#define SPOT_LIGHTS SpotLightCount
+#endif
+#ifndef DIRECTIONAL_LIGHTS
+#define DIRECTIONAL_LIGHTS DirectionalLightCount
+#endif
+
 vec3 albedo;
 vec3 surfacePosition;
 vec3 surfaceNormal;
@@ -117,14 +130,14 @@ void main()
     if (data.y > 0.5) lit = albedo;
     else
     {
-        for (int i = 0; i < MAX_POINT_LIGHTS && i < PointLightCount; ++i)
+        for (int i = 0; i < MAX_POINT_LIGHTS && i < POINT_LIGHTS; ++i)
         {
             vec3 toLight = PointLights[i].position - surfacePosition;
             float distance = length(toLight);
             lit += Shade(PointLights[i].base, toLight / max(distance, 1e-4)) *
                    Falloff(PointLights[i].atten, distance);
         }
-        for (int i = 0; i < MAX_SPOT_LIGHTS && i < SpotLightCount; ++i)
+        for (int i = 0; i < MAX_SPOT_LIGHTS && i < SPOT_LIGHTS; ++i)
         {
             vec3 toLight = SpotLights[i].position - surfacePosition;
             float distance = length(toLight);
@@ -134,7 +147,7 @@ void main()
             float inside = pow(clamp((cone - SpotLights[i].outerangle) / edge, 0.0, 1.0), max(SpotLights[i].falloff, 0.0));
             lit += Shade(SpotLights[i].base, toLight) * Falloff(SpotLights[i].atten, distance) * inside;
         }
-        for (int i = 0; i < MAX_DIRECTIONAL_LIGHTS && i < DirectionalLightCount; ++i)
+        for (int i = 0; i < MAX_DIRECTIONAL_LIGHTS && i < DIRECTIONAL_LIGHTS; ++i)
             lit += Shade(DirectionalLights[i].base, normalize(-DirectionalLights[i].direction));
     }
     lit += emissive;

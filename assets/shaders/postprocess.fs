@@ -36,9 +36,13 @@ void main()
     vec3 colour = texture(texLighting, coord).rgb;
 #ifdef MOTION_BLUR
     vec2 motion = texture(texMotion, coord).xy;
-    for (int i = 1; i < MOTION_SAMPLES; ++i)
+    // A still pixel's taps would all read its own texel. The count is a loop bound, not a
+    // branch: the software renderer leaves a loop as soon as every pixel of its block has,
+    // but runs both sides of a branch.
+    int taps = motion == vec2(0.0) ? 1 : MOTION_SAMPLES;
+    for (int i = 1; i < taps; ++i)
         colour += texture(texLighting, coord - motion * (float(i) / float(MOTION_SAMPLES))).rgb;
-    colour /= float(MOTION_SAMPLES);
+    colour /= float(taps);
 #endif
     vec4 layer = texture(texAlpha, coord);
     colour = colour * (1.0 - layer.a) + layer.rgb; // The layer's colour is premultiplied

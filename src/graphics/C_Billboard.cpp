@@ -164,6 +164,8 @@ void C_Billboard::DrawInstance(int instance)
 
 void C_Billboard::DrawQuad(const SpriteUniforms& values, size_t slot)
 {
+    // Faded out entirely (a hidden flare), it leaves the blend as it was.
+    if (values.tint.alpha <= 0.0f) return;
     Renderer* renderer = Renderer::Instance();
     ShaderProgram& program = renderer->Program(ShaderSlot::Billboard);
     if (!bDepthTest) glDisable(GL_DEPTH_TEST);

@@ -206,10 +206,12 @@ float C_Mesh::DrawOrderKey(const Mat4& view) const
     return -centre.z;
 }
 
-void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera)
+namespace
 {
-    // Nearest first: the depth test then turns away the hidden pixels of farther meshes
-    // before they are shaded. Equal keys keep pool order.
+// Nearest first: the depth test then turns away the hidden pixels of farther meshes before
+// they are shaded. Equal keys keep pool order.
+const std::vector<std::pair<float, C_Mesh*>>& PassOrder(MeshPass pass, const GeometryCamera& camera)
+{
     static std::vector<std::pair<float, C_Mesh*>> order;
     order.clear();
     ForEachMesh([&](C_Mesh& mesh) {
@@ -217,7 +219,43 @@ void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamer
         if (object && object->active && mesh.DrawsIn(pass)) order.emplace_back(mesh.DrawOrderKey(camera.view), &mesh);
     });
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, mesh] : order) mesh->Draw(program, camera);
+    return order;
+}
+} // namespace
+
+void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera)
+{
+    for (const auto& [key, mesh] : PassOrder(pass, camera)) mesh->Draw(program, camera);
+}
+
+void C_Mesh::DrawPass(MeshPass pass, ShaderProgram& textured, ShaderProgram& untextured, const GeometryCamera& camera)
+{
+    unsigned bound = textured.programId;
+    for (const auto& [key, mesh] : PassOrder(pass, camera))
+    {
+        ShaderProgram& program = mesh->Untextured() ? untextured : textured;
+        if (program.programId != bound) glUseProgram(program.programId);
+        bound = program.programId;
+        mesh->Draw(program, camera);
+    }
+    if (bound != textured.programId) glUseProgram(textured.programId);
+}
+
+bool C_Mesh::Untextured() const
+{
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        if (ShownTexture(slot)) return false;
+    }
+    return true;
+}
+
+const Texture* C_Mesh::ShownTexture(int slot) const
+{
+    Renderer* renderer = TheRenderer();
+    const Texture* texture = renderer ? renderer->TextureAt(textureIndices[slot]) : nullptr;
+    // A file that could not be read leaves an empty texture: the mesh shows its colours.
+    return texture && texture->hasImage ? texture : nullptr;
 }
 
 std::vector<int> C_Mesh::DrawLastOwners()
@@ -274,12 +312,9 @@ void C_Mesh::UploadMaterial(UniformLookup& program) const
     glUniform1f(program.GetUniformLocation("shininess"), shininess);
     glUniform1i(program.GetUniformLocation("noLighting"), noLighting ? 1 : 0);
     glUniform1i(program.GetUniformLocation("noBlur"), noBlur ? 1 : 0);
-    Renderer* renderer = TheRenderer();
     for (int slot = 0; slot < 4; ++slot)
     {
-        // A file that could not be read leaves an empty texture: the mesh shows its colours.
-        const Texture* texture = renderer ? renderer->TextureAt(textureIndices[slot]) : nullptr;
-        if (texture && !texture->hasImage) texture = nullptr;
+        const Texture* texture = ShownTexture(slot);
         glUniform1i(program.GetUniformLocation(NO_TEXTURE_UNIFORMS[slot]), texture ? 0 : 1);
         if (texture) texture->Bind(program, slot, "", 0);
     }

@@ -21,6 +21,8 @@
 #include "core/MathTypes.h"
 
 class Scene;
+class ShaderProgram;
+class Texture;
 class UniformLookup;
 struct GeometryCamera;
 
@@ -63,6 +65,13 @@ public:
     // order among equals); a mesh whose bounding sphere holds the camera, and an instanced
     // one, after all others.
     static void DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera);
+    // The same in the same order, each mesh that shows no texture through untextured: the
+    // software renderer pays for a texture read even where the shader does not use it. The
+    // caller has bound textured and set the pass's uniforms on both; textured is bound after.
+    static void DrawPass(MeshPass pass, ShaderProgram& textured, ShaderProgram& untextured,
+                         const GeometryCamera& camera);
+    // Whether none of the four material slots holds an image.
+    bool Untextured() const;
     // The owners of the meshes with drawLast, in pool order: the renderer's draw-last list,
     // taken when a level has loaded.
     static std::vector<int> DrawLastOwners();
@@ -109,5 +118,6 @@ private:
     void StepReverse(float step, float duration);
     void ReportMissingAnimation(const std::string& name) const; // One line per model and name it lacks
     void UploadMaterial(UniformLookup& program) const;
+    const Texture* ShownTexture(int slot) const; // The slot's texture when it holds an image
     void DrawInstances(UniformLookup& program, const GeometryCamera& camera, const Scene& model) const;
 };

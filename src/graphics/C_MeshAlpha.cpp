@@ -166,6 +166,9 @@ void C_MeshAlpha::DrawInstance(int instance)
 
 void C_MeshAlpha::DrawModel(const Scene& model, const Tint& tint, const Mat4& matrix)
 {
+    // Faded out entirely (the shield shells at rest), it leaves the blend as it was, but would
+    // still shade every pixel it covers.
+    if (tint.alpha <= 0.0f) return;
     Renderer* renderer = Renderer::Instance();
     ShaderProgram& program = renderer->Program(ShaderSlot::Alpha);
     const MeshAlphaUniforms values = DrawUniforms(tint, matrix);

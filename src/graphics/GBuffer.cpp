@@ -3,7 +3,9 @@
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "graphics/ShaderProgram.h"
@@ -45,8 +47,71 @@ constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
 };
 
 constexpr int GEOMETRY_COLOURS = 8; // Colour attachments of the geometry framebuffer
-constexpr int BLOOM_PASSES = 8;     // Alternating blur passes, horizontal first
 constexpr int BLOOM_DIVISOR = 4;    // Bloom targets are this much smaller per axis
+
+// The bloom is eight alternating passes of a nine-tap Gaussian, horizontal first: the first
+// reads the full-size emissive target texel by texel, the other seven the quarter-size bloom
+// targets. Those seven are one kernel per axis repeated, so each axis is drawn once with the
+// kernel convolved with itself: three passes where each costs the software renderer a whole
+// round of its threads, the same sum.
+constexpr float BLUR_KERNEL[] = {0.227027f, 0.1945946f, 0.1216216f, 0.054054f, 0.016216f}; // Centre, then out
+constexpr int KERNEL_SIDE = 4;             // Taps each side of the centre
+constexpr int MAX_BLUR_READS = 8;          // Reads each side the bloom program takes
+constexpr int BLUR_REPEATS_VERTICAL = 4;   // Vertical passes of the eight
+constexpr int BLUR_REPEATS_HORIZONTAL = 3; // Horizontal passes after the first
+
+// One axis as the bloom program reads it: the centre's weight and, each side, reads at
+// offsets (texels) with their weights. Paired, two neighbouring taps are one read between
+// them, weighted as the kernel weighs them, which a linearly filtered source returns.
+struct BlurAxis
+{
+    float centre = 0.0f;
+    int reads = 0;
+    float offsets[MAX_BLUR_READS] = {};
+    float weights[MAX_BLUR_READS] = {};
+};
+
+BlurAxis RepeatedKernel(int repeats, bool paired)
+{
+    std::vector<double> taps = {1.0}; // The whole kernel, from one side to the other
+    for (int r = 0; r < repeats; ++r)
+    {
+        std::vector<double> next(taps.size() + 2 * KERNEL_SIDE, 0.0);
+        for (size_t i = 0; i < taps.size(); ++i)
+        {
+            for (int k = -KERNEL_SIDE; k <= KERNEL_SIDE; ++k)
+                next[i + KERNEL_SIDE + k] += taps[i] * BLUR_KERNEL[std::abs(k)];
+        }
+        taps = next;
+    }
+    const int side = static_cast<int>(taps.size() - 1) / 2;
+    const double* kernel = &taps[static_cast<size_t>(side)]; // Centre, then out
+    BlurAxis axis;
+    axis.centre = static_cast<float>(kernel[0]);
+    for (int tap = 1; tap <= side && axis.reads < MAX_BLUR_READS; tap += paired ? 2 : 1)
+    {
+        const double a = kernel[tap];
+        const double b = paired && tap + 1 <= side ? kernel[tap + 1] : 0.0;
+        axis.weights[axis.reads] = static_cast<float>(a + b);
+        axis.offsets[axis.reads] = static_cast<float>((tap * a + (tap + 1) * b) / (a + b));
+        ++axis.reads;
+    }
+    return axis;
+}
+
+void SetBlurAxis(ShaderProgram& bloom, const BlurAxis& axis)
+{
+    bloom.SetFloat("centreWeight", axis.centre);
+    bloom.SetInt("reads", axis.reads);
+    for (int i = 0; i < axis.reads; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "readOffsets[%d]", i);
+        bloom.SetFloat(name, axis.offsets[i]);
+        std::snprintf(name, sizeof(name), "readWeights[%d]", i);
+        bloom.SetFloat(name, axis.weights[i]);
+    }
+}
 
 // Units the lighting and post-process programs read the targets on.
 constexpr int UNIT_DIFFUSE = 0;
@@ -191,16 +256,25 @@ void GBuffer::Release()
 
 void GBuffer::BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawScreenQuad)
 {
-    glViewport(0, 0, width / BLOOM_DIVISOR, height / BLOOM_DIVISOR);
-    for (int k = 0; k < BLOOM_PASSES; ++k)
+    struct BlurPass
     {
-        const int horizontal = k % 2 == 0 ? 1 : 0;
-        // Horizontal passes write bloom 1, vertical ones bloom 0; each reads the other.
-        const int written = horizontal ? 1 : 0;
-        const GLuint source = k == 0 ? textures[GBUFFER_EMISSIVE] : textures[GBUFFER_BLOOM0 + (1 - written)];
-        BindSingleTarget(bloomFramebuffers[written]);
-        BindUnit(bloom, "image", 0, source);
-        bloom.SetInt("horizontal", horizontal);
+        int horizontal;
+        GBufferTarget source;
+        int written; // Bloom target index
+        BlurAxis axis;
+    };
+    static const BlurPass PASSES[] = {
+        {1, GBUFFER_EMISSIVE, 0, RepeatedKernel(1, false)},
+        {0, GBUFFER_BLOOM0, 1, RepeatedKernel(BLUR_REPEATS_VERTICAL, true)},
+        {1, GBUFFER_BLOOM1, 0, RepeatedKernel(BLUR_REPEATS_HORIZONTAL, true)},
+    };
+    glViewport(0, 0, width / BLOOM_DIVISOR, height / BLOOM_DIVISOR);
+    for (const BlurPass& pass : PASSES)
+    {
+        BindSingleTarget(bloomFramebuffers[pass.written]);
+        BindUnit(bloom, "image", 0, textures[pass.source]);
+        bloom.SetInt("horizontal", pass.horizontal);
+        SetBlurAxis(bloom, pass.axis);
         bloom.SetVec2("framePos", 0.0f, 0.0f);
         bloom.SetVec2("frameSize", 1.0f, 1.0f);
         drawScreenQuad();

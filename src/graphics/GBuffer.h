@@ -46,9 +46,10 @@ public:
 
     void Create(int renderWidth, int renderHeight);
     void Release();
-    // Eight alternating blur passes at quarter size from the emissive target, ending in
-    // bloom 0; drawScreenQuad draws the full-target quad with the bound bloom program. The
-    // viewport is left at quarter size: the caller sets its own.
+    // The blur of eight alternating nine-tap passes at quarter size from the emissive target,
+    // drawn as three (GBuffer.cpp), ending in bloom 0; drawScreenQuad draws the full-target
+    // quad with the bound bloom program. The viewport is left at quarter size: the caller
+    // sets its own.
     void BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawScreenQuad);
     void BindForLighting(ShaderProgram& lighting);
     void BindForPostProcess(ShaderProgram& post);

@@ -77,6 +77,7 @@ void Renderer::InitGraphics()
         const ShaderFiles files = ShaderFilesOf(slot);
         if (slot == ShaderSlot::PostProcess) BuildPostProcess();
         else Program(slot).Load(files.vertex, files.fragment);
+        if (slot == ShaderSlot::Geometry) untexturedGeometry.Load(files.vertex, files.fragment, "#define UNTEXTURED\n");
     }
     CreateDummyTexture();
     gbuffer.Create(window->renderWidth, window->renderHeight);
@@ -100,6 +101,10 @@ void Renderer::ReleaseGraphics()
     loaders.Join();
     if (!initialized) return;
     for (ShaderProgram& program : programs) program.Release();
+    untexturedGeometry.Release();
+    for (auto& [counts, program] : lightingPrograms) program->Release();
+    lightingPrograms.clear();
+    frameLighting = nullptr;
     for (const std::unique_ptr<Scene>& model : models) model->ReleaseGpu();
     for (const std::unique_ptr<Texture>& texture : textures) texture->Release();
     gbuffer.Release();

@@ -37,6 +37,7 @@
 //            After: a GLEW failure prints one line and requests Quit; RenderFrame draws the
 //            deferred frame; UpdateOverlay, the request lists and the G-buffer are members.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -109,7 +110,13 @@ public:
     int TextureCount() const { return static_cast<int>(textures.size()); }
     int FontCount() const { return static_cast<int>(fonts.size()); }
 
-    ShaderProgram& Program(ShaderSlot slot) { return programs[static_cast<int>(slot)]; }
+    // A slot's program; for the lighting slot, the one the last frame lit with once a frame
+    // has been drawn (LightingPass).
+    ShaderProgram& Program(ShaderSlot slot)
+    {
+        if (slot == ShaderSlot::Lighting && frameLighting) return *frameLighting;
+        return programs[static_cast<int>(slot)];
+    }
     UniformLookup& AlphaProgram() override { return Program(ShaderSlot::Alpha); }
     // Draws a model of the table with the bound program; nothing for a bad handle.
     void DrawModel(int index) override;
@@ -172,6 +179,10 @@ private:
     // switches change.
     void BuildPostProcess();
     int PostSwitches() const;
+    // The lighting program built for these counts of active lights, made at the first frame
+    // that has them and kept until ReleaseGraphics: the slot's own program reads its counts
+    // from uniforms.
+    ShaderProgram& LightingProgram(int points, int spots, int directionals);
     void UpdateCursor();
     // The Screen quad over the whole render target with the bound program.
     void DrawScreenQuad(ShaderProgram& program);
@@ -187,6 +198,9 @@ private:
 
     bool initialized = false; // GL entry points loaded and state set
     ShaderProgram programs[SHADER_SLOT_COUNT];
+    ShaderProgram untexturedGeometry;                               // The geometry program without its texture reads
+    std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
+    ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's
     // Records live behind pointers, so a loader's record stays put while the tables grow.
     std::vector<std::unique_ptr<Scene>> models;
     std::vector<std::unique_ptr<Texture>> textures;

@@ -8,8 +8,11 @@
 // [SECTION] Lists and size
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 #include "core/LevelNames.h"
 #include "core/C_Transform.h"
@@ -53,11 +56,43 @@ constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
 constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion offset as value - 0.5
 
+// The lighting program's arrays.
+constexpr int MAX_POINT_LIGHTS = 32;
+constexpr int MAX_SPOT_LIGHTS = 16;
+constexpr int MAX_DIRECTIONAL_LIGHTS = 4;
+// The counts a lighting program is built for, each the smallest step that holds the lights;
+// the entries above them upload as inactive and add nothing. A level whose lights come and
+// go (a gun's shots) so builds a few programs, not one for every count.
+constexpr int POINT_STEPS[] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, MAX_POINT_LIGHTS};
+constexpr int SPOT_STEPS[] = {0, 1, 2, 4, 8, MAX_SPOT_LIGHTS};
+constexpr int DIRECTIONAL_STEPS[] = {0, 1, 2, 3, MAX_DIRECTIONAL_LIGHTS};
+
+template <size_t N>
+int Step(int count, const int (&steps)[N])
+{
+    for (const int step : steps)
+    {
+        if (count <= step) return step;
+    }
+    return steps[N - 1];
+}
+
 // Only the lights of active objects take array entries, packed from 0 in pool order: an
 // inactive light adds nothing, and each entry costs every lit pixel a round of the shader's
 // loop. So the pool may hold more lights than the arrays, as long as few are on at once.
 template <typename T>
-void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countName, const Mat4& view)
+int ActiveLights(ObjectManager& om)
+{
+    ComponentPoolBase* pool = om.Pool(T::kType);
+    int count = 0;
+    for (int i = 0; pool && i < pool->Size(); ++i) count += static_cast<const T&>(pool->At(i)).OwnerActive() ? 1 : 0;
+    return count;
+}
+
+// Uploads the active lights, then marks the entries up to the program's step inactive.
+template <typename T>
+void UploadLights(ObjectManager& om, ShaderProgram& program, const char* array, const char* countName, int step,
+                  const Mat4& view)
 {
     ComponentPoolBase* pool = om.Pool(T::kType);
     int count = 0;
@@ -67,6 +102,12 @@ void UploadLights(ObjectManager& om, ShaderProgram& program, const char* countNa
         if (light.OwnerActive()) light.UploadUniforms(program, count++, view);
     }
     program.SetInt(countName, count);
+    for (int i = count; i < step; ++i)
+    {
+        char name[48];
+        std::snprintf(name, sizeof(name), "%s[%d].base.active", array, i);
+        program.SetInt(name, 0);
+    }
 }
 } // namespace
 
@@ -161,8 +202,11 @@ void Renderer::GeometryPass()
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
     program.SetMat4("projMat", cameraProjection);
+    glUseProgram(untexturedGeometry.programId);
+    untexturedGeometry.SetMat4("projMat", cameraProjection);
+    glUseProgram(program.programId);
     const GeometryCamera camera = MainGeometryCamera();
-    C_Mesh::DrawPass(MeshPass::Geometry, program, camera);
+    C_Mesh::DrawPass(MeshPass::Geometry, program, untexturedGeometry, camera);
     program.SetFloat("offset", 0.0f);
     C_Spacedust::DrawPass();
     glDisable(GL_CULL_FACE);
@@ -239,8 +283,29 @@ void Renderer::DistortionPass()
     glDisable(GL_BLEND);
 }
 
+ShaderProgram& Renderer::LightingProgram(int points, int spots, int directionals)
+{
+    const int key = (points * (MAX_SPOT_LIGHTS + 1) + spots) * (MAX_DIRECTIONAL_LIGHTS + 1) + directionals;
+    std::unique_ptr<ShaderProgram>& program = lightingPrograms[key];
+    if (!program)
+    {
+        program = std::make_unique<ShaderProgram>();
+        const ShaderFiles files = ShaderFilesOf(ShaderSlot::Lighting);
+        program->Load(files.vertex, files.fragment,
+                      "#define POINT_LIGHTS " + std::to_string(points) + "\n#define SPOT_LIGHTS " +
+                          std::to_string(spots) + "\n#define DIRECTIONAL_LIGHTS " + std::to_string(directionals) +
+                          "\n");
+    }
+    return *program;
+}
+
 void Renderer::LightingPass()
 {
+    ObjectManager* om = ObjectManager::Instance();
+    const int points = om ? Step(ActiveLights<C_LightPoint>(*om), POINT_STEPS) : 0;
+    const int spots = om ? Step(ActiveLights<C_LightSpot>(*om), SPOT_STEPS) : 0;
+    const int directionals = om ? Step(ActiveLights<C_LightDirectional>(*om), DIRECTIONAL_STEPS) : 0;
+    if (om) frameLighting = &LightingProgram(points, spots, directionals);
     ShaderProgram& program = Program(ShaderSlot::Lighting);
     glUseProgram(program.programId);
     gbuffer.BindForLighting(program);
@@ -253,12 +318,12 @@ void Renderer::LightingPass()
     program.SetFloat("fogNear", fog.fogNear);
     program.SetVec2("framePos", 0.0f, 0.0f);
     program.SetVec2("frameSize", 1.0f, 1.0f);
-    ObjectManager* om = ObjectManager::Instance();
     if (om)
     {
-        UploadLights<C_LightPoint>(*om, program, "PointLightCount", cameraView);
-        UploadLights<C_LightSpot>(*om, program, "SpotLightCount", cameraView);
-        UploadLights<C_LightDirectional>(*om, program, "DirectionalLightCount", cameraView);
+        UploadLights<C_LightPoint>(*om, program, "PointLights", "PointLightCount", points, cameraView);
+        UploadLights<C_LightSpot>(*om, program, "SpotLights", "SpotLightCount", spots, cameraView);
+        UploadLights<C_LightDirectional>(*om, program, "DirectionalLights", "DirectionalLightCount", directionals,
+                                         cameraView);
     }
     // Only where a mesh was drawn: elsewhere the shader would give the cleared black.
     glDisable(GL_DEPTH_TEST);
@@ -305,17 +370,24 @@ void Renderer::UiPass()
     SortUiItems(uiItems);
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
+    // The Screen quad's picture is in the window already: what would be drawn before it ends
+    // beneath it, and the rest is painted over it in z order. The depth test takes no part:
+    // the window's depth is the post quad's, and a quad level with it would pass or fail
+    // pixel by pixel.
+    const C_Transform* screen = om->GetComponentOf<C_Transform>(screenObject);
+    const float screenZ = screen ? screen->position.z : 0.0f;
+    glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     for (const UiDrawItem& item : uiItems)
     {
-        // The Screen quad's picture is in the window already.
-        if (item.object == screenObject) continue;
+        if (item.object == screenObject || item.position.z < screenZ) continue;
         const GameObject* object = om->GetObject(item.object);
         C_UI* ui = om->GetComponentOf<C_UI>(item.object);
         // A quad faded out entirely shows nothing, but would still shade every pixel it covers.
         if (object && object->active && ui && ui->alpha > 0.0f) ui->Draw();
     }
     glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawScreenQuad(ShaderProgram& program)

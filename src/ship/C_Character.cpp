@@ -88,6 +88,7 @@ void C_Character::Load()
     LoadNavMarks();
     LoadModelsAndWeapons();
     LoadWeaponLabelAndWheel();
+    SetActive(Objects()->FindObjectIndex("Character_EmitterBrake"), false); // Its start would burst 1000-unit cubes
     whiteScreenObject = InstantiateChild("UI_White.json", "UI_White");
     SetActive(whiteScreenObject, false);
     LoadTargetMarkers();

@@ -1,6 +1,7 @@
 // A transparent pane through the real frame: in front of an opaque cube it blends its own
 // colour with the cube's, over the empty background it shows alone, and hidden it leaves
-// the picture as it was without it; half transparent, it shows at half strength.
+// the picture as it was without it; half transparent, it shows at half strength; faded out
+// entirely, it is not drawn at all.
 #include "EffectFrame.h"
 #include "graphics/C_MeshAlpha.h"
 
@@ -55,4 +56,29 @@ TEST_F(C_MeshAlphaDrawTest, AHalfTransparentPaneShowsAtHalfStrength)
     Frames(3);
     // Over the black background: half the red, not the alpha squared or cubed.
     EXPECT_NEAR(WindowPixel(WIDTH / 2, HEIGHT / 2).r, 128, 20);
+}
+
+TEST_F(C_MeshAlphaDrawTest, AFadedOutPaneIsNotDrawn)
+{
+    const int pane = Make("Pane", R"({"Transform": {}, "MeshAlpha": {"mesh": "quad.obj", "color": [1, 0, 0],
+        "alpha": 0.0}})");
+    Start();
+    Place(pane, Vec3(0, 0, CAMERA_Z - 30.0f)).scale = Vec3(30, 30, 1);
+    Frames(1);
+    C_MeshAlpha& mesh = *om->GetComponentOf<C_MeshAlpha>(pane);
+    const auto triangles = [&mesh] {
+        GLuint query = 0, drawn = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        mesh.Draw();
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &drawn);
+        glDeleteQueries(1, &query);
+        return drawn;
+    };
+    glUseProgram(renderer->Program(ShaderSlot::Alpha).programId);
+    EXPECT_EQ(triangles(), 0u);
+    mesh.alpha = 0.01f;
+    EXPECT_EQ(triangles(), 2u);
+    glUseProgram(0);
 }

@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "GameOnWindow.h"
 #include "GlWindow.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
 #include "graphics/Renderer.h"
-#include "graphics/SphereDirections.h"
-#include "level/LevelManager.h"
 
 namespace
 {
@@ -88,20 +87,7 @@ protected:
         // The same draws of the game's random numbers whatever ran before in this process.
         GameSrand(1);
         ASSERT_TRUE(gl.Open());
-        engine.StartApplication();
-        Application& app = *engine.app;
-        app.levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        app.levelManager->documentsFolder = "/tmp/caldrune-framepicture-nosave/";
-        app.renderer->InitGraphics();
-        ASSERT_TRUE(app.renderer->IsInitialized());
-        LoadSphereDirections(app.levelManager->assetRoot);
-        app.levelManager->LoadAnimationList();
-        app.renderer->LoadAllAssets();
-        app.renderer->FinishLoading();
-        app.levelManager->LoadConfig();
-        app.levelFile = GetParam().level;
-        app.LoadLevel();
-        app.StartLevel();
+        ASSERT_TRUE(StartLevelOnWindow(engine, GetParam().level, "/tmp/caldrune-framepicture-nosave/"));
     }
     void TearDown() override
     {

@@ -2,8 +2,8 @@
 // size with the real shaders and built-in objects: unlit meshes reach the window through
 // every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
 // draw, the post-process holds the code of the switched-on effects only, bloom ends in
-// bloom 0, a refused format still gives a picture, and after Resize the picture at the new
-// render size fills the window.
+// bloom 0 and sums as eight nine-tap passes, a refused format still gives a picture, and
+// after Resize the picture at the new render size fills the window.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -17,6 +17,7 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
+#include "game/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
@@ -191,17 +192,22 @@ TEST_F(RendererFrame, MoreLightsThanTheArraysHoldStillDraw)
     AddEmpty(CT_LightSpot, 20);
     AddEmpty(CT_LightDirectional, 6);
     Frame();
+    // The frame lit with every entry of the arrays filled, and no more.
     ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
-    GLint count = -1;
-    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
-    EXPECT_EQ(count, 40);
-    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("DirectionalLightCount"), &count);
-    EXPECT_EQ(count, 6);
+    for (const char* last :
+         {"PointLights[31].base.active", "SpotLights[15].base.active", "DirectionalLights[3].base.active"})
+    {
+        GLint active = -1;
+        ASSERT_GE(lighting.GetUniformLocation(last), 0) << last;
+        glGetUniformiv(lighting.programId, lighting.GetUniformLocation(last), &active);
+        EXPECT_EQ(active, 1) << last;
+    }
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
 }
 
 // Forty lights whose objects are off, then one red lamp in front of a lit white cube: the
-// lamp lights it though its pool index is past the arrays' 32 entries.
+// lamp lights it though its pool index is past the arrays' 32 entries. Five lights on draw
+// through the program for six, the sixth entry off.
 TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
 {
     Start();
@@ -221,13 +227,35 @@ TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
     objects.AddComponent(lamp, CT_Transform, at, at);
     objects.AddComponent(lamp, CT_LightPoint, red, red);
     Frame();
+    // The frame lit with one point light, the lamp, in the first entry.
     ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
-    GLint count = -1;
-    glGetUniformiv(lighting.programId, lighting.GetUniformLocation("PointLightCount"), &count);
-    EXPECT_EQ(count, 1);
+    float diffuse[3] = {-1.0f, -1.0f, -1.0f};
+    ASSERT_GE(lighting.GetUniformLocation("PointLights[0].base.diffuse"), 0);
+    glGetUniformfv(lighting.programId, lighting.GetUniformLocation("PointLights[0].base.diffuse"), diffuse);
+    EXPECT_EQ(diffuse[0], 1.0f);
+    EXPECT_EQ(diffuse[1], 0.0f);
+    EXPECT_EQ(lighting.GetUniformLocation("PointLights[1].base.diffuse"), -1);
     const Pixel lit = WindowPixel(WIDTH / 2, HEIGHT / 2);
     EXPECT_GT(lit.r, 100);
     EXPECT_LT(lit.g, 60);
+    // With four of the others on, five lights draw through the program built for six, whose
+    // last entry is off.
+    int lamps = 1;
+    for (int i = 0; i < objects.ObjectCount() && lamps < 5; ++i)
+    {
+        if (objects.GetComponentOf<C_LightPoint>(i) && !objects.GetObject(i)->active)
+        {
+            objects.GetObject(i)->active = true;
+            ++lamps;
+        }
+    }
+    renderer.RenderFrame(1.0f / 60.0f);
+    ShaderProgram& six = renderer.Program(ShaderSlot::Lighting);
+    GLint active = -1;
+    ASSERT_GE(six.GetUniformLocation("PointLights[5].base.active"), 0);
+    glGetUniformiv(six.programId, six.GetUniformLocation("PointLights[5].base.active"), &active);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(six.GetUniformLocation("PointLights[6].base.active"), -1);
 }
 
 TEST_F(RendererFrame, PostProcessHoldsOnlyTheEffectsSwitchedOn)
@@ -293,4 +321,84 @@ TEST_F(RendererFrame, PictureFillsTheWindowAfterResize)
     EXPECT_EQ(
         std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("GBuffer", 0) == 0; }), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+constexpr float NINE_TAPS[] = {0.227027f, 0.1945946f, 0.1216216f, 0.054054f, 0.016216f};
+
+// One nine-tap pass over a w x h image of one channel along x or y, clamped at the edges.
+std::vector<float> BlurOnce(const std::vector<float>& image, int w, int h, bool horizontal)
+{
+    std::vector<float> out(image.size(), 0.0f);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            float sum = 0.0f;
+            for (int k = -4; k <= 4; ++k)
+            {
+                const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
+                const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
+                sum += image[sy * w + sx] * NINE_TAPS[std::abs(k)];
+            }
+            out[y * w + x] = sum;
+        }
+    }
+    return out;
+}
+} // namespace
+
+// The bloom drawn in three passes gives what eight alternating nine-tap passes give: the
+// first read from the full-size emissive target texel by texel, the other seven over the
+// quarter-size targets. Worked here on the processor, for glows away from the edges.
+TEST_F(RendererFrame, BloomSumsAsEightNineTapPasses)
+{
+    constexpr int W = 256, H = 192, w = W / 4, h = H / 4;
+    Start();
+    objects.LoadAll();
+    renderer.FinishLoading();
+    GBuffer targets;
+    targets.Create(W, H);
+    std::vector<float> emissive(W * H, 0.0f);
+    for (int y = 92; y < 100; ++y)
+    {
+        for (int x = 120; x < 124; ++x) emissive[y * W + x] = 1.0f;
+    }
+    for (int x = 70; x < 190; ++x) emissive[80 * W + x] = 0.5f;
+    std::vector<float> rgb(W * H * 3);
+    for (int i = 0; i < W * H; ++i) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = emissive[i];
+    glBindTexture(GL_TEXTURE_2D, targets.Texture(GBUFFER_EMISSIVE));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_RGB, GL_FLOAT, rgb.data());
+    ShaderProgram& bloom = renderer.Program(ShaderSlot::Bloom);
+    glUseProgram(bloom.programId);
+    C_UI* screen = objects.GetComponentOf<C_UI>(renderer.screenObject);
+    ASSERT_NE(screen, nullptr);
+    targets.BlurBloom(bloom, [&] { screen->DrawScreenQuad(bloom); });
+    std::vector<float> drawn(w * h * 3, -1.0f);
+    glBindTexture(GL_TEXTURE_2D, targets.Texture(GBUFFER_BLOOM0));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, drawn.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    targets.Release();
+
+    // The first pass: each quarter texel's centre falls on fine texel 4x + 2, 4y + 2.
+    std::vector<float> expected(w * h, 0.0f);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            for (int k = -4; k <= 4; ++k)
+                expected[y * w + x] +=
+                    emissive[(4 * y + 2) * W + std::clamp(4 * x + 2 + k, 0, W - 1)] * NINE_TAPS[std::abs(k)];
+        }
+    }
+    for (int pass = 1; pass < 8; ++pass) expected = BlurOnce(expected, w, h, pass % 2 == 0);
+    float peak = 0.0f, worst = 0.0f;
+    for (int i = 0; i < w * h; ++i)
+    {
+        peak = std::max(peak, expected[i]);
+        worst = std::max(worst, std::abs(drawn[i * 3] - expected[i]));
+    }
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LT(worst, peak * 0.02f) << "largest difference " << worst << " of a peak " << peak;
 }

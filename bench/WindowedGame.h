@@ -1,0 +1,82 @@
+#pragma once
+// WindowedGame: the real game on a real window of a given size (an X server, Mesa's software
+// renderer for the figures of the notes) with the system clock, started on one level file the
+// way the start-up does: every asset loaded and uploaded, the config read, the level loaded
+// and started. Frame runs one update and draws it (glFinish before it returns); Tick only
+// updates, for moving a level on without paying for its pictures.
+#include <GL/glew.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "core/Window.h"
+#include "graphics/Renderer.h"
+#include "graphics/SphereDirections.h"
+#include "level/LevelManager.h"
+#include "platform/Clock.h"
+#include "platform/NativeWindow.h"
+
+class WindowedGame
+{
+public:
+    static constexpr float DT = 1.0f / 60.0f;
+
+    WindowedGame(int width, int height) : width(width), height(height) {}
+    ~WindowedGame()
+    {
+        if (app && app->renderer->IsInitialized()) app->Shutdown();
+        if (window) window->Destroy();
+    }
+    WindowedGame(const WindowedGame&) = delete;
+    WindowedGame& operator=(const WindowedGame&) = delete;
+
+    bool Open(const std::string& levelFile)
+    {
+        if (!native.InitVideo()) return false;
+        platform.clock = &clock;
+        platform.pump = &native;
+        platform.cursor = &native;
+        app = std::make_unique<Application>(platform);
+        window = std::make_unique<Window>(&native);
+        window->windowWidth = window->renderWidth = width;
+        window->windowHeight = window->renderHeight = height;
+        if (!window->Create()) return false;
+        LevelManager& levels = *app->levelManager;
+        levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+        levels.documentsFolder = "/tmp/caldrune-windowedgame-nosave/";
+        app->renderer->InitGraphics();
+        if (!app->renderer->IsInitialized()) return false;
+        LoadSphereDirections(levels.assetRoot);
+        levels.LoadAnimationList();
+        app->renderer->LoadAllAssets();
+        app->renderer->FinishLoading();
+        levels.LoadConfig();
+        app->levelFile = levelFile;
+        app->LoadLevel();
+        app->StartLevel();
+        return true;
+    }
+
+    void Tick() { app->Update(DT); }
+    void Frame()
+    {
+        app->Update(DT);
+        app->Present();
+        glFinish();
+    }
+    void Swap() { window->SwapBuffers(); }
+
+    Application& App() { return *app; }
+    Window& GetWindow() { return *window; }
+    Renderer& GetRenderer() { return *app->renderer; }
+
+private:
+    int width;
+    int height;
+    SystemClock clock;
+    NativeWindow native;
+    Platform platform;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<Window> window;
+};
