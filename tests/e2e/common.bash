@@ -116,16 +116,21 @@ e2e_wait_logo() {
 }
 
 # Skips the start-up splash: waits for its logo, then holds space until the screen is black,
-# so that any frame rate sees the key.
+# so that any frame rate sees the key. A window without focus suspends the game, and a key
+# sent while it gains focus can be lost: after 10 s without black the key is let go, the
+# window focused again and space held again, three times at most.
 e2e_skip_splash() {
-    local id="$1" black=0
+    local id="$1"
     e2e_wait_logo "$id" || return 1
-    # A window without focus suspends the game, and a suspended splash never ends.
-    timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
-    xdotool keydown --window "$id" space
-    e2e_poll 400 0.05 e2e_centre_black "$id" || black=1
-    xdotool keyup --window "$id" space
-    [ "$black" = 0 ] && return 0
+    for _ in 1 2 3; do
+        timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
+        xdotool keydown --window "$id" space
+        if e2e_poll 200 0.05 e2e_centre_black "$id"; then
+            xdotool keyup --window "$id" space
+            return 0
+        fi
+        xdotool keyup --window "$id" space
+    done
     echo "FAIL: the splash did not end while space was held (centre $(e2e_pixel "$id"))" >&2
     return 1
 }

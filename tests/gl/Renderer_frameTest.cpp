@@ -17,7 +17,7 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "game/C_UI.h"
+#include "graphics/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"

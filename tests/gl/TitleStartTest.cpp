@@ -19,7 +19,7 @@
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 
 namespace
