@@ -23,52 +23,23 @@ LAYERS = {
     "app": 6,
 }
 
-# The Application's header: it holds the run state (paused, the level file, the fades, the
-# requested state) that gameplay reads, so it includes nothing above core. Every file below
-# the app layer that includes it is named in EXCEPTIONS with what it reads.
+# The Application's header includes nothing above core. Gameplay reads the run state through
+# core/RunState.h, so no file below the app layer includes it.
 HUB = "app/Application.h"
 
 # File -> folders (ending in "/") or headers it may include against the order. Each is a
 # fan-out point: one call that hands work to the services above it.
 EXCEPTIONS = {
-    # The window procedure hands each message to the service that owns it; focus changes
-    # suspend the main loop and a close posts the quit through its pump.
-    "core/Window.cpp": {"audio/", "editor/", "game/", "graphics/", HUB},
-    # Pause, resume, the back-button table and the developer chords drive the menus, the
-    # ship, the weapons, the sound and the editor; the back key toggles the Application's
-    # pause outside the main-menu level.
-    "core/InputManager_global.cpp": {"audio/", "editor/", "game/", "ship/", "weapons/", HUB},
+    # A change of the window's size resizes the renderer's targets and the editor's display.
+    "core/Window.cpp": {"editor/", "graphics/"},
     # Picking tests the colliders and the menu buttons from the main camera.
     "core/InputManager_pick.cpp": {"game/", "graphics/", "physics/"},
-    # The burst instantiates its particle prefab and plays it on the object's instances; it
-    # holds still while the game is paused.
-    "core/C_Destroy.cpp": {"graphics/", "level/", HUB},
-    # A level load hands what it read to the missions, the editor and the camera, and reads
-    # the level file and records the layer being loaded in the Application; saved progress
-    # goes to the missions and the Nebulus weapon, and is not written from the main-menu level.
-    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/", HUB},
-    "level/LevelManager_progress.cpp": {"game/", "weapons/", HUB},
-    # The layered music follows the running level file (the city level keys its own).
-    "audio/AudioManager.cpp": {HUB},
-    # Sounds started during a level's fade-in rise with it.
-    "audio/C_Sound.cpp": {HUB},
-    # The ship and its chase camera hold still while the game is paused, and the ship runs its
-    # arrival by the level file's name; its endings ask for the reload or the level switch.
-    # They reach the Application here only.
-    "ship/ShipState.cpp": {HUB},
-    # Bodies and colliders hold still while the game is paused; the collider maps empty when
-    # a change of application state is pending.
-    "physics/PhysicsState.cpp": {HUB},
-    # The mission holds still while the game is paused and keys its banner and endings on the
-    # running level file: the game flow reads both here only.
-    "game/GameState.cpp": {HUB},
-    # The menu actions pause, resume, quit and switch levels through the Application.
-    "game/MenuActions.cpp": {HUB},
-    # A failed start of the GL entry points quits the game: nothing could be drawn.
-    "graphics/Renderer.cpp": {HUB},
-    # Dust and ambient fields take their colours from the running level; they, the trails and
-    # the emitters hold still while the game is paused.
-    "graphics/GraphicsState.cpp": {HUB},
+    # The burst instantiates its particle prefab and plays it on the object's instances.
+    "core/C_Destroy.cpp": {"graphics/", "level/"},
+    # A level load hands what it read to the missions, the editor and the camera; saved
+    # progress goes to the missions and the Nebulus weapon.
+    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/"},
+    "level/LevelManager_progress.cpp": {"game/", "weapons/"},
     # A flare fades while a collider's bounding sphere hides it from the ship.
     "graphics/C_Billboard.cpp": {"physics/C_Collider.h"},
     # A retired instance's explosion goes through the sound's explosion budget.
@@ -92,10 +63,8 @@ EXCEPTIONS = {
     "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
-    # Shields and hit markers hold still while the game is paused; the ship's death fails
-    # its mission, and any death shakes the chase camera.
-    "weapons/C_Shield.cpp": {HUB},
-    "weapons/C_UnitVital.cpp": {"game/MissionManager.h", "ship/C_CameraFollow.h", HUB},
+    # The ship's death fails its mission, and any death shakes the chase camera.
+    "weapons/C_UnitVital.cpp": {"game/MissionManager.h", "ship/C_CameraFollow.h"},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
     # The ship's HUD switch shows the missions' task display.
@@ -110,11 +79,9 @@ EXCEPTIONS = {
     "ship/C_Character_contacts.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
     # The status bars show the ship's health, weapon energy and shield.
     "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h", "weapons/C_WeaponEnergy.h"},
-    # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
-    # while the ship has control, and the hit scans pass over unbroken invulnerable shields.
-    "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
-    # The energy neither drains nor glows while the game is paused.
-    "weapons/C_WeaponEnergy.cpp": {HUB},
+    # The weapon frame: the player's guns fire only while the ship has control, and the hit
+    # scans pass over unbroken invulnerable shields.
+    "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h"},
     # The homing launcher locks swarm members and lifts its markers over capturable modules.
     "weapons/C_WeaponNebulus.cpp": {"enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h"},
     # The turrets' launcher tints its turret and runs with it awake.
@@ -136,9 +103,6 @@ EXCEPTIONS = {
                                            "weapons/C_WeaponRampageLaser.h"},
     # The hyper beam charges the exploding asteroids it rests on until they burst.
     "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
-    # The enemies and hazards hold still while the game is paused, and the boundary asks for
-    # the reload: they reach the Application here only.
-    "enemies/EnemyState.cpp": {HUB},
     # The enemies read their numbers through the weapons' finite-key readers; they take and
     # deal damage through the units' health (asteroids wear the ranged ones), and the
     # carrier's and the ray's deaths replace the default one.

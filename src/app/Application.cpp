@@ -14,6 +14,7 @@
 #include "game/MenuActions.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
+#include "game/PauseFlow.h"
 #include "graphics/Renderer.h"
 #include "graphics/SphereDirections.h"
 #include "level/LevelManager.h"
@@ -120,6 +121,7 @@ Application::Application(const Platform& platform_, TraceFunction trace_)
     Trace("create SplashScreen");
     menuManager = std::make_unique<MenuManager>();
     Trace("create MenuManager");
+    pauseFlow = std::make_unique<PauseFlow>();
     RegisterActions(actions);
 }
 
@@ -152,12 +154,6 @@ Application::~Application()
 
 Application* Application::Instance() { return instance; }
 
-void Application::RequestQuit()
-{
-    quitRequested = true;
-    requestedState = APP_QUIT;
-}
-
 void Application::Trace(const char* step) const
 {
     if (trace) trace(step);
@@ -184,9 +180,9 @@ void Application::StartUp()
     splashScreen->Run();
     renderer->FinishLoading();
     previousState = APP_RUNNING;
-    currentState = APP_RUNNING;
+    run.currentState = APP_RUNNING;
     // A quit that arrived while the splash ran stays requested: the first pass quits.
-    requestedState = quitRequested ? APP_QUIT : APP_RUNNING;
+    run.requestedState = run.quitRequested ? APP_QUIT : APP_RUNNING;
     levelManager->LoadConfig();
     levelManager->LoadSavedGame();
     LoadLevel();
@@ -213,9 +209,39 @@ void Application::PumpMessages()
     WinMessage msg;
     while (platform.pump && platform.pump->PeekMessage(msg))
     {
-        if (msg.message == WM_QUIT) RequestQuit();
+        if (msg.message == WM_QUIT) run.RequestQuit();
         else if (Window* window = Window::Instance()) window->WindowProc(msg);
     }
+}
+
+void Application::AttachWindow(Window& window)
+{
+    window.AddListener([this](const WinMessage& msg) { editorGui->OnMessage(msg); });
+    window.AddListener([this](const WinMessage& msg) {
+        if (msg.message == WM_KEYDOWN) menuManager->keyDown = true;
+        else if (msg.message == WM_KEYUP) menuManager->keyDown = false;
+    });
+    window.AddListener([this, &window](const WinMessage& msg) {
+        switch (msg.message)
+        {
+        case WM_ACTIVATE: suspended = HighWord(static_cast<int64_t>(msg.wParam)) != 0; break;
+        case WM_SETFOCUS:
+            suspended = false;
+            audioManager->SetPausedAll(false);
+            break;
+        case WM_KILLFOCUS:
+            // An open editor window would keep the game up; none is ever shown.
+            if (editorGui->editorVisible) break;
+            window.Minimize();
+            suspended = true;
+            audioManager->SetPausedAll(true);
+            break;
+        case WM_CLOSE:
+            if (platform.pump) platform.pump->PostQuit();
+            break;
+        default: break;
+        }
+    });
 }
 
 bool Application::RunPass()
@@ -226,12 +252,12 @@ bool Application::RunPass()
         inputResetRequested = false;
         inputManager->Reset();
     }
-    if (requestedState != currentState)
+    if (run.requestedState != run.currentState)
     {
-        previousState = currentState;
-        currentState = requestedState;
-        if (currentState == APP_QUIT) return false;
-        if (currentState == APP_FADE_RELOAD) fadeOutActive = true;
+        previousState = run.currentState;
+        run.currentState = run.requestedState;
+        if (run.currentState == APP_QUIT) return false;
+        if (run.currentState == APP_FADE_RELOAD) fadeOutActive = true;
     }
     const float step = frameTimer->MeasureStep();
     frameTimer->pendingSeconds += step;
@@ -296,8 +322,8 @@ void Application::Update(float dt)
     CheckPoolSizeChord();
     if (!inputManager->inputLocked)
     {
-        Trace("InputManager::HandleGlobalInput");
-        inputManager->HandleGlobalInput();
+        Trace("PauseFlow::HandleGlobalInput");
+        pauseFlow->HandleGlobalInput();
     }
     Trace("CollisionManager::Update");
     collisionManager->Update();
@@ -322,7 +348,7 @@ void Application::LoadLevel()
 {
     Trace("load");
     audioManager->StopAndReleaseAll();
-    missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->ignoreSavedCheckpoint);
+    missionManager->checkpoint = levelManager->SavedCheckpointFor(run.levelFile, missionManager->ignoreSavedCheckpoint);
     objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
     renderer->CreateDefaultObjects();
@@ -330,7 +356,7 @@ void Application::LoadLevel()
     missionManager->CreateTaskUi();
     menuManager->OnLevelLoad();
     objectManager->LoadAll();
-    levelScript = SetUpLevelScript(levelFile);
+    levelScript = SetUpLevelScript(run.levelFile);
     renderer->FinishLoading();
 }
 
@@ -386,7 +412,7 @@ bool Application::UpdateFadeOut()
 
 void Application::SwitchLevel()
 {
-    fadeInActive = true;
+    run.fadeInActive = true;
     fadeOutActive = false;
     fadeOutClock = 0.0f;
     SetOverlayAlpha(1.0f);
@@ -395,9 +421,9 @@ void Application::SwitchLevel()
     objectManager->DeinitializeAll();
     audioManager->StopAllSounds(false);
     ClearLevel();
-    currentState = previousState;
+    run.currentState = previousState;
     // A Quit requested during the fade must survive the switch.
-    if (requestedState == APP_FADE_RELOAD) requestedState = previousState;
+    if (run.requestedState == APP_FADE_RELOAD) run.requestedState = previousState;
     LoadLevel();
     levelManager->SaveProgress();
     levelManager->LoadSavedGame();
@@ -406,7 +432,7 @@ void Application::SwitchLevel()
 
 void Application::UpdateFadeIn()
 {
-    if (!fadeInActive) return;
+    if (!run.fadeInActive) return;
     const float a = fadeInClock <= 0.0f             ? 1.0f
                     : fadeInClock >= fadeInDuration ? 0.0f
                                                     : 1.0f - fadeInClock / fadeInDuration;
@@ -419,6 +445,6 @@ void Application::UpdateFadeIn()
         firstFadeIn = false;
     }
     fadeInClock = 0.0f;
-    fadeInActive = false;
+    run.fadeInActive = false;
     SetOverlayAlpha(0.0f);
 }

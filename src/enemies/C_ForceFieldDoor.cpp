@@ -9,7 +9,7 @@
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
 #include "physics/C_Collider.h"
-#include "physics/PhysicsState.h"
+#include "core/RunState.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ void C_ForceFieldDoor::PostInitialize()
 
 void C_ForceFieldDoor::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     FollowOwner();
     const std::string task = CurrentTaskName();
     if (task == CloseDoorTaskName) closing = true;

@@ -18,7 +18,7 @@
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_RigidBody.h"
-#include "physics/PhysicsState.h"
+#include "core/RunState.h"
 #include "ship/C_CameraFollow.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponBossLaser.h"
@@ -231,7 +231,7 @@ void C_LaserBoss::FindParts()
 
 void C_LaserBoss::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;
     if (ending) UpdateEnding();

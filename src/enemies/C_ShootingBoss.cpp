@@ -20,7 +20,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"
-#include "physics/PhysicsState.h"
+#include "core/RunState.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponBossMachineGun.h"
 #include "weapons/C_WeaponRampageLaser.h"
@@ -214,7 +214,7 @@ void C_ShootingBoss::SetGunIntervals()
 
 void C_ShootingBoss::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;
     const C_Transform* self = ComponentOf<C_Transform>(owner);

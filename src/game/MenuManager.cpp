@@ -15,7 +15,7 @@
 #include "game/C_Button.h"
 #include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
-#include "game/GameState.h"
+#include "core/RunState.h"
 #include "game/MissionManager.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"
@@ -83,7 +83,7 @@ T* Named(const char* name)
     return om ? om->FindComponentOf<T>(name) : nullptr;
 }
 
-bool InMainMenu() { return GameLevelFile() == MAIN_MENU_LEVEL; }
+bool InMainMenu() { return RunState::LevelFile() == MAIN_MENU_LEVEL; }
 
 bool Pressed(KeyState state) { return state == KEY_PRESSED; }
 
@@ -240,7 +240,7 @@ void MenuManager::Update(float dt)
     MissionManager* missions = MissionManager::Instance();
     const bool missionOver = missions && (missions->complete || missions->failed);
     const bool mainMenu = InMainMenu();
-    if (!GameIsPaused() && !missionOver && !mainMenu)
+    if (!RunState::Paused() && !missionOver && !mainMenu)
     {
         selection = 0;
         screen = SCREEN_PAUSE;

@@ -14,7 +14,7 @@
 #include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
 #include "graphics/C_UI.h"
-#include "game/GameState.h"
+#include "core/RunState.h"
 #include "game/MissionManager.h"
 #include "game/MissionManager_local.h"
 #include "graphics/C_Billboard.h"
@@ -346,7 +346,7 @@ void MissionManager::ResetBanner()
     C_UI* banner = ComponentOf<C_UI>(taskLocationObject);
     if (!banner) return;
     banner->alpha = 0.0f;
-    banner->SetSpriteFrame(GameLevelFile(), 1);
+    banner->SetSpriteFrame(RunState::LevelFile(), 1);
 }
 
 void MissionManager::UpdateBanner(float scaledDt)

@@ -12,7 +12,7 @@
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
-#include "graphics/GraphicsState.h"
+#include "core/RunState.h"
 #include "level/LevelManager.h"
 
 namespace
@@ -149,7 +149,7 @@ Vec3 C_Particle::OwnerPosition() const
 
 void C_Particle::Update(float dt)
 {
-    if (PauseScreenUp()) return;
+    if (RunState::Paused()) return;
     const float timeScale = FrameTimer::TimeScale();
     if (bSpawning)
     {

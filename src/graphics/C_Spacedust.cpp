@@ -12,7 +12,7 @@
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
 #include "graphics/Renderer.h"
-#include "graphics/GraphicsState.h"
+#include "core/RunState.h"
 #include "graphics/SpaceField.h"
 
 namespace
@@ -101,7 +101,7 @@ void C_Spacedust::LoadImmediate()
 
 void C_Spacedust::PrepareDust()
 {
-    color = SpacedustLevelColor(RunningLevelFile());
+    color = SpacedustLevelColor(RunState::LevelFile());
     ReadInstanceCount(config, "Spacedust", maxcount);
     ReadFloat(config, "size", size);
     ReadFloat(config, "radius", radius);

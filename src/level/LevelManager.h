@@ -75,7 +75,7 @@ public:
     static LevelManager* Instance();
     // The running level manager's asset root, or DEFAULT_ASSET_ROOT before it exists (tests).
     static std::string CurrentAssetRoot();
-    // The layer file the layer loader started last; "" without an Application.
+    // The layer file the layer loader started last; "" without a run state.
     static std::string CurrentLayer();
 
     // [File access]
@@ -104,7 +104,7 @@ public:
     std::string AssetPath(const std::string& folder, const std::string& file) const;
 
     // [Levels]
-    void LoadLevelFile();                        // The level file named by the Application's levelFile
+    void LoadLevelFile();                        // The level file named by the run state's levelFile
     void LoadLevelFile(const std::string& file); // The given file of the level folder
     void ReadLevelAttributes();                  // attributes from attributes.raw
     void LoadLayers();                           // The objects of every layer in LayerList

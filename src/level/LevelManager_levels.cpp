@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/Application.h"
 #include "core/C_Mount.h"
 #include "core/AssetName.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "editor/EditorGui.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
@@ -33,18 +33,12 @@ constexpr float DEFAULT_VICTORY_HANG = 2.0f; // Seconds
 constexpr float DEFAULT_NEAR_PLANE = 1.0f;   // A camera's near plane when its prefab sets none
 constexpr int PLAYER_WEAPONS = 4;
 
-std::string CurrentLevelFile()
-{
-    const Application* app = Application::Instance();
-    return app ? app->levelFile : std::string();
-}
-
 } // namespace
 
 std::string LevelManager::CurrentLayer()
 {
-    const Application* app = Application::Instance();
-    return app ? app->currentLayer : std::string();
+    const RunState* run = RunState::Instance();
+    return run ? run->currentLayer : std::string();
 }
 
 void SetJsonInt(Json::Value& object, const std::string& key, unsigned count)
@@ -149,7 +143,7 @@ const Json::Value& LevelManager::ReadPrefab(const std::string& file)
 
 // [SECTION] Level file
 
-void LevelManager::LoadLevelFile() { LoadLevelFile(CurrentLevelFile()); }
+void LevelManager::LoadLevelFile() { LoadLevelFile(RunState::LevelFile()); }
 
 void LevelManager::LoadLevelFile(const std::string& file)
 {
@@ -250,7 +244,7 @@ void LevelManager::LoadLayers()
     for (size_t i = 0; i < LayerList.size(); ++i)
     {
         const std::string layer = LayerList[i];
-        if (Application* app = Application::Instance()) app->currentLayer = layer;
+        if (RunState* run = RunState::Instance()) run->currentLayer = layer;
         Json::Value document;
         if (!TakeAsset(LAYER_FOLDER, layer, document)) return;
         JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
@@ -491,7 +485,7 @@ void LevelManager::MergeJsonDefaults(Json::Value& target, const Json::Value& def
 
 Json::Value LevelManager::ReadReservedCounts()
 {
-    const std::string file = CurrentLevelFile();
+    const std::string file = RunState::LevelFile();
     if (!OpenAsset(LEVEL_FOLDER, file)) return Json::Value();
     JsonReadScope scope(AssetPath(LEVEL_FOLDER, file));
     const Json::Value counts = JsonMember(ObjectRoot(GetRoot()), "vecReserved");

@@ -1,7 +1,7 @@
 // Saved progress, the configuration and the sprite-sheet list.
 #include <algorithm>
 
-#include "app/Application.h"
+#include "core/RunState.h"
 #include "core/ObjectManager.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
@@ -19,12 +19,6 @@ constexpr const char* DATA_FOLDER = "data/";
 constexpr const char* SAVED_FILE = "Saved.json";
 constexpr int PLAYER_WEAPONS = 4;
 constexpr int MAX_FRAMES = 4096; // Frames of one animation; more is a broken entry, not a sheet
-
-std::string CurrentLevelFile()
-{
-    const Application* app = Application::Instance();
-    return app ? app->levelFile : std::string();
-}
 
 int CountTrue(const std::vector<bool>& bits) { return static_cast<int>(std::count(bits.begin(), bits.end(), true)); }
 
@@ -129,7 +123,7 @@ void LevelManager::LoadSavedGame()
 
 void LevelManager::SaveProgress()
 {
-    if (CurrentLevelFile() == MAIN_MENU_LEVEL) return;
+    if (RunState::LevelFile() == MAIN_MENU_LEVEL) return;
     ClearWriteDocument();
     WriteWeaponUnlock();
     WriteProgress();
@@ -151,7 +145,7 @@ void LevelManager::WriteWeaponUnlock()
 
 void LevelManager::WriteProgress()
 {
-    const std::string file = CurrentLevelFile();
+    const std::string file = RunState::LevelFile();
     if (file == MAIN_MENU_LEVEL) return;
     const auto found = std::find(LevelList.begin(), LevelList.end(), file);
     const int index = static_cast<int>(found - LevelList.begin()); // The list's length when absent

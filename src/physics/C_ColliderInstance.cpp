@@ -13,7 +13,7 @@
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionResponse.h"
 #include "physics/NarrowPhase.h"
-#include "physics/PhysicsState.h"
+#include "core/RunState.h"
 
 namespace
 {
@@ -96,7 +96,7 @@ void C_ColliderInstance::PostInitialize()
 void C_ColliderInstance::Update(float dt)
 {
     (void)dt;
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     RefreshLiveShapes(*this);
     if (!disabled) TestPairs();
 }

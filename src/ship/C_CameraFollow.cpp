@@ -12,7 +12,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
 #include "physics/C_RigidBody.h"
-#include "ship/ShipState.h"
+#include "core/RunState.h"
 
 namespace
 {
@@ -183,7 +183,7 @@ void C_CameraFollow::TurnCamera(C_Camera& camera, const Vec3& look, const Vec3& 
 
 void C_CameraFollow::Update(float dt)
 {
-    if (ShipGamePaused()) return;
+    if (RunState::Paused()) return;
     const float scaledDt = FrameTimer::TimeScale() * dt;
     const float steps = TICKS_PER_SECOND * dt;
     UpdateMultiplier(scaledDt);

@@ -23,7 +23,7 @@
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "ship/C_Character_local.h"
-#include "ship/ShipState.h"
+#include "core/RunState.h"
 
 using namespace character;
 
@@ -302,7 +302,7 @@ int C_Character::ShownWeaponObject() const
 
 void C_Character::Update(float dt)
 {
-    if (ShipGamePaused()) return;
+    if (RunState::Paused()) return;
     UpdateFlight(dt);
 }
 

@@ -1,6 +1,6 @@
 #include "weapons/C_Shield.h"
 
-#include "app/Application.h"
+#include "core/RunState.h"
 #include "audio/C_Sound.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -40,8 +40,7 @@ void C_Shield::Initialize() { emptyLatch = false; }
 
 void C_Shield::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (RunState::Paused()) return;
     Recharge(dt);
     const GameObject* o = Owner();
     if (o && o->name == PLAYER_SHIP_OBJECT) Announce();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
+#include "core/RunState.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
@@ -227,8 +227,7 @@ void C_UnitVital::PostInitialize()
 
 void C_UnitVital::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (RunState::Paused()) return;
     UpdateMarkers(dt * FrameTimer::TimeScale());
     if (IsPlayerShip(Owner()) && healthPoint > 0.0f && healthPoint <= ALARM_HEALTH) RequestNamed(ALARM_OBJECT, nullptr);
 }

@@ -154,7 +154,7 @@ void C_WeaponForkLightningGun::Initialize()
 
 void C_WeaponForkLightningGun::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     // Meant: one fan per press, and no test of the ship's control as the primary guns have.
     if (SecondaryFireGateOpen()) Fire();
     const float timeScale = TimeScale();

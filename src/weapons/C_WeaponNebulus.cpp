@@ -30,7 +30,7 @@
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NarrowPhase.h"
-#include "physics/PhysicsState.h"
+#include "core/RunState.h"
 #include "weapons/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/LauncherRecords.h"
@@ -264,7 +264,7 @@ bool C_WeaponNebulus::AnswersPlayer() const
 
 void C_WeaponNebulus::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const float timeScale = FrameTimer::TimeScale();
     UpdateMarkers();
     if (bHoming) FlyMissiles(dt, timeScale);

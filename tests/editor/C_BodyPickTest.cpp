@@ -43,7 +43,7 @@ protected:
 
     void StartLevel()
     {
-        engine.app->levelFile = "Level_Pick.json";
+        engine.app->run.levelFile = "Level_Pick.json";
         levels->LoadLevelFile();
         objects->LoadAll();
         objects->InitializeAll();

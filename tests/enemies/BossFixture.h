@@ -32,7 +32,7 @@ protected:
         levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/bosses/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         SetBlackHoleReached(false);
-        engine.app->levelFile = "Level_Bosses.json";
+        engine.app->run.levelFile = "Level_Bosses.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         lines.clear();

@@ -45,7 +45,7 @@ protected:
     {
         engine.app->objectManager->DeinitializeAll();
         engine.app->ClearLevel();
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         engine.app->StartLevel();
     }

@@ -99,7 +99,7 @@ protected:
         app.renderer->LoadAllAssets();
         app.renderer->FinishLoading();
         app.levelManager->LoadConfig();
-        app.levelFile = GetParam().level;
+        app.run.levelFile = GetParam().level;
         app.LoadLevel();
         app.StartLevel();
     }

@@ -100,7 +100,7 @@ private:
 
 TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     // The mission's task display comes after the layers.
     EXPECT_EQ(
@@ -110,7 +110,7 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
             "Lost",          "Lamp",          "Station",  "Core",    "ArmLeft",          "",           "",
             "Hollow",        "Bare",          "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
             "Task_Transfer", "Task_Location", "Task_UI"}));
-    EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
+    EXPECT_EQ(engine.app->run.currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
 
     // The pick volume goes to objects with Transform and Collider, never to the sky.
@@ -133,7 +133,7 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
 
 TEST_F(LevelManager_levelsTest, GroupRootIsFollowedByItsMembers)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     const GameObject* root = objects->GetObject(9);
     EXPECT_EQ(root->members, (std::vector<int>{10, 11, 12, 13}));
@@ -191,7 +191,7 @@ TEST_F(LevelManager_levelsTest, FirstMemberOfAGroupKeepsTheTargetItsMountNames)
 
 TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 900.0f);
     EXPECT_FLOAT_EQ(levels->attributes.fogNear, 0.5f);
@@ -205,7 +205,7 @@ TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 
     // A later level without the key keeps the bits; the rest goes back to the defaults.
     engine.app->ClearLevel();
-    engine.app->levelFile = "Level_NoAttributes.json";
+    engine.app->run.levelFile = "Level_NoAttributes.json";
     engine.app->LoadLevel();
     EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 200000.0f);
@@ -217,11 +217,11 @@ TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 
 TEST_F(LevelManager_levelsTest, MissingLayerEndsTheLayerWalk)
 {
-    engine.app->levelFile = "Level_MissingLayer.json";
+    engine.app->run.levelFile = "Level_MissingLayer.json";
     engine.app->LoadLevel();
     // Built-ins, the first layer, the task display, the menu's task victory text
     EXPECT_EQ(objects->ObjectCount(), 4 + 5 + 6 + 1);
-    EXPECT_EQ(engine.app->currentLayer, "Missing.json");
+    EXPECT_EQ(engine.app->run.currentLayer, "Missing.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
 }
@@ -310,7 +310,7 @@ TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
         levels->LayerList.clear();
         engine.app->editorGui->addedLayers = c.added;
         engine.app->editorGui->removedLayers = c.removed;
-        engine.app->levelFile = "Level_Full.json";
+        engine.app->run.levelFile = "Level_Full.json";
         levels->LoadLevelFile();
         EXPECT_EQ(levels->LayerList, c.layers);
         EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
@@ -332,7 +332,7 @@ TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
     for (const auto& c : cases)
     {
         lines.clear();
-        engine.app->levelFile = c.level;
+        engine.app->run.levelFile = c.level;
         levels->LoadLevelFile();
         std::string expected = c.firstLine;
         expected.replace(expected.find("{root}"), 6, Fixtures());
@@ -346,7 +346,7 @@ TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
 
 TEST_F(LevelManager_levelsTest, LayerNamesLeavingTheAssetTreeAreNotFound)
 {
-    engine.app->levelFile = "Level_Escape.json";
+    engine.app->run.levelFile = "Level_Escape.json";
     levels->LoadLevelFile();
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/../level/Level_Full.json not found"));
     EXPECT_EQ(objects->ObjectCount(), 0);
@@ -354,7 +354,7 @@ TEST_F(LevelManager_levelsTest, LayerNamesLeavingTheAssetTreeAreNotFound)
 
 TEST_F(LevelManager_levelsTest, WrongTypesKeepDefaultsWithALine)
 {
-    engine.app->levelFile = "Level_WrongTypes.json";
+    engine.app->run.levelFile = "Level_WrongTypes.json";
     levels->LoadLevelFile();
     const std::string file = "JSON: " + Fixtures() + "data/level/Level_WrongTypes.json : ";
     EXPECT_TRUE(HasLine(file + "\"layers\" is not an array, default kept"));
@@ -378,13 +378,13 @@ TEST_F(LevelManager_levelsTest, WrongTypesKeepDefaultsWithALine)
 
 TEST_F(LevelManager_levelsTest, ReservedCountsComeFromTheLevelFile)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     const Json::Value counts = levels->ReadReservedCounts();
     EXPECT_EQ(counts["goVec"].asInt(), 40);
     EXPECT_EQ(counts["Mesh"].asInt(), 12);
-    engine.app->levelFile = "Level_NoAttributes.json";
+    engine.app->run.levelFile = "Level_NoAttributes.json";
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
-    engine.app->levelFile = "Absent.json";
+    engine.app->run.levelFile = "Absent.json";
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
 }
 
@@ -527,7 +527,7 @@ TEST_F(LevelManager_levelsTest, MergeCompletesObjectsAndKeepsEverythingElse)
 TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
 {
     const std::string root = UseAssetCopy();
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     levels->SaveReservedCounts();
     EXPECT_TRUE(HasLine("Backup Failed"));
@@ -578,7 +578,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     EXPECT_EQ(levels->spriteSheets.size(), textures.size());
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         EXPECT_TRUE(lines.empty()) << level << ": " << lines.front();
@@ -587,7 +587,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
         EXPECT_TRUE(objects->GetObject(1)->HasComponent(CT_Camera));
         engine.app->ClearLevel();
     }
-    engine.app->levelFile = "Level_Test.json";
+    engine.app->run.levelFile = "Level_Test.json";
     engine.app->LoadLevel();
     EXPECT_EQ(levels->LayerList.size(), 3u); // Its two and the pause layer
     const int station = objects->FindObjectIndex("Station");
