@@ -36,10 +36,6 @@ EXCEPTIONS = {
     "core/InputManager_pick.cpp": {"game/", "graphics/", "physics/"},
     # The burst instantiates its particle prefab and plays it on the object's instances.
     "core/C_Destroy.cpp": {"graphics/", "level/"},
-    # A level load hands what it read to the missions, the editor and the camera; saved
-    # progress goes to the missions and the Nebulus weapon.
-    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/"},
-    "level/LevelManager_progress.cpp": {"game/", "weapons/"},
     # A flare fades while a collider's bounding sphere hides it from the ship.
     "graphics/C_Billboard.cpp": {"physics/C_Collider.h"},
     # A retired instance's explosion goes through the sound's explosion budget.

@@ -6,21 +6,24 @@
 #include "audio/AudioManager.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
+#include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
+#include "game/PauseFlow.h"
+#include "graphics/C_Camera.h"
 #include "graphics/C_UI.h"
 #include "game/LevelScript.h"
 #include "game/MenuActions.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
-#include "game/PauseFlow.h"
 #include "graphics/Renderer.h"
 #include "graphics/SphereDirections.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
 #include "platform/MessagePump.h"
 #include "platform/PlatformTypes.h"
+#include "weapons/C_WeaponNebulus.h"
 
 // [SECTION] Construction
 // [SECTION] Start-up and shutdown
@@ -31,6 +34,7 @@
 namespace
 {
 Application* instance = nullptr;
+constexpr const char* PLAYER_NEBULUS_OBJECT = "Character_WeaponMachineGun"; // Carries the player's launcher
 
 // The names whose bodies are the sound's: registered here so that every name exists, then
 // replaced by RegisterAudioActions.
@@ -73,6 +77,28 @@ const char* const SOUND_ACTIONS[] = {
     "TurnOffCityLayer3",
     "TurnOffAllCityLayers",
 };
+
+C_WeaponNebulus* PlayerNebulus(ObjectManager& om)
+{
+    return om.GetComponentOf<C_WeaponNebulus>(om.FindObjectIndex(PLAYER_NEBULUS_OBJECT));
+}
+
+// Saved progress reads the mission's checkpoint and unlock and the player's launcher. At a
+// level switch the launcher has not initialised yet and its flag means nothing.
+ProgressHooks MakeProgressHooks(MissionManager& missions, ObjectManager& om)
+{
+    ProgressHooks hooks;
+    hooks.checkpoint = [&missions] { return missions.checkpoint; };
+    hooks.nebulusUnlocked = [&missions, &om] {
+        const C_WeaponNebulus* weapon = PlayerNebulus(om);
+        return missions.nebulusUnlocked || (weapon && weapon->initialized && weapon->nebulusUnlocked);
+    };
+    hooks.lockNebulus = [&missions, &om] {
+        missions.nebulusUnlocked = false;
+        if (C_WeaponNebulus* weapon = PlayerNebulus(om)) weapon->nebulusUnlocked = false;
+    };
+    return hooks;
+}
 
 // Enters every named action of the game, then lets the sound replace its own.
 void RegisterActions(ActionRegistry& registry)
@@ -117,6 +143,7 @@ Application::Application(const Platform& platform_, TraceFunction trace_)
     Trace("create AudioManager");
     missionManager = std::make_unique<MissionManager>();
     Trace("create MissionManager");
+    levelManager->progressHooks = MakeProgressHooks(*missionManager, *objectManager);
     splashScreen = std::make_unique<SplashScreen>();
     Trace("create SplashScreen");
     menuManager = std::make_unique<MenuManager>();
@@ -127,6 +154,7 @@ Application::Application(const Platform& platform_, TraceFunction trace_)
 
 Application::~Application()
 {
+    levelManager->progressHooks = ProgressHooks();
     menuManager.reset();
     Trace("delete MenuManager");
     splashScreen.reset();
@@ -352,7 +380,17 @@ void Application::LoadLevel()
     objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
     renderer->CreateDefaultObjects();
-    levelManager->LoadLevelFile();
+    const LevelSections level =
+        levelManager->LoadLevelFile(run.levelFile, LayerEdits{editorGui->addedLayers, editorGui->removedLayers});
+    if (level.read)
+    {
+        editorGui->removedLayers.clear();
+        // The fog starts where the main camera's view does.
+        if (const C_Camera* camera = renderer->GetMainCamera())
+            ReadFloat(camera->config, "nearPlane", levelManager->attributes.fogNear);
+        missionManager->ReadTaskGlobal(level.taskGlobal);
+        missionManager->ReadTasks(level.task);
+    }
     missionManager->CreateTaskUi();
     menuManager->OnLevelLoad();
     objectManager->LoadAll();

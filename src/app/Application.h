@@ -68,7 +68,7 @@ public:
     // which ends the pass's ticks.
     bool Tick();
     void Present();       // The frame's drawing, of what the last tick left
-    void LoadLevel();     // Builds the level named by levelFile
+    void LoadLevel();     // Builds the level named by run.levelFile
     void StartLevel();    // Starts what LoadLevel built
     void ClearLevel();    // Every object and component of the level goes
     bool UpdateFadeOut(); // One tick of the fade-out, ending in the level switch (then true)

@@ -4,13 +4,13 @@
 
 #include "audio/AudioActions.h"
 #include "audio/C_Sound.h"
-#include "core/RunState.h"
 #include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "level/LevelManager.h"
 #include "platform/PlatformTypes.h"
 

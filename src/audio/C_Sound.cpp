@@ -1,11 +1,11 @@
 #include "audio/C_Sound.h"
 
-#include "core/RunState.h"
 #include "audio/AudioManager.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/RunState.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"

@@ -4,12 +4,12 @@
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/MissionTaskView.h"
 #include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
 #include "physics/C_Collider.h"
-#include "core/RunState.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/MissionTaskView.h"
 #include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
-#include "core/RunState.h"
 
 namespace
 {

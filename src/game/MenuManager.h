@@ -71,7 +71,7 @@ public:
     std::string screen = "UI_Pause"; // The current screen
     int selection = 0;               // Place in the current screen's list
     float confirmTimer = 0.0f;       // Seconds since confirmPending was set
-    bool keyDown = false;            // A key went down and has not come up (window procedure)
+    bool keyDown = false;            // A key went down and has not come up (window messages)
     bool confirmPending = false;     // A confirm, or the title's any key, waits for its delay
     int howToPlayKeyTexture = -1;    // "UI_MenuHTP_02.png"
     int howToPlayPadTexture = -1;    // "UI_MenuHTP_01.png"

@@ -9,10 +9,10 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
-#include "core/RunState.h"
 #include "graphics/SpaceField.h"
 #include "level/LevelManager.h"
 

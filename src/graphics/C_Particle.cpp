@@ -8,11 +8,11 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
-#include "core/RunState.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -8,11 +8,11 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/InstanceCount.h"
 #include "graphics/Renderer.h"
-#include "core/RunState.h"
 #include "graphics/SpaceField.h"
 
 namespace

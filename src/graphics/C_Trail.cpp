@@ -12,9 +12,9 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
-#include "core/RunState.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/RunState.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_Camera.h"
 #include "level/LevelManager.h"

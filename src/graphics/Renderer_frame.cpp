@@ -17,6 +17,7 @@
 #include "core/GameObject.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_Font.h"
 #include "graphics/C_UI.h"
@@ -29,7 +30,6 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Spacedust.h"
 #include "graphics/C_Trail.h"
-#include "core/RunState.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -9,10 +9,6 @@
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
-#include "editor/EditorGui.h"
-#include "game/MissionManager.h"
-#include "graphics/C_Camera.h"
-#include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "level/LevelManager_local.h"
 
@@ -143,15 +139,14 @@ const Json::Value& LevelManager::ReadPrefab(const std::string& file)
 
 // [SECTION] Level file
 
-void LevelManager::LoadLevelFile() { LoadLevelFile(RunState::LevelFile()); }
-
-void LevelManager::LoadLevelFile(const std::string& file)
+LevelSections LevelManager::LoadLevelFile(const std::string& file, const LayerEdits& edits)
 {
+    LevelSections sections;
     Json::Value document;
     if (!TakeAsset(LEVEL_FOLDER, file, document))
     {
         Console::Info("No Level loaded");
-        return;
+        return sections;
     }
     JsonReadScope scope(AssetPath(LEVEL_FOLDER, file));
     const Json::Value& level = ObjectRoot(document);
@@ -172,22 +167,17 @@ void LevelManager::LoadLevelFile(const std::string& file)
             LayerList.push_back(StringMember(element, "Filename"));
         }
     }
-    if (EditorGui* editor = EditorGui::Instance())
+    for (const std::string& name : edits.added) LayerList.push_back(name);
+    for (const std::string& name : edits.removed)
     {
-        for (const std::string& name : editor->addedLayers) LayerList.push_back(name);
-        for (const std::string& name : editor->removedLayers)
-        {
-            const auto found = std::find(LayerList.begin(), LayerList.end(), name);
-            if (found != LayerList.end()) LayerList.erase(found);
-        }
-        editor->removedLayers.clear();
+        const auto found = std::find(LayerList.begin(), LayerList.end(), name);
+        if (found != LayerList.end()) LayerList.erase(found);
     }
     LoadLayers();
-    if (MissionManager* mission = MissionManager::Instance())
-    {
-        mission->ReadTaskGlobal(JsonMember(level, "taskGlobal"));
-        mission->ReadTasks(JsonMember(level, "task"));
-    }
+    sections.read = true;
+    sections.taskGlobal = JsonMember(level, "taskGlobal");
+    sections.task = JsonMember(level, "task");
+    return sections;
 }
 
 void LevelManager::ReadLevelAttributes()
@@ -214,11 +204,6 @@ void LevelManager::ReadLevelAttributes()
     ReadFloat(a, "victoryHangTime", attributes.victoryHangTime);
 
     attributes.fogNear = DEFAULT_NEAR_PLANE;
-    if (Renderer* renderer = Renderer::Instance())
-    {
-        if (const C_Camera* camera = renderer->GetMainCamera())
-            ReadFloat(camera->config, "nearPlane", attributes.fogNear);
-    }
 
     const Json::Value& unlock = JsonMember(a, "WeaponUnlock");
     if (!unlock.isNull() && ExpectKind(unlock, unlock.isArray(), "WeaponUnlock", "an array of bools"))

@@ -13,13 +13,13 @@
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionResponse.h"
 #include "physics/NarrowPhase.h"
-#include "core/RunState.h"
 
 namespace
 {

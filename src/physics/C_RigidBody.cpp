@@ -10,10 +10,10 @@
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"
-#include "core/RunState.h"
 
 namespace
 {

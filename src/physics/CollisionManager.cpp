@@ -6,11 +6,11 @@
 #include "core/C_Transform.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_LevelBoundary.h"
 #include "graphics/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
-#include "core/RunState.h"
 
 namespace
 {

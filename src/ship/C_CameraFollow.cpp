@@ -10,9 +10,9 @@
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Camera.h"
 #include "physics/C_RigidBody.h"
-#include "core/RunState.h"
 
 namespace
 {

@@ -16,6 +16,7 @@
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
@@ -23,7 +24,6 @@
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "ship/C_Character_local.h"
-#include "core/RunState.h"
 
 using namespace character;
 

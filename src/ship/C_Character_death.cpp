@@ -17,6 +17,7 @@
 #include "core/InputManager.h"
 #include "core/LevelNames.h"
 #include "core/MathHelpers.h"
+#include "core/RunState.h"
 #include "editor/EditorGui.h"
 #include "graphics/C_UI.h"
 #include "graphics/C_MeshAlpha.h"
@@ -27,7 +28,6 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
-#include "core/RunState.h"
 
 using namespace character;
 

@@ -14,6 +14,7 @@
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_UI.h"
 #include "game/MissionManager.h"
@@ -28,7 +29,6 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
-#include "core/RunState.h"
 
 using namespace character;
 

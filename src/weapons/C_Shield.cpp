@@ -1,6 +1,5 @@
 #include "weapons/C_Shield.h"
 
-#include "core/RunState.h"
 #include "audio/C_Sound.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -8,6 +7,7 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 
 namespace
 {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/RunState.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
@@ -17,6 +16,7 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "game/MissionManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/RunState.h"
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -11,6 +10,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_TransformInstance.h"

@@ -44,7 +44,7 @@ protected:
     void StartLevel()
     {
         engine.app->run.levelFile = "Level_Pick.json";
-        levels->LoadLevelFile();
+        levels->LoadLevelFile(engine.app->run.levelFile);
         objects->LoadAll();
         objects->InitializeAll();
     }

@@ -189,6 +189,19 @@ TEST_F(LevelManager_levelsTest, FirstMemberOfAGroupKeepsTheTargetItsMountNames)
     EXPECT_EQ(follower->targetIndex, root + 1);
 }
 
+// The loader alone hands nothing on: the tasks come back to the caller, the missions stay
+// empty, and the fog starts at the default near plane until the caller sets the camera's.
+TEST_F(LevelManager_levelsTest, TheLoaderReturnsTheTasksForItsCaller)
+{
+    const LevelSections sections = levels->LoadLevelFile("Level_Full.json");
+    EXPECT_TRUE(sections.read);
+    ASSERT_EQ(sections.task.size(), 2u);
+    EXPECT_EQ(sections.task[1]["name"].asString(), "second");
+    EXPECT_FLOAT_EQ(sections.taskGlobal["time"].asFloat(), 30.0f);
+    EXPECT_TRUE(engine.app->missionManager->taskList.empty());
+    EXPECT_FLOAT_EQ(levels->attributes.fogNear, 1.0f);
+}
+
 TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 {
     engine.app->run.levelFile = "Level_Full.json";
@@ -308,14 +321,18 @@ TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
     for (const auto& c : cases)
     {
         levels->LayerList.clear();
-        engine.app->editorGui->addedLayers = c.added;
-        engine.app->editorGui->removedLayers = c.removed;
-        engine.app->run.levelFile = "Level_Full.json";
-        levels->LoadLevelFile();
+        levels->LoadLevelFile("Level_Full.json", LayerEdits{c.added, c.removed});
         EXPECT_EQ(levels->LayerList, c.layers);
-        EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
-        EXPECT_EQ(engine.app->editorGui->addedLayers, c.added); // Kept until its writers empty it
     }
+    // A level load takes the editor's lists and empties the removed one.
+    engine.app->ClearLevel();
+    engine.app->editorGui->addedLayers = {"Extra.json"};
+    engine.app->editorGui->removedLayers = {"Full_A.json"};
+    engine.app->run.levelFile = "Level_Full.json";
+    engine.app->LoadLevel();
+    EXPECT_EQ(levels->LayerList, (Names{"Full_B.json", "Extra.json"}));
+    EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
+    EXPECT_EQ(engine.app->editorGui->addedLayers, Names{"Extra.json"}); // Kept until its writers empty it
 }
 
 TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
@@ -332,8 +349,7 @@ TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
     for (const auto& c : cases)
     {
         lines.clear();
-        engine.app->run.levelFile = c.level;
-        levels->LoadLevelFile();
+        EXPECT_FALSE(levels->LoadLevelFile(c.level).read);
         std::string expected = c.firstLine;
         expected.replace(expected.find("{root}"), 6, Fixtures());
         ASSERT_FALSE(lines.empty());
@@ -346,8 +362,7 @@ TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
 
 TEST_F(LevelManager_levelsTest, LayerNamesLeavingTheAssetTreeAreNotFound)
 {
-    engine.app->run.levelFile = "Level_Escape.json";
-    levels->LoadLevelFile();
+    levels->LoadLevelFile("Level_Escape.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/../level/Level_Full.json not found"));
     EXPECT_EQ(objects->ObjectCount(), 0);
 }
@@ -355,7 +370,7 @@ TEST_F(LevelManager_levelsTest, LayerNamesLeavingTheAssetTreeAreNotFound)
 TEST_F(LevelManager_levelsTest, WrongTypesKeepDefaultsWithALine)
 {
     engine.app->run.levelFile = "Level_WrongTypes.json";
-    levels->LoadLevelFile();
+    levels->LoadLevelFile(engine.app->run.levelFile);
     const std::string file = "JSON: " + Fixtures() + "data/level/Level_WrongTypes.json : ";
     EXPECT_TRUE(HasLine(file + "\"layers\" is not an array, default kept"));
     EXPECT_TRUE(HasLine(file + "\"fogFar\" is not a number, default kept"));

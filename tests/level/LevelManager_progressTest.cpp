@@ -171,6 +171,18 @@ TEST_F(LevelManager_progressTest, NebulusRuleIgnoresAnUninitialisedWeapon)
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
 }
 
+// Without the running game's hooks a save reads no mission, and a clear locks nothing in it.
+TEST_F(LevelManager_progressTest, WithoutTheGamesHooksOnlyTheSavedProgressCounts)
+{
+    levels->progressHooks = ProgressHooks();
+    engine.app->missionManager->nebulusUnlocked = true;
+    const Json::Value written = Written("Level_City.json", 1, 0, 4);
+    EXPECT_EQ(written["CurrentCP"].asInt(), -1);
+    EXPECT_FALSE(written["bNebulus"].asBool());
+    levels->ClearSavedGame();
+    EXPECT_TRUE(engine.app->missionManager->nebulusUnlocked);
+}
+
 TEST_F(LevelManager_progressTest, SavedFileIsWrittenExactlyAndNeverInTheMainMenu)
 {
     engine.app->run.levelFile = "MainMenu.json";
