@@ -370,7 +370,7 @@ void MenuManager::TakeOverMouse(const std::vector<int>& list)
         const C_Button* button = ButtonOf(object);
         if (!button || !button->hovered) continue;
         keyboardFocus =
-            input->cursorX == static_cast<int>(storedMouseX) && input->cursorY == static_cast<int>(storedMouseY);
+            input->cursorX == static_cast<int>(storedMouse[0]) && input->cursorY == static_cast<int>(storedMouse[1]);
         return;
     }
 }
@@ -484,8 +484,8 @@ void MenuManager::RememberMouse()
     keyboardFocus = true;
     if (const InputManager* input = InputManager::Instance())
     {
-        storedMouseX = static_cast<float>(input->cursorX);
-        storedMouseY = static_cast<float>(input->cursorY);
+        storedMouse[0] = static_cast<float>(input->cursorX);
+        storedMouse[1] = static_cast<float>(input->cursorY);
     }
 }
 
