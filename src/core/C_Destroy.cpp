@@ -8,7 +8,7 @@
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -9,8 +9,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
+#include "core/C_TransformInstance.h"
 #include "core/RunState.h"
-#include "graphics/C_TransformInstance.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -10,8 +10,8 @@
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_Camera.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "graphics/Renderer.h"
 #include "graphics/SpaceField.h"
 

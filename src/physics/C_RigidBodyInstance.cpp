@@ -4,8 +4,8 @@
 
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/C_TransformInstance.h"
 #include "core/RunState.h"
-#include "graphics/C_TransformInstance.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"
 

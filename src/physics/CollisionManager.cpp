@@ -8,7 +8,7 @@
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "enemies/C_LevelBoundary.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 

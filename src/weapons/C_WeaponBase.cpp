@@ -32,7 +32,7 @@
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"

@@ -7,8 +7,8 @@
 #include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "core/C_TransformInstance.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "core/C_TransformInstance.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "core/ObjectManager.h"
 #include "game/PauseFlow.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -19,7 +19,7 @@
 #include "game/PauseFlow.h"
 #include "graphics/C_Particle.h"
 #include "ship/C_Character.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Particle.h"
 #include "enemies/C_InvulnerableShield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {
