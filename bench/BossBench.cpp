@@ -61,7 +61,7 @@ struct BossLevel : BenchApp
     BossLevel() : BenchApp("assets/", "boss")
     {
         app->levelManager->LoadAnimationList();
-        app->levelFile = "Level_BossTest.json";
+        app->run.levelFile = "Level_BossTest.json";
         app->LoadLevel();
         app->StartLevel();
         if (C_Character* ship = app->objectManager->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT))

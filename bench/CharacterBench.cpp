@@ -46,7 +46,7 @@ struct ShipScene : BenchApp
     {
         window->screenWidthOverride = SCREEN_W;
         window->screenHeightOverride = SCREEN_H;
-        app->levelFile = "Level_Ship.json";
+        app->run.levelFile = "Level_Ship.json";
         app->LoadLevel();
         // Objects of the rest of a level, after the ship's: inert, but every search by name
         // that finds nothing walks past them.

@@ -88,7 +88,7 @@ struct EnemyScene : BenchApp
 {
     EnemyScene() : BenchApp("assets/", "enemies")
     {
-        app->levelFile = LEVEL;
+        app->run.levelFile = LEVEL;
         app->LoadLevel();
         app->StartLevel();
         om = app->objectManager.get();

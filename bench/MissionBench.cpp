@@ -70,7 +70,7 @@ struct MissionScene : BenchApp
 {
     MissionScene() : BenchApp("tests/fixtures/missions/", "mission")
     {
-        app->levelFile = "Level_Missions.json";
+        app->run.levelFile = "Level_Missions.json";
         app->LoadLevel();
         ObjectManager& om = *app->objectManager;
         for (int i = 0; i < OTHER_OBJECTS; ++i) om.CreateObject("Rock", "", "", "", "");

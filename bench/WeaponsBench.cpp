@@ -107,7 +107,7 @@ struct WeaponScene : BenchApp
     explicit WeaponScene(const char* level = LEVEL, int projectiles = SHOTS_PER_GUN)
         : BenchApp("assets/", "weapons"), projectileCount(projectiles)
     {
-        app->levelFile = level;
+        app->run.levelFile = level;
         app->LoadLevel();
         app->StartLevel();
         om = app->objectManager.get();

@@ -52,7 +52,7 @@ public:
         app->renderer->LoadAllAssets();
         app->renderer->FinishLoading();
         levels.LoadConfig();
-        app->levelFile = levelFile;
+        app->run.levelFile = levelFile;
         app->LoadLevel();
         app->StartLevel();
         return true;

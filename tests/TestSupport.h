@@ -72,11 +72,12 @@ struct HeadlessEngine
         app = std::make_unique<Application>(platform, std::move(trace));
     }
 
-    // The application and a window with no native window behind it.
+    // The application and a window with no native window behind it, its listeners added.
     void Start(Application::TraceFunction trace = {})
     {
         StartApplication(std::move(trace));
         window = std::make_unique<Window>(nullptr);
+        app->AttachWindow(*window);
     }
 
     void Stop()

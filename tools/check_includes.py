@@ -28,52 +28,19 @@ LAYERS = {
     "app": 9,
 }
 
-# The Application's header: it holds the run state (paused, the level file, the fades, the
-# requested state) that gameplay reads, so it includes nothing above core. Every file below
-# the app layer that includes it is named in EXCEPTIONS with what it reads.
+# The Application's header includes nothing above core. Gameplay reads the run state through
+# core/RunState.h, so no file below the app layer includes it.
 HUB = "app/Application.h"
 
 # File -> folders (ending in "/") or headers it may include against the order. Each is a
 # fan-out point: one call that hands work to the services above it.
 EXCEPTIONS = {
-    # The window procedure hands each message to the service that owns it; focus changes
-    # suspend the main loop and a close posts the quit through its pump.
-    "core/Window.cpp": {"audio/", "editor/", "game/", "graphics/", HUB},
-    # Pause, resume, the back-button table and the developer chords drive the menus, the
-    # ship, its health, the sound and the editor; the back key toggles the Application's
-    # pause outside the main-menu level.
-    "core/InputManager_global.cpp": {"audio/", "combat/", "editor/", "game/", "ship/", HUB},
+    # A change of the window's size resizes the renderer's targets and the editor's display.
+    "core/Window.cpp": {"editor/", "graphics/"},
     # Picking tests the colliders and the menu buttons from the main camera.
     "core/InputManager_pick.cpp": {"game/", "graphics/", "physics/"},
-    # The burst instantiates its particle prefab and plays it on the object's instances; it
-    # holds still while the game is paused.
-    "core/C_Destroy.cpp": {"graphics/", "level/", HUB},
-    # A level load hands what it read to the missions, the editor and the camera, and reads
-    # the level file and records the layer being loaded in the Application; saved progress
-    # goes to the missions and the Nebulus weapon, and is not written from the main-menu level.
-    "level/LevelManager_levels.cpp": {"editor/", "game/", "graphics/", HUB},
-    "level/LevelManager_progress.cpp": {"game/", "weapons/", HUB},
-    # The layered music follows the running level file (the city level keys its own).
-    "audio/AudioManager.cpp": {HUB},
-    # Sounds started during a level's fade-in rise with it.
-    "audio/C_Sound.cpp": {HUB},
-    # The ship and its chase camera hold still while the game is paused, and the ship runs its
-    # arrival by the level file's name; its endings ask for the reload or the level switch.
-    # They reach the Application here only.
-    "ship/ShipState.cpp": {HUB},
-    # Bodies and colliders hold still while the game is paused; the collider maps empty when
-    # a change of application state is pending.
-    "physics/PhysicsState.cpp": {HUB},
-    # The mission holds still while the game is paused and keys its banner and endings on the
-    # running level file: the game flow reads both here only.
-    "game/GameState.cpp": {HUB},
-    # The menu actions pause, resume, quit and switch levels through the Application.
-    "game/MenuActions.cpp": {HUB},
-    # A failed start of the GL entry points quits the game: nothing could be drawn.
-    "graphics/Renderer.cpp": {HUB},
-    # Dust and ambient fields take their colours from the running level; they, the trails and
-    # the emitters hold still while the game is paused.
-    "graphics/GraphicsState.cpp": {HUB},
+    # The burst instantiates its particle prefab and plays it on the object's instances.
+    "core/C_Destroy.cpp": {"graphics/", "level/"},
     # A flare fades while a collider's bounding sphere hides it from the ship.
     "graphics/C_Billboard.cpp": {"physics/C_Collider.h"},
     # The main camera places the sound listener at the player's ship every frame.
@@ -91,32 +58,24 @@ EXCEPTIONS = {
     "physics/C_ColliderInstance.cpp": {"graphics/C_Mesh.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
-    # Shields and hit markers hold still while the game is paused.
-    "combat/C_Shield.cpp": {HUB},
-    "combat/C_UnitVital.cpp": {HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
     # The ship's HUD switch shows the missions' task display.
     "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
     # The arrows point at the current task's goals.
     "ship/C_Character_hud.cpp": {"game/MissionManager.h"},
-    # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
-    # while the ship has control, and the hit scans pass over unbroken invulnerable shields.
-    "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
-    # The energy neither drains nor glows while the game is paused.
-    "weapons/C_WeaponEnergy.cpp": {HUB},
+    # The weapon frame: the player's guns fire only while the ship has control, and the hit
+    # scans pass over unbroken invulnerable shields.
+    "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h"},
     # The homing launcher locks swarm members and lifts its markers over capturable modules.
     "weapons/C_WeaponNebulus.cpp": {"enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h"},
     # The final boss shakes the chase camera as it wakes and dies.
     "enemies/C_LaserBoss.cpp": {"ship/C_CameraFollow.h"},
-    # The enemies and hazards hold still while the game is paused, and the boundary asks for
-    # the reload: they reach the Application here only.
-    "enemies/EnemyState.cpp": {HUB},
 }
 
 # The ratchet: the exception list may shrink, never grow. Lower these when it shrinks.
-MAX_EXCEPTION_FILES = 33
-MAX_GRANTS = 59
+MAX_EXCEPTION_FILES = 18
+MAX_GRANTS = 29
 
 # The core files that are a library of their own: the sound runtime in platform reads its
 # banks with them.

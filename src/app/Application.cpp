@@ -6,9 +6,12 @@
 #include "audio/AudioManager.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
+#include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
+#include "game/PauseFlow.h"
+#include "graphics/C_Camera.h"
 #include "graphics/C_UI.h"
 #include "game/LevelScript.h"
 #include "game/MenuActions.h"
@@ -20,6 +23,7 @@
 #include "physics/CollisionManager.h"
 #include "platform/MessagePump.h"
 #include "platform/PlatformTypes.h"
+#include "weapons/C_WeaponNebulus.h"
 
 // [SECTION] Construction
 // [SECTION] Start-up and shutdown
@@ -30,6 +34,7 @@
 namespace
 {
 Application* instance = nullptr;
+constexpr const char* PLAYER_NEBULUS_OBJECT = "Character_WeaponMachineGun"; // Carries the player's launcher
 
 // The names whose bodies are the sound's: registered here so that every name exists, then
 // replaced by RegisterAudioActions.
@@ -72,6 +77,28 @@ const char* const SOUND_ACTIONS[] = {
     "TurnOffCityLayer3",
     "TurnOffAllCityLayers",
 };
+
+C_WeaponNebulus* PlayerNebulus(ObjectManager& om)
+{
+    return om.GetComponentOf<C_WeaponNebulus>(om.FindObjectIndex(PLAYER_NEBULUS_OBJECT));
+}
+
+// Saved progress reads the mission's checkpoint and unlock and the player's launcher. At a
+// level switch the launcher has not initialised yet and its flag means nothing.
+ProgressHooks MakeProgressHooks(MissionManager& missions, ObjectManager& om)
+{
+    ProgressHooks hooks;
+    hooks.checkpoint = [&missions] { return missions.checkpoint; };
+    hooks.nebulusUnlocked = [&missions, &om] {
+        const C_WeaponNebulus* weapon = PlayerNebulus(om);
+        return missions.nebulusUnlocked || (weapon && weapon->initialized && weapon->nebulusUnlocked);
+    };
+    hooks.lockNebulus = [&missions, &om] {
+        missions.nebulusUnlocked = false;
+        if (C_WeaponNebulus* weapon = PlayerNebulus(om)) weapon->nebulusUnlocked = false;
+    };
+    return hooks;
+}
 
 // Enters every named action of the game, then lets the sound replace its own.
 void RegisterActions(ActionRegistry& registry)
@@ -116,15 +143,18 @@ Application::Application(const Platform& platform_, TraceFunction trace_)
     Trace("create AudioManager");
     missionManager = std::make_unique<MissionManager>();
     Trace("create MissionManager");
+    levelManager->progressHooks = MakeProgressHooks(*missionManager, *objectManager);
     splashScreen = std::make_unique<SplashScreen>();
     Trace("create SplashScreen");
     menuManager = std::make_unique<MenuManager>();
     Trace("create MenuManager");
+    pauseFlow = std::make_unique<PauseFlow>();
     RegisterActions(actions);
 }
 
 Application::~Application()
 {
+    levelManager->progressHooks = ProgressHooks();
     menuManager.reset();
     Trace("delete MenuManager");
     splashScreen.reset();
@@ -152,12 +182,6 @@ Application::~Application()
 
 Application* Application::Instance() { return instance; }
 
-void Application::RequestQuit()
-{
-    quitRequested = true;
-    requestedState = APP_QUIT;
-}
-
 void Application::Trace(const char* step) const
 {
     if (trace) trace(step);
@@ -184,9 +208,9 @@ void Application::StartUp()
     splashScreen->Run();
     renderer->FinishLoading();
     previousState = APP_RUNNING;
-    currentState = APP_RUNNING;
+    run.currentState = APP_RUNNING;
     // A quit that arrived while the splash ran stays requested: the first pass quits.
-    requestedState = quitRequested ? APP_QUIT : APP_RUNNING;
+    run.requestedState = run.quitRequested ? APP_QUIT : APP_RUNNING;
     levelManager->LoadConfig();
     levelManager->LoadSavedGame();
     LoadLevel();
@@ -213,9 +237,39 @@ void Application::PumpMessages()
     WinMessage msg;
     while (platform.pump && platform.pump->PeekMessage(msg))
     {
-        if (msg.message == WM_QUIT) RequestQuit();
+        if (msg.message == WM_QUIT) run.RequestQuit();
         else if (Window* window = Window::Instance()) window->WindowProc(msg);
     }
+}
+
+void Application::AttachWindow(Window& window)
+{
+    window.AddListener([this](const WinMessage& msg) { editorGui->OnMessage(msg); });
+    window.AddListener([this](const WinMessage& msg) {
+        if (msg.message == WM_KEYDOWN) menuManager->keyDown = true;
+        else if (msg.message == WM_KEYUP) menuManager->keyDown = false;
+    });
+    window.AddListener([this, &window](const WinMessage& msg) {
+        switch (msg.message)
+        {
+        case WM_ACTIVATE: suspended = HighWord(static_cast<int64_t>(msg.wParam)) != 0; break;
+        case WM_SETFOCUS:
+            suspended = false;
+            audioManager->SetPausedAll(false);
+            break;
+        case WM_KILLFOCUS:
+            // An open editor window would keep the game up; none is ever shown.
+            if (editorGui->editorVisible) break;
+            window.Minimize();
+            suspended = true;
+            audioManager->SetPausedAll(true);
+            break;
+        case WM_CLOSE:
+            if (platform.pump) platform.pump->PostQuit();
+            break;
+        default: break;
+        }
+    });
 }
 
 bool Application::RunPass()
@@ -226,12 +280,12 @@ bool Application::RunPass()
         inputResetRequested = false;
         inputManager->Reset();
     }
-    if (requestedState != currentState)
+    if (run.requestedState != run.currentState)
     {
-        previousState = currentState;
-        currentState = requestedState;
-        if (currentState == APP_QUIT) return false;
-        if (currentState == APP_FADE_RELOAD) fadeOutActive = true;
+        previousState = run.currentState;
+        run.currentState = run.requestedState;
+        if (run.currentState == APP_QUIT) return false;
+        if (run.currentState == APP_FADE_RELOAD) fadeOutActive = true;
     }
     const float step = frameTimer->MeasureStep();
     frameTimer->pendingSeconds += step;
@@ -296,8 +350,8 @@ void Application::Update(float dt)
     CheckPoolSizeChord();
     if (!inputManager->inputLocked)
     {
-        Trace("InputManager::HandleGlobalInput");
-        inputManager->HandleGlobalInput();
+        Trace("PauseFlow::HandleGlobalInput");
+        pauseFlow->HandleGlobalInput();
     }
     Trace("CollisionManager::Update");
     collisionManager->Update();
@@ -322,18 +376,28 @@ void Application::LoadLevel()
 {
     Trace("load");
     audioManager->StopAndReleaseAll();
-    missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->ignoreSavedCheckpoint);
+    missionManager->checkpoint = levelManager->SavedCheckpointFor(run.levelFile, missionManager->ignoreSavedCheckpoint);
     objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
     // A lock belongs to a sequence of the level that went (a fly-in cut short by a quit, a
     // death, a victory); a level whose own sequence never runs would otherwise keep it.
     inputManager->inputLocked = false;
     renderer->CreateDefaultObjects();
-    levelManager->LoadLevelFile();
+    const LevelSections level =
+        levelManager->LoadLevelFile(run.levelFile, LayerEdits{editorGui->addedLayers, editorGui->removedLayers});
+    if (level.read)
+    {
+        editorGui->removedLayers.clear();
+        // The fog starts where the main camera's view does.
+        if (const C_Camera* camera = renderer->GetMainCamera())
+            ReadFloat(camera->config, "nearPlane", levelManager->attributes.fogNear);
+        missionManager->ReadTaskGlobal(level.taskGlobal);
+        missionManager->ReadTasks(level.task);
+    }
     missionManager->CreateTaskUi();
     menuManager->OnLevelLoad();
     objectManager->LoadAll();
-    levelScript = SetUpLevelScript(levelFile);
+    levelScript = SetUpLevelScript(run.levelFile);
     renderer->FinishLoading();
 }
 
@@ -389,7 +453,7 @@ bool Application::UpdateFadeOut()
 
 void Application::SwitchLevel()
 {
-    fadeInActive = true;
+    run.fadeInActive = true;
     fadeOutActive = false;
     fadeOutClock = 0.0f;
     SetOverlayAlpha(1.0f);
@@ -398,9 +462,9 @@ void Application::SwitchLevel()
     objectManager->DeinitializeAll();
     audioManager->StopAllSounds(false);
     ClearLevel();
-    currentState = previousState;
+    run.currentState = previousState;
     // A Quit requested during the fade must survive the switch.
-    if (requestedState == APP_FADE_RELOAD) requestedState = previousState;
+    if (run.requestedState == APP_FADE_RELOAD) run.requestedState = previousState;
     LoadLevel();
     levelManager->SaveProgress();
     levelManager->LoadSavedGame();
@@ -409,7 +473,7 @@ void Application::SwitchLevel()
 
 void Application::UpdateFadeIn()
 {
-    if (!fadeInActive) return;
+    if (!run.fadeInActive) return;
     const float a = fadeInClock <= 0.0f             ? 1.0f
                     : fadeInClock >= fadeInDuration ? 0.0f
                                                     : 1.0f - fadeInClock / fadeInDuration;
@@ -422,6 +486,6 @@ void Application::UpdateFadeIn()
         firstFadeIn = false;
     }
     fadeInClock = 0.0f;
-    fadeInActive = false;
+    run.fadeInActive = false;
     SetOverlayAlpha(0.0f);
 }

@@ -15,16 +15,21 @@
 // Services are created in a fixed order and deleted in exactly the reverse order; each is
 // reached through its own Instance() pointer.
 //
-// Gameplay below app/ reads the run state here (paused, levelFile, the fades, RequestQuit);
-// each such file is a named exception of the include check. So this header includes
-// nothing above core.
+// The run state that gameplay below app/ reads and asks to change (paused, the level files,
+// the requested state) is the RunState in core; the Application owns it as run. This header
+// includes nothing above core.
+//
+// Changes:
+// 2026-12-27  paused, levelFile, currentLayer, nextLevel, fadeInActive, currentState,
+//             requestedState and RequestQuit moved into run (core/RunState.h)
+//             (before: fields and a method of the Application).
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/ActionRegistry.h"
 #include "core/FrameTimer.h"
-#include "core/LevelNames.h"
+#include "core/RunState.h"
 #include "platform/Platform.h"
 
 class LevelManager;
@@ -39,17 +44,11 @@ class MissionManager;
 class SplashScreen;
 class MenuManager;
 class MessagePump;
+class PauseFlow;
+class Window;
 
 // The running level's script (game/LevelScript.h declares the same alias and the factory).
 using LevelScript = std::function<void(float dt)>;
-
-enum AppState : int
-{
-    APP_QUIT = 0,
-    APP_FADE_RELOAD = 1,
-    APP_RELOAD = 2, // Exists but is never requested
-    APP_RUNNING = 3,
-};
 
 class Application
 {
@@ -69,7 +68,7 @@ public:
     // which ends the pass's ticks.
     bool Tick();
     void Present();       // The frame's drawing, of what the last tick left
-    void LoadLevel();     // Builds the level named by levelFile
+    void LoadLevel();     // Builds the level named by run.levelFile
     void StartLevel();    // Starts what LoadLevel built
     void ClearLevel();    // Every object and component of the level goes
     bool UpdateFadeOut(); // One tick of the fade-out, ending in the level switch (then true)
@@ -81,24 +80,21 @@ public:
     void Shutdown(); // Everything after the last pass
 
     MessagePump* Pump() const { return platform.pump; }
-    // Hands every queued message to the window procedure; a quit message becomes RequestQuit.
-    // The main loop and the splash loop both call it.
+    // Hands every queued message to the window procedure; a quit message becomes
+    // run.RequestQuit. The main loop and the splash loop both call it.
     void PumpMessages();
-
-    // Asks the main loop to quit. Used wherever a quit message is handled, so that a quit
-    // that arrives before the loop starts (the initial state is 0, which is Quit) is told
-    // apart from no request at all.
-    void RequestQuit();
+    // Adds the window's listeners, in this order: the editor's feed, the menus' key flag,
+    // and focus and close for the main loop (suspended, the sound paused, the quit posted).
+    // Once per window, before it is created.
+    void AttachWindow(Window& window);
 
     // Tests: called with the name of each step of an update, a level load and service
     // creation and deletion as it happens.
     TraceFunction trace;
 
-    bool paused = false;                     // The pause screen is up
-    std::string levelFile = MAIN_MENU_LEVEL; // Level to load, relative to the level folder
-    std::string currentLayer;                // Layer file the layer loader started last
-    std::string nextLevel;                   // Level chosen on the main menu or by the victory
-    bool fadeInActive = true;                // The first level start fades in
+    // The run state; a quit that arrives before the loop starts (the initial state is 0,
+    // which is Quit) is told apart from no request at all by its quitRequested.
+    RunState run;
     // Passes present their frame. The tests' tick-exact mode clears it and presents only the
     // ticks it is asked to picture.
     bool drawing = true;
@@ -114,13 +110,12 @@ public:
     std::unique_ptr<MissionManager> missionManager;
     std::unique_ptr<SplashScreen> splashScreen;
     std::unique_ptr<MenuManager> menuManager;
-    ActionRegistry actions; // The named actions
+    std::unique_ptr<PauseFlow> pauseFlow; // The back key, pause and developer chords
+    ActionRegistry actions;               // The named actions
 
-    bool inputResetRequested = false;   // Reset the input at the next idle pass
-    AppState previousState = APP_QUIT;  // State before the last change
-    AppState currentState = APP_QUIT;   // State the loop has acted on
-    AppState requestedState = APP_QUIT; // State the game asks for
-    bool suspended = false;             // Minimised or unfocused: no updates
+    bool inputResetRequested = false;  // Reset the input at the next idle pass
+    AppState previousState = APP_QUIT; // State before the last change
+    bool suspended = false;            // Minimised or unfocused: no updates
     bool fadeOutActive = false;
     bool firstStart = true;      // The next level start is the run's first
     bool firstFadeIn = true;     // The first fade-in has not ended yet
@@ -143,7 +138,6 @@ private:
     void CheckPoolSizeChord();
 
     Platform platform;               // Clock, pump, pad and window handed in by the entry point
-    bool quitRequested = false;      // RequestQuit was called
     bool poolDumpLatched = false;    // The Ctrl+T press that was handled; cleared once T leaves Pressed
     float unpresentedSeconds = 0.0f; // Wall time since the last Present
 };

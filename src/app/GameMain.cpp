@@ -25,6 +25,7 @@ int RunGame(const GameRun& run)
     Application app(platform);
     if (run.beforeStart) run.beforeStart(app);
     Window window(&native);
+    app.AttachWindow(window);
     int screenW = 0, screenH = 0;
     window.ScreenSize(screenW, screenH);
     window.renderWidth = window.windowWidth = screenW;

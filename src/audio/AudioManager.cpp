@@ -4,13 +4,13 @@
 
 #include "audio/AudioActions.h"
 #include "audio/C_Sound.h"
-#include "app/Application.h"
 #include "core/AssetName.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "level/LevelManager.h"
 #include "platform/PlatformTypes.h"
 
@@ -568,8 +568,7 @@ void AudioManager::UpdateMusic(float dt)
         actionTimer += dt;
         if (actionTimer > ACTION_MUSIC_SECONDS) ChangeToLoopBackgroundMusic();
     }
-    const Application* app = Application::Instance();
-    const bool city = app && app->levelFile == "Level_City.json";
+    const bool city = RunState::LevelFile() == "Level_City.json";
     layeredKey = city ? currentMusicKey : FindObjectIndex("BackgroundMusic9Layers");
     if (layeredKey != -1) UpdateLayerSlots(dt);
     if (layeredKey != -1 && cutoffRampActive)

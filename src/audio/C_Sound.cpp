@@ -1,11 +1,11 @@
 #include "audio/C_Sound.h"
 
-#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 
 namespace
 {
@@ -125,8 +125,8 @@ void C_Sound::Update(float dt)
     }
     if (!play) return;
     // Everything sounding at a level's start rises from silence with the picture.
-    const Application* app = Application::Instance();
-    if (app && app->fadeInActive) FadeIn();
+    const RunState* run = RunState::Instance();
+    if (run && run->fadeInActive) FadeIn();
     if (delayedFadeOut)
     {
         if (fadeOutDelay > fadeOutTimer) fadeOutTimer += dt;

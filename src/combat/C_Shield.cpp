@@ -1,6 +1,5 @@
 #include "combat/C_Shield.h"
 
-#include "app/Application.h"
 #include "audio/C_Sound.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -8,6 +7,7 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 
 namespace
 {
@@ -40,8 +40,7 @@ void C_Shield::Initialize() { emptyLatch = false; }
 
 void C_Shield::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (RunState::Paused()) return;
     Recharge(dt);
     const GameObject* o = Owner();
     if (o && o->name == PLAYER_SHIP_OBJECT) Announce();

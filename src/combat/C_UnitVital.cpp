@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
@@ -17,6 +16,7 @@
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
@@ -216,8 +216,7 @@ void C_UnitVital::PostInitialize()
 
 void C_UnitVital::Update(float dt)
 {
-    const Application* app = Application::Instance();
-    if (app && app->paused) return;
+    if (RunState::Paused()) return;
     UpdateMarkers(dt * FrameTimer::TimeScale());
     if (IsPlayerShip(Owner()) && healthPoint > 0.0f && healthPoint <= ALARM_HEALTH) RequestNamed(ALARM_OBJECT, nullptr);
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Particle.h"
 #include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
@@ -15,12 +15,6 @@ namespace
 {
 // Each burst lasts this many times its longest emitter cycle.
 constexpr float BURST_CYCLES = 2.0f;
-
-bool GamePaused()
-{
-    Application* app = Application::Instance();
-    return app && app->paused;
-}
 
 void SetFlags(GameObject* o, bool active)
 {
@@ -145,7 +139,7 @@ void C_Destroy::PlayAtInstance(int instance)
 
 void C_Destroy::Update(float dt)
 {
-    if (GamePaused() || !HasSlots()) return;
+    if (RunState::Paused() || !HasSlots()) return;
     ObjectManager* om = ObjectManager::Instance();
     const float timeScale = FrameTimer::TimeScale();
     for (int i = 0; i < slotCount; ++i)

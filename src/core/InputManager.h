@@ -26,6 +26,8 @@
 // Interface changes:
 // 2026-12-26 Before: InputManager(Gamepad*, NativeWindow*). After: InputManager(Gamepad*,
 // Cursor*), with WarpCursor and SetMotorSpeeds for gameplay code.
+// 2026-12-27 Before: HandleGlobalInput, savedScreen, pauseCameraTime and pauseCameraStart
+// here. After: in game/PauseFlow, which the Application calls after the input step.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -105,7 +107,6 @@ public:
     void PollGamepad();
     void PollSticks();
     void PollTriggers();
-    void HandleGlobalInput(); // The input step, then the back key, pause and developer chords
     // Both motors of pad 0, speeds clamped to 0..MOTOR_SPEED_MAX (never wrapped); nothing
     // unless a pad answered the last poll.
     void SetMotorSpeeds(int left, int right);
@@ -141,7 +142,6 @@ public:
     int cursorY = 0;
     bool inputLocked = false;               // While set the main loop skips the input step
     bool levelLaunching = false;            // A level launch from the main menu is under way
-    std::string savedScreen;                // Menu screen to return to on resume
     KeyState keys[256];                     // By virtual-key code
     KeyState mouseButtons[5];               // By MouseButton
     KeyState padButtons[PAD_SLOT_COUNT];    // By PadButton
@@ -157,8 +157,6 @@ public:
     float rightStickY = 0.0f;
     float leftTrigger = 0.0f; // 0..1 after the threshold
     float rightTrigger = 0.0f;
-    float pauseCameraTime = 0.0f; // Seconds since the last pause or resume
-    Vec3 pauseCameraStart;        // The player's camera position when the game paused
 
     static constexpr int STICK_DEAD_ZONE = 7848;  // Both axes within +-this read as centred
     static constexpr int TRIGGER_THRESHOLD = 30;  // Trigger bytes below this read as 0
@@ -166,10 +164,6 @@ public:
 
 private:
     bool Poll(); // Asks the pad afresh into padState; false when it does not answer
-    void PauseSequence();
-    void ResumeSequence();
-    void PressBackButton(bool inMainMenu);
-    void PauseCamera();
 
     Gamepad* gamepad = nullptr;    // Pad 0, not owned
     Cursor* native = nullptr;      // Screen cursor and warp (the native window), not owned

@@ -1,18 +1,19 @@
 #include "core/Window.h"
 
-#include <imgui.h>
-
-#include "app/Application.h"
-#include "audio/AudioManager.h"
 #include "core/InputManager.h"
 #include "editor/EditorGui.h"
-#include "game/MenuManager.h"
 #include "graphics/Renderer.h"
 
 namespace
 {
 Window* instance = nullptr;
 constexpr int HT_CLIENT = 1; // Hit code of the client area in WM_SETCURSOR
+
+MouseButton MessageButton(uint32_t message)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) return MOUSE_LEFT;
+    return message == WM_MBUTTONDOWN || message == WM_MBUTTONUP ? MOUSE_MIDDLE : MOUSE_RIGHT;
+}
 } // namespace
 
 Window::Window(NativeWindow* native_) : native(native_) { instance = this; }
@@ -100,10 +101,7 @@ void Window::ApplySize(int renderW, int renderH, int windowW, int windowH, Windo
     ComputePlacement();
     if (native) native->Place(windowX, windowY, windowWidth, windowHeight, fullscreen == WINDOW_FULLSCREEN);
     if (Renderer* renderer = Renderer::Instance()) renderer->Resize();
-    if (EditorGui* gui = EditorGui::Instance())
-    {
-        gui->io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-    }
+    if (EditorGui* gui = EditorGui::Instance()) gui->OnResize(windowWidth, windowHeight);
 }
 
 void Window::ToggleVsync()
@@ -158,55 +156,28 @@ Resolution Window::ToggleResolution()
     return resolution;
 }
 
+void Window::Minimize()
+{
+    if (native) native->Minimize();
+}
+
 void Window::WindowProc(const WinMessage& msg)
 {
-    Application* app = Application::Instance();
     InputManager* input = InputManager::Instance();
-    EditorGui* gui = EditorGui::Instance();
-    MenuManager* menus = MenuManager::Instance();
-    AudioManager* audio = AudioManager::Instance();
     const int vk = static_cast<int>(msg.wParam);
     switch (msg.message)
     {
-    case WM_ACTIVATE:
-        if (app) app->suspended = HighWord(static_cast<int64_t>(msg.wParam)) != 0;
-        break;
-    case WM_SETFOCUS:
-        if (app) app->suspended = false;
-        if (audio) audio->SetPausedAll(false);
-        break;
-    case WM_KILLFOCUS:
-        // An open editor window would keep the game up; none is ever shown.
-        if (gui && gui->editorVisible) break;
-        if (native) native->Minimize();
-        if (app) app->suspended = true;
-        if (audio) audio->SetPausedAll(true);
-        break;
-    case WM_CLOSE:
-        if (app && app->Pump()) app->Pump()->PostQuit();
-        break;
     case WM_SETCURSOR:
         // The renderer draws its own cursor over the client area.
         if (LowWord(msg.lParam) == HT_CLIENT && native) native->SetCursorVisible(false);
         break;
     case WM_KEYDOWN:
         if (input) input->OnKeyDown(vk);
-        if (gui) gui->OnKeyDown(vk);
-        if (menus) menus->keyDown = true;
         break;
     case WM_KEYUP:
         if (input) input->OnKeyUp(vk);
-        if (gui) gui->OnKeyUp(vk);
-        if (menus) menus->keyDown = false;
-        break;
-    case WM_CHAR:
-        if (gui) gui->io.AddInputCharacter(static_cast<unsigned int>(msg.wParam));
         break;
     case WM_MOUSEMOVE:
-        // Unsigned words, so a point left of or above the client area reads as a large number.
-        if (gui)
-            gui->io.MousePos =
-                ImVec2(static_cast<float>(LowWord(msg.lParam)), static_cast<float>(HighWord(msg.lParam)));
         if (input)
         {
             input->cursorX = LowWord(msg.lParam);
@@ -214,35 +185,23 @@ void Window::WindowProc(const WinMessage& msg)
         }
         break;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    {
-        const bool down =
-            msg.message == WM_LBUTTONDOWN || msg.message == WM_MBUTTONDOWN || msg.message == WM_RBUTTONDOWN;
-        // Dear ImGui's buttons are 0 left, 1 right, 2 middle.
-        const MouseButton button = (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)   ? MOUSE_LEFT
-                                   : (msg.message == WM_MBUTTONDOWN || msg.message == WM_MBUTTONUP) ? MOUSE_MIDDLE
-                                                                                                    : MOUSE_RIGHT;
-        const int editorButton = button == MOUSE_LEFT ? 0 : button == MOUSE_MIDDLE ? 2 : 1;
-        if (input)
-        {
-            if (down) input->OnMouseDown(button);
-            else input->OnMouseUp(button);
-        }
-        if (gui) gui->io.MouseDown[editorButton] = down;
+        if (input) input->OnMouseDown(MessageButton(msg.message));
         break;
-    }
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+        if (input) input->OnMouseUp(MessageButton(msg.message));
+        break;
     case WM_MOUSEWHEEL:
     {
         const int delta = SignedHighWord(msg.wParam);
         if (input && delta > 0) input->OnMouseDown(MOUSE_WHEEL_FORWARD);
         if (input && delta < 0) input->OnMouseDown(MOUSE_WHEEL_BACK);
-        if (gui) gui->io.MouseWheel = static_cast<float>(delta); // Raw: 120 a notch
         break;
     }
     default: break;
     }
+    for (const MessageListener& listener : listeners) listener(msg);
 }

@@ -5,6 +5,14 @@
 // the frame-cap flag that ties the main loop's 60-per-second cap to vertical sync.
 // The OS side lives in platform/NativeWindow; without one (headless tests) the sizes and
 // toggles still work and nothing is shown.
+//
+// The window procedure turns messages into the input manager's queues and hands every
+// message on to the listeners, in the order they were added; what else a message means (the
+// editor's feed, the menus' key flag, focus and close) is theirs. The composition root adds
+// them once, before the window is created; a window without listeners feeds input alone.
+#include <functional>
+#include <vector>
+
 #include "platform/NativeWindow.h"
 #include "platform/PlatformTypes.h"
 
@@ -47,8 +55,11 @@ public:
     void ToggleQuality();
     Resolution ToggleResolution();
 
-    // Handles one message from the queue (the window procedure).
+    using MessageListener = std::function<void(const WinMessage& msg)>;
+    // Handles one message from the queue (the window procedure): input, then the listeners.
     void WindowProc(const WinMessage& msg);
+    void AddListener(MessageListener listener) { listeners.push_back(std::move(listener)); }
+    void Minimize(); // Nothing without a native window
 
     bool HasContext() const { return native && native->GlContext(); }
     void SwapBuffers();
@@ -79,6 +90,7 @@ private:
     void RenderSizeFor(int baseW, int baseH, int& renderW, int& renderH) const;
     void ApplyOptions(int baseW, int baseH); // Render size for the quality, then ApplySize
 
-    NativeWindow* native = nullptr; // Not owned
-    bool swapControl = false;       // The driver takes swap-interval requests
+    NativeWindow* native = nullptr;         // Not owned
+    std::vector<MessageListener> listeners; // After the input translation, in order added
+    bool swapControl = false;               // The driver takes swap-interval requests
 };

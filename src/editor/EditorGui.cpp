@@ -75,6 +75,33 @@ void EditorGui::OnKeyDown(int virtualKey) { SetKey(virtualKey, true); }
 
 void EditorGui::OnKeyUp(int virtualKey) { SetKey(virtualKey, false); }
 
+void EditorGui::OnMessage(const WinMessage& msg)
+{
+    switch (msg.message)
+    {
+    case WM_KEYDOWN: OnKeyDown(static_cast<int>(msg.wParam)); break;
+    case WM_KEYUP: OnKeyUp(static_cast<int>(msg.wParam)); break;
+    case WM_CHAR: io.AddInputCharacter(static_cast<unsigned int>(msg.wParam)); break;
+    case WM_MOUSEMOVE:
+        io.MousePos = ImVec2(static_cast<float>(LowWord(msg.lParam)), static_cast<float>(HighWord(msg.lParam)));
+        break;
+    // Dear ImGui's buttons are 0 left, 1 right, 2 middle.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: io.MouseDown[0] = msg.message == WM_LBUTTONDOWN; break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: io.MouseDown[1] = msg.message == WM_RBUTTONDOWN; break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: io.MouseDown[2] = msg.message == WM_MBUTTONDOWN; break;
+    case WM_MOUSEWHEEL: io.MouseWheel = static_cast<float>(SignedHighWord(msg.wParam)); break;
+    default: break;
+    }
+}
+
+void EditorGui::OnResize(int windowWidth, int windowHeight)
+{
+    io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+}
+
 void EditorGui::SetKey(int virtualKey, bool down)
 {
     io.KeysDown[virtualKey & KEY_CODE_MASK] = down;

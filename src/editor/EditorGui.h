@@ -1,7 +1,8 @@
 #pragma once
 // EditorGui: the developer editor layer over Dear ImGui. It owns a Dear ImGui context for the
 // whole run and keeps that context's input state (keys, modifiers, mouse, wheel, typed
-// characters, display size) current: the window procedure writes the feed straight into io.
+// characters, display size) current from the window's messages and sizes, which the
+// composition root hands to OnMessage and OnResize.
 // No Dear ImGui frame ever runs and nothing is drawn, so nothing reads that state; the typed
 // characters are emptied once per frame by EndFrame so that the queue stays bounded.
 // Dear ImGui writes no settings or log file.
@@ -13,6 +14,7 @@
 
 struct ImGuiContext;
 struct ImGuiIO;
+struct WinMessage;
 
 class EditorGui
 {
@@ -29,7 +31,12 @@ public:
     // follow the entries 17, 16 and 18.
     void OnKeyDown(int virtualKey);
     void OnKeyUp(int virtualKey);
-    void EndFrame(); // Empties the typed characters no frame read
+    // The feed of one window message: keys, typed characters, the mouse position in client
+    // pixels (unsigned words, so a point left of or above the client area reads as a large
+    // number), its buttons and the raw wheel delta (120 a notch).
+    void OnMessage(const WinMessage& msg);
+    void OnResize(int windowWidth, int windowHeight); // The display size, in client pixels
+    void EndFrame();                                  // Empties the typed characters no frame read
 
     ImGuiContext* context = nullptr;        // Ours; created first, so io can be bound to it
     ImGuiIO& io;                            // Where the input feed writes

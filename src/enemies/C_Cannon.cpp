@@ -11,7 +11,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "enemies/EnemyState.h"
+#include "core/RunState.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
@@ -121,7 +121,7 @@ void C_Cannon::PostInitialize()
 
 void C_Cannon::Update(float dt)
 {
-    if (EnemiesPaused()) return;
+    if (RunState::Paused()) return;
     if (!tree.root) BuildTree(); // A copy builds its own tree before its first pass
     frameTime = dt;
     RunBehaviour();

@@ -14,7 +14,7 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
-#include "enemies/EnemyState.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
 #include "core/C_TransformInstance.h"
@@ -225,7 +225,7 @@ bool C_EnemyFlock::IsAlive(const Members& m, int i) const
 
 void C_EnemyFlock::Update(float dt)
 {
-    if (EnemiesPaused() || !membersReady) return;
+    if (RunState::Paused() || !membersReady) return;
     const Members m = Lookup();
     if (!m.records) return;
     const float timeScale = FrameTimer::TimeScale();

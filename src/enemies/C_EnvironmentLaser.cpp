@@ -9,12 +9,12 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Mesh.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "physics/PhysicsState.h"
 #include "combat/C_UnitVital.h"
 
 namespace
@@ -129,7 +129,7 @@ void C_EnvironmentLaser::PlaceBeam()
 
 void C_EnvironmentLaser::LateUpdate(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     ObjectManager* om = ObjectManager::Instance();
     C_Transform* emitter = om->GetComponentOf<C_Transform>(owner);
     const C_Transform* beam = om->GetComponentOf<C_Transform>(beamObject);

@@ -4,12 +4,12 @@
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/MissionTaskView.h"
 #include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
 #include "physics/C_Collider.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ void C_ForceFieldDoor::PostInitialize()
 
 void C_ForceFieldDoor::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     FollowOwner();
     const std::string task = CurrentTaskName();
     if (task == CloseDoorTaskName) closing = true;

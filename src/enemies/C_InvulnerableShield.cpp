@@ -5,11 +5,11 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/MissionTaskView.h"
 #include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -30,7 +30,7 @@ void C_InvulnerableShield::Update(float dt)
     (void)dt;
     ObjectManager* objects = ObjectManager::Instance();
     GameObject* bubble = objects->GetObject(shieldObject);
-    if (GamePaused() || !bubble || !bubble->active) return;
+    if (RunState::Paused() || !bubble || !bubble->active) return;
     if (!broken)
     {
         FollowOwner();

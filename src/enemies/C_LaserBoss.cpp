@@ -11,6 +11,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_LaserBoss_local.h"
 #include "enemies/MissionTaskView.h"
 #include "graphics/C_Mesh.h"
@@ -18,7 +19,6 @@
 #include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_RigidBody.h"
-#include "physics/PhysicsState.h"
 #include "ship/C_CameraFollow.h"
 #include "combat/C_UnitVital.h"
 #include "enemies/C_WeaponBossLaser.h"
@@ -230,7 +230,7 @@ void C_LaserBoss::FindParts()
 
 void C_LaserBoss::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;
     if (ending) UpdateEnding();

@@ -6,7 +6,7 @@
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
-#include "enemies/EnemyState.h"
+#include "core/RunState.h"
 #include "graphics/C_UI.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
@@ -175,5 +175,5 @@ void C_LevelBoundary::LeaveLevel()
 {
     if (LevelManager* levels = LevelManager::Instance()) levels->LayerList.clear();
     if (AudioManager* audio = AudioManager::Instance()) audio->StopAllSounds(false);
-    EnemiesRequestReload();
+    if (RunState* run = RunState::Instance()) run->RequestReload();
 }

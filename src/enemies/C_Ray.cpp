@@ -8,9 +8,9 @@
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_Deployable.h"
 #include "enemies/C_RayShooter.h"
-#include "enemies/EnemyState.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
@@ -119,7 +119,7 @@ void C_Ray::Update(float dt)
 {
     ObjectManager* om = ObjectManager::Instance();
     const GameObject* self = om->GetObject(owner);
-    if (!self || !self->active || self->pendingDestroy || EnemiesPaused()) return;
+    if (!self || !self->active || self->pendingDestroy || RunState::Paused()) return;
     // A copied or moved component rebuilds its tree on its own members.
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;

@@ -11,6 +11,7 @@
 #include "core/Console.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
+#include "core/RunState.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ShootingBoss_local.h"
 #include "enemies/MissionTaskView.h"
@@ -20,7 +21,6 @@
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"
-#include "physics/PhysicsState.h"
 #include "combat/C_UnitVital.h"
 #include "enemies/C_WeaponBossMachineGun.h"
 #include "enemies/C_WeaponRampageLaser.h"
@@ -214,7 +214,7 @@ void C_ShootingBoss::SetGunIntervals()
 
 void C_ShootingBoss::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;
     const C_Transform* self = ComponentOf<C_Transform>(owner);

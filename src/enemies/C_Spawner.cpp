@@ -11,8 +11,8 @@
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_BaseAI.h"
-#include "enemies/EnemyState.h"
 #include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
@@ -258,7 +258,7 @@ void C_Spawner::FlashReleased(const std::vector<int>& released)
 
 void C_Spawner::Update(float)
 {
-    if (EnemiesPaused()) return;
+    if (RunState::Paused()) return;
     ObjectManager* om = ObjectManager::Instance();
     C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner);
     const bool finished = mesh && mesh->animationFinished;

@@ -7,8 +7,8 @@
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/EmitterScale.h"
-#include "enemies/EnemyState.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
@@ -117,7 +117,7 @@ void C_SuicideEnemy::PostInitialize()
 
 void C_SuicideEnemy::Update(float dt)
 {
-    if (EnemiesPaused()) return;
+    if (RunState::Paused()) return;
     // A copied or moved component rebuilds its tree on its own members.
     if (treeBuiltFor != this) BuildTree();
     frameTime = dt;

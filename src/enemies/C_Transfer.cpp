@@ -5,7 +5,7 @@
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
-#include "enemies/EnemyState.h"
+#include "core/RunState.h"
 #include "graphics/C_Trail.h"
 #include "core/C_TransformInstance.h"
 
@@ -49,7 +49,7 @@ void C_Transfer::Initialize()
 void C_Transfer::Update(float dt)
 {
     (void)dt; // The stream moves per update
-    if (EnemiesPaused()) return;
+    if (RunState::Paused()) return;
     C_TransformInstance* records = RecordsOf(owner);
     if (!records) return;
     const int n = static_cast<int>(std::min(records->instances.size(), directions.size()));

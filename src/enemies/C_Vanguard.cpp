@@ -8,8 +8,8 @@
 #include "core/Console.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_Spawner.h"
-#include "enemies/EnemyState.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "enemies/C_MissileSpawner.h"
@@ -128,7 +128,7 @@ void C_Vanguard::Update(float dt)
 {
     // A copied or moved component rebuilds its tree on its own members.
     if (treeBuiltFor != this) BuildTree();
-    if (EnemiesPaused()) return;
+    if (RunState::Paused()) return;
     upVector = Vec3(0.0f, 1.0f, 0.0f);
     Vec3 ship;
     if (!MeasureShip(ship)) return;

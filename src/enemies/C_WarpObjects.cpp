@@ -9,8 +9,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
-#include "enemies/EnemyState.h"
 #include "core/C_TransformInstance.h"
+#include "core/RunState.h"
 
 namespace
 {
@@ -64,7 +64,7 @@ void C_WarpObjects::PostInitialize()
 void C_WarpObjects::Update(float dt)
 {
     C_Transform* ship = ObjectManager::Instance()->GetComponentOf<C_Transform>(shipObject);
-    if (!ship || EnemiesPaused()) return;
+    if (!ship || RunState::Paused()) return;
     const Vec3 forward = ship->axisZ.Normalize();
     const float growth = std::clamp(dt * TICKS_PER_SECOND / GROWTH_UPDATES, 0.0f, 1.0f);
     C_TransformInstance* records = RecordsOf(owner);

@@ -75,7 +75,7 @@ void C_WeaponBossLaser::PostInitialize()
 
 void C_WeaponBossLaser::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const GameObject* shooter = Objects()->GetObject(OwnerObject());
     if (!shooter || !shooter->active || shooter->pendingDestroy) return;
     if (C_Mesh* mesh = Objects()->GetComponentOf<C_Mesh>(laserObject)) mesh->emissive = color;
@@ -153,7 +153,7 @@ void C_WeaponBossLaser::Fade(float dt)
 
 void C_WeaponBossLaser::LateUpdate(float dt)
 {
-    if (GamePaused() || !firing) return;
+    if (RunState::Paused() || !firing) return;
     InstanceTransform* beam = Beam();
     if (!beam) return;
     beam->position = Muzzle();

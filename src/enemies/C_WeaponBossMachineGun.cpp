@@ -49,7 +49,7 @@ void C_WeaponBossMachineGun::Initialize()
 
 void C_WeaponBossMachineGun::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     ObjectManager* om = ObjectManager::Instance();
     const GameObject* balls = om->GetObject(projectileObject);
     C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);

@@ -114,7 +114,7 @@ void C_WeaponChargeLaser::PostInitialize()
 
 void C_WeaponChargeLaser::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const GameObject* shooter = Objects()->GetObject(OwnerObject());
     if (!shooter || !shooter->active || shooter->pendingDestroy) return;
     if (disabled)

@@ -11,6 +11,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_Cannon.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
@@ -20,7 +21,6 @@
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "physics/PhysicsState.h"
 #include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBase.h"
 #include "weapons/LauncherRecords.h"
@@ -214,7 +214,7 @@ bool C_WeaponEnemyNebulus::Launch(int target)
 
 void C_WeaponEnemyNebulus::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const float timeScale = FrameTimer::TimeScale();
     float slowest = 1.0f;
     const int targets = static_cast<int>(salvoTargets.size());

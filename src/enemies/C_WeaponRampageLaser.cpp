@@ -161,7 +161,7 @@ void C_WeaponRampageLaser::Launch(size_t i, const Vec3& from, const Vec3& forwar
 
 void C_WeaponRampageLaser::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const float timeScale = TimeScale();
     float frameFactor = 1.0f;
     const size_t count =

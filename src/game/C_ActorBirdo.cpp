@@ -6,7 +6,7 @@
 #include "core/C_Transform.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "game/GameState.h"
+#include "core/RunState.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
 #include "level/LevelManager.h"
@@ -94,7 +94,7 @@ void C_ActorBirdo::Launch(const Vec3& position, const Vec3& newDirection)
 
 void C_ActorBirdo::Update(float)
 {
-    if (GameIsPaused()) return;
+    if (RunState::Paused()) return;
     C_Transform* t = ComponentOf<C_Transform>(body);
     if (!t) return;
     t->position += direction * FLIGHT_STEP;

@@ -8,9 +8,9 @@
 #include "core/LevelNames.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "editor/EditorGui.h"
 #include "graphics/C_UI.h"
-#include "game/GameState.h"
 #include "game/LevelScript_local.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Particle.h"
@@ -171,5 +171,5 @@ void ScriptSwitchToLevel(const std::string& level)
     }
     if (LevelManager* levels = LevelManager::Instance()) levels->LayerList.clear();
     if (EditorGui* gui = EditorGui::Instance()) gui->addedLayers.clear();
-    GameSwitchToLevel(target);
+    if (RunState* run = RunState::Instance()) run->SwitchTo(target);
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/ActionRegistry.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "graphics/C_Font.h"
@@ -137,15 +137,14 @@ void RequestLevelSwitch()
 {
     if (LevelManager* levels = LevelManager::Instance()) levels->LayerList.clear();
     if (EditorGui* gui = EditorGui::Instance()) gui->addedLayers.clear();
-    if (Application* app = Application::Instance()) app->requestedState = APP_FADE_RELOAD;
+    if (RunState* run = RunState::Instance()) run->RequestReload();
 }
 
 // Level-select rows start the level at its first task; continue and new game do not.
 void LaunchLevel(const char* fromScreen, const std::string& file, bool fromLevelSelect)
 {
     ShowScreen(fromScreen, false);
-    Application* app = Application::Instance();
-    if (app) app->nextLevel = file;
+    if (RunState* run = RunState::Instance()) run->nextLevel = file;
     if (InputManager* input = InputManager::Instance())
     {
         input->levelLaunching = true;
@@ -215,32 +214,31 @@ void RegisterMenuActions(ActionRegistry& registry)
     for (const char* name : {"LeftArrow", "RightArrow"}) registry.Register(name, [] {});
 
     registry.Register("Resume", [] {
-        if (Application* app = Application::Instance()) app->paused = false;
+        if (RunState* run = RunState::Instance()) run->paused = false;
         ShowScreen("UI_Pause", false);
         SetSubScreen(SUB_CLEAR);
         if (AudioManager* audio = AudioManager::Instance()) audio->RestoreVolumes();
         SetHud(true);
     });
     registry.Register("QuitGameYes", [] {
-        if (Application* app = Application::Instance()) app->RequestQuit();
+        if (RunState* run = RunState::Instance()) run->RequestQuit();
     });
     registry.Register("QuitToMainMenu", [] {
         ShowScreen("UI_Confirmation", false);
         ShowScreen("UI_Pause", false);
         SetSubScreen(SUB_CLEAR);
         if (InputManager* input = InputManager::Instance()) input->levelLaunching = false;
-        Application* app = Application::Instance();
-        if (app)
+        if (RunState* run = RunState::Instance())
         {
-            app->paused = false;
-            app->levelFile = MAIN_MENU_LEVEL;
+            run->paused = false;
+            run->levelFile = MAIN_MENU_LEVEL;
         }
         RequestLevelSwitch();
         if (MenuManager* menus = MenuManager::Instance()) menus->keyDown = false;
     });
     registry.Register("PlayAgain", [] {
         RequestLevelSwitch();
-        if (Application* app = Application::Instance()) app->paused = false;
+        if (RunState* run = RunState::Instance()) run->paused = false;
     });
     for (size_t i = 0; i < LevelList.size(); ++i)
     {

@@ -12,10 +12,10 @@
 #include "core/InputManager.h"
 #include "core/LevelNames.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "game/C_Button.h"
 #include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
-#include "game/GameState.h"
 #include "game/MissionManager.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"
@@ -83,7 +83,7 @@ T* Named(const char* name)
     return om ? om->FindComponentOf<T>(name) : nullptr;
 }
 
-bool InMainMenu() { return GameLevelFile() == MAIN_MENU_LEVEL; }
+bool InMainMenu() { return RunState::LevelFile() == MAIN_MENU_LEVEL; }
 
 bool Pressed(KeyState state) { return state == KEY_PRESSED; }
 
@@ -240,7 +240,7 @@ void MenuManager::Update(float dt)
     MissionManager* missions = MissionManager::Instance();
     const bool missionOver = missions && (missions->complete || missions->failed);
     const bool mainMenu = InMainMenu();
-    if (!GameIsPaused() && !missionOver && !mainMenu)
+    if (!RunState::Paused() && !missionOver && !mainMenu)
     {
         selection = 0;
         screen = SCREEN_PAUSE;
@@ -370,7 +370,7 @@ void MenuManager::TakeOverMouse(const std::vector<int>& list)
         const C_Button* button = ButtonOf(object);
         if (!button || !button->hovered) continue;
         keyboardFocus =
-            input->cursorX == static_cast<int>(storedMouseX) && input->cursorY == static_cast<int>(storedMouseY);
+            input->cursorX == static_cast<int>(storedMouse[0]) && input->cursorY == static_cast<int>(storedMouse[1]);
         return;
     }
 }
@@ -487,8 +487,8 @@ void MenuManager::RememberMouse()
     keyboardFocus = true;
     if (const InputManager* input = InputManager::Instance())
     {
-        storedMouseX = static_cast<float>(input->cursorX);
-        storedMouseY = static_cast<float>(input->cursorY);
+        storedMouse[0] = static_cast<float>(input->cursorX);
+        storedMouse[1] = static_cast<float>(input->cursorY);
     }
 }
 

@@ -67,16 +67,15 @@ public:
         STEP_LEFT = 3,
     };
 
-    bool keyboardFocus = true;       // Keys or pad own the highlight; buttons ignore a resting mouse
-    std::string screen = "UI_Pause"; // The current screen
-    int selection = 0;               // Place in the current screen's list
-    float confirmTimer = 0.0f;       // Seconds since confirmPending was set
-    bool keyDown = false;            // A key went down and has not come up (window procedure)
-    bool confirmPending = false;     // A confirm, or the title's any key, waits for its delay
-    int howToPlayKeyTexture = -1;    // "UI_MenuHTP_02.png"
-    int howToPlayPadTexture = -1;    // "UI_MenuHTP_01.png"
-    float storedMouseX = 0.0f;       // Cursor (client pixels) at the last key or pad step
-    float storedMouseY = 0.0f;
+    bool keyboardFocus = true;           // Keys or pad own the highlight; buttons ignore a resting mouse
+    std::string screen = "UI_Pause";     // The current screen
+    int selection = 0;                   // Place in the current screen's list
+    float confirmTimer = 0.0f;           // Seconds since confirmPending was set
+    bool keyDown = false;                // A key went down and has not come up (window messages)
+    bool confirmPending = false;         // A confirm, or the title's any key, waits for its delay
+    int howToPlayKeyTexture = -1;        // "UI_MenuHTP_02.png"
+    int howToPlayPadTexture = -1;        // "UI_MenuHTP_01.png"
+    float storedMouse[2] = {0.0f, 0.0f}; // Cursor x, y (client pixels) at the last key or pad step
     std::map<std::string, std::vector<int>> screenButtons; // Object indices by screen, in buttonIndex order
     bool transitionActive = false;                         // The backdrop re-forms
     bool popupOpen = false;                                // The cleared-data popup shows

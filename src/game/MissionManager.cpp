@@ -12,10 +12,10 @@
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
+#include "core/RunState.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
-#include "game/GameState.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager_local.h"
 #include "core/C_TransformInstance.h"
@@ -218,7 +218,7 @@ void MissionManager::StartLevel()
 
 void MissionManager::Update(float dt)
 {
-    if (GameIsPaused() || !CurrentTask()) return;
+    if (RunState::Paused() || !CurrentTask()) return;
     const InputManager* input = InputManager::Instance();
     const int last = static_cast<int>(taskList.size()) - 1;
     if (input && input->IsDown(VK_CONTROL) && input->IsDown(VK_SHIFT) && input->keys[int('T')] == KEY_PRESSED &&
@@ -412,9 +412,9 @@ void MissionManager::WinMission()
     {
         StopSoundOf("BackgroundMusicLoop");
         StopSoundOf("BackgroundMusicBoss");
-        if (GameLevelFile() == CITY_LEVEL) RunAction("ChangeToEndBackgroundMusic");
+        if (RunState::LevelFile() == CITY_LEVEL) RunAction("ChangeToEndBackgroundMusic");
     }
-    if (GameLevelFile() == RIFT_LEVEL) return;
+    if (RunState::LevelFile() == RIFT_LEVEL) return;
     complete = true;
     SwitchToEndScreen();
     C_Character* ship = PlayerShip();

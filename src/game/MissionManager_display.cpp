@@ -9,13 +9,13 @@
 #include "audio/C_SoundInstance.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Transfer.h"
 #include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
 #include "graphics/C_UI.h"
-#include "game/GameState.h"
 #include "game/MissionManager.h"
 #include "game/MissionManager_local.h"
 #include "graphics/C_Billboard.h"
@@ -347,7 +347,7 @@ void MissionManager::ResetBanner()
     C_UI* banner = ComponentOf<C_UI>(taskLocationObject);
     if (!banner) return;
     banner->alpha = 0.0f;
-    banner->SetSpriteFrame(GameLevelFile(), 1);
+    banner->SetSpriteFrame(RunState::LevelFile(), 1);
 }
 
 void MissionManager::UpdateBanner(float scaledDt)

@@ -9,10 +9,10 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "core/C_TransformInstance.h"
 #include "core/InstanceCount.h"
-#include "graphics/GraphicsState.h"
 #include "graphics/SpaceField.h"
 #include "level/LevelManager.h"
 
@@ -75,7 +75,7 @@ bool RecycleOntoSphere(Vec3& position, const Vec3& centre, float radius)
 
 void C_Ambient::Load()
 {
-    const AmbientTints tints = AmbientLevelTints(RunningLevelFile());
+    const AmbientTints tints = AmbientLevelTints(RunState::LevelFile());
     tintA = tints.a;
     tintB = tints.b;
     ReadInstanceCount(config, "Ambient", maxcount);
@@ -152,7 +152,7 @@ void C_Ambient::Initialize()
 void C_Ambient::Update(float dt)
 {
     (void)dt;
-    if (PauseScreenUp()) return;
+    if (RunState::Paused()) return;
     const FieldRecords field = Field();
     for (size_t i = 0; i < field.count; ++i)
     {

@@ -8,11 +8,11 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
 #include "core/C_TransformInstance.h"
 #include "core/InstanceCount.h"
-#include "graphics/GraphicsState.h"
 #include "level/LevelManager.h"
 
 namespace
@@ -148,7 +148,7 @@ Vec3 C_Particle::OwnerPosition() const
 
 void C_Particle::Update(float dt)
 {
-    if (PauseScreenUp()) return;
+    if (RunState::Paused()) return;
     const float timeScale = FrameTimer::TimeScale();
     if (bSpawning)
     {

@@ -8,11 +8,11 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Camera.h"
 #include "core/C_TransformInstance.h"
 #include "core/InstanceCount.h"
 #include "graphics/Renderer.h"
-#include "graphics/GraphicsState.h"
 #include "graphics/SpaceField.h"
 
 namespace
@@ -101,7 +101,7 @@ void C_Spacedust::LoadImmediate()
 
 void C_Spacedust::PrepareDust()
 {
-    color = SpacedustLevelColor(RunningLevelFile());
+    color = SpacedustLevelColor(RunState::LevelFile());
     ReadInstanceCount(config, "Spacedust", maxcount);
     ReadFloat(config, "size", size);
     ReadFloat(config, "radius", radius);

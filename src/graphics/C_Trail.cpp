@@ -13,8 +13,8 @@
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/C_TransformInstance.h"
+#include "core/RunState.h"
 #include "graphics/Renderer.h"
-#include "graphics/GraphicsState.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
 
@@ -190,7 +190,7 @@ void C_Trail::ClearRibbons()
 
 void C_Trail::Update(float dt)
 {
-    if (PauseScreenUp()) return;
+    if (RunState::Paused()) return;
     if (!emitting)
     {
         ClearRibbons();

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <thread>
 
-#include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_Camera.h"
 #include "level/LevelManager.h"
@@ -58,7 +58,7 @@ void Renderer::InitGraphics()
         Console::Error("Renderer : cannot load the OpenGL entry points (" +
                        std::string(reinterpret_cast<const char*>(glewGetErrorString(status))) + ")");
         // Every pass needs the programs and the G-buffer: without them there is no game.
-        if (Application* app = Application::Instance()) app->RequestQuit();
+        if (RunState* run = RunState::Instance()) run->RequestQuit();
         return;
     }
     glEnable(GL_TEXTURE_2D);

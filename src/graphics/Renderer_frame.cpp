@@ -20,6 +20,7 @@
 #include "core/GameObject.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_Font.h"
 #include "graphics/C_UI.h"
@@ -32,7 +33,6 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Spacedust.h"
 #include "graphics/C_Trail.h"
-#include "graphics/GraphicsState.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 
@@ -429,7 +429,7 @@ void Renderer::UpdateCursor()
     GameObject* cursor = om ? om->GetObject(cursorObject) : nullptr;
     // A minimised or zero-size window has no cursor mapping; the cursor stays as it was.
     if (!cursor || !window || !input || window->windowWidth <= 0 || window->windowHeight <= 0) return;
-    const bool inMenu = PauseScreenUp() || RunningLevelFile() == MAIN_MENU_LEVEL;
+    const bool inMenu = RunState::Paused() || RunState::LevelFile() == MAIN_MENU_LEVEL;
     if (input->padConnected || input->inputLocked || !inMenu)
     {
         cursor->Deactivate();

@@ -36,6 +36,11 @@
 //             recursed until the stack ran out).
 // 2026-12-26  RunImmediateSteps is public (before: private), for components that instantiate a
 //             prefab with InitOnSpawn cleared and finish it themselves (ambient fields, particle emitters).
+// 2026-12-27  LoadLevelFile(file, edits) returns the tasks and takes the editor's layer edits;
+//             the caller hands the tasks to the missions and sets attributes.fogNear (before:
+//             LoadLevelFile() and LoadLevelFile(file) handed them on and read the editor and the
+//             main camera themselves). The running game's progress is read through progressHooks
+//             (before: from the missions and the Nebulus weapon directly).
 #include <json/value.h>
 
 #include <ctime>
@@ -53,6 +58,32 @@
 // The campaign, in order. "MainMenu.json" is not part of it.
 // Where the game finds its asset tree: it runs from build/bin.
 inline constexpr const char* DEFAULT_ASSET_ROOT = "../../assets/";
+
+// The editor's changes to a level's layers: each added name is appended to the level's own,
+// then the first entry of each removed name goes.
+struct LayerEdits
+{
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+};
+
+// The sections of a level file that belong to other services, for the caller to hand on.
+struct LevelSections
+{
+    bool read = false;      // The file was read and parsed
+    Json::Value task;       // "task", null when absent
+    Json::Value taskGlobal; // "taskGlobal", null when absent
+};
+
+// What saved progress reads from and clears in the running game; the composition root sets
+// them. Unset, a save writes checkpoint -1 and only the saved Nebulus unlock, and a clear
+// resets the saved progress alone.
+struct ProgressHooks
+{
+    std::function<int()> checkpoint;       // The mission's checkpoint
+    std::function<bool()> nebulusUnlocked; // A mission or the player's initialised launcher unlocked it
+    std::function<void()> lockNebulus;     // The mission and the player's launcher lock it again
+};
 
 inline const std::vector<std::string> LevelList = {
     "Level_Tutorial.json", "Level_Rift.json", "Level_City.json",
@@ -75,7 +106,7 @@ public:
     static LevelManager* Instance();
     // The running level manager's asset root, or DEFAULT_ASSET_ROOT before it exists (tests).
     static std::string CurrentAssetRoot();
-    // The layer file the layer loader started last; "" without an Application.
+    // The layer file the layer loader started last; "" without a run state.
     static std::string CurrentLayer();
 
     // [File access]
@@ -104,12 +135,14 @@ public:
     std::string AssetPath(const std::string& folder, const std::string& file) const;
 
     // [Levels]
-    void LoadLevelFile();                        // The level file named by the Application's levelFile
-    void LoadLevelFile(const std::string& file); // The given file of the level folder
-    void ReadLevelAttributes();                  // attributes from attributes.raw
-    void LoadLayers();                           // The objects of every layer in LayerList
-    Json::Value ReadReservedCounts();            // The level file's "vecReserved" (null when absent)
-    void SaveReservedCounts();                   // The developer pool-size file "TEST.json"
+    // The given file of the level folder: its attributes (fogNear at 1, for the caller to set
+    // from the main camera), its layers with the edits applied, and the objects of every layer.
+    // "No Level loaded" and a section-less result when the file cannot be read.
+    LevelSections LoadLevelFile(const std::string& file, const LayerEdits& edits = {});
+    void ReadLevelAttributes();       // attributes from attributes.raw
+    void LoadLayers();                // The objects of every layer in LayerList
+    Json::Value ReadReservedCounts(); // The level file's "vecReserved" (null when absent)
+    void SaveReservedCounts();        // The developer pool-size file "TEST.json"
 
     // [Progress and configuration]
     void LoadConfig();
@@ -140,6 +173,7 @@ public:
     std::string documentsFolder;                // Folder of "Saved.json"; "" = the user's Documents + "Caldrune/"
     bool InitOnSpawn = false;                   // New prefab objects initialise at once while set
     std::vector<std::string> LayerList;         // Layer files of the current level, in load order
+    ProgressHooks progressHooks;                // The running game's side of saved progress
 
     GameConfig configuration;                        // "Config.json"
     SaveData progress;                               // "Saved.json"

@@ -4,15 +4,11 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/Application.h"
 #include "core/C_Mount.h"
 #include "core/AssetName.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
-#include "editor/EditorGui.h"
-#include "game/MissionManager.h"
-#include "graphics/C_Camera.h"
-#include "graphics/Renderer.h"
+#include "core/RunState.h"
 #include "level/LevelManager.h"
 #include "level/LevelManager_local.h"
 
@@ -33,18 +29,12 @@ constexpr float DEFAULT_VICTORY_HANG = 2.0f; // Seconds
 constexpr float DEFAULT_NEAR_PLANE = 1.0f;   // A camera's near plane when its prefab sets none
 constexpr int PLAYER_WEAPONS = 4;
 
-std::string CurrentLevelFile()
-{
-    const Application* app = Application::Instance();
-    return app ? app->levelFile : std::string();
-}
-
 } // namespace
 
 std::string LevelManager::CurrentLayer()
 {
-    const Application* app = Application::Instance();
-    return app ? app->currentLayer : std::string();
+    const RunState* run = RunState::Instance();
+    return run ? run->currentLayer : std::string();
 }
 
 void SetJsonInt(Json::Value& object, const std::string& key, unsigned count)
@@ -149,15 +139,14 @@ const Json::Value& LevelManager::ReadPrefab(const std::string& file)
 
 // [SECTION] Level file
 
-void LevelManager::LoadLevelFile() { LoadLevelFile(CurrentLevelFile()); }
-
-void LevelManager::LoadLevelFile(const std::string& file)
+LevelSections LevelManager::LoadLevelFile(const std::string& file, const LayerEdits& edits)
 {
+    LevelSections sections;
     Json::Value document;
     if (!TakeAsset(LEVEL_FOLDER, file, document))
     {
         Console::Info("No Level loaded");
-        return;
+        return sections;
     }
     JsonReadScope scope(AssetPath(LEVEL_FOLDER, file));
     const Json::Value& level = ObjectRoot(document);
@@ -178,22 +167,17 @@ void LevelManager::LoadLevelFile(const std::string& file)
             LayerList.push_back(StringMember(element, "Filename"));
         }
     }
-    if (EditorGui* editor = EditorGui::Instance())
+    for (const std::string& name : edits.added) LayerList.push_back(name);
+    for (const std::string& name : edits.removed)
     {
-        for (const std::string& name : editor->addedLayers) LayerList.push_back(name);
-        for (const std::string& name : editor->removedLayers)
-        {
-            const auto found = std::find(LayerList.begin(), LayerList.end(), name);
-            if (found != LayerList.end()) LayerList.erase(found);
-        }
-        editor->removedLayers.clear();
+        const auto found = std::find(LayerList.begin(), LayerList.end(), name);
+        if (found != LayerList.end()) LayerList.erase(found);
     }
     LoadLayers();
-    if (MissionManager* mission = MissionManager::Instance())
-    {
-        mission->ReadTaskGlobal(JsonMember(level, "taskGlobal"));
-        mission->ReadTasks(JsonMember(level, "task"));
-    }
+    sections.read = true;
+    sections.taskGlobal = JsonMember(level, "taskGlobal");
+    sections.task = JsonMember(level, "task");
+    return sections;
 }
 
 void LevelManager::ReadLevelAttributes()
@@ -220,11 +204,6 @@ void LevelManager::ReadLevelAttributes()
     ReadFloat(a, "victoryHangTime", attributes.victoryHangTime);
 
     attributes.fogNear = DEFAULT_NEAR_PLANE;
-    if (Renderer* renderer = Renderer::Instance())
-    {
-        if (const C_Camera* camera = renderer->GetMainCamera())
-            ReadFloat(camera->config, "nearPlane", attributes.fogNear);
-    }
 
     const Json::Value& unlock = JsonMember(a, "WeaponUnlock");
     if (!unlock.isNull() && ExpectKind(unlock, unlock.isArray(), "WeaponUnlock", "an array of bools"))
@@ -250,7 +229,7 @@ void LevelManager::LoadLayers()
     for (size_t i = 0; i < LayerList.size(); ++i)
     {
         const std::string layer = LayerList[i];
-        if (Application* app = Application::Instance()) app->currentLayer = layer;
+        if (RunState* run = RunState::Instance()) run->currentLayer = layer;
         Json::Value document;
         if (!TakeAsset(LAYER_FOLDER, layer, document)) return;
         JsonReadScope scope(AssetPath(LAYER_FOLDER, layer));
@@ -491,7 +470,7 @@ void LevelManager::MergeJsonDefaults(Json::Value& target, const Json::Value& def
 
 Json::Value LevelManager::ReadReservedCounts()
 {
-    const std::string file = CurrentLevelFile();
+    const std::string file = RunState::LevelFile();
     if (!OpenAsset(LEVEL_FOLDER, file)) return Json::Value();
     JsonReadScope scope(AssetPath(LEVEL_FOLDER, file));
     const Json::Value counts = JsonMember(ObjectRoot(GetRoot()), "vecReserved");

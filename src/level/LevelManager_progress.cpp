@@ -1,13 +1,10 @@
 // Saved progress, the configuration and the sprite-sheet list.
 #include <algorithm>
 
-#include "app/Application.h"
-#include "core/ObjectManager.h"
-#include "game/MissionManager.h"
+#include "core/RunState.h"
 #include "level/LevelManager.h"
 #include "level/LevelManager_local.h"
 #include "platform/Files.h"
-#include "weapons/C_WeaponNebulus.h"
 
 using level_local::ExpectKind;
 using level_local::ObjectRoot;
@@ -20,19 +17,7 @@ constexpr const char* SAVED_FILE = "Saved.json";
 constexpr int PLAYER_WEAPONS = 4;
 constexpr int MAX_FRAMES = 4096; // Frames of one animation; more is a broken entry, not a sheet
 
-std::string CurrentLevelFile()
-{
-    const Application* app = Application::Instance();
-    return app ? app->levelFile : std::string();
-}
-
 int CountTrue(const std::vector<bool>& bits) { return static_cast<int>(std::count(bits.begin(), bits.end(), true)); }
-
-C_WeaponNebulus* PlayerNebulus()
-{
-    ObjectManager* om = ObjectManager::Instance();
-    return om ? om->GetComponentOf<C_WeaponNebulus>(om->FindObjectIndex("Character_WeaponMachineGun")) : nullptr;
-}
 
 // Two numbers of an array (missing elements 0); false with a line for another kind.
 void ReadPair(const Json::Value& obj, const char* key, float out[2])
@@ -129,7 +114,7 @@ void LevelManager::LoadSavedGame()
 
 void LevelManager::SaveProgress()
 {
-    if (CurrentLevelFile() == MAIN_MENU_LEVEL) return;
+    if (RunState::LevelFile() == MAIN_MENU_LEVEL) return;
     ClearWriteDocument();
     WriteWeaponUnlock();
     WriteProgress();
@@ -151,23 +136,19 @@ void LevelManager::WriteWeaponUnlock()
 
 void LevelManager::WriteProgress()
 {
-    const std::string file = CurrentLevelFile();
+    const std::string file = RunState::LevelFile();
     if (file == MAIN_MENU_LEVEL) return;
     const auto found = std::find(LevelList.begin(), LevelList.end(), file);
     const int index = static_cast<int>(found - LevelList.begin()); // The list's length when absent
     SetMember("CurrentLevel", index);
 
-    const MissionManager* mission = MissionManager::Instance();
-    const int missionCheckpoint = mission ? mission->checkpoint : -1;
+    const int missionCheckpoint = progressHooks.checkpoint ? progressHooks.checkpoint() : -1;
     // Another level than the saved one: its own checkpoint, never one reached in a later level.
     const int checkpoint =
         index == progress.CurrentLevel ? std::max(missionCheckpoint, progress.CurrentCP) : missionCheckpoint;
     SetMember("CurrentCP", checkpoint);
 
-    // At a level switch the weapon has not initialised yet and its flag means nothing.
-    const C_WeaponNebulus* weapon = PlayerNebulus();
-    const bool nebulus = (mission && mission->nebulusUnlocked) || progress.bNebulus ||
-                         (weapon && weapon->initialized && weapon->nebulusUnlocked);
+    const bool nebulus = progress.bNebulus || (progressHooks.nebulusUnlocked && progressHooks.nebulusUnlocked());
     SetMember("bNebulus", nebulus);
 }
 
@@ -178,8 +159,7 @@ void LevelManager::ClearSavedGame()
     progress.CurrentCP = -1;
     progress.bNebulus = false;
     std::fill(progress.WeaponUnlock.begin(), progress.WeaponUnlock.end(), false);
-    if (MissionManager* mission = MissionManager::Instance()) mission->nebulusUnlocked = false;
-    if (C_WeaponNebulus* weapon = PlayerNebulus()) weapon->nebulusUnlocked = false;
+    if (progressHooks.lockNebulus) progressHooks.lockNebulus();
 }
 
 int LevelManager::SavedCheckpointFor(const std::string& levelFile, bool levelSelected) const

@@ -13,13 +13,13 @@
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionResponse.h"
 #include "physics/NarrowPhase.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -165,7 +165,7 @@ void C_Collider::PostInitialize()
 void C_Collider::Update(float dt)
 {
     (void)dt;
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const GameObject* object = Owner();
     if (!object || !object->active || object->pendingDestroy) return;
     UpdateShapes();

@@ -6,6 +6,7 @@
 
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Mesh.h"
 #include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
@@ -13,7 +14,6 @@
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionResponse.h"
 #include "physics/NarrowPhase.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -96,7 +96,7 @@ void C_ColliderInstance::PostInitialize()
 void C_ColliderInstance::Update(float dt)
 {
     (void)dt;
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     RefreshLiveShapes(*this);
     if (!disabled) TestPairs();
 }

@@ -10,10 +10,10 @@
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -68,7 +68,7 @@ void C_RigidBody::Initialize()
 
 void C_RigidBody::Integrate(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     ObjectManager* om = ObjectManager::Instance();
     C_Transform* transform = om ? om->GetComponentOf<C_Transform>(owner) : nullptr;
     if (!transform) return;
@@ -82,7 +82,7 @@ void C_RigidBody::Integrate(float dt)
 
 void C_RigidBody::ClearForces()
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     force = Vec3();
     opposingForce = Vec3();
     timeScale = 1.0f;

@@ -5,9 +5,9 @@
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/C_TransformInstance.h"
+#include "core/RunState.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ void C_RigidBodyInstance::Initialize()
 
 void C_RigidBodyInstance::Integrate(float dt)
 {
-    if (GamePaused() || count <= 0) return;
+    if (RunState::Paused() || count <= 0) return;
     C_TransformInstance* transforms = InstancesOf(owner);
     if (!transforms) return;
     std::vector<InstanceTransform>& instances = transforms->instances;

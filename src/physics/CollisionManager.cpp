@@ -6,11 +6,11 @@
 #include "core/C_Transform.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_LevelBoundary.h"
 #include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
-#include "physics/PhysicsState.h"
 
 namespace
 {
@@ -247,7 +247,8 @@ void CollisionManager::InsertItem(int node, const OctreeItem& item)
 
 void CollisionManager::Update()
 {
-    if (AppStateChangePending())
+    const RunState* run = RunState::Instance();
+    if (run && run->ChangePending())
     {
         for (ColliderMap& map : maps) map.clear();
     }
@@ -255,7 +256,7 @@ void CollisionManager::Update()
     // cleared is cleared here, so the maps never pile up.
     if (!contactsCleared && !lastUpdatePaused) ClearContactMaps();
     contactsCleared = false;
-    lastUpdatePaused = GamePaused();
+    lastUpdatePaused = RunState::Paused();
     RebuildOctree();
 }
 

@@ -11,9 +11,9 @@
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Camera.h"
 #include "physics/C_RigidBody.h"
-#include "ship/ShipState.h"
 
 namespace
 {
@@ -202,7 +202,7 @@ void C_CameraFollow::TurnCamera(C_Camera& camera, const Vec3& look, const Vec3& 
 
 void C_CameraFollow::Update(float dt)
 {
-    if (ShipGamePaused()) return;
+    if (RunState::Paused()) return;
     const float scaledDt = FrameTimer::TimeScale() * dt;
     const float steps = TICKS_PER_SECOND * dt;
     UpdateMultiplier(scaledDt);

@@ -16,6 +16,7 @@
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
@@ -23,7 +24,6 @@
 #include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "ship/C_Character_local.h"
-#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -303,7 +303,7 @@ int C_Character::ShownWeaponObject() const
 
 void C_Character::Update(float dt)
 {
-    if (ShipGamePaused()) return;
+    if (RunState::Paused()) return;
     UpdateFlight(dt);
 }
 

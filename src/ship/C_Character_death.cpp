@@ -17,6 +17,7 @@
 #include "core/InputManager.h"
 #include "core/LevelNames.h"
 #include "core/MathHelpers.h"
+#include "core/RunState.h"
 #include "editor/EditorGui.h"
 #include "graphics/C_UI.h"
 #include "graphics/C_MeshAlpha.h"
@@ -27,7 +28,6 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
-#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -59,7 +59,7 @@ constexpr const char* IDLE_ENGINE_OBJECT = "IdleEngine";
 constexpr const char* ENGINE_FLAMES[] = {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                          "Character_Model_Thruster_S2"};
 
-bool Paused() { return ShipGamePaused(); }
+bool Paused() { return RunState::Paused(); }
 
 void LockInput()
 {
@@ -179,7 +179,7 @@ void C_Character::UpdateExplosion(float dt)
     }
     phaseTime += dt;
     if (phaseTime < RELOAD_WAIT) return;
-    ShipRequestReload();
+    if (RunState* run = RunState::Instance()) run->RequestReload();
 }
 
 void C_Character::StartExplosion()
@@ -277,7 +277,10 @@ void C_Character::EndFlyOut()
     leavingTime = 0.0f;
     engineCut = false;
     if (InputManager* input = InputManager::Instance()) input->inputLocked = false;
-    if (!ShipSwitchToLevel(NextLevel(ShipLevelFile(), ShipChosenLevel()))) return;
+    RunState* run = RunState::Instance();
+    if (!run) return;
+    run->nextLevel = NextLevel(run->levelFile, run->nextLevel);
+    run->SwitchTo(run->nextLevel);
     if (LevelManager* levels = LevelManager::Instance()) levels->LayerList.clear();
     if (EditorGui* gui = EditorGui::Instance()) gui->addedLayers.clear();
 }

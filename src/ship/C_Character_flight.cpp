@@ -26,6 +26,7 @@
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
@@ -34,7 +35,6 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
-#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -230,7 +230,7 @@ void C_Character::UpdateKeyboardEngine()
     {
         ThrustersFading();
     }
-    const bool mainMenu = ShipLevelFile() == MAIN_MENU_LEVEL;
+    const bool mainMenu = RunState::LevelFile() == MAIN_MENU_LEVEL;
     if (!Held('Q') && !Held('E') && !Held('W') && !mainMenu && loopSound) loopSound->FadeOut();
 }
 

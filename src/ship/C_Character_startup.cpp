@@ -14,6 +14,7 @@
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "graphics/C_UI.h"
 #include "game/MissionManager.h"
@@ -28,7 +29,6 @@
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
-#include "ship/ShipState.h"
 
 using namespace character;
 
@@ -221,7 +221,7 @@ void C_Character::PostInitialize()
     arrivalTimer = ARRIVAL_DELAY;
     HideHud();
     ShowWhiteOverlay();
-    if (ShipLevelFile() == MAIN_MENU_LEVEL) EnterMainMenu();
+    if (RunState::LevelFile() == MAIN_MENU_LEVEL) EnterMainMenu();
     baseVertSpeed = vertSpeed;
     baseHorizontalSpeed = horizontalSpeed;
     if (C_Sound* idle = NamedComponent<C_Sound>("IdleEngine")) idle->play = true;
@@ -337,7 +337,7 @@ void C_Character::UpdateFlyIn(float dt)
         return;
     }
     phaseTime += dt;
-    const std::string level = ShipLevelFile();
+    const std::string level = RunState::LevelFile();
     const bool longPhase = level.find("Race") != std::string::npos || level.find("Menu") != std::string::npos;
     if (phaseTime < (longPhase ? LONG_HUD_PHASE : HUD_PHASE)) ShowArrivalHud();
     else EndArrival();
@@ -345,7 +345,7 @@ void C_Character::UpdateFlyIn(float dt)
 
 void C_Character::ShowArrivalHud()
 {
-    if (ShipLevelFile().find("Race") != std::string::npos)
+    if (RunState::LevelFile().find("Race") != std::string::npos)
         RequestSound(NamedComponent<C_Sound>("SFXObject1"), "RaceStart");
     SetHudObjectsActive(true);
     SetTaskUiVisible(true);

@@ -19,7 +19,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/Application.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -217,12 +216,6 @@ bool C_WeaponBase::SecondaryFireGateOpen() const
     if (!self || self->pendingDestroy || !shooter || !input) return false;
     if (shooter->tag.find(PLAYER_TAG) == std::string::npos) return false;
     return input->IsMousePressed(MOUSE_RIGHT) || input->padButtons[PAD_B] == KEY_PRESSED;
-}
-
-bool C_WeaponBase::GamePaused()
-{
-    const Application* app = Application::Instance();
-    return app && app->paused;
 }
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }

@@ -38,6 +38,7 @@
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+#include "core/RunState.h"
 #include "physics/CollisionManager.h"
 
 class C_TransformInstance;
@@ -131,7 +132,6 @@ protected:
     void CopyOwnerSides();   // The owner copy
     bool PlayerFireGateOpen() const;
     bool SecondaryFireGateOpen() const;
-    static bool GamePaused();
     static float TimeScale(); // The frame timer's global scale
     // int(lifespan / firerate) + 1 in 32-bit floats, bounded with one line.
     int RingSize(float firerate) const;
@@ -211,7 +211,7 @@ protected:
     template <typename Fire, typename Slot>
     void StepRing(float dt, int slots, float& cooldown, Fire fire, Slot slot)
     {
-        if (GamePaused()) return;
+        if (RunState::Paused()) return;
         if (PlayerFireGateOpen()) fire();
         const float timeScale = TimeScale();
         for (int i = 0; i < slots; ++i) slot(i, dt, timeScale);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/Application.h"
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -11,6 +10,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_MeshAlpha.h"
 #include "core/C_TransformInstance.h"
@@ -28,12 +28,6 @@ constexpr float RING_GLOW_SCALE = 525.0f;   // Nav ring size when full
 constexpr float RING_ALPHA = 0.8f;          // Nav ring opacity at rest
 const Vec3 WHITE(1.0f, 1.0f, 1.0f);
 const Vec3 YELLOW(1.0f, 1.0f, 0.0f);
-
-bool GamePaused()
-{
-    const Application* app = Application::Instance();
-    return app && app->paused;
-}
 
 Vec3 EaseVec3(const Vec3& from, const Vec3& to, float t)
 {
@@ -93,7 +87,7 @@ void C_WeaponEnergy::Initialize()
 
 void C_WeaponEnergy::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const float timeScale = FrameTimer::TimeScale();
     UpdateHold(dt);
     UpdateFlashes(dt, timeScale);

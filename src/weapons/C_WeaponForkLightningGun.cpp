@@ -167,7 +167,7 @@ void C_WeaponForkLightningGun::Initialize()
 // [SECTION] Frame step and zaps
 void C_WeaponForkLightningGun::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     // Meant: one fan per press, and no test of the ship's control as the primary guns have:
     // the special weapons are rationed by their energy, not by the gate.
     if (SecondaryFireGateOpen()) Fire();

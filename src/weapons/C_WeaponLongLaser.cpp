@@ -82,7 +82,7 @@ void C_WeaponLongLaser::Fire(const Vec3& direction)
 
 void C_WeaponLongLaser::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const float step = shrinkSpeed * dt * TimeScale();
     if (wasIdle && firing) regrow = true;
     if (firing) StepFired(step);
@@ -159,7 +159,7 @@ void C_WeaponLongLaser::HitTest(float dt)
 void C_WeaponLongLaser::LateUpdate(float dt)
 {
     (void)dt;
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     C_Transform* beam = Beam();
     if (beam) beam->position = Muzzle();
     if (hitObject != -1) StrikeShip();

@@ -25,6 +25,7 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Billboard.h"
@@ -40,7 +41,6 @@
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NarrowPhase.h"
-#include "physics/PhysicsState.h"
 #include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/LauncherRecords.h"
@@ -278,7 +278,7 @@ bool C_WeaponNebulus::AnswersPlayer() const
 // [SECTION] Frame step and lock markers
 void C_WeaponNebulus::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     const float timeScale = FrameTimer::TimeScale();
     UpdateMarkers();
     if (bHoming) FlyMissiles(dt, timeScale);

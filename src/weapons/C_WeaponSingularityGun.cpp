@@ -75,7 +75,7 @@ void C_WeaponSingularityGun::Initialize()
 
 void C_WeaponSingularityGun::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     if (SecondaryFireGateOpen()) Fire();
     const float timeScale = TimeScale();
     for (int slot = 0; slot < ringSize; ++slot) StepSlot(slot, dt, timeScale);

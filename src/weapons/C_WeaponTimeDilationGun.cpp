@@ -136,7 +136,7 @@ void C_WeaponTimeDilationGun::HideFields()
 
 void C_WeaponTimeDilationGun::Update(float dt)
 {
-    if (GamePaused()) return;
+    if (RunState::Paused()) return;
     if (SecondaryFireGateOpen()) Fire();
     const float timeScale = TimeScale();
     for (int slot = 0; slot < ringSize; ++slot) StepField(slot, dt, timeScale);

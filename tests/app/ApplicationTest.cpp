@@ -82,7 +82,7 @@ protected:
     {
         renderSeconds = 0.0;
         int ticks = 0;
-        while (engine.app->fadeInActive && ticks < 1000)
+        while (engine.app->run.fadeInActive && ticks < 1000)
         {
             Pass(TICK_PASS);
             ++ticks;
@@ -92,8 +92,8 @@ protected:
 
     void RequestSwitch(const std::string& level)
     {
-        engine.app->levelFile = level;
-        engine.app->requestedState = APP_FADE_RELOAD;
+        engine.app->run.levelFile = level;
+        engine.app->run.requestedState = APP_FADE_RELOAD;
     }
 
     HeadlessEngine engine;
@@ -126,8 +126,8 @@ TEST(Application, CreatedInOrderAndDeletedInReverse)
 TEST_F(ApplicationTest, StartUpLoadsTheMainMenuWithTheBlackOverlay)
 {
     engine.app->StartUp();
-    EXPECT_EQ(engine.app->currentState, APP_RUNNING);
-    EXPECT_EQ(engine.app->requestedState, APP_RUNNING);
+    EXPECT_EQ(engine.app->run.currentState, APP_RUNNING);
+    EXPECT_EQ(engine.app->run.requestedState, APP_RUNNING);
     EXPECT_EQ(OverlayName(), "UI_Black");
     EXPECT_FLOAT_EQ(OverlayAlpha(), 1.0f);
     EXPECT_TRUE(engine.app->inputResetRequested);
@@ -136,7 +136,7 @@ TEST_F(ApplicationTest, StartUpLoadsTheMainMenuWithTheBlackOverlay)
 
 TEST_F(ApplicationTest, QuitDuringTheSplashStaysRequested)
 {
-    engine.app->RequestQuit();
+    engine.app->run.RequestQuit();
     engine.app->StartUp();
     EXPECT_FALSE(engine.app->RunPass());
 }
@@ -254,10 +254,9 @@ TEST_F(ApplicationTest, OneUpdateRunsTheServicesInFixedOrder)
     engine.app->StartUp();
     steps.clear();
     Pass();
-    const std::vector<std::string> expected = {"pool-size chord",          "InputManager::HandleGlobalInput",
-                                               "CollisionManager::Update", "ObjectManager::Update",
-                                               "MissionManager::Update",   "MenuManager::Update",
-                                               "AudioManager::Update",     "Renderer::RenderFrame"};
+    const std::vector<std::string> expected = {
+        "pool-size chord",        "PauseFlow::HandleGlobalInput", "CollisionManager::Update", "ObjectManager::Update",
+        "MissionManager::Update", "MenuManager::Update",          "AudioManager::Update",     "Renderer::RenderFrame"};
     EXPECT_EQ(steps, expected);
 }
 
@@ -267,7 +266,7 @@ TEST_F(ApplicationTest, InputLockSkipsTheInputStep)
     engine.app->inputManager->inputLocked = true;
     steps.clear();
     Pass();
-    EXPECT_EQ(Count("InputManager::HandleGlobalInput"), 0);
+    EXPECT_EQ(Count("PauseFlow::HandleGlobalInput"), 0);
     EXPECT_EQ(Count("ObjectManager::Update"), 1);
 }
 
@@ -277,7 +276,7 @@ TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhit
     renderSeconds = 0.0;
     float previous = 2.0f;
     int ticks = 0;
-    while (engine.app->fadeInActive && ticks < 1000)
+    while (engine.app->run.fadeInActive && ticks < 1000)
     {
         Pass(TICK_PASS);
         ++ticks;
@@ -292,7 +291,7 @@ TEST_F(ApplicationTest, FirstFadeInLastsPointThreeFromBlackThenPointFourFromWhit
     EXPECT_FALSE(engine.app->firstFadeIn);
 
     RequestSwitch("Level_Test.json");
-    while (engine.app->fadeOutActive || engine.app->currentState == APP_FADE_RELOAD || Count("start") < 2) Pass();
+    while (engine.app->fadeOutActive || engine.app->run.currentState == APP_FADE_RELOAD || Count("start") < 2) Pass();
     EXPECT_EQ(OverlayName(), "UI_White");
     const int later = RunFadeIn();
     EXPECT_GE(later, 24);
@@ -306,7 +305,7 @@ TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
     RequestSwitch("Level_Test.json");
     steps.clear();
     Pass(TICK_PASS);
-    EXPECT_EQ(engine.app->currentState, APP_FADE_RELOAD);
+    EXPECT_EQ(engine.app->run.currentState, APP_FADE_RELOAD);
     EXPECT_FLOAT_EQ(OverlayAlpha(), 0.0f); // The first tick shows 0, then counts its 1/60 s
     std::vector<float> alphas;
     while (Count("load") == 0 && alphas.size() < 100)
@@ -319,9 +318,9 @@ TEST_F(ApplicationTest, FadeOutRampsInPointOneAndSwitchesAtPointOneFive)
     EXPECT_NEAR(alphas[0], 1.0f / 6.0f, 1e-3f);
     EXPECT_FLOAT_EQ(alphas[6], 1.0f);
     EXPECT_LE(alphas.size(), 9u);
-    EXPECT_EQ(engine.app->currentState, APP_RUNNING);
-    EXPECT_EQ(engine.app->requestedState, APP_RUNNING);
-    EXPECT_TRUE(engine.app->fadeInActive);
+    EXPECT_EQ(engine.app->run.currentState, APP_RUNNING);
+    EXPECT_EQ(engine.app->run.requestedState, APP_RUNNING);
+    EXPECT_TRUE(engine.app->run.fadeInActive);
 }
 
 TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
@@ -334,7 +333,7 @@ TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
     for (const auto& s : steps)
         if (s == "deinitialize" || s == "clear" || s == "load" || s == "start") levelSteps.push_back(s);
     EXPECT_EQ(levelSteps, (std::vector<std::string>{"deinitialize", "clear", "load", "start"}));
-    EXPECT_EQ(engine.app->levelFile, "Level_Test.json");
+    EXPECT_EQ(engine.app->run.levelFile, "Level_Test.json");
 }
 
 TEST_F(ApplicationTest, ALevelSwitchDropsTheLockAndTheLaunchOfTheLevelThatWent)
@@ -354,7 +353,7 @@ TEST_F(ApplicationTest, RequestingFadeReloadTwiceSwitchesOnce)
     engine.app->StartUp();
     RequestSwitch("Level_Test.json");
     Pass();
-    engine.app->requestedState = APP_FADE_RELOAD;
+    engine.app->run.requestedState = APP_FADE_RELOAD;
     for (int i = 0; i < 60; ++i) Pass();
     EXPECT_EQ(Count("load"), 2); // Start-up and one switch
 }
@@ -364,7 +363,7 @@ TEST_F(ApplicationTest, QuitRequestedDuringTheFadeOutSurvivesTheSwitch)
     engine.app->StartUp();
     RequestSwitch("Level_Test.json");
     Pass();
-    engine.app->requestedState = APP_QUIT;
+    engine.app->run.requestedState = APP_QUIT;
     renderSeconds = 0.2; // The switch happens within this pass
     // The Quit is acted on at the state check of the next pass.
     EXPECT_FALSE(Pass());

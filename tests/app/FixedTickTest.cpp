@@ -73,7 +73,7 @@ protected:
         Application& app = *engine.app;
         app.levelManager->assetRoot = ASSETS;
         app.levelManager->documentsFolder = scratch + "/";
-        app.levelFile = level;
+        app.run.levelFile = level;
         app.StartUp();
         app.RunPass();
         atStart(engine);

@@ -218,6 +218,6 @@ TEST_F(SplashScreenTest, QuitIsRecordedButTheSplashRunsOn)
     engine.pump.PostQuit();
     engine.clock.Advance(STEP);
     EXPECT_TRUE(splash->Step());
-    EXPECT_EQ(engine.app->requestedState, APP_QUIT);
+    EXPECT_EQ(engine.app->run.requestedState, APP_QUIT);
     EXPECT_NEAR(RunFor(20.0), 5.75 - STEP, 4 * STEP);
 }

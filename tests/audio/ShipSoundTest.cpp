@@ -57,7 +57,7 @@ protected:
         engine.app->audioManager = std::make_unique<AudioManager>(AudioOutput::Offline);
         audio = engine.app->audioManager.get();
         audio->ChangeMusicVolume(-1.0f);
-        engine.app->levelFile = "Level_FlightTest.json";
+        engine.app->run.levelFile = "Level_FlightTest.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         input->screenCursorX = SCREEN_W / 2;

@@ -90,7 +90,7 @@ TEST_F(C_ShieldTest, NothingChangesWhilePaused)
 {
     C_Shield& shield = Shield("Drone");
     Vital("Drone").TakeDamage(5.0f, Vec3());
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Run(shield, 5.0f);
     EXPECT_TRUE(shield.rechargeBlocked);
     EXPECT_FLOAT_EQ(shield.cooldownTimer, 0.0f);

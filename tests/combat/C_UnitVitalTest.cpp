@@ -527,10 +527,10 @@ TEST_F(C_UnitVitalTest, MarkerPulsesRunInScaledTimeAndHoldWhilePaused)
     SetTimeScale(0.5f);
     crate.Update(0.4f);
     EXPECT_EQ(ActiveMarkers(crate), 5);
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     crate.Update(1.0f);
     EXPECT_FLOAT_EQ(crate.markerTime[0], 0.2f);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     crate.Update(0.2f);
     EXPECT_EQ(ActiveMarkers(crate), 0);
 }

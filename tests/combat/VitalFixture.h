@@ -31,7 +31,7 @@ protected:
         scratch = MakeTempFolder("caldrune_vital_");
         levels->documentsFolder = scratch + "/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->levelFile = "Level_Vital.json";
+        engine.app->run.levelFile = "Level_Vital.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
     }

@@ -16,6 +16,7 @@
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "game/C_Button.h"
+#include "game/PauseFlow.h"
 #include "graphics/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
@@ -193,7 +194,7 @@ TEST_F(ActionRegistryTest, NoOpsChangeNothing)
     lines.clear();
     for (const char* name : {"", "Default", "Test", "LeftArrow", "RightArrow"}) engine.app->actions.Invoke(name);
     EXPECT_TRUE(lines.empty());
-    EXPECT_FALSE(engine.app->paused);
+    EXPECT_FALSE(engine.app->run.paused);
 }
 
 TEST_F(ActionRegistryTest, PauseMenuScreensAndTheSubScreenFlag)
@@ -264,58 +265,58 @@ TEST_F(ActionRegistryTest, TaskQuitScreensSwitchWithoutATransition)
 
 TEST_F(ActionRegistryTest, EscapeOnOptionsOpenedFromThePausePressesItsBackButton)
 {
-    engine.app->levelFile = "Level_Test.json";
+    engine.app->run.levelFile = "Level_Test.json";
     Button("UI_pause_options", "UI_Pause", false);
     const int back = Button("UI_OptionsBack", "UI_Options", false);
     om->GetComponentOf<C_Button>(back)->fnClicked = "POptionsBack";
     InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown(VK_ESCAPE);
-    input->HandleGlobalInput();
-    ASSERT_TRUE(engine.app->paused);
+    engine.app->pauseFlow->HandleGlobalInput();
+    ASSERT_TRUE(engine.app->run.paused);
     engine.app->actions.Invoke("POptions");
     input->OnKeyUp(VK_ESCAPE);
-    input->HandleGlobalInput();
+    engine.app->pauseFlow->HandleGlobalInput();
     input->OnKeyDown(VK_ESCAPE);
-    input->HandleGlobalInput();
-    EXPECT_TRUE(engine.app->paused);
+    engine.app->pauseFlow->HandleGlobalInput();
+    EXPECT_TRUE(engine.app->run.paused);
     EXPECT_EQ(engine.app->menuManager->screen, "UI_Pause");
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
     // Back on the pause screen the same key toggles the pause again.
     input->OnKeyUp(VK_ESCAPE);
-    input->HandleGlobalInput();
+    engine.app->pauseFlow->HandleGlobalInput();
     input->OnKeyDown(VK_ESCAPE);
-    input->HandleGlobalInput();
-    EXPECT_FALSE(engine.app->paused);
+    engine.app->pauseFlow->HandleGlobalInput();
+    EXPECT_FALSE(engine.app->run.paused);
 }
 
 TEST_F(ActionRegistryTest, ResumeQuitAndPlayAgain)
 {
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     const int pause = Button("UI_pause_resume", "UI_Pause", true);
     engine.app->editorGui->subScreenOpen = true;
     engine.app->actions.Invoke("Resume");
-    EXPECT_FALSE(engine.app->paused);
+    EXPECT_FALSE(engine.app->run.paused);
     EXPECT_FALSE(Active(pause));
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
 
-    engine.app->levelFile = "Level_Rift.json";
-    engine.app->paused = true;
+    engine.app->run.levelFile = "Level_Rift.json";
+    engine.app->run.paused = true;
     engine.app->editorGui->addedLayers.push_back("Extra.json");
     engine.app->actions.Invoke("PlayAgain");
-    EXPECT_EQ(engine.app->requestedState, APP_FADE_RELOAD);
-    EXPECT_EQ(engine.app->levelFile, "Level_Rift.json");
-    EXPECT_FALSE(engine.app->paused);
+    EXPECT_EQ(engine.app->run.requestedState, APP_FADE_RELOAD);
+    EXPECT_EQ(engine.app->run.levelFile, "Level_Rift.json");
+    EXPECT_FALSE(engine.app->run.paused);
     EXPECT_TRUE(engine.app->editorGui->addedLayers.empty());
 
     engine.app->inputManager->levelLaunching = true;
     engine.app->menuManager->keyDown = true;
     engine.app->actions.Invoke("QuitToMainMenu");
-    EXPECT_EQ(engine.app->levelFile, "MainMenu.json");
+    EXPECT_EQ(engine.app->run.levelFile, "MainMenu.json");
     EXPECT_FALSE(engine.app->inputManager->levelLaunching);
     EXPECT_FALSE(engine.app->menuManager->keyDown);
 
     engine.app->actions.Invoke("QuitGameYes");
-    EXPECT_EQ(engine.app->requestedState, APP_QUIT);
+    EXPECT_EQ(engine.app->run.requestedState, APP_QUIT);
 }
 
 TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
@@ -324,7 +325,7 @@ TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
     const int select = Button("UI_LS1", "UI_LevelSelect", true);
     engine.app->editorGui->subScreenOpen = true;
     engine.app->actions.Invoke("LevelSelect3");
-    EXPECT_EQ(engine.app->nextLevel, "Level_City.json");
+    EXPECT_EQ(engine.app->run.nextLevel, "Level_City.json");
     EXPECT_TRUE(engine.app->inputManager->levelLaunching);
     EXPECT_TRUE(engine.app->inputManager->inputLocked);
     EXPECT_FALSE(engine.app->editorGui->subScreenOpen);
@@ -332,7 +333,7 @@ TEST_F(ActionRegistryTest, LevelSelectLaunchesTheLevelUnderTheLock)
     EXPECT_FALSE(Active(select));
     EXPECT_TRUE(engine.app->missionManager->ignoreSavedCheckpoint);
     engine.app->actions.Invoke("LevelSelect6");
-    EXPECT_EQ(engine.app->nextLevel, "Level_Race.json");
+    EXPECT_EQ(engine.app->run.nextLevel, "Level_Race.json");
 }
 
 TEST_F(ActionRegistryTest, StartContinuesTheSavedLevelWithoutMarkingALevelSelect)
@@ -340,7 +341,7 @@ TEST_F(ActionRegistryTest, StartContinuesTheSavedLevelWithoutMarkingALevelSelect
     const int menu = Button("UI_Start", "UI_Menu", true);
     WriteSaved(R"({ "CurrentLevel" : 3, "CurrentCP" : 2 })");
     engine.app->actions.Invoke("Start");
-    EXPECT_EQ(engine.app->nextLevel, "Level_Hive.json");
+    EXPECT_EQ(engine.app->run.nextLevel, "Level_Hive.json");
     EXPECT_EQ(engine.app->levelManager->progress.CurrentCP, 2);
     EXPECT_FALSE(Active(menu));
     EXPECT_TRUE(engine.app->inputManager->levelLaunching);
@@ -354,9 +355,9 @@ TEST_F(ActionRegistryTest, StartWithoutSavedProgressOrWithABadLevelBeginsTheCamp
          {"", R"({ "CurrentLevel" : -1 })", R"({ "CurrentLevel" : 6 })", R"({ "CurrentLevel" : "x" })"})
     {
         if (*saved) WriteSaved(saved);
-        engine.app->nextLevel.clear();
+        engine.app->run.nextLevel.clear();
         engine.app->actions.Invoke("Start");
-        EXPECT_EQ(engine.app->nextLevel, "Level_Tutorial.json") << saved;
+        EXPECT_EQ(engine.app->run.nextLevel, "Level_Tutorial.json") << saved;
     }
 }
 
@@ -365,7 +366,7 @@ TEST_F(ActionRegistryTest, NewGameBeginsTheCampaignAndDeletesTheSavedProgress)
     WriteSaved(R"({ "CurrentLevel" : 4, "CurrentCP" : 1, "bNebulus" : true })");
     engine.app->levelManager->LoadSavedGame();
     engine.app->actions.Invoke("NewGame");
-    EXPECT_EQ(engine.app->nextLevel, "Level_Tutorial.json");
+    EXPECT_EQ(engine.app->run.nextLevel, "Level_Tutorial.json");
     EXPECT_FALSE(SavedExists());
     EXPECT_FALSE(engine.app->levelManager->progress.bNebulus);
     EXPECT_FALSE(engine.app->missionManager->ignoreSavedCheckpoint);

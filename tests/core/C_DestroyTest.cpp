@@ -15,6 +15,7 @@
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
+#include "game/PauseFlow.h"
 #include "graphics/C_Particle.h"
 #include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
@@ -122,11 +123,11 @@ TEST_F(C_DestroyTest, TimersStandStillWhilePaused)
 {
     C_Destroy* d = Ordinary();
     d->Play();
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     for (int i = 0; i < 1000; ++i) d->Update(0.1f);
     EXPECT_FLOAT_EQ(d->slotTimers[0], 6.5f);
     EXPECT_TRUE(om->GetObject(object)->active);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     d->Update(0.5f);
     EXPECT_FLOAT_EQ(d->slotTimers[0], 6.0f);
 }
@@ -251,7 +252,7 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     HeadlessEngine engine;
     engine.StartApplication();
     engine.app->levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-    engine.app->levelFile = "Level_DestroyTest.json";
+    engine.app->run.levelFile = "Level_DestroyTest.json";
     engine.app->LoadLevel();
     engine.app->StartLevel();
     ObjectManager* om = engine.app->objectManager.get();
@@ -268,7 +269,7 @@ TEST(C_Destroy, TheTestLevelsCrateBurstsWhenTheDamageChordKillsIt)
     InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown('G');
     input->OnKeyDown('H');
-    input->HandleGlobalInput();
+    engine.app->pauseFlow->HandleGlobalInput();
     GameObject* o = om->GetObject(crate);
     EXPECT_TRUE(o->pendingDestroy);
     EXPECT_TRUE(o->active);

@@ -36,7 +36,7 @@ TEST(ObjectManager_memory, ResidentSizeStaysFlatOverThirtyReloads)
     const std::string documents = MakeTempFolder("caldrune-memory-");
     levels->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
     levels->documentsFolder = documents + "/";
-    engine.app->levelFile = LEVEL;
+    engine.app->run.levelFile = LEVEL;
 
     const long long started = Memory::ResidentBytes();
     long long loaded = 0; // While the last level was loaded

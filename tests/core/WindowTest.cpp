@@ -1,5 +1,6 @@
 // The window's sizes and options without a real window (the screen size is given), and the
-// window procedure's translation of messages into input, editor and application state.
+// window procedure's translation of messages into input and, through the listeners the
+// Application adds, into editor, menu and application state.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -260,4 +261,25 @@ TEST_F(WindowTest, LosingTheFocusSuspends)
     EXPECT_TRUE(engine.app->suspended);
     engine.window->WindowProc({WM_SETFOCUS, 0, 0});
     EXPECT_FALSE(engine.app->suspended);
+}
+
+// Without the Application's listeners the window procedure feeds the input manager and
+// nothing else: the editor, the menus and the main loop hear only what they registered for.
+TEST_F(WindowTest, AWindowWithoutListenersFeedsInputAlone)
+{
+    Window bare(nullptr);
+    bare.WindowProc({WM_KEYDOWN, 'W', 0});
+    bare.WindowProc({WM_MOUSEMOVE, 0, PackMousePosition(30, 20)});
+    bare.WindowProc({WM_LBUTTONDOWN, 0, 0});
+    bare.WindowProc({WM_KILLFOCUS, 0, 0});
+    bare.WindowProc({WM_CLOSE, 0, 0});
+    engine.app->inputManager->Update();
+    EXPECT_EQ(engine.app->inputManager->keys[int('W')], KEY_PRESSED);
+    EXPECT_EQ(engine.app->inputManager->mouseButtons[MOUSE_LEFT], KEY_PRESSED);
+    EXPECT_EQ(engine.app->inputManager->cursorX, 30);
+    EXPECT_FALSE(Io().KeysDown[int('W')]);
+    EXPECT_FALSE(Io().MouseDown[0]);
+    EXPECT_FALSE(engine.app->menuManager->keyDown);
+    EXPECT_FALSE(engine.app->suspended);
+    EXPECT_TRUE(engine.pump.queue.empty());
 }

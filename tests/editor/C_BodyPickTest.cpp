@@ -43,8 +43,8 @@ protected:
 
     void StartLevel()
     {
-        engine.app->levelFile = "Level_Pick.json";
-        levels->LoadLevelFile();
+        engine.app->run.levelFile = "Level_Pick.json";
+        levels->LoadLevelFile(engine.app->run.levelFile);
         objects->LoadAll();
         objects->InitializeAll();
     }

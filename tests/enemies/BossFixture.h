@@ -31,7 +31,7 @@ protected:
         missions = engine.app->missionManager.get();
         levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/bosses/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->levelFile = "Level_Bosses.json";
+        engine.app->run.levelFile = "Level_Bosses.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         lines.clear();

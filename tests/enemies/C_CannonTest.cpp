@@ -334,10 +334,10 @@ TEST_F(C_CannonTest, ACopiedOrClonedTurretRunsItsOwnTree)
 
 TEST_F(C_CannonTest, PausedTurretHoldsStill)
 {
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Step(3);
     EXPECT_FALSE(Cannon().awake);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     Step(1);
     EXPECT_TRUE(Cannon().awake);
 }

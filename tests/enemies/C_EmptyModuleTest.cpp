@@ -118,7 +118,7 @@ TEST_F(C_EmptyModuleTest, CapturesWhileThePauseScreenIsUpUnlikeTheTurret)
     Kill("Turret");
     ShipAt(250.0f);
     Place("Turret", Vec3(0.0f, 0.0f, 260.0f));
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Module().Update(frame);
     Find<C_Cannon>("Turret")->Update(frame);
     EXPECT_FLOAT_EQ(Task().captureTime, 0.25f);

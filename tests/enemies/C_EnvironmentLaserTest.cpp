@@ -98,10 +98,10 @@ TEST_F(C_EnvironmentLaserTest, TheStepTakesTheGlobalTimeScaleTwiceThroughTheSlow
 
 TEST_F(C_EnvironmentLaserTest, NothingMovesWhilePausedAndSpeedZeroFreezesTheEmitter)
 {
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Laser().LateUpdate(0.5f);
     EXPECT_FLOAT_EQ(Emitter().position.y, -100.0f);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     Laser().Speed = 0.0f;
     Laser().LateUpdate(0.5f);
     EXPECT_FLOAT_EQ(Emitter().position.y, -100.0f);

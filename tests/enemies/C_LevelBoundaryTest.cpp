@@ -23,7 +23,7 @@ protected:
     {
         SwarmFixture::SetUp();
         layers = levels->LayerList;
-        settled = engine.app->requestedState;
+        settled = engine.app->run.requestedState;
     }
 
     C_LevelBoundary& Boundary() { return Of<C_LevelBoundary>("Boundary"); }
@@ -47,7 +47,7 @@ protected:
 
     Zone Seen()
     {
-        if (engine.app->requestedState == APP_FADE_RELOAD) return OUT;
+        if (engine.app->run.requestedState == APP_FADE_RELOAD) return OUT;
         return Object("WarningUI").active ? WARNING : QUIET;
     }
 
@@ -55,7 +55,7 @@ protected:
     {
         PutShip(0.0f, 0.0f);
         Boundary().Update(STEP);
-        engine.app->requestedState = settled;
+        engine.app->run.requestedState = settled;
         levels->LayerList = layers;
     }
 
@@ -102,7 +102,7 @@ TEST_F(C_LevelBoundaryTest, TheZoneFollowsTheShipsSphereNowOrOneStepOn)
     };
     for (const bool paused : {false, true})
     {
-        engine.app->paused = paused;
+        engine.app->run.paused = paused;
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::to_string(c.z) + " moving " + std::to_string(c.vz) + (paused ? " paused" : ""));

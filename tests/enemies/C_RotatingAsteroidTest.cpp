@@ -27,7 +27,7 @@ TEST(C_RotatingAsteroid, SpinsAboutARandomUnitAxisOnRawSeconds)
     spin.PostInitialize();
     EXPECT_GT(spin.spinAxis.x * x, 0.0f) << "x is drawn first";
     place.rotation = Vec3(10.0f, 10.0f, 10.0f);
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     engine.app->frameTimer->timeScale = 0.5f;
     spin.Update(2.0f);
     ExpectVec3Near(place.rotation, Vec3(10.0f, 10.0f, 10.0f) + spin.spinAxis * 2.0f, 1e-4f);

@@ -50,7 +50,7 @@ protected:
         missions = engine.app->missionManager.get();
         levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/hive/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->levelFile = "Level_Hive.json";
+        engine.app->run.levelFile = "Level_Hive.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         SetTask("Wait");

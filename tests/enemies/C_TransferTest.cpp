@@ -99,7 +99,7 @@ TEST_F(C_TransferTest, PausedNothingMoves)
 {
     Stream().Initialize();
     Stream().emit = true;
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Run(500);
     EXPECT_EQ(Active(), 0);
 }

@@ -31,7 +31,7 @@ protected:
         levels->InitOnSpawn = false;
         om->DeinitializeAll();
         engine.app->ClearLevel();
-        engine.app->levelFile = "Level_Vanguard.json";
+        engine.app->run.levelFile = "Level_Vanguard.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         engine.app->renderer->mainCamera = Index("Character_Camera");

@@ -110,10 +110,10 @@ TEST_F(C_WarpObjectsTest, ListsShorterThanTheRecordsAreWalkedOnlyAsFarAsTheyReac
 TEST_F(C_WarpObjectsTest, PausedOrWithoutAShipNothingMoves)
 {
     const Vec3 before = Records()[0].position;
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Warp().Update(STEP);
     EXPECT_EQ(Records()[0].position, before);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     Warp().shipObject = -1;
     Warp().Update(STEP);
     EXPECT_EQ(Records()[0].position, before);

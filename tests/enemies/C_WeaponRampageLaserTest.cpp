@@ -112,7 +112,7 @@ TEST_F(C_WeaponRampageLaserTest, RigMadeWhileTheLevelRunsHasItsWholeCage)
 TEST_F(C_WeaponRampageLaserTest, RigMadeWhileTheLevelRunsMatchesOneLoadedWithTheLevel)
 {
     const std::vector<std::string> spawned = RigState();
-    engine.app->levelFile = "Level_HiveRig.json";
+    engine.app->run.levelFile = "Level_HiveRig.json";
     engine.app->LoadLevel();
     engine.app->StartLevel();
     EXPECT_EQ(RigState(), spawned);

@@ -47,7 +47,7 @@ protected:
         AddModel("Carrier.fbx", {{"Idle", 40}, {"Activate", 20}}, {});
         AddModel("Portal.fbx", {{"Open", OPEN_FRAMES}}, {});
         GameSrand(1);
-        engine.app->levelFile = levelFile;
+        engine.app->run.levelFile = levelFile;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         engine.app->renderer->mainCamera = Index("Character_Camera");
@@ -101,7 +101,7 @@ protected:
     }
     void Place(const std::string& name, const Vec3& position) { Place(Index(name), position); }
 
-    void SetPaused(bool paused) { engine.app->paused = paused; }
+    void SetPaused(bool paused) { engine.app->run.paused = paused; }
     C_Camera& Camera() { return *engine.app->renderer->GetMainCamera(); }
     int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
     bool AnyLineHas(const std::string& part) const

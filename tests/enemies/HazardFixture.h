@@ -28,7 +28,7 @@ protected:
         scratch = MakeTempFolder("caldrune_hazards_");
         levels->documentsFolder = scratch + "/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->levelFile = "Level_Hazards.json";
+        engine.app->run.levelFile = "Level_Hazards.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         lines.clear();

@@ -39,7 +39,7 @@ protected:
         levels->documentsFolder = scratch + "/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         GameSrand(1);
-        engine.app->levelFile = "Level_Turret.json";
+        engine.app->run.levelFile = "Level_Turret.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         engine.app->renderer->mainCamera = Index("Character_Camera");

@@ -91,7 +91,7 @@ struct FuzzGame
     // Builds the level as a level switch does, then clears it again.
     void LoadAndClear(const std::string& levelFile)
     {
-        app->levelFile = levelFile;
+        app->run.levelFile = levelFile;
         app->LoadLevel();
         app->ClearLevel();
     }

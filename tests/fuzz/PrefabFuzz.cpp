@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static PrefabRig game;
     game.tree.Write("data/gameobjects/Fuzz.json", FuzzBytes(data, size));
-    game.app->levelFile = "Level_FuzzPrefab.json";
+    game.app->run.levelFile = "Level_FuzzPrefab.json";
     game.app->LoadLevel();
     game.levels->InitOnSpawn = true;
     game.levels->InstantiatePrefab("Fuzz.json", "Spawned", "dontsave", "");

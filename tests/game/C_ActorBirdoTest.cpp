@@ -88,10 +88,10 @@ TEST_F(C_ActorBirdoTest, ItFlies200UnitsAFrameWhateverTheFrameTimeAndHoldsStillW
     actor->Update(FRAME);
     actor->Update(0.5f);
     ExpectVec3Near(BodyAt(), Vec3(0.0f, 0.0f, 400.0f));
-    app->paused = true;
+    app->run.paused = true;
     actor->Update(FRAME);
     ExpectVec3Near(BodyAt(), Vec3(0.0f, 0.0f, 400.0f));
-    app->paused = false;
+    app->run.paused = false;
     for (int part : Parts()) EXPECT_TRUE(Active(part));
 }
 

@@ -39,8 +39,8 @@ protected:
     float Shake() { return Get<C_CameraFollow>("Character_Camera")->shake; }
     C_WeaponBossLaser* DestroyerLaser() { return Get<C_WeaponBossLaser>("Eater_Destroyer_Rift_Laser"); }
     C_WeaponBossLaser* StationBeam() { return Get<C_WeaponBossLaser>("Cinematics_Rift_BoomBeam"); }
-    bool SwitchRequested() const { return app->requestedState == APP_FADE_RELOAD; }
-    void ClearRequest() { app->requestedState = APP_RUNNING; }
+    bool SwitchRequested() const { return app->run.requestedState == APP_FADE_RELOAD; }
+    void ClearRequest() { app->run.requestedState = APP_RUNNING; }
 };
 
 // The final boss's flag as the Core script reads it, for the script's levels that hold no boss.
@@ -275,7 +275,7 @@ TEST_F(LevelScriptTest, TheRiftFadesToBlackOpensThePortalAndHandsOverToTheCity)
     Seconds(2.5f);
     EXPECT_FLOAT_EQ(Alpha(white), 1.0f);
     ASSERT_TRUE(SwitchRequested());
-    EXPECT_EQ(app->levelFile, "Level_City.json");
+    EXPECT_EQ(app->run.levelFile, "Level_City.json");
     EXPECT_TRUE(levels->LayerList.empty());
     // Every frame after 16 s asks again.
     ClearRequest();
@@ -357,7 +357,7 @@ TEST_F(LevelScriptTest, TheCoreEndingRunsOnceTheBlackHoleIsReachedAndHandsOverOn
     EXPECT_FALSE(SwitchRequested());
     Seconds(4.0f);
     ASSERT_TRUE(SwitchRequested());
-    EXPECT_EQ(app->levelFile, "Level_Race.json");
+    EXPECT_EQ(app->run.levelFile, "Level_Race.json");
     EXPECT_FALSE(app->inputManager->inputLocked);
     EXPECT_FALSE(BlackHoleReached());
     ClearRequest();
@@ -371,7 +371,7 @@ TEST_F(LevelScriptTest, AHandOverToALevelOutsideTheListGoesToTheMainMenu)
     Start("Level_Other.json");
     levels->LayerList = {"Scripts.json"};
     ScriptSwitchToLevel("Level_Nowhere.json");
-    EXPECT_EQ(app->levelFile, "MainMenu.json");
+    EXPECT_EQ(app->run.levelFile, "MainMenu.json");
     EXPECT_TRUE(SwitchRequested());
     EXPECT_TRUE(levels->LayerList.empty());
     EXPECT_EQ(std::count(lines.begin(), lines.end(),

@@ -191,7 +191,7 @@ TEST_F(MenuActionsTest, StartWithASavedLevelOutsideTheListSaysSoAndBeginsTheCamp
         std::ofstream(documents / "Saved.json") << row.saved;
         lines.clear();
         Invoke("Start");
-        EXPECT_EQ(engine.app->nextLevel, row.level) << row.saved;
+        EXPECT_EQ(engine.app->run.nextLevel, row.level) << row.saved;
         EXPECT_EQ(lines.size(), row.line ? 1u : 0u) << row.saved;
     }
 }

@@ -61,7 +61,7 @@ protected:
     {
         engine.app->objectManager->DeinitializeAll();
         engine.app->ClearLevel();
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         engine.app->StartLevel();
     }
@@ -191,7 +191,7 @@ TEST_F(MenuConfirmationTest, TheMainMenuQuitQuestionKeepsNoUntilThePointerMoves)
         }
         Frames(2);
         ASSERT_EQ(menus->selection, QUIT_ROW);
-        const AppState running = engine.app->requestedState;
+        const AppState running = engine.app->run.requestedState;
         ask();
         Frames(10);
         ASSERT_EQ(menus->screen, "UI_QuitMenu");
@@ -199,7 +199,7 @@ TEST_F(MenuConfirmationTest, TheMainMenuQuitQuestionKeepsNoUntilThePointerMoves)
         answer();
         Frames(10);
         EXPECT_EQ(menus->screen, "UI_Menu") << "the second confirm did not answer No";
-        EXPECT_EQ(engine.app->requestedState, running);
+        EXPECT_EQ(engine.app->run.requestedState, running);
     }
 }
 

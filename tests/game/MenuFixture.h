@@ -107,11 +107,11 @@ protected:
     }
 
     // The menu in the main menu, paused in a level, or in play.
-    void InMainMenu() { engine.app->levelFile = "MainMenu.json"; }
+    void InMainMenu() { engine.app->run.levelFile = "MainMenu.json"; }
     void PausedInLevel()
     {
-        engine.app->levelFile = "Level_Test.json";
-        engine.app->paused = true;
+        engine.app->run.levelFile = "Level_Test.json";
+        engine.app->run.paused = true;
     }
 
     HeadlessEngine engine;

@@ -46,7 +46,7 @@ TEST_F(MenuManagerTest, GroupingTakesTheFirstScreenByPriorityInIndexOrder)
     Button("Mouse", "UI_Pause", -2);
     Button("M0", "UI_Menu", 0);
     Button("None", "UI_Somewhere", 0);
-    engine.app->levelFile = "Level_Test.json";
+    engine.app->run.levelFile = "Level_Test.json";
     menus->OnLevelStart();
     EXPECT_EQ(Names("UI_Pause"), (std::vector<std::string>{"P0", "P1"}));
     EXPECT_EQ(Names("UI_Menu"), (std::vector<std::string>{"(none)"})); // Main menu only
@@ -59,7 +59,7 @@ TEST_F(MenuManagerTest, GroupingTakesTheFirstScreenByPriorityInIndexOrder)
 
 TEST_F(MenuManagerTest, DuringPlayTheScreenStaysOnPauseWhateverWasSet)
 {
-    engine.app->levelFile = "Level_Test.json";
+    engine.app->run.levelFile = "Level_Test.json";
     menus->screen = "UI_Options";
     menus->selection = 4;
     menus->keyboardFocus = false;
@@ -67,7 +67,7 @@ TEST_F(MenuManagerTest, DuringPlayTheScreenStaysOnPauseWhateverWasSet)
     EXPECT_EQ(menus->screen, "UI_Pause");
     EXPECT_EQ(menus->selection, 0);
     EXPECT_TRUE(menus->keyboardFocus);
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     menus->screen = "UI_Options";
     menus->Update(DT);
     EXPECT_EQ(menus->screen, "UI_Options");

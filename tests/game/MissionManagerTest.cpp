@@ -251,9 +251,9 @@ TEST_F(MissionManagerTest, FailActiveWaitsForTheLastListedObject)
 TEST_F(MissionManagerTest, NoTestRunsWhilePausedOrWithTheChecksOff)
 {
     StartWith(R"([ { "name" : "zero", "TaskPassType" : 6, "duration" : 0 }, { "name" : "end" } ])");
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Frames(3);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     missions->SetTaskUiVisible(false);
     Frames(3);
     EXPECT_EQ(missions->GetCurrentTaskName(), "zero");
@@ -387,7 +387,7 @@ TEST_F(MissionManagerTest, TheLastTaskCompletesTheMissionByTheLevelsRules)
         SCOPED_TRACE(c.level);
         engine.app->ClearLevel();
         StartWith(R"([ { "name" : "only", "TaskPassType" : 6, "duration" : 0 } ])");
-        engine.app->levelFile = c.level;
+        engine.app->run.levelFile = c.level;
         engine.app->menuManager->screen = "UI_Pause";
         Get<C_Sound>("BackgroundMusicLoop")->play = true;
         Get<C_Sound>("BackgroundMusicBoss")->play = true;
@@ -461,7 +461,7 @@ TEST_F(MissionManagerTest, BothEndingsShowTheEndScreensButtonsButTheRiftShowsNon
         SCOPED_TRACE(c.ending);
         engine.app->ClearLevel();
         StartWith(R"([ { "name" : "only", "TaskPassType" : 6, "duration" : 0 } ])");
-        engine.app->levelFile = c.level;
+        engine.app->run.levelFile = c.level;
         engine.app->menuManager->screen = "UI_Pause";
         const auto button = [this](const char* name, const char* tag) {
             const int o = om->CreateObject(name, "", tag, "", "");

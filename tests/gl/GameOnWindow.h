@@ -24,7 +24,7 @@ inline bool StartLevelOnWindow(HeadlessEngine& engine, const std::string& level,
     app.renderer->LoadAllAssets();
     app.renderer->FinishLoading();
     app.levelManager->LoadConfig();
-    app.levelFile = level;
+    app.run.levelFile = level;
     app.LoadLevel();
     app.StartLevel();
     return true;

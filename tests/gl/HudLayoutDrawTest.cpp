@@ -22,6 +22,7 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/C_TransformInstance.h"
+#include "game/PauseFlow.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
@@ -63,7 +64,7 @@ protected:
         gl.window.screenHeightOverride = 720;
         engine.app->inputManager->screenCursorX = 640;
         engine.app->inputManager->screenCursorY = 360;
-        engine.app->levelFile = "Level_MissionTest.json";
+        engine.app->run.levelFile = "Level_MissionTest.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         // The level's fade-in ends at once: its black overlay would hide the scene.
@@ -170,9 +171,9 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
     marker.scale = Vec3(200.0f, 200.0f, 1.0f);
     InputManager* input = engine.app->inputManager.get();
     input->OnKeyDown(VK_ESCAPE);
-    input->HandleGlobalInput();
+    engine.app->pauseFlow->HandleGlobalInput();
     input->OnKeyUp(VK_ESCAPE);
-    ASSERT_TRUE(engine.app->paused);
+    ASSERT_TRUE(engine.app->run.paused);
 
     for (int i = 0; i < 5; ++i) Draw();
     const std::vector<unsigned char> withMarker = Draw();

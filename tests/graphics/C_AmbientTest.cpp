@@ -115,7 +115,7 @@ TEST_F(C_AmbientTest, EachLevelTintsItsRecords)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.levelFile);
-        engine.app->levelFile = c.levelFile;
+        engine.app->run.levelFile = c.levelFile;
         const int object = AddField(R"({"json": "Cloud", "maxcount": 20})");
         FieldOf(object).Load();
         ExpectVec3Near(FieldOf(object).tintA, c.a);
@@ -137,7 +137,7 @@ TEST_F(C_AmbientTest, EachLevelTintsItsRecords)
 
 TEST_F(C_AmbientTest, InitializeTakesTenDrawsARecordInOrder)
 {
-    engine.app->levelFile = "Level_Tutorial.json";
+    engine.app->run.levelFile = "Level_Tutorial.json";
     const Vec3 centre(1000.0f, 0.0f, -500.0f);
     const int object = AddField(R"({"json": "Cloud", "maxcount": 4, "radius": 300.0})", centre);
     Start(99);
@@ -226,10 +226,10 @@ TEST_F(C_AmbientTest, WhilePausedNothingMovesOrFades)
     const int object = AddField(R"({"json": "Cloud", "maxcount": 10, "radius": 100.0})");
     Start();
     const std::vector<float> before = Snapshot(object);
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     FieldOf(object).Update(1.0f / 60.0f);
     EXPECT_EQ(Snapshot(object), before);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     FieldOf(object).Update(1.0f / 60.0f);
     EXPECT_NE(Snapshot(object), before);
 }

@@ -269,7 +269,7 @@ TEST_F(C_ParticleTest, NothingChangesWhileThePauseScreenIsUp)
 {
     Emitter(Settings(ONE_SHOT));
     Update();
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Update(10);
     ExpectVec3Near(Instances()[0].position, Vec3(30, 0, 0), 1e-3f);
     EXPECT_FLOAT_EQ(P().particles[0].age, DT);

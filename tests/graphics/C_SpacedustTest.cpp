@@ -72,7 +72,7 @@ TEST_F(C_SpacedustTest, EachLevelHasItsColourAndColorOverridesIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.levelFile) + " " + c.settings);
-        engine.app->levelFile = c.levelFile;
+        engine.app->run.levelFile = c.levelFile;
         const int object = AddDust(c.settings);
         DustOf(object).Load();
         ExpectVec3Near(DustOf(object).color, c.expected);

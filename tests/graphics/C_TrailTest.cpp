@@ -310,11 +310,11 @@ TEST_F(C_TrailTest, PausedHoldsStillAndNotEmittingKeepsTheLastStrip)
     Make(R"({"interval": 0})");
     Trail().Update(FRAME);
     const float width = Trail().ribbons[0].samples.At(0).width;
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Trail().Update(FRAME);
     EXPECT_EQ(Samples(0), 2);
     EXPECT_EQ(Trail().ribbons[0].samples.At(0).width, width);
-    engine.app->paused = false;
+    engine.app->run.paused = false;
 
     Trail().emitting = false;
     Trail().Update(FRAME);

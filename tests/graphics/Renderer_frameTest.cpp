@@ -28,7 +28,7 @@ protected:
         renderer().cursorObject = om.CreateObject("Cursor", "", "dontsave", "", "");
         om.AddComponent(renderer().cursorObject, CT_Transform, Json::Value(), Json::Value());
         om.AddComponent(renderer().cursorObject, CT_UI, Json::Value(), Json::Value());
-        engine.app->levelFile = MAIN_MENU_LEVEL;
+        engine.app->run.levelFile = MAIN_MENU_LEVEL;
         Window& w = *engine.window;
         w.windowWidth = 1280;
         w.windowHeight = 720;
@@ -154,8 +154,8 @@ TEST_F(RendererOverlay, CursorShowsOnlyInMenusWithoutAPadOrLock)
     };
     for (const Case& c : cases)
     {
-        engine.app->levelFile = c.level;
-        engine.app->paused = c.paused;
+        engine.app->run.levelFile = c.level;
+        engine.app->run.paused = c.paused;
         input().padConnected = c.pad;
         input().inputLocked = c.locked;
         renderer().UpdateOverlay(0.016f);

@@ -106,7 +106,7 @@ protected:
         file = GetParam();
         data = ReadJson(ASSETS + "data/level/" + file);
         levels->InitOnSpawn = false;
-        engine.app->levelFile = file;
+        engine.app->run.levelFile = file;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         for (const Json::Value& task : data["task"]) taskNames.insert(task["name"].asString());
@@ -388,8 +388,8 @@ TEST_P(CampaignScripts, TheLevelsScriptedEventsComeOnTheirTasks)
         SkipTo(missions, "Event_Suck");
         ASSERT_EQ(missions.GetCurrentTaskName(), "Event_Suck");
         Run(17 * 60);
-        EXPECT_EQ(engine.app->requestedState, APP_FADE_RELOAD);
-        EXPECT_EQ(engine.app->levelFile, "Level_City.json");
+        EXPECT_EQ(engine.app->run.requestedState, APP_FADE_RELOAD);
+        EXPECT_EQ(engine.app->run.levelFile, "Level_City.json");
     }
     else if (file == "Level_Hive.json")
     {

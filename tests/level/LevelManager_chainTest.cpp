@@ -102,7 +102,7 @@ TEST_F(LevelManager_chainTest, SelfIncludingPrefabIsRefusedWithOneLineAndTheGame
         // Loaded from a layer: the chain starts at the layer's object.
         lines.clear();
         WriteLevel(c.file);
-        engine.app->levelFile = "Level_Chain.json";
+        engine.app->run.levelFile = "Level_Chain.json";
         engine.app->LoadLevel();
         // A member made during the load pass may have a component loaded again by the pass:
         // that gives a chain of its own, refused at its own first repeat.
@@ -123,7 +123,7 @@ TEST_F(LevelManager_chainTest, RefusedLinkNamesTheChainFromTheAskerAndGetsNoComp
 {
     WritePrefab("Self_Particle.json", CASES[0].prefab);
     WriteLevel("Self_Particle.json");
-    engine.app->levelFile = "Level_Chain.json";
+    engine.app->run.levelFile = "Level_Chain.json";
     engine.app->LoadLevel();
     EXPECT_EQ(ChainLines(), (std::vector<std::string>{"Prefab : Self_Particle.json is being made further up its "
                                                       "chain, not made: \"Asker\" (Self_Particle.json) > "

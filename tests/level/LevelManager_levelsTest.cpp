@@ -100,7 +100,7 @@ private:
 
 TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     // The mission's task display comes after the layers.
     EXPECT_EQ(
@@ -110,7 +110,7 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
             "Lost",          "Lamp",          "Station",  "Core",    "ArmLeft",          "",           "",
             "Hollow",        "Bare",          "BareLamp", "Task_UI", "Task_DefendTimer", "Task_Timer", "Task_Waypoints",
             "Task_Transfer", "Task_Location", "Task_UI"}));
-    EXPECT_EQ(engine.app->currentLayer, "Full_B.json");
+    EXPECT_EQ(engine.app->run.currentLayer, "Full_B.json");
     EXPECT_EQ(levels->LayerList, (Names{"Full_A.json", "Full_B.json"}));
 
     // The pick volume goes to objects with Transform and Collider, never to the sky.
@@ -133,7 +133,7 @@ TEST_F(LevelManager_levelsTest, LevelBecomesObjectsInIndexOrder)
 
 TEST_F(LevelManager_levelsTest, GroupRootIsFollowedByItsMembers)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     const GameObject* root = objects->GetObject(9);
     EXPECT_EQ(root->members, (std::vector<int>{10, 11, 12, 13}));
@@ -189,9 +189,22 @@ TEST_F(LevelManager_levelsTest, FirstMemberOfAGroupKeepsTheTargetItsMountNames)
     EXPECT_EQ(follower->targetIndex, root + 1);
 }
 
+// The loader alone hands nothing on: the tasks come back to the caller, the missions stay
+// empty, and the fog starts at the default near plane until the caller sets the camera's.
+TEST_F(LevelManager_levelsTest, TheLoaderReturnsTheTasksForItsCaller)
+{
+    const LevelSections sections = levels->LoadLevelFile("Level_Full.json");
+    EXPECT_TRUE(sections.read);
+    ASSERT_EQ(sections.task.size(), 2u);
+    EXPECT_EQ(sections.task[1]["name"].asString(), "second");
+    EXPECT_FLOAT_EQ(sections.taskGlobal["time"].asFloat(), 30.0f);
+    EXPECT_TRUE(engine.app->missionManager->taskList.empty());
+    EXPECT_FLOAT_EQ(levels->attributes.fogNear, 1.0f);
+}
+
 TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 900.0f);
     EXPECT_FLOAT_EQ(levels->attributes.fogNear, 0.5f);
@@ -205,7 +218,7 @@ TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 
     // A later level without the key keeps the bits; the rest goes back to the defaults.
     engine.app->ClearLevel();
-    engine.app->levelFile = "Level_NoAttributes.json";
+    engine.app->run.levelFile = "Level_NoAttributes.json";
     engine.app->LoadLevel();
     EXPECT_EQ(levels->attributes.WeaponUnlock, (std::vector<bool>{true, true, false, false}));
     EXPECT_FLOAT_EQ(levels->attributes.fogFar, 200000.0f);
@@ -217,11 +230,11 @@ TEST_F(LevelManager_levelsTest, AttributesAndTasksReachTheirUsers)
 
 TEST_F(LevelManager_levelsTest, MissingLayerEndsTheLayerWalk)
 {
-    engine.app->levelFile = "Level_MissingLayer.json";
+    engine.app->run.levelFile = "Level_MissingLayer.json";
     engine.app->LoadLevel();
     // Built-ins, the first layer, the task display, the menu's task victory text
     EXPECT_EQ(objects->ObjectCount(), 4 + 5 + 6 + 1);
-    EXPECT_EQ(engine.app->currentLayer, "Missing.json");
+    EXPECT_EQ(engine.app->run.currentLayer, "Missing.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/Missing.json not found"));
     for (const std::string& line : lines) EXPECT_EQ(line.find("Full_B"), std::string::npos) << line;
 }
@@ -308,14 +321,18 @@ TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
     for (const auto& c : cases)
     {
         levels->LayerList.clear();
-        engine.app->editorGui->addedLayers = c.added;
-        engine.app->editorGui->removedLayers = c.removed;
-        engine.app->levelFile = "Level_Full.json";
-        levels->LoadLevelFile();
+        levels->LoadLevelFile("Level_Full.json", LayerEdits{c.added, c.removed});
         EXPECT_EQ(levels->LayerList, c.layers);
-        EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
-        EXPECT_EQ(engine.app->editorGui->addedLayers, c.added); // Kept until its writers empty it
     }
+    // A level load takes the editor's lists and empties the removed one.
+    engine.app->ClearLevel();
+    engine.app->editorGui->addedLayers = {"Extra.json"};
+    engine.app->editorGui->removedLayers = {"Full_A.json"};
+    engine.app->run.levelFile = "Level_Full.json";
+    engine.app->LoadLevel();
+    EXPECT_EQ(levels->LayerList, (Names{"Full_B.json", "Extra.json"}));
+    EXPECT_TRUE(engine.app->editorGui->removedLayers.empty());
+    EXPECT_EQ(engine.app->editorGui->addedLayers, Names{"Extra.json"}); // Kept until its writers empty it
 }
 
 TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
@@ -332,8 +349,7 @@ TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
     for (const auto& c : cases)
     {
         lines.clear();
-        engine.app->levelFile = c.level;
-        levels->LoadLevelFile();
+        EXPECT_FALSE(levels->LoadLevelFile(c.level).read);
         std::string expected = c.firstLine;
         expected.replace(expected.find("{root}"), 6, Fixtures());
         ASSERT_FALSE(lines.empty());
@@ -346,16 +362,15 @@ TEST_F(LevelManager_levelsTest, BadLevelFilesReportAndLoadNothing)
 
 TEST_F(LevelManager_levelsTest, LayerNamesLeavingTheAssetTreeAreNotFound)
 {
-    engine.app->levelFile = "Level_Escape.json";
-    levels->LoadLevelFile();
+    levels->LoadLevelFile("Level_Escape.json");
     EXPECT_TRUE(HasLine("Error | File : " + Fixtures() + "data/layers/../level/Level_Full.json not found"));
     EXPECT_EQ(objects->ObjectCount(), 0);
 }
 
 TEST_F(LevelManager_levelsTest, WrongTypesKeepDefaultsWithALine)
 {
-    engine.app->levelFile = "Level_WrongTypes.json";
-    levels->LoadLevelFile();
+    engine.app->run.levelFile = "Level_WrongTypes.json";
+    levels->LoadLevelFile(engine.app->run.levelFile);
     const std::string file = "JSON: " + Fixtures() + "data/level/Level_WrongTypes.json : ";
     EXPECT_TRUE(HasLine(file + "\"layers\" is not an array, default kept"));
     EXPECT_TRUE(HasLine(file + "\"fogFar\" is not a number, default kept"));
@@ -378,13 +393,13 @@ TEST_F(LevelManager_levelsTest, WrongTypesKeepDefaultsWithALine)
 
 TEST_F(LevelManager_levelsTest, ReservedCountsComeFromTheLevelFile)
 {
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     const Json::Value counts = levels->ReadReservedCounts();
     EXPECT_EQ(counts["goVec"].asInt(), 40);
     EXPECT_EQ(counts["Mesh"].asInt(), 12);
-    engine.app->levelFile = "Level_NoAttributes.json";
+    engine.app->run.levelFile = "Level_NoAttributes.json";
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
-    engine.app->levelFile = "Absent.json";
+    engine.app->run.levelFile = "Absent.json";
     EXPECT_TRUE(levels->ReadReservedCounts().isNull());
 }
 
@@ -527,7 +542,7 @@ TEST_F(LevelManager_levelsTest, MergeCompletesObjectsAndKeepsEverythingElse)
 TEST_F(LevelManager_levelsTest, PoolSizeDumpIsWrittenExactly)
 {
     const std::string root = UseAssetCopy();
-    engine.app->levelFile = "Level_Full.json";
+    engine.app->run.levelFile = "Level_Full.json";
     engine.app->LoadLevel();
     levels->SaveReservedCounts();
     EXPECT_TRUE(HasLine("Backup Failed"));
@@ -578,7 +593,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
     EXPECT_EQ(levels->spriteSheets.size(), textures.size());
     for (const char* level : {"MainMenu.json", "Level_Test.json"})
     {
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         EXPECT_TRUE(lines.empty()) << level << ": " << lines.front();
@@ -587,7 +602,7 @@ TEST_F(LevelManager_levelsTest, ShippedDataLoadsWithoutALine)
         EXPECT_TRUE(objects->GetObject(1)->HasComponent(CT_Camera));
         engine.app->ClearLevel();
     }
-    engine.app->levelFile = "Level_Test.json";
+    engine.app->run.levelFile = "Level_Test.json";
     engine.app->LoadLevel();
     EXPECT_EQ(levels->LayerList.size(), 3u); // Its two and the pause layer
     const int station = objects->FindObjectIndex("Station");

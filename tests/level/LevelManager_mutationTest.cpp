@@ -148,7 +148,7 @@ protected:
 
     void LoadLevel(const std::string& level)
     {
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         levels->InitOnSpawn = true;
         levels->InstantiatePrefab("Group3.json", "G", "dontsave", "");

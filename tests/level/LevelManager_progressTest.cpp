@@ -24,7 +24,7 @@ protected:
     // Progress written for the given level, with the given saved state and mission checkpoint.
     Json::Value Written(const std::string& level, int savedLevel, int savedCp, int missionCp)
     {
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         levels->progress.CurrentLevel = savedLevel;
         levels->progress.CurrentCP = savedCp;
         engine.app->missionManager->checkpoint = missionCp;
@@ -171,9 +171,21 @@ TEST_F(LevelManager_progressTest, NebulusRuleIgnoresAnUninitialisedWeapon)
     EXPECT_TRUE(Written("Level_Rift.json", 1, 0, 0)["bNebulus"].asBool());
 }
 
+// Without the running game's hooks a save reads no mission, and a clear locks nothing in it.
+TEST_F(LevelManager_progressTest, WithoutTheGamesHooksOnlyTheSavedProgressCounts)
+{
+    levels->progressHooks = ProgressHooks();
+    engine.app->missionManager->nebulusUnlocked = true;
+    const Json::Value written = Written("Level_City.json", 1, 0, 4);
+    EXPECT_EQ(written["CurrentCP"].asInt(), -1);
+    EXPECT_FALSE(written["bNebulus"].asBool());
+    levels->ClearSavedGame();
+    EXPECT_TRUE(engine.app->missionManager->nebulusUnlocked);
+}
+
 TEST_F(LevelManager_progressTest, SavedFileIsWrittenExactlyAndNeverInTheMainMenu)
 {
-    engine.app->levelFile = "MainMenu.json";
+    engine.app->run.levelFile = "MainMenu.json";
     levels->SaveProgress();
     EXPECT_FALSE(Files::IsRegularFile(SavedPath()));
 
@@ -181,7 +193,7 @@ TEST_F(LevelManager_progressTest, SavedFileIsWrittenExactlyAndNeverInTheMainMenu
     levels->progress.CurrentCP = 3;
     levels->progress.WeaponUnlock = {true, false, false, false};
     engine.app->missionManager->checkpoint = -1;
-    engine.app->levelFile = "Level_City.json";
+    engine.app->run.levelFile = "Level_City.json";
     levels->SaveProgress();
     EXPECT_EQ(ReadText(SavedPath()), "{\n"
                                      "   \"CurrentCP\" : -1,\n"
@@ -232,10 +244,10 @@ TEST_F(LevelManager_progressTest, LevelSwitchSavesAndReadsBack)
 {
     Window window(nullptr);
     engine.app->StartUp();
-    ASSERT_EQ(engine.app->levelFile, "MainMenu.json");
+    ASSERT_EQ(engine.app->run.levelFile, "MainMenu.json");
     EXPECT_FALSE(Files::IsRegularFile(SavedPath()));
-    engine.app->levelFile = "Level_Rift.json";
-    engine.app->requestedState = APP_FADE_RELOAD;
+    engine.app->run.levelFile = "Level_Rift.json";
+    engine.app->run.requestedState = APP_FADE_RELOAD;
     engine.clock.SetAutoAdvance(0.01); // Every clock read moves time on, so the fade counts
     for (int i = 0; i < 200 && !Files::IsRegularFile(SavedPath()); ++i)
     {

@@ -245,7 +245,7 @@ protected:
         levels->InitOnSpawn = false;
         objects->DeinitializeAll();
         engine.app->ClearLevel();
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         const GameObject* ship = objects->FindObject("Character");

@@ -200,7 +200,7 @@ TEST_F(C_CamColliderTest, FlagsChangeOnEnteringAndLeavingOnlyAlsoWhilePaused)
     for (const bool paused : {false, true})
     {
         SCOPED_TRACE(paused ? "paused" : "running");
-        engine.app->paused = paused;
+        engine.app->run.paused = paused;
         CollisionManager::Instance()->Clear();
         MakeCamera(ABOVE);
         const int rock = MakeRock({});

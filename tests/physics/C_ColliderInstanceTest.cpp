@@ -296,14 +296,14 @@ TEST_F(C_ColliderInstanceTest, WhilePausedNothingIsRefreshedOrRecorded)
     const int ship = MakeSolid("Ship", Vec3(), R"({"versusgroup": "4"})");
     Start();
     InstancesOf(swarm).versusGroup = {0};
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     RecordOf(swarm, 0).model = TranslationMatrix(Vec3(1.5f, 0, 0));
     Collide();
     ExpectVec3Near(SphereOf(InstancesOf(swarm).instanceColliders[0].shapes).Centre(), Vec3(5, 0, 0));
     EXPECT_TRUE(InstancesOf(swarm).instanceColliders[0].contacts.empty());
     EXPECT_TRUE(ColliderOf(ship).contacts.empty());
 
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     Collide();
     EXPECT_EQ(InstanceContactsOf(swarm, 0, ship).size(), 2u);
 }

@@ -369,7 +369,7 @@ TEST_F(C_ColliderTest, WhilePausedShapesStayAndNothingIsRecorded)
     const int first = MakeSolid("First", Vec3(), R"({"versusgroup": "0"})");
     const int second = MakeSolid("Second", Vec3(5, 0, 0), "");
     Start();
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     TransformOf(second).position = Vec3(1.5f, 0, 0);
     TransformOf(second).UpdateMatrix();
     Collide();
@@ -377,7 +377,7 @@ TEST_F(C_ColliderTest, WhilePausedShapesStayAndNothingIsRecorded)
     EXPECT_TRUE(ColliderOf(first).contacts.empty());
     EXPECT_EQ(BodyOf(first).force, Vec3());
 
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     Collide(); // The first collider tests before the second's update moves its sphere
     ExpectVec3Near(SphereOf(ColliderOf(second).shapes).Centre(), Vec3(1.5f, 0, 0));
     Collide();

@@ -115,7 +115,7 @@ TEST_F(C_RigidBodyInstanceTest, MovesLiveInstancesOnlyAndClearsEveryBody)
 TEST_F(C_RigidBodyInstanceTest, PausedInstancesStandStillButTheirForcesClear)
 {
     const int swarm = MakeSwarm(2, "");
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     BodiesOf(swarm).bodies[0].velocity = Vec3(1, 0, 0);
     BodiesOf(swarm).bodies[0].force = Vec3(5, 0, 0);
     BodiesOf(swarm).bodies[1].timeScale = 0.25f;

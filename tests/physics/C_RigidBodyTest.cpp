@@ -119,7 +119,7 @@ TEST_F(C_RigidBodyTest, LateUpdateClearsForcesButPauseKeepsThem)
 
     // While paused nothing moves, and the forces of three frames add up.
     const Vec3 before = TransformOf(rock).position;
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     for (int frame = 0; frame < 3; ++frame)
     {
         body.force += Vec3(1, 0, 0);
@@ -131,7 +131,7 @@ TEST_F(C_RigidBodyTest, LateUpdateClearsForcesButPauseKeepsThem)
     EXPECT_EQ(body.timeScale, 0.5f);
 
     // They act in the first frame after the pause, at the timeScale set during it.
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     om->Update(DT);
     ExpectVec3Near(body.velocity, Vec3(3, 0, 0), TOLERANCE);
     ExpectVec3Near(TransformOf(rock).position, before + Vec3(1.5f, 0, 0), TOLERANCE);

@@ -231,7 +231,7 @@ protected:
     std::vector<Frame> RunLevel(const std::string& level, Activity& activity)
     {
         GameSrand(SEED);
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
         engine.app->StartLevel();
         std::vector<Frame> frames = RunFrames([] {}, activity);

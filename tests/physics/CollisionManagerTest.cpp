@@ -576,13 +576,13 @@ TEST_F(CollisionManagerTest, UpdateEmptiesTheMapsWhenAStateChangeIsPending)
     const int rock = MakeCollider(Vec3(50, 50, 50), 1, TAG_ASTEROIDS);
     const int swarm = MakeSwarm({LiveInstance(Vec3(-50, -50, -50))});
     Manager().BuildOctree();
-    engine.app->currentState = APP_RUNNING;
-    engine.app->requestedState = APP_RUNNING;
+    engine.app->run.currentState = APP_RUNNING;
+    engine.app->run.requestedState = APP_RUNNING;
     Manager().Update();
     EXPECT_EQ(Manager().Map(1).size(), 1u);
     EXPECT_EQ(Manager().Map(MAP_INSTANCE_COLLIDERS).size(), 1u);
 
-    engine.app->requestedState = APP_FADE_RELOAD;
+    engine.app->run.requestedState = APP_FADE_RELOAD;
     Manager().Update();
     for (int map = 0; map < COLLIDER_MAP_COUNT; ++map) EXPECT_TRUE(Manager().Map(map).empty()) << "map " << map;
     // The tree is still refilled that frame.
@@ -631,11 +631,11 @@ TEST_F(CollisionManagerTest, ContactsAreClearedOncePerUnpausedFrame)
 
     // A paused frame clears nothing; neither does the update that ends it.
     Manager().ClearContacts();
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Manager().Update();
     record();
     Manager().Update();
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     Manager().Update();
     EXPECT_EQ(contacts[swarm].size(), 1u);
     EXPECT_EQ(recorded(), 2u);

@@ -388,7 +388,7 @@ TEST_F(C_CameraFollowTest, PausedCameraHoldsStillAndKeepsTheRumble)
     Follow().Update(DT);
     const Vec3 position = Position();
     const size_t settings = pad.motors.size();
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     Follow().shake = 0.0f;
     Follow().obstructionChanged = true;
     Follow().Update(DT);

@@ -52,7 +52,7 @@ protected:
         audio = engine.app->audioManager.get();
         audio->ReloadBanks();
         missions = engine.app->missionManager.get();
-        engine.app->requestedState = APP_RUNNING;
+        engine.app->run.requestedState = APP_RUNNING;
     }
 
     // The level started and its arrival flown until the player has control.
@@ -67,11 +67,11 @@ protected:
     void Reload(const std::string& level)
     {
         engine.app->ClearLevel();
-        engine.app->requestedState = APP_RUNNING;
+        engine.app->run.requestedState = APP_RUNNING;
         LoadAndStart(level);
     }
 
-    bool ReloadRequested() const { return engine.app->requestedState == APP_FADE_RELOAD; }
+    bool ReloadRequested() const { return engine.app->run.requestedState == APP_FADE_RELOAD; }
 
     bool BurstShown() { return Active(Index("Death_Burst")); }
 
@@ -229,12 +229,12 @@ TEST_F(C_Character_deathTest, NothingAdvancesWhileTheGameIsPaused)
     C_Character& ship = Ship();
     missions->FailMission();
     for (int frame = 0; frame < FRAMES_PER_SECOND / 2; ++frame) ship.UpdateAlways(FRAME);
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     for (int frame = 0; frame < 20 * FRAMES_PER_SECOND; ++frame) ship.UpdateAlways(FRAME);
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.crosshairObject)->alpha, 0.75f);
     EXPECT_FALSE(ship.deathExploding);
     EXPECT_FALSE(ReloadRequested());
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     const DeathTimeline rest = RunDeath();
     EXPECT_EQ(rest.explosion, EXPLOSION_FRAME - FRAMES_PER_SECOND / 2);
     EXPECT_EQ(rest.reload, RELOAD_FRAME - FRAMES_PER_SECOND / 2);
@@ -253,7 +253,7 @@ TEST_F(C_Character_deathTest, TheLostBannerRunsWithTheDeath)
     EXPECT_EQ(Get<C_UI>(ship.victoryBannerObject)->color, Vec3(0.6f, 0.0f, 0.0f));
     EXPECT_TRUE(ship.runningLightsMoving);
     // Paused, the banner holds with the rest of the death.
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     const float clock = ship.runningLightsTime;
     ship.UpdateAlways(FRAME);
     EXPECT_FLOAT_EQ(ship.runningLightsTime, clock);
@@ -289,7 +289,7 @@ TEST_F(C_Character_deathTest, WithoutTheBoundaryEachEndingNamesItOnceAndEnds)
 
     lines.clear();
     engine.app->ClearLevel();
-    engine.app->requestedState = APP_RUNNING;
+    engine.app->run.requestedState = APP_RUNNING;
     StartPlaying("Level_Tutorial.json");
     Object(Index("Boundary")).name = "Elsewhere";
     missions->WinMission();
@@ -351,7 +351,7 @@ TEST_F(C_Character_deathTest, ASecondDeathOfTheSameShipFadesAgain)
     StartPlaying("Level_Tutorial.json");
     missions->FailMission();
     RunDeath();
-    engine.app->requestedState = APP_RUNNING;
+    engine.app->run.requestedState = APP_RUNNING;
     Ship().StartDeathSequence();
     EXPECT_FALSE(Ship().deathExploding);
     const DeathTimeline again = RunDeath();
@@ -429,8 +429,8 @@ TEST_F(C_Character_deathTest, TheFlyOutRunsItsPhasesAndRequestsOneSwitch)
 
     RunTo(SWITCH_FRAME);
     EXPECT_TRUE(ReloadRequested());
-    EXPECT_EQ(engine.app->levelFile, "Level_Rift.json");
-    EXPECT_EQ(engine.app->nextLevel, "Level_Rift.json");
+    EXPECT_EQ(engine.app->run.levelFile, "Level_Rift.json");
+    EXPECT_EQ(engine.app->run.nextLevel, "Level_Rift.json");
     EXPECT_TRUE(levels->LayerList.empty());
     EXPECT_TRUE(engine.app->editorGui->addedLayers.empty());
     EXPECT_FALSE(input->inputLocked);
@@ -440,10 +440,10 @@ TEST_F(C_Character_deathTest, TheFlyOutRunsItsPhasesAndRequestsOneSwitch)
     for (const float clock : {ship.whiteFadeTime, ship.phaseTime, ship.sequenceTime}) EXPECT_FLOAT_EQ(clock, 0.0f);
 
     // Nothing asks for a second switch.
-    engine.app->requestedState = APP_RUNNING;
+    engine.app->run.requestedState = APP_RUNNING;
     RunTo(SWITCH_FRAME + FRAMES_PER_SECOND);
     EXPECT_FALSE(ReloadRequested());
-    EXPECT_EQ(engine.app->levelFile, "Level_Rift.json");
+    EXPECT_EQ(engine.app->run.levelFile, "Level_Rift.json");
 }
 
 TEST_F(C_Character_deathTest, TheNextLevelIsACampaignEntryOrTheMainMenu)
@@ -507,7 +507,7 @@ TEST_F(C_Character_deathTest, MenuLaunchesFlyTheShipOutToTheirLevel)
         EXPECT_FLOAT_EQ(ship.flyOutForce, 0.0f);
         for (; frame < SWITCH_FRAME + FRAMES_PER_SECOND && !ReloadRequested(); ++frame) ship.Update(FRAME);
         EXPECT_EQ(frame, SWITCH_FRAME);
-        EXPECT_EQ(engine.app->levelFile, c.level);
+        EXPECT_EQ(engine.app->run.levelFile, c.level);
     }
 }
 

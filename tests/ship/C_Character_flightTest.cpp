@@ -42,7 +42,7 @@ protected:
         window = std::make_unique<Window>(nullptr);
         window->screenWidthOverride = SCREEN_W;
         window->screenHeightOverride = SCREEN_H;
-        engine.app->levelFile = "Level_FlightTest.json";
+        engine.app->run.levelFile = "Level_FlightTest.json";
         input = engine.app->inputManager.get();
         input->screenCursorX = CX;
         input->screenCursorY = CY;
@@ -220,7 +220,7 @@ TEST_F(C_Character_flightTest, WKeepsTheEngineLoopAndFadesTheIdleEngine)
     EXPECT_FALSE(loop.play);
     EXPECT_TRUE(idle.play);
     // On the main menu the loop keeps sounding.
-    engine.app->levelFile = "MainMenu.json";
+    engine.app->run.levelFile = "MainMenu.json";
     loop.play = true;
     Step();
     EXPECT_TRUE(loop.play);

@@ -633,7 +633,7 @@ TEST_F(C_Character_hudTest, TheFrameStepMarksEnemiesInViewAndHoldsWhilePaused)
     ASSERT_EQ(Ship().lockedTargets.size(), 1u);
     EXPECT_EQ(Ship().lockedTargets[0].object, Index("Enemy_A"));
 
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     engine.app->frameTimer->frameSeconds = FRAME;
     Place("Enemy_C", {0.0f, 500.0f, 5000.0f});
     EndMission(true);
@@ -641,7 +641,7 @@ TEST_F(C_Character_hudTest, TheFrameStepMarksEnemiesInViewAndHoldsWhilePaused)
     EXPECT_EQ(Ship().lockedTargets.size(), 1u);
     EXPECT_FLOAT_EQ(Ship().bannerTime, 0.0f);
 
-    engine.app->paused = false;
+    engine.app->run.paused = false;
     om->Update(FRAME);
     EXPECT_EQ(Ship().lockedTargets.size(), 2u);
     EXPECT_FLOAT_EQ(Ship().bannerTime, FRAME);

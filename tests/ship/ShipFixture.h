@@ -46,7 +46,7 @@ protected:
 
     void Load(const std::string& level)
     {
-        engine.app->levelFile = level;
+        engine.app->run.levelFile = level;
         engine.app->LoadLevel();
     }
 

@@ -19,7 +19,7 @@ protected:
         HomingFixture::SetUp();
         Launcher().nebulusUnlocked = true;
         Energy().energyLevel = 100.0f;
-        engine.app->currentLayer = "Homing.json";
+        engine.app->run.currentLayer = "Homing.json";
         // A 16:9 view from the weapon along its nose.
         Camera().viewProjection = PerspectiveMatrix(60.0f, 16.0f / 9.0f, 1.0f)
                                       .Multiply(LookAtMatrix(Vec3(), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
@@ -70,7 +70,7 @@ TEST_F(C_WeaponNebulusTest, LockOnOnlyWhileTheLauncherAnswersThePlayer)
     {
         Launcher().lockedTargets.clear();
         Launcher().lockTimer = 0.0f;
-        engine.app->currentLayer = c.layer;
+        engine.app->run.currentLayer = c.layer;
         Object(Index(GUN_OBJECT)).pendingDestroy = c.holstered;
         Launcher().nebulusUnlocked = c.unlocked;
         SetPaused(c.paused);

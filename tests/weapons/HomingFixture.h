@@ -25,7 +25,7 @@ protected:
         levels->InitOnSpawn = false;
         om->DeinitializeAll();
         engine.app->ClearLevel();
-        engine.app->levelFile = "Level_Homing.json";
+        engine.app->run.levelFile = "Level_Homing.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         Ship().controlEnabled = true;

@@ -43,7 +43,7 @@ protected:
         levels->documentsFolder = scratch + "/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         GameSrand(1);
-        engine.app->levelFile = "Level_Weapons.json";
+        engine.app->run.levelFile = "Level_Weapons.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
         Ship().controlEnabled = true;
@@ -111,7 +111,7 @@ protected:
     }
 
     void HoldFire(bool held) { input->mouseButtons[MOUSE_LEFT] = held ? KEY_HELD : KEY_UP; }
-    void SetPaused(bool paused) { engine.app->paused = paused; }
+    void SetPaused(bool paused) { engine.app->run.paused = paused; }
     void SetTimeScale(float scale) { engine.app->frameTimer->timeScale = scale; }
 
     int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }

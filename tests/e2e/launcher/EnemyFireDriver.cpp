@@ -185,11 +185,11 @@ int main(int argc, char** argv)
             if (step != "MenuManager::Update") return;
             ObjectManager& objects = *app.objectManager;
             const C_Character* ship = objects.FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
-            if (!ship || !ship->controlEnabled || app.paused) return;
+            if (!ship || !ship->controlEnabled || app.run.paused) return;
             FollowShip(objects, trail);
             if (C_WeaponEnergy* energy = objects.FindComponentOf<C_WeaponEnergy>(PLAYER_SHIP_OBJECT))
                 energy->energyLevel = FULL_ENERGY;
-            if (app.levelFile == BOSS_LEVEL) DriveBosses(objects, bossClock, app.frameTimer->frameSeconds);
+            if (app.run.levelFile == BOSS_LEVEL) DriveBosses(objects, bossClock, app.frameTimer->frameSeconds);
             clock += app.frameTimer->frameSeconds;
             if (clock < SALVO_SECONDS) return;
             clock = 0.0f;
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     };
     if (ticks.ticks >= 0) return RunTicks(level, ticks, setUp);
     return RunGame([&level, &setUp](Application& app) {
-        app.levelFile = level;
+        app.run.levelFile = level;
         setUp(app);
     });
 }

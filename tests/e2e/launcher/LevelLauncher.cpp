@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     }
     if (ticks.ticks >= 0) return RunTicks(level, ticks);
     return RunGame([&level, editorCamera](Application& app) {
-        app.levelFile = level;
+        app.run.levelFile = level;
         app.editorGui->cameraEnabledAtStart = editorCamera;
     });
 }

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     };
     if (ticks.ticks >= 0) return RunTicks(level, ticks, setUp);
     return RunGame([&level, &setUp](Application& app) {
-        app.levelFile = level;
+        app.run.levelFile = level;
         setUp(app);
     });
 }

@@ -394,7 +394,7 @@ void PrintState(int tick, Application& app, const TickOptions& options)
     PrintTask(tick, *app.missionManager);
     PrintShip(tick, *app.objectManager);
     std::printf("probe %d menu %s %d paused=%d level=%s\n", tick, app.menuManager->screen.c_str(),
-                app.menuManager->selection, app.paused ? 1 : 0, app.levelFile.c_str());
+                app.menuManager->selection, app.run.paused ? 1 : 0, app.run.levelFile.c_str());
     std::printf("probe %d input locked=%d\n", tick, app.inputManager->inputLocked ? 1 : 0);
     PrintVolumes(tick, *app.audioManager);
     PrintOptions(tick, *app.menuManager);
@@ -525,7 +525,7 @@ int RunTicks(const std::string& level, const TickOptions& options, const std::fu
     run.clock = &clock;
     run.pad = &pad;
     run.beforeStart = [&level, &setUp](Application& app) {
-        app.levelFile = level;
+        app.run.levelFile = level;
         if (setUp) setUp(app);
     };
     run.loop = [&](Application& app) { RunTickLoop(app, clock, pad, events, options); };

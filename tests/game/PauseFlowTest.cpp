@@ -16,6 +16,7 @@
 #include "editor/EditorGui.h"
 #include "game/C_Button.h"
 #include "game/MenuManager.h"
+#include "game/PauseFlow.h"
 #include "graphics/C_Particle.h"
 #include "ship/C_Character.h"
 #include "combat/C_UnitVital.h"
@@ -40,16 +41,17 @@ public:
     int rightMotor = -1;
 };
 
-class InputManager_globalTest : public ::testing::Test
+class PauseFlowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         engine.platform.pad = &pad;
         engine.Start();
-        engine.app->levelFile = "Level_Test.json";
+        engine.app->run.levelFile = "Level_Test.json";
         om = engine.app->objectManager.get();
         input = engine.app->inputManager.get();
+        flow = engine.app->pauseFlow.get();
         engine.app->actions.Register("CountBack", [this] { ++backClicks; });
     }
 
@@ -88,74 +90,75 @@ protected:
     void Tap(int vk)
     {
         input->OnKeyDown(vk);
-        input->HandleGlobalInput();
+        flow->HandleGlobalInput();
         input->OnKeyUp(vk);
-        input->HandleGlobalInput();
+        flow->HandleGlobalInput();
     }
 
     CountingPad pad; // Outlives the engine, which reads it to the end
     HeadlessEngine engine;
     ObjectManager* om = nullptr;
     InputManager* input = nullptr;
+    PauseFlow* flow = nullptr;
     int backClicks = 0;
     int ship = -1, camera = -1, crosshair = -1, hud = -1, pauseButton = -1;
 };
 } // namespace
 
-TEST_F(InputManager_globalTest, EscapePausesAndASecondEscapeResumes)
+TEST_F(PauseFlowTest, EscapePausesAndASecondEscapeResumes)
 {
     BuildScene();
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(engine.app->paused);
+    EXPECT_TRUE(engine.app->run.paused);
     EXPECT_FALSE(om->GetObject(crosshair)->active);
     EXPECT_FALSE(om->GetObject(hud)->active);
     EXPECT_TRUE(om->GetObject(pauseButton)->active);
     EXPECT_EQ(engine.app->menuManager->screen, "UI_Pause");
     EXPECT_TRUE(engine.app->menuManager->transitionActive);
-    EXPECT_EQ(input->savedScreen, "UI_Menu");
+    EXPECT_EQ(flow->savedScreen, "UI_Menu");
     EXPECT_EQ(pad.leftMotor, 0); // The back key stops the vibration
     Tap(VK_ESCAPE);
-    EXPECT_FALSE(engine.app->paused);
+    EXPECT_FALSE(engine.app->run.paused);
     EXPECT_TRUE(om->GetObject(crosshair)->active);
     EXPECT_TRUE(om->GetObject(hud)->active);
     EXPECT_FALSE(om->GetObject(pauseButton)->active);
     EXPECT_EQ(engine.app->menuManager->screen, "UI_Menu");
 }
 
-TEST_F(InputManager_globalTest, EscapeHeldTogglesOnce)
+TEST_F(PauseFlowTest, EscapeHeldTogglesOnce)
 {
     BuildScene();
     input->OnKeyDown(VK_ESCAPE);
     for (int i = 0; i < 10; ++i)
     {
         input->OnKeyDown(VK_ESCAPE); // Key repeat
-        input->HandleGlobalInput();
+        flow->HandleGlobalInput();
     }
-    EXPECT_TRUE(engine.app->paused);
+    EXPECT_TRUE(engine.app->run.paused);
 }
 
-TEST_F(InputManager_globalTest, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
+TEST_F(PauseFlowTest, PadStartIsTheBackKeyAndPadBOnlyOnASubScreen)
 {
     BuildScene();
     const auto HoldPad = [&](uint16_t bits) {
         pad.state.buttons = bits;
-        input->HandleGlobalInput(); // Seen
-        input->HandleGlobalInput(); // Pressed
+        flow->HandleGlobalInput(); // Seen
+        flow->HandleGlobalInput(); // Pressed
         pad.state.buttons = 0;
-        input->HandleGlobalInput();
+        flow->HandleGlobalInput();
     };
     HoldPad(GAMEPAD_B);
-    EXPECT_FALSE(engine.app->paused);
+    EXPECT_FALSE(engine.app->run.paused);
     HoldPad(GAMEPAD_START);
-    EXPECT_TRUE(engine.app->paused);
+    EXPECT_TRUE(engine.app->run.paused);
     engine.app->editorGui->subScreenOpen = true;
     engine.app->menuManager->screen = "UI_Options";
     HoldPad(GAMEPAD_B);
     EXPECT_EQ(backClicks, 1);
-    EXPECT_TRUE(engine.app->paused);
+    EXPECT_TRUE(engine.app->run.paused);
 }
 
-TEST_F(InputManager_globalTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
+TEST_F(PauseFlowTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
 {
     const struct
     {
@@ -182,28 +185,28 @@ TEST_F(InputManager_globalTest, BackButtonsBySubScreenInALevelAndInTheMainMenu)
         const int button = Make(row.button);
         Add(button, CT_Button);
         om->GetComponentOf<C_Button>(button)->fnClicked = "CountBack";
-        engine.app->levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
+        engine.app->run.levelFile = row.mainMenu ? "MainMenu.json" : "Level_Test.json";
         engine.app->editorGui->subScreenOpen = true;
         engine.app->menuManager->screen = row.screen;
         Tap(VK_ESCAPE);
         EXPECT_EQ(backClicks, row.pressed ? 1 : 0)
             << row.screen << (row.mainMenu ? " in the main menu" : " in a level");
-        EXPECT_FALSE(engine.app->paused) << row.screen;
+        EXPECT_FALSE(engine.app->run.paused) << row.screen;
     }
 }
 
-TEST_F(InputManager_globalTest, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
+TEST_F(PauseFlowTest, MainMenuHasNoPauseButALaunchTakesTheLevelBranch)
 {
     BuildScene();
-    engine.app->levelFile = "MainMenu.json";
+    engine.app->run.levelFile = "MainMenu.json";
     Tap(VK_ESCAPE);
-    EXPECT_FALSE(engine.app->paused);
+    EXPECT_FALSE(engine.app->run.paused);
     input->levelLaunching = true;
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(engine.app->paused);
+    EXPECT_TRUE(engine.app->run.paused);
 }
 
-TEST_F(InputManager_globalTest, MainMenuKeepsTheThrustersBurningEveryFrame)
+TEST_F(PauseFlowTest, MainMenuKeepsTheThrustersBurningEveryFrame)
 {
     BuildScene();
     const int thruster = Make("Character_Model_Thruster");
@@ -211,106 +214,106 @@ TEST_F(InputManager_globalTest, MainMenuKeepsTheThrustersBurningEveryFrame)
     C_Particle* emitter = om->GetComponentOf<C_Particle>(thruster);
     emitter->bSpawning = false;
     om->GetObject(thruster)->active = false;
-    engine.app->levelFile = "MainMenu.json";
-    input->HandleGlobalInput();
+    engine.app->run.levelFile = "MainMenu.json";
+    flow->HandleGlobalInput();
     EXPECT_TRUE(om->GetObject(thruster)->active);
     EXPECT_TRUE(emitter->bSpawning);
     EXPECT_FLOAT_EQ(emitter->maxDuration, 0.3f);
 }
 
-TEST_F(InputManager_globalTest, PauseCameraMovesOverAFifthOfASecondThenFollows)
+TEST_F(PauseFlowTest, PauseCameraMovesOverAFifthOfASecondThenFollows)
 {
     BuildScene();
     Tap(VK_ESCAPE);
-    ASSERT_TRUE(engine.app->paused);
+    ASSERT_TRUE(engine.app->run.paused);
     // The target: 100 up and 70 behind the ship at (10, 0, 0).
     const Vec3 start(0, 0, -20), target(10, 100, -70);
     C_Transform* cam = om->GetComponentOf<C_Transform>(camera);
-    input->pauseCameraTime = 0.0f;
+    flow->pauseCameraTime = 0.0f;
     engine.app->frameTimer->frameSeconds = 0.05f;
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     const Vec3 quarter = start + (target - start) * 0.25f;
     EXPECT_NEAR(cam->position.x, quarter.x, 1e-4);
     EXPECT_NEAR(cam->position.y, quarter.y, 1e-4);
     EXPECT_NEAR(cam->position.z, quarter.z, 1e-4);
-    for (int i = 0; i < 3; ++i) input->HandleGlobalInput();
+    for (int i = 0; i < 3; ++i) flow->HandleGlobalInput();
     EXPECT_NEAR(cam->position.y, 100.0f, 1e-4);
     om->GetComponentOf<C_Transform>(ship)->position = Vec3(0, 0, 0);
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_NEAR(cam->position.x, 0.0f, 1e-4);
     // Running: the camera is the ship's again.
     Tap(VK_ESCAPE);
     cam->position = Vec3(1, 2, 3);
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_EQ(cam->position, Vec3(1, 2, 3));
 }
 
-TEST_F(InputManager_globalTest, DamageChordHitsTheShipOncePerPressOfH)
+TEST_F(PauseFlowTest, DamageChordHitsTheShipOncePerPressOfH)
 {
     BuildScene();
     C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(ship);
     vital->healthPoint = 200.0f;
     input->OnKeyDown('G');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     input->OnKeyDown('H');
-    for (int i = 0; i < 5; ++i) input->HandleGlobalInput();
+    for (int i = 0; i < 5; ++i) flow->HandleGlobalInput();
     EXPECT_FLOAT_EQ(vital->healthPoint, 150.0f);
     input->OnKeyUp('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     input->OnKeyDown('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_FLOAT_EQ(vital->healthPoint, 100.0f);
     // Paused as well; but not in the main menu.
-    engine.app->paused = true;
+    engine.app->run.paused = true;
     input->OnKeyUp('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     input->OnKeyDown('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_FLOAT_EQ(vital->healthPoint, 50.0f);
-    engine.app->levelFile = "MainMenu.json";
+    engine.app->run.levelFile = "MainMenu.json";
     input->OnKeyUp('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     input->OnKeyDown('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_FLOAT_EQ(vital->healthPoint, 50.0f);
 }
 
-TEST_F(InputManager_globalTest, FrameCapChordInBothBranchesButNotUnderTheLock)
+TEST_F(PauseFlowTest, FrameCapChordInBothBranchesButNotUnderTheLock)
 {
     input->OnKeyDown(VK_CONTROL);
     input->OnKeyDown(VK_SHIFT);
     input->OnKeyDown('V');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_FALSE(engine.window->frameCap);
-    input->HandleGlobalInput(); // Held V does not flip again
+    flow->HandleGlobalInput(); // Held V does not flip again
     EXPECT_FALSE(engine.window->frameCap);
-    engine.app->levelFile = "MainMenu.json";
+    engine.app->run.levelFile = "MainMenu.json";
     input->OnKeyUp('V');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     input->OnKeyDown('V');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     EXPECT_TRUE(engine.window->frameCap);
     // Under the lock the main loop does not run the global keys at all.
     input->OnKeyUp('V');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     input->inputLocked = true;
     input->OnKeyDown('V');
     engine.app->Update(1.0f / 60.0f);
     EXPECT_TRUE(engine.window->frameCap);
 }
 
-TEST_F(InputManager_globalTest, MissingNamedObjectsCostOnlyTheirPart)
+TEST_F(PauseFlowTest, MissingNamedObjectsCostOnlyTheirPart)
 {
     // Nothing but the level: no ship, camera, crosshair or buttons.
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(engine.app->paused);
+    EXPECT_TRUE(engine.app->run.paused);
     input->OnKeyDown('G');
     input->OnKeyDown('H');
-    input->HandleGlobalInput();
+    flow->HandleGlobalInput();
     engine.app->editorGui->subScreenOpen = true;
     engine.app->menuManager->screen = "UI_Options";
     Tap(VK_ESCAPE);
-    EXPECT_TRUE(engine.app->paused);
-    engine.app->levelFile = "MainMenu.json";
-    input->HandleGlobalInput();
+    EXPECT_TRUE(engine.app->run.paused);
+    engine.app->run.levelFile = "MainMenu.json";
+    flow->HandleGlobalInput();
 }

@@ -1,15 +1,11 @@
-// The keys that belong to no component: the back key (Escape, pad Start, or pad B on a
-// sub-screen), which presses the open sub-screen's back button or pauses and resumes the
-// game; the pause camera; the damage chord G+H and the frame-cap chord Ctrl+Shift+V.
-// Named objects that are missing only cost their part of the work.
-#include <string>
+#include "game/PauseFlow.h"
 
-#include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
+#include "core/RunState.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "game/C_Button.h"
@@ -63,13 +59,17 @@ bool SubScreenOpen()
 }
 } // namespace
 
-void InputManager::HandleGlobalInput()
+void PauseFlow::HandleGlobalInput()
 {
-    Update();
-    Application* app = Application::Instance();
+    InputManager* input = InputManager::Instance();
+    if (!input) return;
+    input->Update();
+    const KeyState* keys = input->keys;
+    const KeyState* padButtons = input->padButtons;
+    RunState* run = RunState::Instance();
     const bool back = keys[VK_ESCAPE] == KEY_PRESSED || padButtons[PAD_START] == KEY_PRESSED ||
                       (SubScreenOpen() && padButtons[PAD_B] == KEY_PRESSED);
-    const bool inMainMenu = app && app->levelFile == MAIN_MENU_LEVEL && !levelLaunching;
+    const bool inMainMenu = run && run->levelFile == MAIN_MENU_LEVEL && !input->levelLaunching;
 
     if (inMainMenu)
     {
@@ -80,19 +80,19 @@ void InputManager::HandleGlobalInput()
     {
         if (back)
         {
-            if (padConnected && gamepad) gamepad->SetVibration(0, 0);
+            if (input->padConnected && input->Pad()) input->Pad()->SetVibration(0, 0);
             if (SubScreenOpen())
             {
                 PressBackButton(false);
             }
-            else if (app)
+            else if (run)
             {
-                app->paused = !app->paused;
-                if (app->paused) PauseSequence();
+                run->paused = !run->paused;
+                if (run->paused) PauseSequence();
                 else ResumeSequence();
             }
         }
-        if (IsDown('G') && keys[int('H')] == KEY_PRESSED)
+        if (input->IsDown('G') && keys[int('H')] == KEY_PRESSED)
         {
             if (C_UnitVital* vital = NamedComponent<C_UnitVital>(PLAYER_SHIP_OBJECT))
                 vital->TakeDamage(CHORD_DAMAGE, Vec3());
@@ -100,13 +100,13 @@ void InputManager::HandleGlobalInput()
         PauseCamera();
     }
 
-    if (IsDown(VK_CONTROL) && IsDown(VK_SHIFT) && keys[int('V')] == KEY_PRESSED)
+    if (input->IsDown(VK_CONTROL) && input->IsDown(VK_SHIFT) && keys[int('V')] == KEY_PRESSED)
     {
         if (Window* window = Window::Instance()) window->ToggleVsync();
     }
 }
 
-void InputManager::PressBackButton(bool inMainMenu)
+void PauseFlow::PressBackButton(bool inMainMenu)
 {
     MenuManager* menus = MenuManager::Instance();
     if (!menus) return;
@@ -120,11 +120,10 @@ void InputManager::PressBackButton(bool inMainMenu)
     }
 }
 
-void InputManager::PauseCamera()
+void PauseFlow::PauseCamera()
 {
     C_Transform* ship = NamedComponent<C_Transform>(PLAYER_SHIP_OBJECT);
-    Application* app = Application::Instance();
-    if (!ship || !app || !app->paused) return;
+    if (!ship || !RunState::Paused()) return;
     const Vec3 target = ship->position + ship->axisY * PAUSE_CAMERA_UP - ship->axisZ * PAUSE_CAMERA_BACK;
     if (FrameTimer* timer = FrameTimer::Instance()) pauseCameraTime += timer->frameSeconds;
     const float t = pauseCameraTime;
@@ -135,7 +134,7 @@ void InputManager::PauseCamera()
     if (C_Transform* camera = NamedComponent<C_Transform>("Character_Camera")) camera->position = position;
 }
 
-void InputManager::PauseSequence()
+void PauseFlow::PauseSequence()
 {
     pauseCameraTime = 0.0f;
     if (C_Transform* camera = NamedComponent<C_Transform>("Character_Camera")) pauseCameraStart = camera->position;
@@ -150,7 +149,7 @@ void InputManager::PauseSequence()
     menus->StartScreenTransition();
 }
 
-void InputManager::ResumeSequence()
+void PauseFlow::ResumeSequence()
 {
     if (C_Character* ship = NamedComponent<C_Character>(PLAYER_SHIP_OBJECT)) ship->SetHUDVisible(true);
     SetActive("Character_Crosshair", true);
@@ -162,7 +161,7 @@ void InputManager::ResumeSequence()
         // do not move the cursor off the centre.
         int screenW = 0, screenH = 0;
         window->ScreenSize(screenW, screenH);
-        WarpCursor(screenW / 2, screenH / 2);
+        if (InputManager* input = InputManager::Instance()) input->WarpCursor(screenW / 2, screenH / 2);
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->RestoreVolumes();
     MenuManager::ShowScreen(PAUSE_TAG, false);

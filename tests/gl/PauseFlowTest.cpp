@@ -5,24 +5,25 @@
 #include "GlWindow.h"
 #include "TestSupport.h"
 #include "core/InputManager.h"
+#include "game/PauseFlow.h"
 #include "platform/PlatformTypes.h"
 
 namespace
 {
-void PressEscape(InputManager& input)
+void PressEscape(InputManager& input, PauseFlow& flow)
 {
     input.OnKeyDown(VK_ESCAPE);
-    input.HandleGlobalInput();
+    flow.HandleGlobalInput();
     input.OnKeyUp(VK_ESCAPE);
-    input.HandleGlobalInput();
+    flow.HandleGlobalInput();
 }
 } // namespace
 
-TEST(InputManager, ResumeWarpsTheCursorToTheScreenCentreBesideAFrame)
+TEST(PauseFlow, ResumeWarpsTheCursorToTheScreenCentreBesideAFrame)
 {
     HeadlessEngine engine;
     engine.StartApplication();
-    engine.app->levelFile = "Level_Test.json";
+    engine.app->run.levelFile = "Level_Test.json";
     GlWindow gl(320, 180);
     ASSERT_TRUE(gl.Open());
     gl.native.Place(40, 30, 320, 180, false);
@@ -31,10 +32,10 @@ TEST(InputManager, ResumeWarpsTheCursorToTheScreenCentreBesideAFrame)
     gl.window.windowY = 30 - 28;
     InputManager input(nullptr, &gl.native);
 
-    PressEscape(input);
-    ASSERT_TRUE(engine.app->paused);
-    PressEscape(input);
-    ASSERT_FALSE(engine.app->paused);
+    PressEscape(input, *engine.app->pauseFlow);
+    ASSERT_TRUE(engine.app->run.paused);
+    PressEscape(input, *engine.app->pauseFlow);
+    ASSERT_FALSE(engine.app->run.paused);
 
     int screenW = 0, screenH = 0;
     gl.window.ScreenSize(screenW, screenH);
