@@ -107,7 +107,7 @@ EXCEPTIONS = {
     "ship/C_Character_hud.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",
                                  "enemies/C_Spawner.h"},
     # A contact damages the ship through its health and tints the shells by its shield.
-    "ship/C_Character_contacts.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
+    "ship/ShipContacts.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
     # The status bars show the ship's health, weapon energy and shield.
     "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h", "weapons/C_WeaponEnergy.h"},
     # The weapon frame: weapons freeze while the game is paused, the player's guns fire only

@@ -298,6 +298,23 @@ int C_Character::ShownWeaponObject() const
     return weaponObjects[static_cast<size_t>(shownWeapon)];
 }
 
+// [SECTION] Parts
+
+ShipContactObjects C_Character::ContactObjects() const
+{
+    return {owner,
+            {shieldObject, shieldCopies[0], shieldCopies[1], shieldCopies[2], shieldCopies[3]},
+            shieldLightObject,
+            damageFeedbackObject,
+            shieldParticleGroups,
+            [this](const std::string& name) { return FindChild(name); }};
+}
+
+void C_Character::FlashShieldFull(float dt) { contacts.FlashShieldFull(ContactObjects(), dt); }
+void C_Character::PlayScrapeSounds() { contacts.PlayScrapeSounds(ContactObjects()); }
+void C_Character::UpdateRumble(float dt) { contacts.UpdateRumble(ContactObjects(), dt); }
+void C_Character::UpdateDamageFeedback() { contacts.UpdateDamageFeedback(damageFeedbackObject); }
+
 // [SECTION] Frame and editor
 
 void C_Character::Update(float dt)

@@ -22,6 +22,7 @@
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+#include "ship/ShipContacts.h"
 
 class C_RigidBody;
 
@@ -85,41 +86,15 @@ public:
     void UpdateCrosshairAim();
 
     // [SECTION] Contacts and shield effects
-    // Shell 0 is shieldObject, shells 1-4 its copies; each contact of a frame lights the next.
-    static constexpr int SHIELD_SHELLS = 5;
-    static constexpr int SCRAPE_LOOP_COUNT = 3; // "ScrapeMetal", "ScrapeLinear", "ScrapeWeird"
-    // Once the shield has been below 50 and is full again, the five shells light up in turn
-    // and go dark in the same order; runs before the flight.
-    void UpdateShieldFlash(float dt);
-    // Turns the contacts the collider recorded last frame into shells, sparks, sounds and
-    // pendingHitDamage (at most five per frame), then steps the red overlay. The drone swarm
-    // costs 0.5 per frame besides. A frame without contacts lets the scrape loops fade out.
-    void UpdateContacts(float dt);
-    // Applies pendingHitDamage at 0.1 each, runs the pad's rumble, fades the shield light and
-    // shells and empties every collider's contacts (the physics' clearing).
-    void UpdateRumble(float dt);
-    void UpdateDamageFeedback(); // The overlay: +0.2 per frame with a hit, -0.01 without
-
-    // The contact step's flags live in the record, so none of them outlasts its level.
-    bool bangQuickStart = false;      // A contact-free frame passed: the next bang sounds at once
-    bool shieldFlashLighting = false; // The shield-full flash lights the shells
-    bool shieldFlashDimming = false;  // ... then darkens them
-    bool scrapeObjectsFound = false;  // scrapeObjects was looked up
-    int scrapeObjects[SCRAPE_LOOP_COUNT] = {-1, -1, -1};
+    // The contact step's entry points; ShipContacts does the work on the ship's shells.
+    void FlashShieldFull(float dt); // Runs before the flight
+    void PlayScrapeSounds();        // The contact step, then UpdateDamageFeedback
+    void UpdateRumble(float dt);    // Contact damage, rumble, fades, contacts emptied
+    void UpdateDamageFeedback();    // The red overlay's step
+    ShipContacts contacts;          // Contact damage, shells, scrapes, rumble
 
 private:
-    int ShellObject(int k) const;
-    float ShieldPoints() const; // The ship's shield, 0 without one
-    void TakeContactDamage(float amount);
-    void LightShieldFlash(float dt);
-    void DimShieldFlash(float dt);
-    void EndScraping();
-    int ScrapeObject(int i); // The scrape loop's object (found once per level), -1 when missing
-    void ShowContact(int state, const Vec3& point);
-    void PlayContactSound(int shell, int state);
-    void Scrape(int shell);
-    void ThrowSparks(int k, const Vec3& point);
-    void FadeShells(float dt);
+    ShipContactObjects ContactObjects() const;
 
 public:
     // [END SECTION] Contacts and shield effects
@@ -224,7 +199,6 @@ public:
     float horizontalSpeed = 20.0f;                 // "horizontalSpeed": mouse pitch rate, likewise
     float baseVertSpeed = 20.0f;                   // vertSpeed as loaded (PostInitialize)
     float baseHorizontalSpeed = 20.0f;             // horizontalSpeed as loaded (PostInitialize)
-    int pendingHitDamage = 0;                      // Damage gathered from contacts this frame
     int currentWeapon = PLAYER_WEAPON_MACHINE_GUN; // Selected weapon, -1 when none is unlocked
     float weaponRange = 14000.0f;                  // Aim distance of the selected weapon (units)
     bool missionOver = false;                      // Set by the missions when won or lost
@@ -233,94 +207,86 @@ public:
     int shieldCopies[4] = {-1, -1, -1, -1};        // Four clones of "Character_Shield"
     std::vector<bool> previousUnlocks;             // Unlock flags as they stood at Initialize
     float stickDeadZone = 0.5f;                    // Dead zone of both pad sticks
-    std::vector<int> scrapeList;                   // One entry per impact bang since the last contact-free frame
     int cameraObject = -1;                         // "Character_Camera"
     int crosshairObject = -1;                      // "Character_Crosshair"
     int weaponLabelObject = -1;                    // "Character_UI_Weapon" (created)
     int navRingObject = -1;                        // "Character_NavRing"
     int navArrowObject = -1;                       // "Character_NavArrow"
-    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1};   // "Character_NavArrow_S" and seven clones
-    int shieldLightObject = -1;                                 // "Character_LightShield"
-    int shieldHitCount = 0;                                     // Shield shells used by contacts this frame
-    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};            // Weapon-wheel icons (created)
-    int healthBarObject = -1;                                   // "HealthBar"
-    int healthBarBackObject = -1;                               // "HealthBarBack"
-    int energyBarObject = -1;                                   // "EnergyBar"
-    int energyBarBackObject = -1;                               // "EnergyBarBack"
-    int shieldBarObject = -1;                                   // "ShieldBar"
-    int shieldBarBackObject = -1;                               // "ShieldBarBack"
-    int unitVitalHudObject = -1;                                // "UI_UnitVital"
-    int unitEnergyHudObject = -1;                               // "UI_UnitEnergy"
-    int previousWeapon = -1;                                    // Weapon shown before the last selection
-    int bodyModel = 0;                                          // Index into bodyModels of the body in use
-    int engineModel = 0;                                        // Index into engineModels of the engine in use
-    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;                // Weapon whose object is active, -1 for none
-    int shadowObject = -1;                                      // The object just before the ship, copies its transform
-    int whiteScreenObject = -1;                                 // "UI_White" (created): arrival and fly-out overlay
-    std::vector<int> bodyModels;                                // "Character_Model_Body_Birdo"
-    std::vector<int> engineModels;                              // "Character_Model_Engine_Birdo"
-    std::vector<int> weaponObjects;                             // Weapon objects in PlayerWeapon order
-    std::vector<bool> unlockedWeapons;                          // One unlock flag per weapon
-    float arrivalTimer = 0.0f;                                  // Arrival delay and duration clock (seconds, scaled)
-    float lockRange = 50000.0f;                                 // Distance limit of the target markers
-    bool uTurning = false;                                      // A U-turn is running
-    float uTurnAngle = 0.0f;                                    // Degrees turned so far in the U-turn
-    bool uTurnRestoring = false;                                // The camera easing returns to its pre-turn values
-    float savedEasePos = 0.0f;                                  // Chase camera easePos at the U-turn's start
-    float savedEaseRotation = 0.0f;                             // Chase camera easeRotation at the U-turn's start
-    float maxSpeed = 100000.0f;                                 // "maxSpeed": length limit of the body's velocity
-    float boostTime = 0.0f;                                     // Seconds the current boost has lasted
-    bool boosting = false;                                      // The boost is held
-    float padYawRate = 0.0f;                                    // Yaw rate built up by the right stick
-    float padPitchRate = 0.0f;                                  // Pitch rate built up by the right stick
-    int targetMarkerObject = -1;                                // "TargetUI" (created)
-    int targetMarkerCount = 100;                                // Instances of the target marker object
-    std::vector<LockedTarget> lockedTargets;                    // Targets shown by the target markers
-    std::vector<int> markerSlots;                               // targetMarkerCount zero entries from Initialize
-    std::vector<std::vector<int>> shieldParticleGroups;         // Members of the five "Shield_Particle" groups
-    bool rumbling = false;                                      // Pad rumble after a hit runs
-    float rumbleDuration = 0.25f;                               // Seconds of that rumble
-    float rumbleTime = 0.0f;                                    // Seconds it has run
-    float wheelOpenTime = 0.0f;                                 // Seconds of the wheel's opening animation
-    float wheelCloseTime = 0.0f;                                // Seconds of the wheel's closing animation
-    float wheelReleaseTime = 0.0f;                              // Seconds since the right stick button was let go
-    Vec3 weaponLabelHiddenOffset;                               // Label mount offset + (-180, 180, 0) (Initialize)
-    Vec3 weaponLabelOffset;                                     // Label mount offset as loaded (Initialize)
-    std::vector<Vec3> wheelSlotOffsets;                         // The four wheel-icon positions (Initialize)
-    int hoveredWheelSlot = -1;                                  // Weapon under the right stick, -1 none
-    bool wheelOpen = false;                                     // The pad's weapon wheel is open
-    bool flyingAway = false;                                    // The fly-away phase of the fly-out runs
-    bool arriving = false;                                      // The arrival fly-in runs
-    bool flyOutRequested = false;                               // A fly-out has been asked for
-    float flyOutForce = 0.0f;                                   // Thrust of the fly-away phase
-    float phaseTime = 0.0f;                                     // Fly-away, arrival HUD phase and reload-delay clock
-    float whiteFadeTime = 0.0f;                                 // White overlay fade clock
-    float sequenceTime = 0.0f;                                  // Fly-in, fly-away and death pull-away clock
-    bool deathExploding = false;                                // The death sequence's explosion phase runs
-    bool deathFading = false;                                   // The death sequence's display fade runs
-    bool damageFlash = false;                                   // A hit asks for the damage-feedback flash
-    int damageFeedbackObject = 0;                               // "UI_DamageFeedback" (created)
-    bool shieldFullFlashDone = true;                            // A shield-full flash lit since the shield was below 50
-    float shieldFlashTimes[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // Shield-full flash clock per shell
-    int victoryBannerObject = -1;                               // "Character_UI_VictoryBanner" (created)
-    float bannerTime = 0.0f;                                    // Banner opening clock
-    float bannerOpenDuration = 0.0f;                            // Seconds the banner takes to open
-    Vec3 bannerScale;                                           // The banner's own scale (PostInitialize)
-    bool runningLightsMoving = false;                           // The running lights sweep
-    bool bannerFading = false;                                  // The banner fades out
-    float runningLightsTime = 2.0f;                             // Running-light clock (2 to 5)
-    float bannerFadeTime = 0.0f;                                // Fade-out clock
-    float bannerFadeAlpha = 1.0f;                               // Alpha of the fade-out
-    int runningLightObject = -1;                                // "Character_UI_RunningLight" (created)
-    int runningLight2Object = -1;                               // "Character_UI_RunningLight2" (created)
-    int shinyLightObject = -1;                                  // "Character_UI_ShinyLight" (created)
-    float VB_ShiningMaxScale = 2000.0f;                         // "VB_ShiningMaxScale": x scale where the shine stops
-    bool shiningDone = false;                                   // The shine has reached its size
-    bool crossfadeDone = false;                                 // The shine has handed over to the banner text
-    Vec3 VB_ShiningScaleStep;                                   // "VB_ShiningScaleStep": shine growth per frame
-    int victoryFontObject = -1;                                 // "Character_UI_VictoryFont" (created)
-    float fontFadeTime = 0.0f;                                  // Cross-fade clock of the banner text
-    float shinyFadeTime = 0.0f;                                 // Cross-fade clock of the shine
+    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // "Character_NavArrow_S" and seven clones
+    int shieldLightObject = -1;                               // "Character_LightShield"
+    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};          // Weapon-wheel icons (created)
+    int healthBarObject = -1;                                 // "HealthBar"
+    int healthBarBackObject = -1;                             // "HealthBarBack"
+    int energyBarObject = -1;                                 // "EnergyBar"
+    int energyBarBackObject = -1;                             // "EnergyBarBack"
+    int shieldBarObject = -1;                                 // "ShieldBar"
+    int shieldBarBackObject = -1;                             // "ShieldBarBack"
+    int unitVitalHudObject = -1;                              // "UI_UnitVital"
+    int unitEnergyHudObject = -1;                             // "UI_UnitEnergy"
+    int previousWeapon = -1;                                  // Weapon shown before the last selection
+    int bodyModel = 0;                                        // Index into bodyModels of the body in use
+    int engineModel = 0;                                      // Index into engineModels of the engine in use
+    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;              // Weapon whose object is active, -1 for none
+    int shadowObject = -1;                                    // The object just before the ship, copies its transform
+    int whiteScreenObject = -1;                               // "UI_White" (created): arrival and fly-out overlay
+    std::vector<int> bodyModels;                              // "Character_Model_Body_Birdo"
+    std::vector<int> engineModels;                            // "Character_Model_Engine_Birdo"
+    std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
+    std::vector<bool> unlockedWeapons;                        // One unlock flag per weapon
+    float arrivalTimer = 0.0f;                                // Arrival delay and duration clock (seconds, scaled)
+    float lockRange = 50000.0f;                               // Distance limit of the target markers
+    bool uTurning = false;                                    // A U-turn is running
+    float uTurnAngle = 0.0f;                                  // Degrees turned so far in the U-turn
+    bool uTurnRestoring = false;                              // The camera easing returns to its pre-turn values
+    float savedEasePos = 0.0f;                                // Chase camera easePos at the U-turn's start
+    float savedEaseRotation = 0.0f;                           // Chase camera easeRotation at the U-turn's start
+    float maxSpeed = 100000.0f;                               // "maxSpeed": length limit of the body's velocity
+    float boostTime = 0.0f;                                   // Seconds the current boost has lasted
+    bool boosting = false;                                    // The boost is held
+    float padYawRate = 0.0f;                                  // Yaw rate built up by the right stick
+    float padPitchRate = 0.0f;                                // Pitch rate built up by the right stick
+    int targetMarkerObject = -1;                              // "TargetUI" (created)
+    int targetMarkerCount = 100;                              // Instances of the target marker object
+    std::vector<LockedTarget> lockedTargets;                  // Targets shown by the target markers
+    std::vector<int> markerSlots;                             // targetMarkerCount zero entries from Initialize
+    std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
+    float wheelOpenTime = 0.0f;                               // Seconds of the wheel's opening animation
+    float wheelCloseTime = 0.0f;                              // Seconds of the wheel's closing animation
+    float wheelReleaseTime = 0.0f;                            // Seconds since the right stick button was let go
+    Vec3 weaponLabelHiddenOffset;                             // Label mount offset + (-180, 180, 0) (Initialize)
+    Vec3 weaponLabelOffset;                                   // Label mount offset as loaded (Initialize)
+    std::vector<Vec3> wheelSlotOffsets;                       // The four wheel-icon positions (Initialize)
+    int hoveredWheelSlot = -1;                                // Weapon under the right stick, -1 none
+    bool wheelOpen = false;                                   // The pad's weapon wheel is open
+    bool flyingAway = false;                                  // The fly-away phase of the fly-out runs
+    bool arriving = false;                                    // The arrival fly-in runs
+    bool flyOutRequested = false;                             // A fly-out has been asked for
+    float flyOutForce = 0.0f;                                 // Thrust of the fly-away phase
+    float phaseTime = 0.0f;                                   // Fly-away, arrival HUD phase and reload-delay clock
+    float whiteFadeTime = 0.0f;                               // White overlay fade clock
+    float sequenceTime = 0.0f;                                // Fly-in, fly-away and death pull-away clock
+    bool deathExploding = false;                              // The death sequence's explosion phase runs
+    bool deathFading = false;                                 // The death sequence's display fade runs
+    int damageFeedbackObject = 0;                             // "UI_DamageFeedback" (created)
+    int victoryBannerObject = -1;                             // "Character_UI_VictoryBanner" (created)
+    float bannerTime = 0.0f;                                  // Banner opening clock
+    float bannerOpenDuration = 0.0f;                          // Seconds the banner takes to open
+    Vec3 bannerScale;                                         // The banner's own scale (PostInitialize)
+    bool runningLightsMoving = false;                         // The running lights sweep
+    bool bannerFading = false;                                // The banner fades out
+    float runningLightsTime = 2.0f;                           // Running-light clock (2 to 5)
+    float bannerFadeTime = 0.0f;                              // Fade-out clock
+    float bannerFadeAlpha = 1.0f;                             // Alpha of the fade-out
+    int runningLightObject = -1;                              // "Character_UI_RunningLight" (created)
+    int runningLight2Object = -1;                             // "Character_UI_RunningLight2" (created)
+    int shinyLightObject = -1;                                // "Character_UI_ShinyLight" (created)
+    float VB_ShiningMaxScale = 2000.0f;                       // "VB_ShiningMaxScale": x scale where the shine stops
+    bool shiningDone = false;                                 // The shine has reached its size
+    bool crossfadeDone = false;                               // The shine has handed over to the banner text
+    Vec3 VB_ShiningScaleStep;                                 // "VB_ShiningScaleStep": shine growth per frame
+    int victoryFontObject = -1;                               // "Character_UI_VictoryFont" (created)
+    float fontFadeTime = 0.0f;                                // Cross-fade clock of the banner text
+    float shinyFadeTime = 0.0f;                               // Cross-fade clock of the shine
 
     // The boost step's two flags, set and cleared together. They live in the record, so a
     // boost held across a level switch does not suppress the next level's first opening.

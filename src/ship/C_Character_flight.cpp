@@ -180,7 +180,7 @@ void C_Character::UpdateFlight(float dt)
 {
     UpdateEngine(dt);
     UpdateMissionBanner();
-    UpdateShieldFlash(dt);
+    FlashShieldFull(dt);
     if (!Input().padConnected) UpdateKeyboardEngine();
     UpdateBoostClock(dt);
     UpdateTurnRates();
@@ -191,7 +191,7 @@ void C_Character::UpdateFlight(float dt)
     UpdateArrivalCountdown(dt);
     UpdateTargetMarkers(dt);
     UpdateNavArrows(dt);
-    UpdateContacts(dt);
+    PlayScrapeSounds();
     UpdateRumble(dt);
     if (controlEnabled) UpdateControlledFlight(dt);
     CopyToShadow();

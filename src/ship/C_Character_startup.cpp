@@ -111,7 +111,7 @@ void C_Character::Initialize()
     if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject)) follow->targetid = owner;
     MountHudOnShip();
     FindBars();
-    shieldHitCount = 0;
+    contacts.shieldHitCount = 0;
     CentreCursor();
     SetWeaponSides();
     HideTargetMarkers();
