@@ -108,8 +108,8 @@ void C_Character::ReadKeys()
     ReadFloat(config, "vertSpeed", vertSpeed);
     ReadFloat(config, "horizontalSpeed", horizontalSpeed);
     ReadFloat(config, "maxSpeed", maxSpeed);
-    ReadFloat(config, "VB_ShiningMaxScale", VB_ShiningMaxScale);
-    ReadVec3Padded(config, "VB_ShiningScaleStep", VB_ShiningScaleStep);
+    ReadFloat(config, "VB_ShiningMaxScale", banner.VB_ShiningMaxScale);
+    ReadVec3Padded(config, "VB_ShiningScaleStep", banner.VB_ShiningScaleStep);
 }
 
 void C_Character::MountOnShip(int object, const Vec3& positionOffset, const Vec3* rotationOffset)
@@ -314,6 +314,13 @@ void C_Character::FlashShieldFull(float dt) { contacts.FlashShieldFull(ContactOb
 void C_Character::PlayScrapeSounds() { contacts.PlayScrapeSounds(ContactObjects()); }
 void C_Character::UpdateRumble(float dt) { contacts.UpdateRumble(ContactObjects(), dt); }
 void C_Character::UpdateDamageFeedback() { contacts.UpdateDamageFeedback(damageFeedbackObject); }
+
+ShipBannerPieces C_Character::BannerPieces() const
+{
+    return {victoryBannerObject, runningLightObject, runningLight2Object, shinyLightObject, victoryFontObject};
+}
+
+void C_Character::UpdateMissionBanner() { banner.Update(BannerPieces(), missionOver, missionWon); }
 
 // [SECTION] Frame and editor
 

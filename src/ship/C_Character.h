@@ -22,6 +22,7 @@
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
+#include "ship/ShipBanner.h"
 #include "ship/ShipContacts.h"
 
 class C_RigidBody;
@@ -95,15 +96,16 @@ public:
 
 private:
     ShipContactObjects ContactObjects() const;
+    ShipBannerPieces BannerPieces() const;
 
 public:
     // [END SECTION] Contacts and shield effects
 
     // [SECTION] Banner, markers and arrows
-    // While missionOver: opens the banner, grows the shine (per frame), sweeps the running
-    // lights and cross-fades to the text; then fades it all out. Its clocks run on the frame
-    // time times the time scale; only the shine grows per frame.
+    // While missionOver: ShipBanner's step on the banner pieces; it clears missionOver once
+    // the running lights have swept.
     void UpdateMissionBanner();
+    ShipBanner banner; // The mission-end banner's clocks and its two keys
     // Moves each marker onto its target and drops targets out of lockRange, switches off the
     // markers past the list's end, then ScanForTargets. A dropped target's successor takes
     // over its marker at once. dt unused: the markers ease per frame.
@@ -269,24 +271,10 @@ public:
     bool deathFading = false;                                 // The death sequence's display fade runs
     int damageFeedbackObject = 0;                             // "UI_DamageFeedback" (created)
     int victoryBannerObject = -1;                             // "Character_UI_VictoryBanner" (created)
-    float bannerTime = 0.0f;                                  // Banner opening clock
-    float bannerOpenDuration = 0.0f;                          // Seconds the banner takes to open
-    Vec3 bannerScale;                                         // The banner's own scale (PostInitialize)
-    bool runningLightsMoving = false;                         // The running lights sweep
-    bool bannerFading = false;                                // The banner fades out
-    float runningLightsTime = 2.0f;                           // Running-light clock (2 to 5)
-    float bannerFadeTime = 0.0f;                              // Fade-out clock
-    float bannerFadeAlpha = 1.0f;                             // Alpha of the fade-out
     int runningLightObject = -1;                              // "Character_UI_RunningLight" (created)
     int runningLight2Object = -1;                             // "Character_UI_RunningLight2" (created)
     int shinyLightObject = -1;                                // "Character_UI_ShinyLight" (created)
-    float VB_ShiningMaxScale = 2000.0f;                       // "VB_ShiningMaxScale": x scale where the shine stops
-    bool shiningDone = false;                                 // The shine has reached its size
-    bool crossfadeDone = false;                               // The shine has handed over to the banner text
-    Vec3 VB_ShiningScaleStep;                                 // "VB_ShiningScaleStep": shine growth per frame
     int victoryFontObject = -1;                               // "Character_UI_VictoryFont" (created)
-    float fontFadeTime = 0.0f;                                // Cross-fade clock of the banner text
-    float shinyFadeTime = 0.0f;                               // Cross-fade clock of the shine
 
     // The boost step's two flags, set and cleared together. They live in the record, so a
     // boost held across a level switch does not suppress the next level's first opening.
@@ -317,7 +305,6 @@ private:
     void SetHudObjectsActive(bool active) const;
     void ShowWhiteOverlay();
     void EnterMainMenu();
-    void PrepareBanner();
     void StopEmitters();
     void UpdateFlyIn(float dt);
     void PlaceFlyIn();

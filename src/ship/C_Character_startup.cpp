@@ -46,7 +46,6 @@ constexpr float FLY_IN_FOV_END = 60.0f;
 constexpr float MODEL_SETTLE_RATE = 6.0f;          // Fraction per second the mount offsets shrink by
 constexpr float SHADER_OFFSET_SETTLE_RATE = 20.0f; // ... and the shader offsets
 constexpr float CROSSHAIR_FADE_SECONDS = 1.0f;
-constexpr float BANNER_OPEN_SECONDS = 0.3f;
 constexpr float TARGET_MARKER_SIZE = 35.0f;    // Interface units
 constexpr int SHIP_WEAPON_OWNER = 1;           // The side the ship fights on
 constexpr int SHIP_TARGET_KINDS[] = {0, 3, 2}; // The sides the ship's weapons strike
@@ -228,7 +227,7 @@ void C_Character::PostInitialize()
     else ReportMissing("IdleEngine");
     if (C_UI* feedback = ComponentOf<C_UI>(damageFeedbackObject)) feedback->alpha = 0.0f;
     SetActive(damageFeedbackObject, true);
-    PrepareBanner();
+    banner.Prepare(BannerPieces());
     StopEmitters();
 }
 
@@ -257,18 +256,6 @@ void C_Character::EnterMainMenu()
         GameObject* o = om->GetObject(i);
         if (o->HasComponent(CT_Button) && o->tag.find("UI_Begin") != std::string::npos) o->active = true;
     }
-}
-
-void C_Character::PrepareBanner()
-{
-    if (C_Transform* banner = ComponentOf<C_Transform>(victoryBannerObject))
-    {
-        bannerScale = banner->scale;
-        banner->scale = Vec3(0.0f, bannerScale.y, 0.0f);
-    }
-    bannerOpenDuration = BANNER_OPEN_SECONDS;
-    SetActive(runningLightObject, false);
-    SetActive(runningLight2Object, false);
 }
 
 void C_Character::StopEmitters()

@@ -156,8 +156,8 @@ TEST_F(C_CharacterTest, KeysOverrideDefaultsAndSerializeWritesOnlyChangedOnes)
     EXPECT_FLOAT_EQ(ship.vertSpeed, 20.0f);
     EXPECT_FLOAT_EQ(ship.horizontalSpeed, 20.0f);
     EXPECT_FLOAT_EQ(ship.maxSpeed, 100000.0f);
-    EXPECT_FLOAT_EQ(ship.VB_ShiningMaxScale, 2000.0f);
-    ExpectVec3Near(ship.VB_ShiningScaleStep, Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(ship.banner.VB_ShiningMaxScale, 2000.0f);
+    ExpectVec3Near(ship.banner.VB_ShiningScaleStep, Vec3(1.0f, 2.0f, 3.0f));
 
     const Json::Value changed = ship.Serialize(true);
     EXPECT_EQ(changed.getMemberNames(), std::vector<std::string>{"moveMultiplier"});
@@ -179,7 +179,7 @@ TEST_F(C_CharacterTest, KeysOfTheWrongTypeKeepTheirDefaultsWithALine)
     EXPECT_FLOAT_EQ(character->moveSpeed, 8.0f);
     EXPECT_FLOAT_EQ(character->maxSpeed, 100000.0f);
     EXPECT_FLOAT_EQ(character->vertSpeed, 4.0f);
-    ExpectVec3Near(character->VB_ShiningScaleStep, Vec3(5.0f, 0.0f, 0.0f));
+    ExpectVec3Near(character->banner.VB_ShiningScaleStep, Vec3(5.0f, 0.0f, 0.0f));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("moveSpeed") != std::string::npos; }),
               1);

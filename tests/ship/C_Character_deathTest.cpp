@@ -247,16 +247,16 @@ TEST_F(C_Character_deathTest, TheLostBannerRunsWithTheDeath)
     C_Character& ship = Ship();
     missions->FailMission();
     engine.app->frameTimer->frameSeconds = FRAME; // The banner runs on the frame time
-    const Vec3 open = ship.bannerScale;
+    const Vec3 open = ship.banner.bannerScale;
     for (int frame = 0; frame < FRAMES_PER_SECOND; ++frame) ship.UpdateAlways(FRAME);
     EXPECT_EQ(Get<C_Transform>(ship.victoryBannerObject)->scale, open);
     EXPECT_EQ(Get<C_UI>(ship.victoryBannerObject)->color, Vec3(0.6f, 0.0f, 0.0f));
-    EXPECT_TRUE(ship.runningLightsMoving);
+    EXPECT_TRUE(ship.banner.runningLightsMoving);
     // Paused, the banner holds with the rest of the death.
     engine.app->paused = true;
-    const float clock = ship.runningLightsTime;
+    const float clock = ship.banner.runningLightsTime;
     ship.UpdateAlways(FRAME);
-    EXPECT_FLOAT_EQ(ship.runningLightsTime, clock);
+    EXPECT_FLOAT_EQ(ship.banner.runningLightsTime, clock);
 }
 
 TEST_F(C_Character_deathTest, AnActiveShipDoesNotRunTheDeath)

@@ -103,10 +103,10 @@ protected:
         EXPECT_NEAR(UiOf(ship.victoryBannerObject).alpha, c.bannerAlpha, 1e-5f);
         EXPECT_NEAR(at(ship.runningLightObject).x, c.lightX, 1e-3f);
         EXPECT_NEAR(at(ship.runningLight2Object).x, -c.lightX, 1e-3f);
-        EXPECT_EQ(ship.runningLightsMoving, c.lightsOn);
+        EXPECT_EQ(ship.banner.runningLightsMoving, c.lightsOn);
         EXPECT_EQ(Active(ship.runningLightObject), c.lightsOn);
         EXPECT_EQ(ship.missionOver, c.over);
-        EXPECT_EQ(ship.bannerFading, c.fading);
+        EXPECT_EQ(ship.banner.bannerFading, c.fading);
     }
 
     // [Markers]
@@ -193,7 +193,7 @@ TEST_F(C_Character_hudTest, AWonBannerOpensShinesSweepsCrossFadesAndFades)
     }
     EXPECT_EQ(UiOf(ship.victoryBannerObject).color, Vec3(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(UiOf(ship.victoryFontObject).spriteAnimation, "Won"); // The words' cell
-    EXPECT_TRUE(ship.crossfadeDone);
+    EXPECT_TRUE(ship.banner.crossfadeDone);
     EXPECT_FLOAT_EQ(Get<C_Transform>(ship.shinyLightObject)->scale.y, 80.0f);
 }
 
@@ -228,11 +228,11 @@ TEST_F(C_Character_hudTest, ATimeScaleOfZeroHoldsTheBanner)
 {
     C_Character& ship = Ship();
     const auto snapshot = [&] {
-        return std::vector<float>{ship.bannerTime,
-                                  ship.runningLightsTime,
-                                  ship.fontFadeTime,
-                                  ship.shinyFadeTime,
-                                  ship.bannerFadeTime,
+        return std::vector<float>{ship.banner.bannerTime,
+                                  ship.banner.runningLightsTime,
+                                  ship.banner.fontFadeTime,
+                                  ship.banner.shinyFadeTime,
+                                  ship.banner.bannerFadeTime,
                                   Get<C_Transform>(ship.victoryBannerObject)->scale.x,
                                   Get<C_Transform>(ship.runningLightObject)->position.x,
                                   UiOf(ship.victoryFontObject).alpha,
@@ -258,10 +258,10 @@ TEST_F(C_Character_hudTest, ATimeScaleOfZeroHoldsTheBanner)
 TEST_F(C_Character_hudTest, AWonBannerWithoutAShineStepNeverEnds)
 {
     C_Character& ship = Ship();
-    ship.VB_ShiningScaleStep = Vec3();
+    ship.banner.VB_ShiningScaleStep = Vec3();
     EndMission(true);
     BannerFrames(100);
-    EXPECT_FALSE(ship.shiningDone);
+    EXPECT_FALSE(ship.banner.shiningDone);
     EXPECT_TRUE(ship.missionOver);
     EXPECT_FALSE(Active(ship.runningLightObject));
     EXPECT_FLOAT_EQ(UiOf(ship.victoryFontObject).alpha, 0.0f);
@@ -639,10 +639,10 @@ TEST_F(C_Character_hudTest, TheFrameStepMarksEnemiesInViewAndHoldsWhilePaused)
     EndMission(true);
     for (int i = 0; i < 3; ++i) om->Update(FRAME);
     EXPECT_EQ(Ship().lockedTargets.size(), 1u);
-    EXPECT_FLOAT_EQ(Ship().bannerTime, 0.0f);
+    EXPECT_FLOAT_EQ(Ship().banner.bannerTime, 0.0f);
 
     engine.app->paused = false;
     om->Update(FRAME);
     EXPECT_EQ(Ship().lockedTargets.size(), 2u);
-    EXPECT_FLOAT_EQ(Ship().bannerTime, FRAME);
+    EXPECT_FLOAT_EQ(Ship().banner.bannerTime, FRAME);
 }

@@ -97,9 +97,9 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
     EXPECT_TRUE(Get<C_Sound>(Index("IdleEngine"))->play);
     EXPECT_TRUE(Active(ship.damageFeedbackObject));
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.damageFeedbackObject)->alpha, 0.0f);
-    ExpectVec3Near(ship.bannerScale, Vec3(800.0f, 120.0f, 1.0f));
+    ExpectVec3Near(ship.banner.bannerScale, Vec3(800.0f, 120.0f, 1.0f));
     ExpectVec3Near(Get<C_Transform>(ship.victoryBannerObject)->scale, Vec3(0.0f, 120.0f, 0.0f));
-    EXPECT_FLOAT_EQ(ship.bannerOpenDuration, 0.3f);
+    EXPECT_FLOAT_EQ(ship.banner.bannerOpenDuration, 0.3f);
     EXPECT_FALSE(Active(ship.runningLightObject));
     EXPECT_FALSE(Active(ship.runningLight2Object));
     for (const char* emitter : {"Character_Model_Thruster", "Character_Model_Thruster_S1",
