@@ -104,8 +104,8 @@ EXCEPTIONS = {
     "ship/C_Character_weapons.cpp": {"weapons/C_WeaponBase.h"},
     # The arrows point at the current task's goals, and markers and arrows find swarm members,
     # spawned enemies and modules through the enemies.
-    "ship/C_Character_hud.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",
-                                 "enemies/C_Spawner.h"},
+    "ship/ShipMarkers.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",
+                             "enemies/C_Spawner.h"},
     # A contact damages the ship through its health and tints the shells by its shield.
     "ship/ShipContacts.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
     # The status bars show the ship's health, weapon energy and shield.

@@ -7,6 +7,7 @@
 // into the mount's configuration too, and a second Load ends where the first did.
 #include "ship/C_Character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/C_SoundInstance.h"
@@ -234,11 +235,11 @@ void C_Character::LoadTargetMarkers()
     om->AddComponent(targetMarkerObject, CT_Billboard, billboard, Json::Value());
     om->AddComponent(targetMarkerObject, CT_SoundInstance, Json::Value(), Json::Value());
     if (C_TransformInstance* instances = om->GetComponentOf<C_TransformInstance>(targetMarkerObject))
-        instances->maxcount = targetMarkerCount;
+        instances->maxcount = markers.targetMarkerCount;
     if (C_Billboard* quad = om->GetComponentOf<C_Billboard>(targetMarkerObject)) quad->Load();
     if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(targetMarkerObject))
     {
-        voices->maxcount = targetMarkerCount;
+        voices->maxcount = markers.targetMarkerCount;
         voices->audioName = TARGET_MARKER_SOUND;
     }
 }
@@ -321,6 +322,18 @@ ShipBannerPieces C_Character::BannerPieces() const
 }
 
 void C_Character::UpdateMissionBanner() { banner.Update(BannerPieces(), missionOver, missionWon); }
+
+ShipMarkerObjects C_Character::MarkerObjects() const
+{
+    ShipMarkerObjects objects{owner, targetMarkerObject, navArrowObject, {}};
+    std::copy(std::begin(navMarkObjects), std::end(navMarkObjects), objects.navMarks.begin());
+    return objects;
+}
+
+void C_Character::UpdateTargetMarkers(float) { markers.UpdateTargetMarkers(MarkerObjects()); }
+void C_Character::ScanForTargets() { markers.ScanForTargets(MarkerObjects()); }
+void C_Character::UpdateNavArrows(float) { markers.UpdateNavArrows(MarkerObjects(), controlEnabled && arrivalDone); }
+void C_Character::PointNavArrow(const Vec3& point) { ShipMarkers::PointNavArrow(MarkerObjects(), point); }
 
 // [SECTION] Frame and editor
 

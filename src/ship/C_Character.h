@@ -24,6 +24,7 @@
 #include "core/MathTypes.h"
 #include "ship/ShipBanner.h"
 #include "ship/ShipContacts.h"
+#include "ship/ShipMarkers.h"
 
 class C_RigidBody;
 
@@ -36,13 +37,6 @@ enum PlayerWeapon : int
     PLAYER_WEAPON_SCATTERSHOT = 3,
 };
 inline constexpr int WEAPON_COUNT = 4;
-
-// A target shown by the target markers.
-struct LockedTarget
-{
-    int object = -1;   // Object index
-    int instance = -1; // Instance record of that object, -1 for the object itself
-};
 
 class C_Character : public Component
 {
@@ -97,6 +91,7 @@ public:
 private:
     ShipContactObjects ContactObjects() const;
     ShipBannerPieces BannerPieces() const;
+    ShipMarkerObjects MarkerObjects() const;
 
 public:
     // [END SECTION] Contacts and shield effects
@@ -106,19 +101,12 @@ public:
     // the running lights have swept.
     void UpdateMissionBanner();
     ShipBanner banner; // The mission-end banner's clocks and its two keys
-    // Moves each marker onto its target and drops targets out of lockRange, switches off the
-    // markers past the list's end, then ScanForTargets. A dropped target's successor takes
-    // over its marker at once. dt unused: the markers ease per frame.
-    void UpdateTargetMarkers(float dt);
-    // Marks at most one new "Enemy" object or swarm member in view; drops the ones gone from
-    // view or from play. Nothing while positional voices are muted.
-    void ScanForTargets();
-    // Hides every arrow, then shows those the current task needs while the player has
-    // control: the large arrow for a goal point, sector arrows for kill and convert targets.
-    void UpdateNavArrows(float dt);
-    // Shows the sector arrow of a world point around the ship's nose and turns it towards
-    // the point; none when the point is the ship's position or lies in no sector.
+    // ShipMarkers' steps on the ship's marker object and arrows; dt unused (per frame).
+    void UpdateTargetMarkers(float dt); // Follows and drops marked targets, then ScanForTargets
+    void ScanForTargets();              // Marks at most one new target in view
+    void UpdateNavArrows(float dt);     // The arrows the current task needs, while in control
     void PointNavArrow(const Vec3& point);
+    ShipMarkers markers; // The marked targets
     // [END SECTION] Banner, markers and arrows
 
     // [SECTION] Death, victory and fly-out
@@ -236,7 +224,6 @@ public:
     std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
     std::vector<bool> unlockedWeapons;                        // One unlock flag per weapon
     float arrivalTimer = 0.0f;                                // Arrival delay and duration clock (seconds, scaled)
-    float lockRange = 50000.0f;                               // Distance limit of the target markers
     bool uTurning = false;                                    // A U-turn is running
     float uTurnAngle = 0.0f;                                  // Degrees turned so far in the U-turn
     bool uTurnRestoring = false;                              // The camera easing returns to its pre-turn values
@@ -248,9 +235,6 @@ public:
     float padYawRate = 0.0f;                                  // Yaw rate built up by the right stick
     float padPitchRate = 0.0f;                                // Pitch rate built up by the right stick
     int targetMarkerObject = -1;                              // "TargetUI" (created)
-    int targetMarkerCount = 100;                              // Instances of the target marker object
-    std::vector<LockedTarget> lockedTargets;                  // Targets shown by the target markers
-    std::vector<int> markerSlots;                             // targetMarkerCount zero entries from Initialize
     std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
     float wheelOpenTime = 0.0f;                               // Seconds of the wheel's opening animation
     float wheelCloseTime = 0.0f;                              // Seconds of the wheel's closing animation

@@ -105,7 +105,7 @@ std::vector<bool> character::NormalisedUnlocks(const std::vector<bool>& flags, c
 
 void C_Character::Initialize()
 {
-    markerSlots.assign(static_cast<size_t>(std::max(targetMarkerCount, 0)), 0);
+    markers.markerSlots.assign(static_cast<size_t>(std::max(markers.targetMarkerCount, 0)), 0);
     cameraObject = FindChild("Character_Camera");
     if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject)) follow->targetid = owner;
     MountHudOnShip();

@@ -81,7 +81,7 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
         EXPECT_FALSE(marker.active);
         ExpectVec3Near(marker.scale, Vec3(35.0f, 35.0f, 0.0f));
     }
-    EXPECT_EQ(ship.markerSlots, std::vector<int>(100, 0));
+    EXPECT_EQ(ship.markers.markerSlots, std::vector<int>(100, 0));
 
     // The wheel folds out from the label's offset (400, -200, 300) moved by (-180, 180, 0).
     ExpectVec3Near(ship.weaponLabelOffset, Vec3(400.0f, -200.0f, 300.0f));

@@ -7,11 +7,12 @@
 
 // [SECTION] Includes and constants
 
+#include "ship/ShipMarkers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "audio/AudioManager.h"
 #include "audio/C_SoundInstance.h"
@@ -25,7 +26,6 @@
 #include "graphics/C_Camera.h"
 #include "graphics/C_TransformInstance.h"
 #include "graphics/Renderer.h"
-#include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
 
 using namespace character;
@@ -145,10 +145,10 @@ bool Listed(const std::vector<LockedTarget>& list, const LockedTarget& target)
 }
 } // namespace
 
-void C_Character::UpdateTargetMarkers(float)
+void ShipMarkers::UpdateTargetMarkers(const ShipMarkerObjects& ship)
 {
-    C_TransformInstance* markers = InstancesOf(targetMarkerObject);
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    C_TransformInstance* markers = InstancesOf(ship.targetMarker);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (markers && self)
     {
         std::vector<InstanceTransform>& records = markers->instances;
@@ -178,13 +178,13 @@ void C_Character::UpdateTargetMarkers(float)
         }
         for (size_t i = std::min(lockedTargets.size(), count); i < count; ++i) records[i].active = false;
     }
-    ScanForTargets();
+    ScanForTargets(ship);
 }
 
-void C_Character::ScanForTargets()
+void ShipMarkers::ScanForTargets(const ShipMarkerObjects& ship)
 {
     if (const AudioManager* audio = AudioManager::Instance(); audio && audio->muteVoices) return;
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!self) return;
 
     // The visibility test of one target; true when it became a new entry, which ends the scan.
@@ -195,7 +195,7 @@ void C_Character::ScanForTargets()
             Unlist(lockedTargets, target);
             return false;
         }
-        C_TransformInstance* markers = InstancesOf(targetMarkerObject);
+        C_TransformInstance* markers = InstancesOf(ship.targetMarker);
         const int limit = markers ? std::min(targetMarkerCount, static_cast<int>(markers->instances.size())) : 0;
         if (Listed(lockedTargets, target) || static_cast<int>(lockedTargets.size()) >= limit) return false;
         lockedTargets.push_back(target);
@@ -205,7 +205,7 @@ void C_Character::ScanForTargets()
         marker.position = at;
         marker.scale = MARKER_NEW_SCALE;
         // The lock sound plays where the new target is.
-        if (C_SoundInstance* voices = ComponentOf<C_SoundInstance>(targetMarkerObject)) voices->RequestVoice(slot, at);
+        if (C_SoundInstance* voices = ComponentOf<C_SoundInstance>(ship.targetMarker)) voices->RequestVoice(slot, at);
         return true;
     };
 
@@ -255,9 +255,9 @@ void PointLargeArrow(int arrow, const Vec3& goal, const C_Transform& ship)
 }
 } // namespace
 
-void C_Character::PointNavArrow(const Vec3& point)
+void ShipMarkers::PointNavArrow(const ShipMarkerObjects& ship, const Vec3& point)
 {
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!self) return;
     const Vec3 e = point - self->position;
     if (Length(e) == 0.0f) return;
@@ -268,7 +268,7 @@ void C_Character::PointNavArrow(const Vec3& point)
     {
         if (sector.ahead != ahead || !Within(a, sector.aMin, sector.aMax) || !Within(b, sector.bMin, sector.bMax))
             continue;
-        const int arrow = navMarkObjects[sector.arrow];
+        const int arrow = ship.navMarks[static_cast<size_t>(sector.arrow)];
         SetActive(arrow, true);
         if (C_Transform* transform = ComponentOf<C_Transform>(arrow)) transform->rotation = DirectionToEuler(e);
     }
@@ -336,18 +336,18 @@ void PointAtConvertTarget(int object, Point point)
 }
 } // namespace
 
-void C_Character::UpdateNavArrows(float)
+void ShipMarkers::UpdateNavArrows(const ShipMarkerObjects& ship, bool hasControl)
 {
-    for (const int mark : navMarkObjects) SetActive(mark, false);
-    SetActive(navArrowObject, false);
-    if (!controlEnabled || !arrivalDone) return;
+    for (const int mark : ship.navMarks) SetActive(mark, false);
+    SetActive(ship.navArrow, false);
+    if (!hasControl) return;
     const MissionManager* missions = MissionManager::Instance();
     const MissionTask* task = missions ? missions->CurrentTask() : nullptr;
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!task || !self) return;
 
-    const auto point = [this](const Vec3& at) { PointNavArrow(at); };
-    if (const Vec3* goal = task->GoalPosition()) PointLargeArrow(navArrowObject, *goal, *self);
+    const auto point = [&ship](const Vec3& at) { PointNavArrow(ship, at); };
+    if (const Vec3* goal = task->GoalPosition()) PointLargeArrow(ship.navArrow, *goal, *self);
     if (const auto* kill = task->PassAs<TaskPassKill>())
     {
         for (const int object : kill->killObjects)
