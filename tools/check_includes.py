@@ -101,7 +101,7 @@ EXCEPTIONS = {
     # The ship's HUD switch shows the missions' task display.
     "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
     # The aim range is the shown weapon's projectile speed times its lifespan.
-    "ship/C_Character_weapons.cpp": {"weapons/C_WeaponBase.h"},
+    "ship/ShipWeaponWheel.cpp": {"weapons/C_WeaponBase.h"},
     # The arrows point at the current task's goals, and markers and arrows find swarm members,
     # spawned enemies and modules through the enemies.
     "ship/ShipMarkers.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",

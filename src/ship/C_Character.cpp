@@ -191,13 +191,13 @@ void C_Character::LoadModelsAndWeapons()
         SetActive(weapon, false);
     }
 
-    unlockedWeapons.assign(weaponObjects.size(), true);
-    currentWeapon = FindUnlockedWeapon(currentWeapon, 1);
-    shownWeapon = currentWeapon;
-    previousWeapon = -1;
+    wheel.unlockedWeapons.assign(weaponObjects.size(), true);
+    wheel.currentWeapon = wheel.FindUnlockedWeapon(wheel.currentWeapon, 1);
+    wheel.shownWeapon = wheel.currentWeapon;
+    wheel.previousWeapon = -1;
     bodyModel = 0;
     engineModel = 0;
-    for (const int model : {body, engine, ShownWeaponObject()})
+    for (const int model : {body, engine, wheel.ShownWeaponObject(weaponObjects)})
     {
         if (GameObject* o = Objects()->GetObject(model)) o->Activate();
     }
@@ -209,7 +209,7 @@ void C_Character::LoadWeaponLabelAndWheel()
     weaponLabelObject = InstantiateChild("Character_UI_Weapon.json", "Character_UI_Weapon");
     SetMountTarget(weaponLabelObject);
     if (C_MeshAlpha* label = Objects()->GetComponentOf<C_MeshAlpha>(weaponLabelObject))
-        label->SetSpriteFrame(WeaponLabel(shownWeapon), 1.0f);
+        label->SetSpriteFrame(WeaponLabel(wheel.shownWeapon), 1.0f);
     for (int i = 0; i < WEAPON_COUNT; ++i)
     {
         wheelIcons[i] = InstantiateChild("Character_UI_WeaponController.json", "Character_UI_Weapon_Wheel");
@@ -293,12 +293,6 @@ int C_Character::InstantiateChild(const std::string& prefab, const std::string& 
     return -1;
 }
 
-int C_Character::ShownWeaponObject() const
-{
-    if (shownWeapon < 0 || shownWeapon >= static_cast<int>(weaponObjects.size())) return -1;
-    return weaponObjects[static_cast<size_t>(shownWeapon)];
-}
-
 // [SECTION] Parts
 
 ShipContactObjects C_Character::ContactObjects() const
@@ -334,6 +328,19 @@ void C_Character::UpdateTargetMarkers(float) { markers.UpdateTargetMarkers(Marke
 void C_Character::ScanForTargets() { markers.ScanForTargets(MarkerObjects()); }
 void C_Character::UpdateNavArrows(float) { markers.UpdateNavArrows(MarkerObjects(), controlEnabled && arrivalDone); }
 void C_Character::PointNavArrow(const Vec3& point) { ShipMarkers::PointNavArrow(MarkerObjects(), point); }
+
+ShipWeaponObjects C_Character::WeaponObjects() const
+{
+    ShipWeaponObjects objects{owner, crosshairObject, weaponLabelObject, {}, weaponObjects};
+    std::copy(std::begin(wheelIcons), std::end(wheelIcons), objects.wheelIcons.begin());
+    return objects;
+}
+
+void C_Character::SelectWeapon(int i) { wheel.SelectWeapon(WeaponObjects(), i); }
+void C_Character::SetUnlockedWeapons(const std::vector<bool>& flags) { wheel.SetUnlockedWeapons(flags); }
+void C_Character::UpdateMouseWeaponCycling() { wheel.UpdateMouseWeaponCycling(WeaponObjects()); }
+void C_Character::UpdatePadWeaponSelection(float dt) { wheel.UpdatePadWeaponSelection(WeaponObjects(), dt); }
+void C_Character::UpdateCrosshairAim() { wheel.UpdateCrosshairAim(WeaponObjects(), controlEnabled); }
 
 // [SECTION] Frame and editor
 

@@ -25,18 +25,9 @@
 #include "ship/ShipBanner.h"
 #include "ship/ShipContacts.h"
 #include "ship/ShipMarkers.h"
+#include "ship/ShipWeaponWheel.h"
 
 class C_RigidBody;
-
-// The index of a primary weapon in the ship's weapon list.
-enum PlayerWeapon : int
-{
-    PLAYER_WEAPON_MACHINE_GUN = 0,
-    PLAYER_WEAPON_MAELSTROM = 1,
-    PLAYER_WEAPON_SHOCKWAVE_BLASTER = 2,
-    PLAYER_WEAPON_SCATTERSHOT = 3,
-};
-inline constexpr int WEAPON_COUNT = 4;
 
 class C_Character : public Component
 {
@@ -62,23 +53,14 @@ public:
     void UpdateArrivalCountdown(float dt);
 
     // [Weapons]
-    // Shows and arms weapon i, or holsters the shown one when i is not a weapon index.
-    void SelectWeapon(int i);
-    // Replaces the unlock set (normalised to WEAPON_COUNT flags); an empty list changes
-    // nothing. Moves currentWeapon to an unlocked weapon without selecting it.
+    // ShipWeaponWheel's steps on the ship's weapon objects, label, crosshair and wheel icons.
+    void SelectWeapon(int i); // Shows and arms weapon i; anything else holsters
+    // The missions' unlock call: see ShipWeaponWheel::SetUnlockedWeapons.
     void SetUnlockedWeapons(const std::vector<bool>& flags);
-    // The first unlocked weapon from candidate on, stepping by step (+1 or -1) with
-    // wrap-around; -1 when every weapon is locked. Any candidate below 0 starts at the last.
-    int FindUnlockedWeapon(int candidate, int step) const;
-    // Mouse wheel forward and back step through the unlocked weapons.
     void UpdateMouseWeaponCycling();
-    // Pad Y steps forward; the right stick button opens the weapon wheel. dt unscaled.
-    void UpdatePadWeaponSelection(float dt);
-    void UpdateWeaponWheelIcons(float x, float y); // Sprites and hover from the right stick
-    void OpenWeaponWheel(float dt);                // Opening step of the wheel icons
-    void AnimateWeaponWheel(float dt);             // Closing step of the wheel icons
-    // Aims the shown weapon at the view centre and colours the crosshair by what is under it.
+    void UpdatePadWeaponSelection(float dt); // dt unscaled
     void UpdateCrosshairAim();
+    ShipWeaponWheel wheel; // Unlocks, selection, the wheel's clocks and geometry
 
     // [SECTION] Contacts and shield effects
     // The contact step's entry points; ShipContacts does the work on the ship's shells.
@@ -92,6 +74,7 @@ private:
     ShipContactObjects ContactObjects() const;
     ShipBannerPieces BannerPieces() const;
     ShipMarkerObjects MarkerObjects() const;
+    ShipWeaponObjects WeaponObjects() const;
 
 public:
     // [END SECTION] Contacts and shield effects
@@ -180,28 +163,25 @@ public:
     // [END SECTION] Flight control
 
     // Fields, in the order of the ship's record. Object references are object indices.
-    bool arrivalStarted = false;                   // The arrival sequence has begun
-    bool controlEnabled = false;                   // The player has control: flight input read, weapons may fire
-    bool arrivalDone = false;                      // The arrival is over (U-turn and nav arrows allowed)
-    float moveSpeed = 8.0f;                        // "moveSpeed": thrust per frame of a flight key, fly-out thrust
-    float moveMultiplier = 1.8f;                   // "moveMultiplier": thrust factor while boosting
-    float vertSpeed = 20.0f;                       // "vertSpeed": mouse yaw rate, rewritten each frame from the base
-    float horizontalSpeed = 20.0f;                 // "horizontalSpeed": mouse pitch rate, likewise
-    float baseVertSpeed = 20.0f;                   // vertSpeed as loaded (PostInitialize)
-    float baseHorizontalSpeed = 20.0f;             // horizontalSpeed as loaded (PostInitialize)
-    int currentWeapon = PLAYER_WEAPON_MACHINE_GUN; // Selected weapon, -1 when none is unlocked
-    float weaponRange = 14000.0f;                  // Aim distance of the selected weapon (units)
-    bool missionOver = false;                      // Set by the missions when won or lost
-    bool missionWon = false;                       // With missionOver: true for a win
-    int shieldObject = -1;                         // "Character_Shield"
-    int shieldCopies[4] = {-1, -1, -1, -1};        // Four clones of "Character_Shield"
-    std::vector<bool> previousUnlocks;             // Unlock flags as they stood at Initialize
-    float stickDeadZone = 0.5f;                    // Dead zone of both pad sticks
-    int cameraObject = -1;                         // "Character_Camera"
-    int crosshairObject = -1;                      // "Character_Crosshair"
-    int weaponLabelObject = -1;                    // "Character_UI_Weapon" (created)
-    int navRingObject = -1;                        // "Character_NavRing"
-    int navArrowObject = -1;                       // "Character_NavArrow"
+    bool arrivalStarted = false;            // The arrival sequence has begun
+    bool controlEnabled = false;            // The player has control: flight input read, weapons may fire
+    bool arrivalDone = false;               // The arrival is over (U-turn and nav arrows allowed)
+    float moveSpeed = 8.0f;                 // "moveSpeed": thrust per frame of a flight key, fly-out thrust
+    float moveMultiplier = 1.8f;            // "moveMultiplier": thrust factor while boosting
+    float vertSpeed = 20.0f;                // "vertSpeed": mouse yaw rate, rewritten each frame from the base
+    float horizontalSpeed = 20.0f;          // "horizontalSpeed": mouse pitch rate, likewise
+    float baseVertSpeed = 20.0f;            // vertSpeed as loaded (PostInitialize)
+    float baseHorizontalSpeed = 20.0f;      // horizontalSpeed as loaded (PostInitialize)
+    bool missionOver = false;               // Set by the missions when won or lost
+    bool missionWon = false;                // With missionOver: true for a win
+    int shieldObject = -1;                  // "Character_Shield"
+    int shieldCopies[4] = {-1, -1, -1, -1}; // Four clones of "Character_Shield"
+    float stickDeadZone = 0.5f;             // Dead zone of both pad sticks
+    int cameraObject = -1;                  // "Character_Camera"
+    int crosshairObject = -1;               // "Character_Crosshair"
+    int weaponLabelObject = -1;             // "Character_UI_Weapon" (created)
+    int navRingObject = -1;                 // "Character_NavRing"
+    int navArrowObject = -1;                // "Character_NavArrow"
     int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // "Character_NavArrow_S" and seven clones
     int shieldLightObject = -1;                               // "Character_LightShield"
     int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};          // Weapon-wheel icons (created)
@@ -213,16 +193,13 @@ public:
     int shieldBarBackObject = -1;                             // "ShieldBarBack"
     int unitVitalHudObject = -1;                              // "UI_UnitVital"
     int unitEnergyHudObject = -1;                             // "UI_UnitEnergy"
-    int previousWeapon = -1;                                  // Weapon shown before the last selection
     int bodyModel = 0;                                        // Index into bodyModels of the body in use
     int engineModel = 0;                                      // Index into engineModels of the engine in use
-    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;              // Weapon whose object is active, -1 for none
     int shadowObject = -1;                                    // The object just before the ship, copies its transform
     int whiteScreenObject = -1;                               // "UI_White" (created): arrival and fly-out overlay
     std::vector<int> bodyModels;                              // "Character_Model_Body_Birdo"
     std::vector<int> engineModels;                            // "Character_Model_Engine_Birdo"
     std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
-    std::vector<bool> unlockedWeapons;                        // One unlock flag per weapon
     float arrivalTimer = 0.0f;                                // Arrival delay and duration clock (seconds, scaled)
     bool uTurning = false;                                    // A U-turn is running
     float uTurnAngle = 0.0f;                                  // Degrees turned so far in the U-turn
@@ -236,14 +213,6 @@ public:
     float padPitchRate = 0.0f;                                // Pitch rate built up by the right stick
     int targetMarkerObject = -1;                              // "TargetUI" (created)
     std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
-    float wheelOpenTime = 0.0f;                               // Seconds of the wheel's opening animation
-    float wheelCloseTime = 0.0f;                              // Seconds of the wheel's closing animation
-    float wheelReleaseTime = 0.0f;                            // Seconds since the right stick button was let go
-    Vec3 weaponLabelHiddenOffset;                             // Label mount offset + (-180, 180, 0) (Initialize)
-    Vec3 weaponLabelOffset;                                   // Label mount offset as loaded (Initialize)
-    std::vector<Vec3> wheelSlotOffsets;                       // The four wheel-icon positions (Initialize)
-    int hoveredWheelSlot = -1;                                // Weapon under the right stick, -1 none
-    bool wheelOpen = false;                                   // The pad's weapon wheel is open
     bool flyingAway = false;                                  // The fly-away phase of the fly-out runs
     bool arriving = false;                                    // The arrival fly-in runs
     bool flyOutRequested = false;                             // A fly-out has been asked for
@@ -281,8 +250,6 @@ private:
     void SetWeaponSides();
     void HideTargetMarkers();
     void SetUpMainCamera();
-    void ChooseUnlockedWeapons();
-    void BuildWheelGeometry();
     void HideHud();
     // The HUD objects but the navigation marks and the task display: ring, arrow, crosshair,
     // the six bars, the weapon label and the unit displays.
@@ -294,10 +261,6 @@ private:
     void PlaceFlyIn();
     void ShowArrivalHud();
     void EndArrival();
-    // [Weapon steps]
-    void HolsterWeapon(int weapon);
-    void ArmWeapon(int weapon);
-    void ShowWeaponLabel(const char* label);
 
     // [Children]
     // The object named name, or -1 after a line naming it (once per name and level).
@@ -311,7 +274,6 @@ private:
     void MountOnShip(int object, const Vec3& positionOffset, const Vec3* rotationOffset);
     void SetMountTarget(int object) const;
     static void LoadAndStart(int object); // LoadComponents, then InitializeComponents
-    int ShownWeaponObject() const;        // The shown weapon's object, -1 for none
     // The models shown in the arrival and the settling: body, engine and shown weapon.
     std::array<int, 3> ArrivalModels() const;
     void CentreCursor();

@@ -370,7 +370,7 @@ void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
     padYawRate = yaw != 0.0f ? HoldStickRate(padYawRate + yaw * STICK_RATE_GAIN * dt) : 0.0f;
     padPitchRate = pitch != 0.0f ? HoldStickRate(padPitchRate + pitch * STICK_RATE_GAIN * dt) : 0.0f;
     boosting = triggered;
-    if (!wheelOpen)
+    if (!wheel.wheelOpen)
     {
         const float h = boosting ? BOOST_STICK_TURN : 1.0f;
         UpdateMouseLook(-padYawRate * dt * h, -padPitchRate * dt * h);

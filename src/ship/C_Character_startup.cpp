@@ -49,9 +49,6 @@ constexpr float CROSSHAIR_FADE_SECONDS = 1.0f;
 constexpr float TARGET_MARKER_SIZE = 35.0f;    // Interface units
 constexpr int SHIP_WEAPON_OWNER = 1;           // The side the ship fights on
 constexpr int SHIP_TARGET_KINDS[] = {0, 3, 2}; // The sides the ship's weapons strike
-constexpr float WHEEL_HIDE_X = -180.0f;        // Label offset to the wheel's centre
-constexpr float WHEEL_HIDE_Y = 180.0f;
-constexpr float LAST_ICON_TURN = 220.0f; // Degrees about y of the fourth icon
 
 const Vec3 MODEL_FLY_IN_START(0.0f, 0.0f, -250000.0f); // Far behind the ship
 const Vec3 CAMERA_FLY_IN_START(0.0f, 100.0f, -250000.0f);
@@ -75,8 +72,6 @@ void RequestSound(C_Sound* sound, const char* event)
     sound->playedOnce = false;
     sound->play = true;
 }
-
-long UnlockCount(const std::vector<bool>& flags) { return std::count(flags.begin(), flags.end(), true); }
 } // namespace
 
 // The menu models are found by name only: loading one here would start a loader thread in
@@ -115,10 +110,10 @@ void C_Character::Initialize()
     SetWeaponSides();
     HideTargetMarkers();
     SetUpMainCamera();
-    ChooseUnlockedWeapons();
-    currentWeapon = FindUnlockedWeapon(currentWeapon, 1);
-    SelectWeapon(currentWeapon);
-    BuildWheelGeometry();
+    wheel.ChooseUnlockedWeapons();
+    wheel.currentWeapon = wheel.FindUnlockedWeapon(wheel.currentWeapon, 1);
+    SelectWeapon(wheel.currentWeapon);
+    wheel.BuildWheelGeometry(WeaponObjects());
     if (C_Sound* sound = ComponentOf<C_Sound>(owner)) sound->audioName = "FlyIn";
     whiteFadeTime = 0.0f;
 }
@@ -174,30 +169,6 @@ void C_Character::SetUpMainCamera()
     if (!renderer) return;
     renderer->mainCamera = cameraObject != -1 ? cameraObject : renderer->editorCamera;
     if (C_Camera* camera = renderer->GetMainCamera()) camera->UpdateProjection();
-}
-
-void C_Character::ChooseUnlockedWeapons()
-{
-    const LevelManager* levels = LevelManager::Instance();
-    const std::vector<bool> level =
-        levels ? NormalisedUnlocks(levels->attributes.WeaponUnlock, "the level") : std::vector<bool>();
-    const std::vector<bool> saved =
-        levels ? NormalisedUnlocks(levels->progress.WeaponUnlock, "the saved game") : std::vector<bool>();
-    if (level.empty() && saved.empty()) unlockedWeapons = {true, false, false, false};
-    else if (level.empty()) unlockedWeapons = saved;
-    else if (saved.empty()) unlockedWeapons = level;
-    else unlockedWeapons = UnlockCount(saved) > UnlockCount(level) ? saved : level;
-    previousUnlocks = unlockedWeapons;
-}
-
-void C_Character::BuildWheelGeometry()
-{
-    if (const C_Mount* label = ComponentOf<C_Mount>(weaponLabelObject)) weaponLabelOffset = label->positionOffset;
-    const Vec3 h = weaponLabelOffset + Vec3(WHEEL_HIDE_X, WHEEL_HIDE_Y, 0.0f);
-    weaponLabelHiddenOffset = h;
-    wheelSlotOffsets = {h + Vec3(0.0f, 100.0f, 0.0f), h + Vec3(-180.0f, 0.0f, 0.0f), h + Vec3(0.0f, -100.0f, 0.0f),
-                        h + Vec3(180.0f, 0.0f, 80.0f)};
-    if (C_Mount* last = ComponentOf<C_Mount>(wheelIcons[WEAPON_COUNT - 1])) last->rotationOffset.y = LAST_ICON_TURN;
 }
 
 void C_Character::CentreCursor()
@@ -273,7 +244,7 @@ std::array<int, 3> C_Character::ArrivalModels() const
     const auto pick = [](const std::vector<int>& list, int i) {
         return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : -1;
     };
-    return {pick(bodyModels, bodyModel), pick(engineModels, engineModel), ShownWeaponObject()};
+    return {pick(bodyModels, bodyModel), pick(engineModels, engineModel), wheel.ShownWeaponObject(weaponObjects)};
 }
 
 void C_Character::UpdateEngine(float dt)

@@ -111,10 +111,10 @@ TEST_F(C_CharacterTest, LoadFindsAndCreatesEveryChild)
     EXPECT_GT(last.z, 0.0f);
     EXPECT_NEAR(Length(first), 300.0f, 1e-2f);
 
-    EXPECT_EQ(ship.currentWeapon, 0);
-    EXPECT_EQ(ship.shownWeapon, 0);
-    EXPECT_EQ(ship.previousWeapon, -1);
-    EXPECT_EQ(ship.unlockedWeapons, std::vector<bool>(4, true));
+    EXPECT_EQ(ship.wheel.currentWeapon, 0);
+    EXPECT_EQ(ship.wheel.shownWeapon, 0);
+    EXPECT_EQ(ship.wheel.previousWeapon, -1);
+    EXPECT_EQ(ship.wheel.unlockedWeapons, std::vector<bool>(4, true));
     const C_Mesh* engineMesh = Get<C_Mesh>(ship.engineModels[0]);
     EXPECT_EQ(engineMesh->animationName, "Idle");
     EXPECT_TRUE(engineMesh->animationLoop);
@@ -259,7 +259,7 @@ TEST_F(C_CharacterTest, AMissingChildPrefabLeavesItsIndexAtMinusOne)
     EXPECT_EQ(Object(Index("Character_UI_Weapon")).active, false);
     Ship().SelectWeapon(1);
     Ship().SetHUDVisible(true);
-    EXPECT_EQ(Ship().shownWeapon, 1);
+    EXPECT_EQ(Ship().wheel.shownWeapon, 1);
 }
 
 TEST_F(C_CharacterTest, ABoostHeldAcrossALevelSwitchDoesNotCarryOver)

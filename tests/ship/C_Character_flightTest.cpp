@@ -93,7 +93,7 @@ protected:
         c.bodyModels = {body};
         c.engineModels = {engineModel};
         c.weaponObjects = {weapon};
-        c.shownWeapon = 0;
+        c.wheel.shownWeapon = 0;
         c.shadowObject = ship - 1;
         c.navRingObject = navRing;
         c.arrivalStarted = true;
@@ -364,7 +364,7 @@ TEST_F(C_Character_flightTest, RightStickTurnsTheNoseAtHalfWhileBoostingAndNotWi
     EXPECT_NEAR(boosted, normal * 0.5f, 1e-4f);
     ShipTransform().rotation = Vec3();
     ShipTransform().UpdateMatrix();
-    Ship().wheelOpen = true;
+    Ship().wheel.wheelOpen = true;
     Step();
     ExpectVec3Near(Nose(), Vec3(0, 0, 1), 1e-5f);
 }

@@ -84,14 +84,14 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
     EXPECT_EQ(ship.markers.markerSlots, std::vector<int>(100, 0));
 
     // The wheel folds out from the label's offset (400, -200, 300) moved by (-180, 180, 0).
-    ExpectVec3Near(ship.weaponLabelOffset, Vec3(400.0f, -200.0f, 300.0f));
+    ExpectVec3Near(ship.wheel.weaponLabelOffset, Vec3(400.0f, -200.0f, 300.0f));
     const Vec3 h(220.0f, -20.0f, 300.0f);
-    ExpectVec3Near(ship.weaponLabelHiddenOffset, h);
-    ASSERT_EQ(ship.wheelSlotOffsets.size(), 4u);
-    ExpectVec3Near(ship.wheelSlotOffsets[0], h + Vec3(0.0f, 100.0f, 0.0f));
-    ExpectVec3Near(ship.wheelSlotOffsets[1], h + Vec3(-180.0f, 0.0f, 0.0f));
-    ExpectVec3Near(ship.wheelSlotOffsets[2], h + Vec3(0.0f, -100.0f, 0.0f));
-    ExpectVec3Near(ship.wheelSlotOffsets[3], h + Vec3(180.0f, 0.0f, 80.0f));
+    ExpectVec3Near(ship.wheel.weaponLabelHiddenOffset, h);
+    ASSERT_EQ(ship.wheel.wheelSlotOffsets.size(), 4u);
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[0], h + Vec3(0.0f, 100.0f, 0.0f));
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[1], h + Vec3(-180.0f, 0.0f, 0.0f));
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[2], h + Vec3(0.0f, -100.0f, 0.0f));
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[3], h + Vec3(180.0f, 0.0f, 80.0f));
     EXPECT_FLOAT_EQ(Get<C_Mount>(ship.wheelIcons[3])->rotationOffset.y, 220.0f);
 
     EXPECT_TRUE(Get<C_Sound>(Index("IdleEngine"))->play);
@@ -287,10 +287,10 @@ TEST_F(C_Character_startupTest, UnlocksComeFromTheLevelOrTheSavedGameWhicheverHa
         lines.clear();
         engine.app->StartLevel();
         C_Character& ship = Ship();
-        EXPECT_EQ(ship.unlockedWeapons, c.expected);
-        EXPECT_EQ(ship.previousUnlocks, c.expected);
-        EXPECT_EQ(ship.currentWeapon, c.current);
-        EXPECT_EQ(ship.shownWeapon, c.current);
+        EXPECT_EQ(ship.wheel.unlockedWeapons, c.expected);
+        EXPECT_EQ(ship.wheel.previousUnlocks, c.expected);
+        EXPECT_EQ(ship.wheel.currentWeapon, c.current);
+        EXPECT_EQ(ship.wheel.shownWeapon, c.current);
         EXPECT_EQ(static_cast<int>(ShipLines().size()), c.lines);
         engine.app->ClearLevel();
     }
@@ -312,6 +312,6 @@ TEST_F(C_Character_startupTest, UnlockListsOfWrongTypesAreReadAsFourFlagsWithALi
     engine.app->StartLevel();
     // Level: false, "yes" (not a bool: false), 1 (true), false; the fifth is dropped. The
     // saved list is no list at all and reads as the machine gun alone: a tie, so the level's.
-    EXPECT_EQ(Ship().unlockedWeapons, (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(Ship().shownWeapon, 2);
+    EXPECT_EQ(Ship().wheel.unlockedWeapons, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(Ship().wheel.shownWeapon, 2);
 }
