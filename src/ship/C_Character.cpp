@@ -295,10 +295,15 @@ int C_Character::InstantiateChild(const std::string& prefab, const std::string& 
 
 // [SECTION] Parts
 
+std::array<int, ShipContactObjects::SHELLS> C_Character::ShellObjects() const
+{
+    return {shieldObject, shieldCopies[0], shieldCopies[1], shieldCopies[2], shieldCopies[3]};
+}
+
 ShipContactObjects C_Character::ContactObjects() const
 {
     return {owner,
-            {shieldObject, shieldCopies[0], shieldCopies[1], shieldCopies[2], shieldCopies[3]},
+            ShellObjects(),
             shieldLightObject,
             damageFeedbackObject,
             shieldParticleGroups,
@@ -341,6 +346,42 @@ void C_Character::SetUnlockedWeapons(const std::vector<bool>& flags) { wheel.Set
 void C_Character::UpdateMouseWeaponCycling() { wheel.UpdateMouseWeaponCycling(WeaponObjects()); }
 void C_Character::UpdatePadWeaponSelection(float dt) { wheel.UpdatePadWeaponSelection(WeaponObjects(), dt); }
 void C_Character::UpdateCrosshairAim() { wheel.UpdateCrosshairAim(WeaponObjects(), controlEnabled); }
+
+ShipEndingObjects C_Character::EndingObjects() const
+{
+    return {owner,
+            cameraObject,
+            crosshairObject,
+            whiteScreenObject,
+            ShellObjects(),
+            {navRingObject, healthBarObject, healthBarBackObject, energyBarObject, energyBarBackObject, shieldBarObject,
+             shieldBarBackObject, weaponLabelObject},
+            [this](const std::string& name) { return FindChild(name); }};
+}
+
+void C_Character::StartVictoryFlyOut()
+{
+    endings.StartVictoryFlyOut(EndingObjects(), moveMultiplier * moveSpeed);
+    SetHUDVisible(false);
+}
+
+void C_Character::StartDeathSequence()
+{
+    arriving = false;
+    endings.StartDeathSequence(EndingObjects(), clocks);
+    SetHUDVisible(false);
+}
+
+void C_Character::UpdateAlways(float dt) { UpdateDeath(dt); }
+
+void C_Character::UpdateDeath(float dt)
+{
+    const GameObject* self = Owner();
+    if (!self || self->active || ShipGamePaused()) return;
+    // The wreck's own update no longer runs, so the lost mission's banner runs from here.
+    UpdateMissionBanner();
+    endings.UpdateDeath(EndingObjects(), clocks, controlEnabled, dt);
+}
 
 // [SECTION] Frame and editor
 

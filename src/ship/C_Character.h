@@ -24,6 +24,7 @@
 #include "core/MathTypes.h"
 #include "ship/ShipBanner.h"
 #include "ship/ShipContacts.h"
+#include "ship/ShipEndings.h"
 #include "ship/ShipMarkers.h"
 #include "ship/ShipWeaponWheel.h"
 
@@ -75,6 +76,8 @@ private:
     ShipBannerPieces BannerPieces() const;
     ShipMarkerObjects MarkerObjects() const;
     ShipWeaponObjects WeaponObjects() const;
+    ShipEndingObjects EndingObjects() const;
+    std::array<int, ShipContactObjects::SHELLS> ShellObjects() const; // Shell 0 first
 
 public:
     // [END SECTION] Contacts and shield effects
@@ -93,38 +96,17 @@ public:
     // [END SECTION] Banner, markers and arrows
 
     // [SECTION] Death, victory and fly-out
-    // The won mission's end: the fly-out starts, the boundary lets the ship go, the HUD hides
-    // and the input locks.
-    void StartVictoryFlyOut();
-    // The lost mission's end, with the ship's object already inactive: the display fade
-    // starts from 0 whatever ran before (an arrival, an earlier death), the boundary goes,
-    // the flames and shells go out, the HUD hides and the input locks.
+    // The missions' calls at a mission's end; ShipEndings runs the two sequences.
+    void StartVictoryFlyOut(); // The fly-out starts, the HUD hides and the input locks
+    // With the ship's object already inactive: the arrival stops, the death starts from 0,
+    // the HUD hides and the input locks.
     void StartDeathSequence();
     void UpdateAlways(float dt) override; // The death sequence
-    // Display fade, explosion, white-out with the camera pulling away, and the reload; only
-    // while the ship's object is inactive and the game is not paused. dt unscaled. The
-    // mission-end banner steps here too, as the inactive ship's Update does not run.
+    // Only while the ship's object is inactive and the game is not paused: the mission-end
+    // banner, as the inactive ship's Update does not run, then the death's step. dt unscaled.
     void UpdateDeath(float dt);
-    void FadeDeathDisplay(float dt);
-    void UpdateExplosion(float dt);
-    void StartExplosion(); // The explosion's sound and the ship's burst, once per death
-    // The fly-out's leaving phase: victoryHangTime seconds of thrust with the crosshair fading.
-    void UpdateLeaving(float dt);
-    // The fly-out's fly-away phase: thrust, the engine cut at 2 s, the white-out from 4 s.
-    void UpdateFlyAway(float dt);
-    void CutEngine();
-    void EndFlyOut(); // Clocks back to 0, the next level chosen, the switch requested
-    // The level a fly-out from current leads to: the entry after current in LevelList,
-    // "MainMenu.json" after the last entry or from any other level; from the main menu,
-    // chosen when it is "MainMenu.json" or a LevelList entry, else "MainMenu.json" after a line.
-    static std::string NextLevel(const std::string& current, const std::string& chosen);
-
-    // Clocks and flags of the two endings. They live in the record, so a level switch in
-    // the middle of a fly-out or a death leaves nothing for the next level's ship.
-    float leavingTime = 0.0f;      // Seconds of the fly-out's leaving phase
-    bool engineCut = false;        // The fly-away has cut the engine sounds over to "Boost"
-    float deathFadeTime = 0.0f;    // Seconds of the death's display fade
-    bool explosionStarted = false; // The death's explosion sound and burst have started
+    ShipEndings endings;       // The fly-out's and the death's flags and clocks
+    ShipSequenceClocks clocks; // Shared by the arrival and both endings
     // [END SECTION] Death, victory and fly-out
 
     // [SECTION] Flight control
@@ -213,15 +195,7 @@ public:
     float padPitchRate = 0.0f;                                // Pitch rate built up by the right stick
     int targetMarkerObject = -1;                              // "TargetUI" (created)
     std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
-    bool flyingAway = false;                                  // The fly-away phase of the fly-out runs
     bool arriving = false;                                    // The arrival fly-in runs
-    bool flyOutRequested = false;                             // A fly-out has been asked for
-    float flyOutForce = 0.0f;                                 // Thrust of the fly-away phase
-    float phaseTime = 0.0f;                                   // Fly-away, arrival HUD phase and reload-delay clock
-    float whiteFadeTime = 0.0f;                               // White overlay fade clock
-    float sequenceTime = 0.0f;                                // Fly-in, fly-away and death pull-away clock
-    bool deathExploding = false;                              // The death sequence's explosion phase runs
-    bool deathFading = false;                                 // The death sequence's display fade runs
     int damageFeedbackObject = 0;                             // "UI_DamageFeedback" (created)
     int victoryBannerObject = -1;                             // "Character_UI_VictoryBanner" (created)
     int runningLightObject = -1;                              // "Character_UI_RunningLight" (created)

@@ -115,7 +115,7 @@ void C_Character::Initialize()
     SelectWeapon(wheel.currentWeapon);
     wheel.BuildWheelGeometry(WeaponObjects());
     if (C_Sound* sound = ComponentOf<C_Sound>(owner)) sound->audioName = "FlyIn";
-    whiteFadeTime = 0.0f;
+    clocks.whiteFadeTime = 0.0f;
 }
 
 void C_Character::MountHudOnShip()
@@ -250,41 +250,50 @@ std::array<int, 3> C_Character::ArrivalModels() const
 void C_Character::UpdateEngine(float dt)
 {
     // The fly-away begins in the frame after the leaving phase ends.
-    if (flyOutRequested) UpdateLeaving(dt);
-    else if (flyingAway) UpdateFlyAway(dt);
+    if (endings.flyOutRequested)
+    {
+        if (endings.UpdateLeaving(EndingObjects(), clocks, controlEnabled, moveSpeed, dt)) ThrustersOn();
+    }
+    else if (endings.flyingAway)
+    {
+        ThrustersOn();
+        endings.UpdateFlyAway(EndingObjects(), clocks, moveSpeed, dt);
+    }
     if (arriving) UpdateFlyIn(dt);
 }
 
-// The models and the chase camera where the fly-in's eases have them at sequenceTime.
+// The models and the chase camera where the fly-in's eases have them at the sequence clock.
 void C_Character::PlaceFlyIn()
 {
-    const Vec3 offset = EaseVec3(EaseType::QuadOut, MODEL_FLY_IN_START, Vec3(), sequenceTime, MODEL_FLY_IN_SECONDS);
+    const Vec3 offset =
+        EaseVec3(EaseType::QuadOut, MODEL_FLY_IN_START, Vec3(), clocks.sequenceTime, MODEL_FLY_IN_SECONDS);
     for (const int model : ArrivalModels())
     {
         if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset = offset;
     }
     if (C_Camera* camera = ComponentOf<C_Camera>(cameraObject))
         camera->fov =
-            EaseValue(EaseType::QuadOut, FLY_IN_FOV_START, FLY_IN_FOV_END, sequenceTime, CAMERA_FLY_IN_SECONDS);
+            EaseValue(EaseType::QuadOut, FLY_IN_FOV_START, FLY_IN_FOV_END, clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
     if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject))
     {
         follow->currentPositionOffset = EaseVec3(EaseType::QuadOut, CAMERA_FLY_IN_START, follow->positionOffset1,
-                                                 sequenceTime, CAMERA_FLY_IN_SECONDS);
-        follow->currentLookatOffset =
-            EaseVec3(EaseType::QuadOut, CAMERA_LOOK_START, follow->lookatOffset1, sequenceTime, CAMERA_FLY_IN_SECONDS);
+                                                 clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+        follow->currentLookatOffset = EaseVec3(EaseType::QuadOut, CAMERA_LOOK_START, follow->lookatOffset1,
+                                               clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
     }
 }
 
 void C_Character::UpdateFlyIn(float dt)
 {
-    whiteFadeTime += dt;
-    if (C_UI* white = ComponentOf<C_UI>(whiteScreenObject)) white->alpha = std::clamp(1.0f - whiteFadeTime, 0.0f, 1.0f);
+    clocks.whiteFadeTime += dt;
+    if (C_UI* white = ComponentOf<C_UI>(whiteScreenObject))
+        white->alpha = std::clamp(1.0f - clocks.whiteFadeTime, 0.0f, 1.0f);
     // The frame that ends the fly-in places it too: on a slow machine that frame can jump from
     // short of the eases' ends to past the fly-in, which would leave the camera far behind.
-    const bool flyingIn = sequenceTime < FLY_IN_SECONDS;
-    sequenceTime += dt;
+    const bool flyingIn = clocks.sequenceTime < FLY_IN_SECONDS;
+    clocks.sequenceTime += dt;
     if (flyingIn) PlaceFlyIn();
-    if (sequenceTime < FLY_IN_SECONDS)
+    if (clocks.sequenceTime < FLY_IN_SECONDS)
     {
         if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop"))
         {
@@ -294,10 +303,10 @@ void C_Character::UpdateFlyIn(float dt)
         }
         return;
     }
-    phaseTime += dt;
+    clocks.phaseTime += dt;
     const std::string level = ShipLevelFile();
     const bool longPhase = level.find("Race") != std::string::npos || level.find("Menu") != std::string::npos;
-    if (phaseTime < (longPhase ? LONG_HUD_PHASE : HUD_PHASE)) ShowArrivalHud();
+    if (clocks.phaseTime < (longPhase ? LONG_HUD_PHASE : HUD_PHASE)) ShowArrivalHud();
     else EndArrival();
 }
 
@@ -307,9 +316,9 @@ void C_Character::ShowArrivalHud()
         RequestSound(NamedComponent<C_Sound>("SFXObject1"), "RaceStart");
     SetHudObjectsActive(true);
     SetTaskUiVisible(true);
-    SetMenuModelFraction(phaseTime * phaseTime * phaseTime);
+    SetMenuModelFraction(clocks.phaseTime * clocks.phaseTime * clocks.phaseTime);
     if (C_UI* crosshair = ComponentOf<C_UI>(crosshairObject))
-        crosshair->alpha = EaseValue(EaseType::BounceOut, 0.0f, 1.0f, phaseTime, CROSSHAIR_FADE_SECONDS);
+        crosshair->alpha = EaseValue(EaseType::BounceOut, 0.0f, 1.0f, clocks.phaseTime, CROSSHAIR_FADE_SECONDS);
     if (C_Sound* sound = ComponentOf<C_Sound>(owner)) sound->play = false;
 }
 
@@ -317,10 +326,8 @@ void C_Character::EndArrival()
 {
     SetMenuModelFraction(1.0f);
     arriving = false;
-    flyingAway = false;
-    whiteFadeTime = 0.0f;
-    phaseTime = 0.0f;
-    sequenceTime = 0.0f;
+    endings.flyingAway = false;
+    clocks = ShipSequenceClocks();
     if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop")) loop->play = false;
     SetTaskUiVisible(true);
     if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject)) follow->fovLocked = false;

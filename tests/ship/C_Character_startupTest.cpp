@@ -156,8 +156,8 @@ TEST_F(C_Character_startupTest, TheArrivalRunsOnTheClockAndHandsOverControl)
         EXPECT_EQ(input->screenCursorY, SCREEN_HEIGHT / 2);
         EXPECT_EQ(input->keys['W'], KEY_UP); // The input starts afresh
         EXPECT_FALSE(follow.fovLocked);
-        EXPECT_FLOAT_EQ(ship.sequenceTime, 0.0f);
-        EXPECT_FLOAT_EQ(ship.phaseTime, 0.0f);
+        EXPECT_FLOAT_EQ(ship.clocks.sequenceTime, 0.0f);
+        EXPECT_FLOAT_EQ(ship.clocks.phaseTime, 0.0f);
         input->screenCursorX = 5;
         ArrivalFrame(FRAME);
         EXPECT_EQ(input->screenCursorX, 5); // Centred once, at the hand-over
