@@ -16,6 +16,7 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
+#include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Mesh.h"
@@ -23,6 +24,7 @@
 #include "graphics/C_Particle.h"
 #include "graphics/C_TransformInstance.h"
 #include "level/LevelManager.h"
+#include "physics/C_RigidBody.h"
 #include "ship/C_Character_local.h"
 #include "ship/ShipState.h"
 
@@ -82,8 +84,8 @@ C_Character::C_Character(int owner, int poolIndex, Json::Value config, Json::Val
 
 void C_Character::Load()
 {
-    boostOpened = false;
-    boostSounded = false;
+    flight.boostOpened = false;
+    flight.boostSounded = false;
     ReadKeys();
     LoadShieldShells();
     LoadNavMarks();
@@ -104,11 +106,11 @@ void C_Character::Load()
 void C_Character::ReadKeys()
 {
     if (config.isNull()) return;
-    ReadFloat(config, "moveSpeed", moveSpeed);
-    ReadFloat(config, "moveMultiplier", moveMultiplier);
-    ReadFloat(config, "vertSpeed", vertSpeed);
-    ReadFloat(config, "horizontalSpeed", horizontalSpeed);
-    ReadFloat(config, "maxSpeed", maxSpeed);
+    ReadFloat(config, "moveSpeed", flight.moveSpeed);
+    ReadFloat(config, "moveMultiplier", flight.moveMultiplier);
+    ReadFloat(config, "vertSpeed", flight.vertSpeed);
+    ReadFloat(config, "horizontalSpeed", flight.horizontalSpeed);
+    ReadFloat(config, "maxSpeed", flight.maxSpeed);
     ReadFloat(config, "VB_ShiningMaxScale", banner.VB_ShiningMaxScale);
     ReadVec3Padded(config, "VB_ShiningScaleStep", banner.VB_ShiningScaleStep);
 }
@@ -347,6 +349,16 @@ void C_Character::UpdateMouseWeaponCycling() { wheel.UpdateMouseWeaponCycling(We
 void C_Character::UpdatePadWeaponSelection(float dt) { wheel.UpdatePadWeaponSelection(WeaponObjects(), dt); }
 void C_Character::UpdateCrosshairAim() { wheel.UpdateCrosshairAim(WeaponObjects(), controlEnabled); }
 
+ShipFlightObjects C_Character::FlightObjects() const
+{
+    const std::array<int, 3> models = ArrivalModels();
+    return {owner, cameraObject, navRingObject, shadowObject, models[1], models, [this](const std::string& name) {
+                return FindChild(name);
+            }};
+}
+
+void C_Character::ThrustersOn() { flight.ThrustersOn(FlightObjects()); }
+
 ShipEndingObjects C_Character::EndingObjects() const
 {
     return {owner,
@@ -361,7 +373,7 @@ ShipEndingObjects C_Character::EndingObjects() const
 
 void C_Character::StartVictoryFlyOut()
 {
-    endings.StartVictoryFlyOut(EndingObjects(), moveMultiplier * moveSpeed);
+    endings.StartVictoryFlyOut(EndingObjects(), flight.moveMultiplier * flight.moveSpeed);
     SetHUDVisible(false);
 }
 
@@ -391,6 +403,52 @@ void C_Character::Update(float dt)
     UpdateFlight(dt);
 }
 
+void C_Character::UpdateFlight(float dt)
+{
+    UpdateEngine(dt);
+    UpdateMissionBanner();
+    FlashShieldFull(dt);
+    const ShipFlightObjects ship = FlightObjects();
+    if (!InputManager::Instance()->padConnected) flight.UpdateKeyboardEngine(ship);
+    flight.UpdateBoostClock(ship, dt);
+    flight.UpdateTurnRates();
+    flight.UpdateBoostBurst(ship);
+    flight.UpdateThrusterDirection(ship);
+    UpdateArrival(dt);
+    flight.UpdateNavRing(ship);
+    UpdateArrivalCountdown(dt);
+    UpdateTargetMarkers(dt);
+    UpdateNavArrows(dt);
+    PlayScrapeSounds();
+    UpdateRumble(dt);
+    if (controlEnabled) UpdateControlledFlight(dt);
+    flight.CopyToShadow(ship);
+    flight.LimitSpeed(ship);
+    UpdateCrosshairAim();
+}
+
+void C_Character::UpdateControlledFlight(float dt)
+{
+    if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner))
+    {
+        // The weapon steps come after the flight: the selection may change the shown model.
+        if (InputManager::Instance()->padConnected)
+        {
+            flight.UpdatePadFlight(FlightObjects(), wheel.wheelOpen, dt, *body);
+            UpdatePadWeaponSelection(dt);
+        }
+        else
+        {
+            flight.UpdateKeyboardFlight(FlightObjects(), arrivalDone, dt, *body);
+            UpdateMouseWeaponCycling();
+        }
+    }
+    const ShipFlightObjects ship = FlightObjects();
+    flight.UpdateDeveloperChord(ship);
+    flight.UpdateScaleRestore(ship);
+    CentreCursor();
+}
+
 Json::Value C_Character::Serialize(bool onlyChanged)
 {
     Json::Value out(Json::objectValue);
@@ -400,11 +458,11 @@ Json::Value C_Character::Serialize(bool onlyChanged)
         if (!onlyChanged || !SameReal(value, base)) out[key] = static_cast<double>(value);
     };
     const C_Character defaults(-1, -1, Json::Value(), Json::Value());
-    write("moveSpeed", moveSpeed, defaults.moveSpeed);
-    write("moveMultiplier", moveMultiplier, defaults.moveMultiplier);
-    write("vertSpeed", vertSpeed, defaults.vertSpeed);
-    write("horizontalSpeed", horizontalSpeed, defaults.horizontalSpeed);
-    write("maxSpeed", maxSpeed, defaults.maxSpeed);
+    write("moveSpeed", flight.moveSpeed, defaults.flight.moveSpeed);
+    write("moveMultiplier", flight.moveMultiplier, defaults.flight.moveMultiplier);
+    write("vertSpeed", flight.vertSpeed, defaults.flight.vertSpeed);
+    write("horizontalSpeed", flight.horizontalSpeed, defaults.flight.horizontalSpeed);
+    write("maxSpeed", flight.maxSpeed, defaults.flight.maxSpeed);
     return out;
 }
 

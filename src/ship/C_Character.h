@@ -25,10 +25,9 @@
 #include "ship/ShipBanner.h"
 #include "ship/ShipContacts.h"
 #include "ship/ShipEndings.h"
+#include "ship/ShipFlight.h"
 #include "ship/ShipMarkers.h"
 #include "ship/ShipWeaponWheel.h"
-
-class C_RigidBody;
 
 class C_Character : public Component
 {
@@ -77,6 +76,8 @@ private:
     ShipMarkerObjects MarkerObjects() const;
     ShipWeaponObjects WeaponObjects() const;
     ShipEndingObjects EndingObjects() const;
+    ShipFlightObjects FlightObjects() const;
+    void UpdateControlledFlight(float dt); // Pad or keyboard flight and weapons, the chord, scale, cursor back
     std::array<int, ShipContactObjects::SHELLS> ShellObjects() const; // Shell 0 first
 
 public:
@@ -118,47 +119,18 @@ public:
     // Per-update factors (thruster fade, nav ring, scale restore, U-turn steps) are per frame
     // by design; thrust and turning follow dt.
     void UpdateFlight(float dt);
-    void UpdateKeyboardEngine();           // Without a pad: W keeps the engine loop and thrusters on
-    void UpdateBoostClock(float dt);       // Counts the boost; at its end "BoostStop" (short) or a fade
-    void UpdateTurnRates();                // Mouse rates from the base rates, a tenth while Space is held
-    void UpdateBoostBurst();               // The brake burst on Space pressed with W, and on its release
-    void UpdateThrusterDirection();        // Thruster particles travel against the nose
-    void UpdateNavRing();                  // The ring eases towards its tilt and size
-    void ThrustersOn();                    // The three thruster objects active and spawning
-    void ThrustersFading();                // Thruster particle lives shrink per frame until spawning stops
-    void UpdateControlledFlight(float dt); // Pad or keyboard flight, the chord, scale, cursor back
-    void UpdateKeyboardFlight(float dt, C_RigidBody& body);
-    void UpdatePadFlight(float dt, C_RigidBody& body);
-    // The boost: while held, thrust becomes moveMultiplier * moveSpeed (written back through
-    // thrust) and the first held frame opens the engine and starts "Boost"; a release brakes.
-    void UpdateAnimationState(bool held, bool released, float& thrust);
-    // The engine model's strafe and idle animations and the strafe jets; up and down held.
-    void UpdateModelAnimation(bool up, bool down, bool boost);
-    // Turns the nose by yawAngle about the world's up and pitchAngle about the ship's side
-    // (radians); a nose that would point within asin(0.99) of straight up or down stays.
-    void UpdateMouseLook(float yawAngle, float pitchAngle);
-    void UpdateUTurn();          // R: 40 updates of 4.5 degrees, then the camera easing returns
-    void UpdateDeveloperChord(); // Ctrl+Shift+Z: 25000 units along the nose
-    void UpdateScaleRestore();   // Scale back towards 1, which the models take
-    void CopyToShadow();         // The object before the ship takes its place; none if none precedes
-    void LimitSpeed();           // The body's speed cut to maxSpeed, direction kept
+    void ThrustersOn(); // The three thruster objects active and spawning
+    ShipFlight flight;  // The flight keys and the flight's state
     // [END SECTION] Flight control
 
     // Fields, in the order of the ship's record. Object references are object indices.
     bool arrivalStarted = false;            // The arrival sequence has begun
     bool controlEnabled = false;            // The player has control: flight input read, weapons may fire
     bool arrivalDone = false;               // The arrival is over (U-turn and nav arrows allowed)
-    float moveSpeed = 8.0f;                 // "moveSpeed": thrust per frame of a flight key, fly-out thrust
-    float moveMultiplier = 1.8f;            // "moveMultiplier": thrust factor while boosting
-    float vertSpeed = 20.0f;                // "vertSpeed": mouse yaw rate, rewritten each frame from the base
-    float horizontalSpeed = 20.0f;          // "horizontalSpeed": mouse pitch rate, likewise
-    float baseVertSpeed = 20.0f;            // vertSpeed as loaded (PostInitialize)
-    float baseHorizontalSpeed = 20.0f;      // horizontalSpeed as loaded (PostInitialize)
     bool missionOver = false;               // Set by the missions when won or lost
     bool missionWon = false;                // With missionOver: true for a win
     int shieldObject = -1;                  // "Character_Shield"
     int shieldCopies[4] = {-1, -1, -1, -1}; // Four clones of "Character_Shield"
-    float stickDeadZone = 0.5f;             // Dead zone of both pad sticks
     int cameraObject = -1;                  // "Character_Camera"
     int crosshairObject = -1;               // "Character_Crosshair"
     int weaponLabelObject = -1;             // "Character_UI_Weapon" (created)
@@ -183,16 +155,6 @@ public:
     std::vector<int> engineModels;                            // "Character_Model_Engine_Birdo"
     std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
     float arrivalTimer = 0.0f;                                // Arrival delay and duration clock (seconds, scaled)
-    bool uTurning = false;                                    // A U-turn is running
-    float uTurnAngle = 0.0f;                                  // Degrees turned so far in the U-turn
-    bool uTurnRestoring = false;                              // The camera easing returns to its pre-turn values
-    float savedEasePos = 0.0f;                                // Chase camera easePos at the U-turn's start
-    float savedEaseRotation = 0.0f;                           // Chase camera easeRotation at the U-turn's start
-    float maxSpeed = 100000.0f;                               // "maxSpeed": length limit of the body's velocity
-    float boostTime = 0.0f;                                   // Seconds the current boost has lasted
-    bool boosting = false;                                    // The boost is held
-    float padYawRate = 0.0f;                                  // Yaw rate built up by the right stick
-    float padPitchRate = 0.0f;                                // Pitch rate built up by the right stick
     int targetMarkerObject = -1;                              // "TargetUI" (created)
     std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
     bool arriving = false;                                    // The arrival fly-in runs
@@ -202,11 +164,6 @@ public:
     int runningLight2Object = -1;                             // "Character_UI_RunningLight2" (created)
     int shinyLightObject = -1;                                // "Character_UI_ShinyLight" (created)
     int victoryFontObject = -1;                               // "Character_UI_VictoryFont" (created)
-
-    // The boost step's two flags, set and cleared together. They live in the record, so a
-    // boost held across a level switch does not suppress the next level's first opening.
-    bool boostOpened = false;  // The engine's opening animation and the boost sound started
-    bool boostSounded = false; // The boost sound was requested for the current boost
 
 private:
     // [Load steps]

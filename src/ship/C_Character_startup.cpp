@@ -192,8 +192,8 @@ void C_Character::PostInitialize()
     HideHud();
     ShowWhiteOverlay();
     if (ShipLevelFile() == MAIN_MENU_LEVEL) EnterMainMenu();
-    baseVertSpeed = vertSpeed;
-    baseHorizontalSpeed = horizontalSpeed;
+    flight.baseVertSpeed = flight.vertSpeed;
+    flight.baseHorizontalSpeed = flight.horizontalSpeed;
     if (C_Sound* idle = NamedComponent<C_Sound>("IdleEngine")) idle->play = true;
     else ReportMissing("IdleEngine");
     if (C_UI* feedback = ComponentOf<C_UI>(damageFeedbackObject)) feedback->alpha = 0.0f;
@@ -252,12 +252,12 @@ void C_Character::UpdateEngine(float dt)
     // The fly-away begins in the frame after the leaving phase ends.
     if (endings.flyOutRequested)
     {
-        if (endings.UpdateLeaving(EndingObjects(), clocks, controlEnabled, moveSpeed, dt)) ThrustersOn();
+        if (endings.UpdateLeaving(EndingObjects(), clocks, controlEnabled, flight.moveSpeed, dt)) ThrustersOn();
     }
     else if (endings.flyingAway)
     {
         ThrustersOn();
-        endings.UpdateFlyAway(EndingObjects(), clocks, moveSpeed, dt);
+        endings.UpdateFlyAway(EndingObjects(), clocks, flight.moveSpeed, dt);
     }
     if (arriving) UpdateFlyIn(dt);
 }

@@ -105,7 +105,7 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
     for (const char* emitter : {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                 "Character_Model_Thruster_S2", "Character_Model_Strafe_1", "Character_Model_Strafe_2"})
         EXPECT_FALSE(Get<C_Particle>(Index(emitter))->bSpawning) << emitter;
-    EXPECT_FLOAT_EQ(ship.baseVertSpeed, ship.vertSpeed);
+    EXPECT_FLOAT_EQ(ship.flight.baseVertSpeed, ship.flight.vertSpeed);
     EXPECT_EQ(ShipLines(), std::vector<std::string>());
 }
 

@@ -1,8 +1,7 @@
-// Flight control of the ship: the frame step and every part of it that flies the ship.
+// Flight control of the ship: every step of the frame that flies the ship.
 //
 // [SECTION] Includes and constants
 // [SECTION] Children and fields reached through helpers
-// [SECTION] Frame step
 // [SECTION] Engine effects
 // [SECTION] Keyboard and mouse flight
 // [SECTION] Gamepad flight
@@ -11,6 +10,8 @@
 // [SECTION] After the flight: scale, double, speed limit
 
 // [SECTION] Includes and constants
+
+#include "ship/ShipFlight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,6 @@
 #include "physics/C_RigidBody.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_CameraFollow.h"
-#include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
 #include "ship/ShipState.h"
 
@@ -158,12 +158,7 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
 void Play(C_Mesh& mesh, const char* animation, bool loop = false) { mesh.PlayAnimation(animation, 1.0f, loop, false); }
 
 // The engine model's mesh in use, or null.
-C_Mesh* EngineMesh(const C_Character& ship)
-{
-    const int i = ship.engineModel;
-    if (i < 0 || i >= static_cast<int>(ship.engineModels.size())) return nullptr;
-    return ComponentOf<C_Mesh>(ship.engineModels[static_cast<size_t>(i)]);
-}
+C_Mesh* EngineMesh(const ShipFlightObjects& ship) { return ComponentOf<C_Mesh>(ship.engine); }
 
 // Starts an emitter with the lives of a burning thruster.
 void BurnEmitter(C_Particle& emitter)
@@ -174,46 +169,9 @@ void BurnEmitter(C_Particle& emitter)
 }
 } // namespace
 
-// [SECTION] Frame step
-
-void C_Character::UpdateFlight(float dt)
-{
-    UpdateEngine(dt);
-    UpdateMissionBanner();
-    FlashShieldFull(dt);
-    if (!Input().padConnected) UpdateKeyboardEngine();
-    UpdateBoostClock(dt);
-    UpdateTurnRates();
-    UpdateBoostBurst();
-    UpdateThrusterDirection();
-    UpdateArrival(dt);
-    UpdateNavRing();
-    UpdateArrivalCountdown(dt);
-    UpdateTargetMarkers(dt);
-    UpdateNavArrows(dt);
-    PlayScrapeSounds();
-    UpdateRumble(dt);
-    if (controlEnabled) UpdateControlledFlight(dt);
-    CopyToShadow();
-    LimitSpeed();
-    UpdateCrosshairAim();
-}
-
-void C_Character::UpdateControlledFlight(float dt)
-{
-    if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner))
-    {
-        if (Input().padConnected) UpdatePadFlight(dt, *body);
-        else UpdateKeyboardFlight(dt, *body);
-    }
-    UpdateDeveloperChord();
-    UpdateScaleRestore();
-    CentreCursor();
-}
-
 // [SECTION] Engine effects
 
-void C_Character::UpdateKeyboardEngine()
+void ShipFlight::UpdateKeyboardEngine(const ShipFlightObjects& ship)
 {
     const int engineLoop = Objects()->FindObjectIndex(ENGINE_LOOP_OBJECT);
     C_Sound* loopSound = ComponentOf<C_Sound>(engineLoop);
@@ -224,31 +182,31 @@ void C_Character::UpdateKeyboardEngine()
             if (AudioManager* audio = AudioManager::Instance()) audio->EndFadeOut(engineLoop);
             loopSound->play = true;
         }
-        ThrustersOn();
+        ThrustersOn(ship);
     }
     else
     {
-        ThrustersFading();
+        ThrustersFading(ship);
     }
     const bool mainMenu = ShipLevelFile() == MAIN_MENU_LEVEL;
     if (!Held('Q') && !Held('E') && !Held('W') && !mainMenu && loopSound) loopSound->FadeOut();
 }
 
-void C_Character::ThrustersOn()
+void ShipFlight::ThrustersOn(const ShipFlightObjects& ship)
 {
     for (const char* name : THRUSTER_OBJECTS)
     {
-        const int object = FindChild(name);
+        const int object = ship.findObject(name);
         SetActive(object, true);
         if (C_Particle* emitter = ComponentOf<C_Particle>(object)) BurnEmitter(*emitter);
     }
 }
 
-void C_Character::ThrustersFading()
+void ShipFlight::ThrustersFading(const ShipFlightObjects& ship)
 {
     for (const char* name : THRUSTER_OBJECTS)
     {
-        C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name));
+        C_Particle* emitter = ComponentOf<C_Particle>(ship.findObject(name));
         if (!emitter) continue;
         emitter->minDuration *= THRUSTER_FADE;
         emitter->maxDuration *= THRUSTER_FADE;
@@ -256,11 +214,11 @@ void C_Character::ThrustersFading()
     }
 }
 
-void C_Character::UpdateBoostBurst()
+void ShipFlight::UpdateBoostBurst(const ShipFlightObjects& ship)
 {
     const bool released = Released(VK_SPACE);
     if (!(Pressed(VK_SPACE) && Held('W')) && !released) return;
-    const int object = FindChild(BRAKE_EMITTER_OBJECT);
+    const int object = ship.findObject(BRAKE_EMITTER_OBJECT);
     SetActive(object, true);
     if (C_Particle* emitter = ComponentOf<C_Particle>(object))
     {
@@ -273,39 +231,38 @@ void C_Character::UpdateBoostBurst()
     if (released) boosting = false;
 }
 
-void C_Character::UpdateThrusterDirection()
+void ShipFlight::UpdateThrusterDirection(const ShipFlightObjects& ship)
 {
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
     for (const char* name : THRUSTER_OBJECTS)
     {
-        if (C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name))) emitter->direction = -ship->axisZ;
+        if (C_Particle* emitter = ComponentOf<C_Particle>(ship.findObject(name))) emitter->direction = -self->axisZ;
     }
 }
 
-void C_Character::UpdateNavRing()
+void ShipFlight::UpdateNavRing(const ShipFlightObjects& ship)
 {
-    if (C_Mount* mount = ComponentOf<C_Mount>(navRingObject))
+    if (C_Mount* mount = ComponentOf<C_Mount>(ship.navRing))
         mount->rotationOffset += (NAV_RING_ROTATION - mount->rotationOffset) / NAV_RING_TURN_DIVISOR;
-    if (C_Transform* ring = ComponentOf<C_Transform>(navRingObject))
+    if (C_Transform* ring = ComponentOf<C_Transform>(ship.navRing))
         ring->scale += (NAV_RING_SCALE - ring->scale) / NAV_RING_SCALE_DIVISOR;
 }
 
 // [SECTION] Keyboard and mouse flight
 
-void C_Character::UpdateKeyboardFlight(float dt, C_RigidBody& body)
+void ShipFlight::UpdateKeyboardFlight(const ShipFlightObjects& ship, bool arrivalDone, float dt, C_RigidBody& body)
 {
     float thrust = moveSpeed;
     const float yawRate = vertSpeed * TURN_RATE_SCALE;
     const float pitchRate = horizontalSpeed * TURN_RATE_SCALE;
-    UpdateAnimationState(Held(VK_SPACE), Released(VK_SPACE), thrust);
-    UpdateModelAnimation(Held('Q'), Held('E'), Held(VK_SPACE));
-    UpdateMouseWeaponCycling();
+    UpdateAnimationState(ship, Held(VK_SPACE), Released(VK_SPACE), thrust);
+    UpdateModelAnimation(ship, Held('Q'), Held('E'), Held(VK_SPACE));
 
     float cx = 0.0f, cy = 0.0f;
     ScreenCentre(cx, cy);
     const InputManager& input = Input();
-    UpdateMouseLook((cx - static_cast<float>(input.screenCursorX)) * yawRate * dt,
+    UpdateMouseLook(ship, (cx - static_cast<float>(input.screenCursorX)) * yawRate * dt,
                     (static_cast<float>(input.screenCursorY) - cy) * pitchRate * dt);
 
     if (Held('W')) body.AddForceForward(thrust);
@@ -315,7 +272,7 @@ void C_Character::UpdateKeyboardFlight(float dt, C_RigidBody& body)
     if (Held('Q')) body.AddForceUp(thrust);
     if (Held('E')) body.AddForceDown(thrust);
 
-    const int idleEngine = FindChild(IDLE_ENGINE_OBJECT);
+    const int idleEngine = ship.findObject(IDLE_ENGINE_OBJECT);
     if (C_Sound* idle = ComponentOf<C_Sound>(idleEngine))
     {
         if (Held('W')) idle->FadeOut();
@@ -325,20 +282,20 @@ void C_Character::UpdateKeyboardFlight(float dt, C_RigidBody& body)
             idle->play = true;
         }
     }
-    UpdateUTurn();
+    UpdateUTurn(ship, arrivalDone);
 }
 
 // [SECTION] Gamepad flight
 
-void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
+void ShipFlight::UpdatePadFlight(const ShipFlightObjects& ship, bool wheelOpen, float dt, C_RigidBody& body)
 {
     const InputManager& input = Input();
     const bool triggered = input.leftTrigger != 0.0f;
     float thrust = triggered ? moveMultiplier * moveSpeed : moveSpeed;
-    UpdateAnimationState(triggered, !triggered, thrust);
+    UpdateAnimationState(ship, triggered, !triggered, thrust);
     const bool up = PadHeld(PAD_LEFT_SHOULDER);
     const bool down = PadHeld(PAD_RIGHT_SHOULDER);
-    UpdateModelAnimation(up, down, input.leftTrigger > 0.0f);
+    UpdateModelAnimation(ship, up, down, input.leftTrigger > 0.0f);
 
     // A full stick gives the full thrust: what lies beyond the dead zone spans 1 - d = d.
     const float d = stickDeadZone;
@@ -357,12 +314,12 @@ void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
             loopSound->loop = true;
             loopSound->play = true;
         }
-        ThrustersOn();
+        ThrustersOn(ship);
     }
     else
     {
         if (loopSound) loopSound->FadeOut();
-        ThrustersFading();
+        ThrustersFading(ship);
     }
 
     const float yaw = StickBeyondDeadZone(input.rightStickX, d);
@@ -370,27 +327,26 @@ void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
     padYawRate = yaw != 0.0f ? HoldStickRate(padYawRate + yaw * STICK_RATE_GAIN * dt) : 0.0f;
     padPitchRate = pitch != 0.0f ? HoldStickRate(padPitchRate + pitch * STICK_RATE_GAIN * dt) : 0.0f;
     boosting = triggered;
-    if (!wheel.wheelOpen)
+    if (!wheelOpen)
     {
         const float h = boosting ? BOOST_STICK_TURN : 1.0f;
-        UpdateMouseLook(-padYawRate * dt * h, -padPitchRate * dt * h);
+        UpdateMouseLook(ship, -padYawRate * dt * h, -padPitchRate * dt * h);
     }
-    UpdatePadWeaponSelection(dt);
 }
 
 // [SECTION] Boost and engine animations
 
-void C_Character::UpdateAnimationState(bool held, bool released, float& thrust)
+void ShipFlight::UpdateAnimationState(const ShipFlightObjects& ship, bool held, bool released, float& thrust)
 {
-    C_Mesh* engine = EngineMesh(*this);
+    C_Mesh* engine = EngineMesh(ship);
     if (held)
     {
         thrust = moveMultiplier * moveSpeed;
-        if (C_CameraFollow* camera = ComponentOf<C_CameraFollow>(cameraObject)) camera->shake = BOOST_SHAKE;
+        if (C_CameraFollow* camera = ComponentOf<C_CameraFollow>(ship.camera)) camera->shake = BOOST_SHAKE;
         boosting = true;
         if (boostOpened || boostSounded) return;
         if (engine && IsOneOf(engine->animationName, {ANIM_IDLE, ANIM_BRAKE})) Play(*engine, ANIM_BOOST_OPEN);
-        if (C_Sound* sound = ComponentOf<C_Sound>(owner))
+        if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship))
         {
             sound->audioName = "Boost";
             sound->loop = false;
@@ -414,7 +370,7 @@ void C_Character::UpdateAnimationState(bool held, bool released, float& thrust)
     }
 }
 
-void C_Character::UpdateBoostClock(float dt)
+void ShipFlight::UpdateBoostClock(const ShipFlightObjects& ship, float dt)
 {
     if (boosting)
     {
@@ -422,7 +378,7 @@ void C_Character::UpdateBoostClock(float dt)
         return;
     }
     if (boostTime == 0.0f) return;
-    if (C_Sound* sound = ComponentOf<C_Sound>(owner))
+    if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship))
     {
         if (boostTime < SHORT_BOOST_SECONDS)
         {
@@ -440,7 +396,7 @@ void C_Character::UpdateBoostClock(float dt)
     boostTime = 0.0f;
 }
 
-void C_Character::UpdateTurnRates()
+void ShipFlight::UpdateTurnRates()
 {
     vertSpeed = baseVertSpeed;
     horizontalSpeed = baseHorizontalSpeed;
@@ -450,16 +406,16 @@ void C_Character::UpdateTurnRates()
     horizontalSpeed *= BOOST_MOUSE_TURN;
 }
 
-void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
+void ShipFlight::UpdateModelAnimation(const ShipFlightObjects& ship, bool up, bool down, bool boost)
 {
-    C_Mesh* engine = EngineMesh(*this);
+    C_Mesh* engine = EngineMesh(ship);
     const auto is = [&](const char* name) { return engine && engine->animationName == name; };
     const auto finished = [&](const char* name) { return is(name) && engine->animationFinished; };
     // Strafe jets out, on the side away from the strafe.
     const auto openJets = [&](const Vec3* offsets, float sign) {
         for (int i = 0; i < 2; ++i)
         {
-            const int jet = FindChild(STRAFE_OBJECTS[i]);
+            const int jet = ship.findObject(STRAFE_OBJECTS[i]);
             SetActive(jet, true);
             if (C_Mount* mount = ComponentOf<C_Mount>(jet)) mount->positionOffset = offsets[i];
             C_Particle* emitter = ComponentOf<C_Particle>(jet);
@@ -476,7 +432,7 @@ void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
     {
         for (const char* name : STRAFE_OBJECTS)
         {
-            if (C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name))) emitter->bSpawning = false;
+            if (C_Particle* emitter = ComponentOf<C_Particle>(ship.findObject(name))) emitter->bSpawning = false;
         }
         if (engine && engine->animationFinished && !boost)
         {
@@ -507,21 +463,21 @@ void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
 
 // [SECTION] Turning, U-turn and the developer chord
 
-void C_Character::UpdateMouseLook(float yawAngle, float pitchAngle)
+void ShipFlight::UpdateMouseLook(const ShipFlightObjects& ship, float yawAngle, float pitchAngle)
 {
-    C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    Vec3 side = ship->axisX;
+    C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    Vec3 side = self->axisX;
     side.Normalize();
     const Mat4 turn = AxisAngleToMatrix(Vec3(0.0f, 1.0f, 0.0f), yawAngle).Multiply(AxisAngleToMatrix(side, pitchAngle));
-    Vec3 nose = turn.TransformDirection(ship->axisZ);
+    Vec3 nose = turn.TransformDirection(self->axisZ);
     nose.Normalize();
-    if (nose.y >= -PITCH_LIMIT && nose.y <= PITCH_LIMIT) ship->rotation = DirectionToEuler(nose);
+    if (nose.y >= -PITCH_LIMIT && nose.y <= PITCH_LIMIT) self->rotation = DirectionToEuler(nose);
 }
 
-void C_Character::UpdateUTurn()
+void ShipFlight::UpdateUTurn(const ShipFlightObjects& ship, bool arrivalDone)
 {
-    C_CameraFollow* camera = ComponentOf<C_CameraFollow>(cameraObject);
+    C_CameraFollow* camera = ComponentOf<C_CameraFollow>(ship.camera);
     if (arrivalDone && !uTurnRestoring && (uTurning || Pressed('R')))
     {
         if (!uTurning)
@@ -536,7 +492,7 @@ void C_Character::UpdateUTurn()
         }
         else
         {
-            if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner)) body->AddYaw(U_TURN_STEP);
+            if (C_RigidBody* body = ComponentOf<C_RigidBody>(ship.ship)) body->AddYaw(U_TURN_STEP);
             uTurnAngle += U_TURN_STEP;
             if (uTurnAngle >= U_TURN_TOTAL)
             {
@@ -555,14 +511,14 @@ void C_Character::UpdateUTurn()
     if (posBack && rotBack) uTurnRestoring = false;
 }
 
-void C_Character::UpdateDeveloperChord()
+void ShipFlight::UpdateDeveloperChord(const ShipFlightObjects& ship)
 {
     if (!(Held(VK_CONTROL) && Held(VK_SHIFT) && Pressed('Z'))) return;
-    C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    Vec3 nose = ship->axisZ;
-    ship->position += nose.Normalize() * DEVELOPER_JUMP;
-    for (const int model : ArrivalModels())
+    C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    Vec3 nose = self->axisZ;
+    self->position += nose.Normalize() * DEVELOPER_JUMP;
+    for (const int model : ship.models)
     {
         if (C_Transform* t = ComponentOf<C_Transform>(model)) t->shaderOffset = DEVELOPER_OFFSET;
     }
@@ -570,33 +526,33 @@ void C_Character::UpdateDeveloperChord()
 
 // [SECTION] After the flight: scale, double, speed limit
 
-void C_Character::UpdateScaleRestore()
+void ShipFlight::UpdateScaleRestore(const ShipFlightObjects& ship)
 {
-    C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    ship->scale += (Vec3(1.0f, 1.0f, 1.0f) - ship->scale) / SCALE_RESTORE_DIVISOR;
-    for (const int model : ArrivalModels())
+    C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    self->scale += (Vec3(1.0f, 1.0f, 1.0f) - self->scale) / SCALE_RESTORE_DIVISOR;
+    for (const int model : ship.models)
     {
-        if (C_Transform* t = ComponentOf<C_Transform>(model)) t->scale = ship->scale;
+        if (C_Transform* t = ComponentOf<C_Transform>(model)) t->scale = self->scale;
     }
 }
 
-void C_Character::CopyToShadow()
+void ShipFlight::CopyToShadow(const ShipFlightObjects& ship)
 {
     // A ship that is the first object has no double; the level lint checks that the object
     // before "Character" is the one meant to follow it.
-    if (shadowObject < 0 || shadowObject == owner) return;
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
-    C_Transform* shadow = ComponentOf<C_Transform>(shadowObject);
-    if (!ship || !shadow) return;
-    shadow->position = ship->position;
-    shadow->scale = ship->scale;
-    shadow->rotation = ship->rotation;
+    if (ship.shadow < 0 || ship.shadow == ship.ship) return;
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    C_Transform* shadow = ComponentOf<C_Transform>(ship.shadow);
+    if (!self || !shadow) return;
+    shadow->position = self->position;
+    shadow->scale = self->scale;
+    shadow->rotation = self->rotation;
 }
 
-void C_Character::LimitSpeed()
+void ShipFlight::LimitSpeed(const ShipFlightObjects& ship) const
 {
-    C_RigidBody* body = ComponentOf<C_RigidBody>(owner);
+    C_RigidBody* body = ComponentOf<C_RigidBody>(ship.ship);
     if (!body) return;
     const float speed2 = Dot(body->velocity, body->velocity);
     if (speed2 > maxSpeed * maxSpeed) body->velocity = body->velocity / std::sqrt(speed2) * maxSpeed;
