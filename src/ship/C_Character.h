@@ -9,8 +9,15 @@
 // fails prints one line and the steps that use that child skip it.
 //
 // Initialize and PostInitialize wire the HUD and the camera, choose the unlocked weapons and
-// leave the ship waiting for its arrival; Update runs the frame step (flight, arrival,
-// weapon cycling and wheel, crosshair aim) while the game is not paused.
+// leave the ship waiting for its arrival; Update runs the frame step while the game is not
+// paused, UpdateAlways the death.
+//
+// The ship's state lives in six member parts, each with only the fields it uses: flight,
+// wheel (weapon selection and the crosshair), contacts (shells, scrapes, rumble), markers
+// (target markers and navigation arrows), banner and endings (death, victory, fly-out).
+// The ship keeps the indices of its children, the arrival and the flags other classes read
+// (control, mission end), hands each part its objects at every call and calls the parts'
+// steps in the frame step's order. No part keeps a pointer or another part.
 //
 // Unlock lists always hold exactly WEAPON_COUNT flags, whatever the data gave.
 #include <json/value.h>
@@ -41,7 +48,7 @@ public:
     void Update(float dt) override;
     Json::Value Serialize(bool onlyChanged) override;
 
-    // [Start-up and HUD]
+    // [SECTION] Start-up, arrival and HUD
     // Shows or hides the whole HUD at once; callable any time after Initialize.
     void SetHUDVisible(bool visible);
     // The fly-out's leaving phase, else its fly-away phase, then the arrival's fly-in and HUD
@@ -51,52 +58,36 @@ public:
     void UpdateArrival(float dt);
     // Counts the arrival's clock down to arrivalDone.
     void UpdateArrivalCountdown(float dt);
+    // [END SECTION] Start-up, arrival and HUD
 
-    // [Weapons]
-    // ShipWeaponWheel's steps on the ship's weapon objects, label, crosshair and wheel icons.
+    // [SECTION] Frame step and the parts' entry points
+    // The frame step after the pause test: engine and arrival, banner, shield-full flash,
+    // keyboard engine, boost clock, turn rates, boost burst, thruster direction, arrival,
+    // navigation ring, arrival countdown, markers, arrows, contacts, rumble, the flight
+    // under control with its weapon steps, the copy to the double, the speed limit and the
+    // aim. Flight input acts only while controlEnabled.
+    void UpdateFlight(float dt);
+    void ThrustersOn(); // The three thruster objects active and spawning
+    // Weapons: ShipWeaponWheel's steps on the weapon objects, label, crosshair and wheel icons.
     void SelectWeapon(int i); // Shows and arms weapon i; anything else holsters
     // The missions' unlock call: see ShipWeaponWheel::SetUnlockedWeapons.
     void SetUnlockedWeapons(const std::vector<bool>& flags);
     void UpdateMouseWeaponCycling();
     void UpdatePadWeaponSelection(float dt); // dt unscaled
     void UpdateCrosshairAim();
-    ShipWeaponWheel wheel; // Unlocks, selection, the wheel's clocks and geometry
-
-    // [SECTION] Contacts and shield effects
-    // The contact step's entry points; ShipContacts does the work on the ship's shells.
+    // Contacts: ShipContacts' steps on the shells, the shield light and the overlay.
     void FlashShieldFull(float dt); // Runs before the flight
     void PlayScrapeSounds();        // The contact step, then UpdateDamageFeedback
     void UpdateRumble(float dt);    // Contact damage, rumble, fades, contacts emptied
     void UpdateDamageFeedback();    // The red overlay's step
-    ShipContacts contacts;          // Contact damage, shells, scrapes, rumble
-
-private:
-    ShipContactObjects ContactObjects() const;
-    ShipBannerPieces BannerPieces() const;
-    ShipMarkerObjects MarkerObjects() const;
-    ShipWeaponObjects WeaponObjects() const;
-    ShipEndingObjects EndingObjects() const;
-    ShipFlightObjects FlightObjects() const;
-    void UpdateControlledFlight(float dt); // Pad or keyboard flight and weapons, the chord, scale, cursor back
-    std::array<int, ShipContactObjects::SHELLS> ShellObjects() const; // Shell 0 first
-
-public:
-    // [END SECTION] Contacts and shield effects
-
-    // [SECTION] Banner, markers and arrows
     // While missionOver: ShipBanner's step on the banner pieces; it clears missionOver once
     // the running lights have swept.
     void UpdateMissionBanner();
-    ShipBanner banner; // The mission-end banner's clocks and its two keys
-    // ShipMarkers' steps on the ship's marker object and arrows; dt unused (per frame).
+    // ShipMarkers' steps on the marker object and the arrows; dt unused (per frame).
     void UpdateTargetMarkers(float dt); // Follows and drops marked targets, then ScanForTargets
     void ScanForTargets();              // Marks at most one new target in view
     void UpdateNavArrows(float dt);     // The arrows the current task needs, while in control
     void PointNavArrow(const Vec3& point);
-    ShipMarkers markers; // The marked targets
-    // [END SECTION] Banner, markers and arrows
-
-    // [SECTION] Death, victory and fly-out
     // The missions' calls at a mission's end; ShipEndings runs the two sequences.
     void StartVictoryFlyOut(); // The fly-out starts, the HUD hides and the input locks
     // With the ship's object already inactive: the arrival stops, the death starts from 0,
@@ -106,22 +97,17 @@ public:
     // Only while the ship's object is inactive and the game is not paused: the mission-end
     // banner, as the inactive ship's Update does not run, then the death's step. dt unscaled.
     void UpdateDeath(float dt);
+    // [END SECTION] Frame step and the parts' entry points
+
+    // [SECTION] Parts
+    ShipFlight flight;         // The flight keys and the flight's state
+    ShipWeaponWheel wheel;     // Unlocks, selection, the wheel's clocks and geometry
+    ShipContacts contacts;     // Contact damage, shells, scrapes, rumble
+    ShipMarkers markers;       // The marked targets
+    ShipBanner banner;         // The mission-end banner's clocks and its two keys
     ShipEndings endings;       // The fly-out's and the death's flags and clocks
     ShipSequenceClocks clocks; // Shared by the arrival and both endings
-    // [END SECTION] Death, victory and fly-out
-
-    // [SECTION] Flight control
-    // The frame step after the pause test: engine and arrival, keyboard engine, boost clock,
-    // turn rates, boost burst, thruster direction, navigation ring, the shared steps above,
-    // the flight under control, the copy to the double, the speed limit and the aim.
-    // Flight keys, the stick and the turning act only while controlEnabled; the keyboard
-    // engine, the boost clock, the double and the speed limit run in every unpaused frame.
-    // Per-update factors (thruster fade, nav ring, scale restore, U-turn steps) are per frame
-    // by design; thrust and turning follow dt.
-    void UpdateFlight(float dt);
-    void ThrustersOn(); // The three thruster objects active and spawning
-    ShipFlight flight;  // The flight keys and the flight's state
-    // [END SECTION] Flight control
+    // [END SECTION] Parts
 
     // Fields, in the order of the ship's record. Object references are object indices.
     bool arrivalStarted = false;            // The arrival sequence has begun
@@ -192,6 +178,16 @@ private:
     void PlaceFlyIn();
     void ShowArrivalHud();
     void EndArrival();
+
+    // [Parts' objects]
+    ShipFlightObjects FlightObjects() const;
+    ShipWeaponObjects WeaponObjects() const;
+    ShipContactObjects ContactObjects() const;
+    ShipMarkerObjects MarkerObjects() const;
+    ShipBannerPieces BannerPieces() const;
+    ShipEndingObjects EndingObjects() const;
+    std::array<int, ShipContactObjects::SHELLS> ShellObjects() const; // Shell 0 first
+    void UpdateControlledFlight(float dt); // Pad or keyboard flight and weapons, the chord, scale, cursor back
 
     // [Children]
     // The object named name, or -1 after a line naming it (once per name and level).
