@@ -297,6 +297,11 @@ int C_Character::InstantiateChild(const std::string& prefab, const std::string& 
 
 // [SECTION] Parts
 
+std::function<int(const std::string&)> C_Character::ChildFinder() const
+{
+    return [this](const std::string& name) { return FindChild(name); };
+}
+
 std::array<int, ShipContactObjects::SHELLS> C_Character::ShellObjects() const
 {
     return {shieldObject, shieldCopies[0], shieldCopies[1], shieldCopies[2], shieldCopies[3]};
@@ -304,12 +309,7 @@ std::array<int, ShipContactObjects::SHELLS> C_Character::ShellObjects() const
 
 ShipContactObjects C_Character::ContactObjects() const
 {
-    return {owner,
-            ShellObjects(),
-            shieldLightObject,
-            damageFeedbackObject,
-            shieldParticleGroups,
-            [this](const std::string& name) { return FindChild(name); }};
+    return {owner, ShellObjects(), shieldLightObject, damageFeedbackObject, shieldParticleGroups, ChildFinder()};
 }
 
 void C_Character::FlashShieldFull(float dt) { contacts.FlashShieldFull(ContactObjects(), dt); }
@@ -352,9 +352,7 @@ void C_Character::UpdateCrosshairAim() { wheel.UpdateCrosshairAim(WeaponObjects(
 ShipFlightObjects C_Character::FlightObjects() const
 {
     const std::array<int, 3> models = ArrivalModels();
-    return {owner, cameraObject, navRingObject, shadowObject, models[1], models, [this](const std::string& name) {
-                return FindChild(name);
-            }};
+    return {owner, cameraObject, navRingObject, shadowObject, models[1], models, ChildFinder()};
 }
 
 void C_Character::ThrustersOn() { flight.ThrustersOn(FlightObjects()); }
@@ -368,7 +366,7 @@ ShipEndingObjects C_Character::EndingObjects() const
             ShellObjects(),
             {navRingObject, healthBarObject, healthBarBackObject, energyBarObject, energyBarBackObject, shieldBarObject,
              shieldBarBackObject, weaponLabelObject},
-            [this](const std::string& name) { return FindChild(name); }};
+            ChildFinder()};
 }
 
 void C_Character::StartVictoryFlyOut()

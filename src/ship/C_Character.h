@@ -23,6 +23,7 @@
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,7 @@ private:
     // The object named name, or -1 after a line naming it (once per name and level).
     int FindChild(const std::string& name) const;
     void ReportMissing(const std::string& name) const;
+    std::function<int(const std::string&)> ChildFinder() const; // FindChild for the parts
     // A new "dontsave" instance of a prefab, or -1 when the prefab could not be read.
     int InstantiateChild(const std::string& prefab, const std::string& name) const;
     int CloneChild(int source) const; // A "dontsave" copy of an object
