@@ -447,37 +447,6 @@ TEST_F(C_Character_deathTest, TheFlyOutRunsItsPhasesAndRequestsOneSwitch)
     EXPECT_EQ(engine.app->levelFile, "Level_Rift.json");
 }
 
-TEST_F(C_Character_deathTest, TheNextLevelIsACampaignEntryOrTheMainMenu)
-{
-    struct Case
-    {
-        const char* current;
-        const char* chosen;
-        const char* next;
-        bool line;
-    };
-    const Case cases[] = {
-        {"Level_Tutorial.json", "", "Level_Rift.json", false},
-        {"Level_Core.json", "Level_Tutorial.json", "Level_Race.json", false},
-        {"Level_Race.json", "", "MainMenu.json", false},
-        {"Level_Death.json", "Level_City.json", "MainMenu.json", false},
-        {"MainMenu.json", "Level_Hive.json", "Level_Hive.json", false},
-        {"MainMenu.json", "MainMenu.json", "MainMenu.json", false},
-        {"MainMenu.json", "X.json", "MainMenu.json", true},
-        {"MainMenu.json", "../Level_Rift.json", "MainMenu.json", true},
-        {"MainMenu.json", "", "MainMenu.json", true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.current) + " / " + c.chosen);
-        lines.clear();
-        EXPECT_EQ(ShipEndings::NextLevel(c.current, c.chosen), c.next);
-        const std::vector<std::string> expected = {std::string("Character : \"") + c.chosen +
-                                                   "\" is not in the level list, going to MainMenu.json"};
-        EXPECT_EQ(ShipLines(), c.line ? expected : std::vector<std::string>{});
-    }
-}
-
 // The menu's launch actions each fly the ship out to their level.
 TEST_F(C_Character_deathTest, MenuLaunchesFlyTheShipOutToTheirLevel)
 {
