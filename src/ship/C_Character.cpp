@@ -352,7 +352,8 @@ void C_Character::UpdateCrosshairAim() { wheel.UpdateCrosshairAim(WeaponObjects(
 ShipFlightObjects C_Character::FlightObjects() const
 {
     const std::array<int, 3> models = ArrivalModels();
-    return {owner, cameraObject, navRingObject, shadowObject, models[1], models, ChildFinder()};
+    return {owner,           cameraObject,      navRingObject, shadowObject, models[1],
+            crosshairObject, whiteScreenObject, models,        ChildFinder()};
 }
 
 void C_Character::ThrustersOn() { flight.ThrustersOn(FlightObjects()); }
@@ -377,7 +378,7 @@ void C_Character::StartVictoryFlyOut()
 
 void C_Character::StartDeathSequence()
 {
-    arriving = false;
+    flight.arriving = false;
     endings.StartDeathSequence(EndingObjects(), clocks);
     SetHUDVisible(false);
 }

@@ -141,10 +141,8 @@ public:
     std::vector<int> bodyModels;                              // "Character_Model_Body_Birdo"
     std::vector<int> engineModels;                            // "Character_Model_Engine_Birdo"
     std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
-    float arrivalTimer = 0.0f;                                // Arrival delay and duration clock (seconds, scaled)
     int targetMarkerObject = -1;                              // "TargetUI" (created)
     std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
-    bool arriving = false;                                    // The arrival fly-in runs
     int damageFeedbackObject = 0;                             // "UI_DamageFeedback" (created)
     int victoryBannerObject = -1;                             // "Character_UI_VictoryBanner" (created)
     int runningLightObject = -1;                              // "Character_UI_RunningLight" (created)
@@ -175,10 +173,6 @@ private:
     void ShowWhiteOverlay();
     void EnterMainMenu();
     void StopEmitters();
-    void UpdateFlyIn(float dt);
-    void PlaceFlyIn();
-    void ShowArrivalHud();
-    void EndArrival();
 
     // [Parts' objects]
     ShipFlightObjects FlightObjects() const;
@@ -205,7 +199,6 @@ private:
     static void LoadAndStart(int object); // LoadComponents, then InitializeComponents
     // The models shown in the arrival and the settling: body, engine and shown weapon.
     std::array<int, 3> ArrivalModels() const;
-    void CentreCursor();
 
     mutable std::vector<std::string> reportedMissing; // Names already reported this level
 };

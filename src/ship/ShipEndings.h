@@ -10,14 +10,7 @@
 #include <functional>
 #include <string>
 
-// The three clocks the arrival and both endings run on. The arrival and the fly-out leave
-// them at 0 and the death starts them from 0, so one set serves all three sequences.
-struct ShipSequenceClocks
-{
-    float phaseTime = 0.0f;     // Fly-away, arrival HUD phase and reload-delay clock
-    float whiteFadeTime = 0.0f; // White overlay fade clock
-    float sequenceTime = 0.0f;  // Fly-in, fly-away and death pull-away clock
-};
+#include "ship/ShipSequenceClocks.h"
 
 // The objects the endings work on; object indices, -1 for none.
 struct ShipEndingObjects

@@ -2,6 +2,7 @@
 //
 // [SECTION] Includes and constants
 // [SECTION] Children and fields reached through helpers
+// [SECTION] Arrival
 // [SECTION] Engine effects
 // [SECTION] Keyboard and mouse flight
 // [SECTION] Gamepad flight
@@ -24,12 +25,15 @@
 #include "core/LevelNames.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
+#include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_UI.h"
 #include "physics/C_RigidBody.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_CameraFollow.h"
@@ -104,7 +108,32 @@ constexpr float JET_START_SPEED_MAX = 15.0f;
 constexpr float JET_END_SPEED_MIN = 6.0f;
 constexpr float JET_END_SPEED_MAX = 10.0f;
 
+// Arrival.
+constexpr float ARRIVAL_DURATION = 3.0f;      // Scaled seconds from the fly-in to arrivalDone
+constexpr float FLY_IN_SECONDS = 3.0f;        // Seconds of the fly-in, before the HUD phase
+constexpr float MODEL_FLY_IN_SECONDS = 2.8f;  // The models' ease
+constexpr float CAMERA_FLY_IN_SECONDS = 2.9f; // The camera's offsets and field of view
+constexpr float HUD_PHASE = 1.0f;             // Seconds the HUD takes to come up
+constexpr float LONG_HUD_PHASE = 2.9f;        // ... in race and menu levels
+constexpr float FLY_IN_FOV_START = 120.0f;    // Degrees
+constexpr float FLY_IN_FOV_END = 60.0f;
+constexpr float MODEL_SETTLE_RATE = 6.0f;          // Fraction per second the mount offsets shrink by
+constexpr float SHADER_OFFSET_SETTLE_RATE = 20.0f; // ... and the shader offsets
+constexpr float CROSSHAIR_FADE_SECONDS = 1.0f;
+const Vec3 MODEL_FLY_IN_START(0.0f, 0.0f, -250000.0f); // Far behind the ship
+const Vec3 CAMERA_FLY_IN_START(0.0f, 100.0f, -250000.0f);
+const Vec3 CAMERA_LOOK_START(0.0f, 10.0f, 0.0f);
+
 // [SECTION] Children and fields reached through helpers
+
+// A one-shot request on a sound: the event, played-once cleared, play set.
+void RequestSound(C_Sound* sound, const char* event)
+{
+    if (!sound) return;
+    sound->audioName = event;
+    sound->playedOnce = false;
+    sound->play = true;
+}
 
 const InputManager& Input() { return *InputManager::Instance(); }
 
@@ -168,6 +197,122 @@ void BurnEmitter(C_Particle& emitter)
     emitter.maxDuration = THRUSTER_MAX_LIFE;
 }
 } // namespace
+
+// [SECTION] Arrival
+
+// The models and the chase camera where the fly-in's eases have them at the sequence clock.
+void ShipFlight::PlaceFlyIn(const ShipFlightObjects& ship, const ShipSequenceClocks& clocks)
+{
+    const Vec3 offset =
+        EaseVec3(EaseType::QuadOut, MODEL_FLY_IN_START, Vec3(), clocks.sequenceTime, MODEL_FLY_IN_SECONDS);
+    for (const int model : ship.models)
+    {
+        if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset = offset;
+    }
+    if (C_Camera* camera = ComponentOf<C_Camera>(ship.camera))
+        camera->fov =
+            EaseValue(EaseType::QuadOut, FLY_IN_FOV_START, FLY_IN_FOV_END, clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+    if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera))
+    {
+        follow->currentPositionOffset = EaseVec3(EaseType::QuadOut, CAMERA_FLY_IN_START, follow->positionOffset1,
+                                                 clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+        follow->currentLookatOffset = EaseVec3(EaseType::QuadOut, CAMERA_LOOK_START, follow->lookatOffset1,
+                                               clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+    }
+}
+
+FlyInPhase ShipFlight::UpdateFlyIn(const ShipFlightObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled,
+                                   float dt)
+{
+    clocks.whiteFadeTime += dt;
+    if (C_UI* white = ComponentOf<C_UI>(ship.whiteScreen))
+        white->alpha = std::clamp(1.0f - clocks.whiteFadeTime, 0.0f, 1.0f);
+    // The frame that ends the fly-in places it too: on a slow machine that frame can jump from
+    // short of the eases' ends to past the fly-in, which would leave the camera far behind.
+    const bool flyingIn = clocks.sequenceTime < FLY_IN_SECONDS;
+    clocks.sequenceTime += dt;
+    if (flyingIn) PlaceFlyIn(ship, clocks);
+    if (clocks.sequenceTime < FLY_IN_SECONDS)
+    {
+        if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop"))
+        {
+            loop->audioName = "BoostRepeat";
+            loop->loop = true;
+            loop->play = true;
+        }
+        return FlyInPhase::FLYING_IN;
+    }
+    clocks.phaseTime += dt;
+    const std::string level = ShipLevelFile();
+    const bool longPhase = level.find("Race") != std::string::npos || level.find("Menu") != std::string::npos;
+    if (clocks.phaseTime < (longPhase ? LONG_HUD_PHASE : HUD_PHASE))
+    {
+        ShowArrivalHud(ship, clocks);
+        return FlyInPhase::HUD_COMING;
+    }
+    EndArrival(ship, clocks, controlEnabled);
+    return FlyInPhase::ARRIVED;
+}
+
+void ShipFlight::ShowArrivalHud(const ShipFlightObjects& ship, const ShipSequenceClocks& clocks)
+{
+    if (ShipLevelFile().find("Race") != std::string::npos)
+        RequestSound(NamedComponent<C_Sound>("SFXObject1"), "RaceStart");
+    SetMenuModelFraction(clocks.phaseTime * clocks.phaseTime * clocks.phaseTime);
+    if (C_UI* crosshair = ComponentOf<C_UI>(ship.crosshair))
+        crosshair->alpha = EaseValue(EaseType::BounceOut, 0.0f, 1.0f, clocks.phaseTime, CROSSHAIR_FADE_SECONDS);
+    if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship)) sound->play = false;
+}
+
+void ShipFlight::EndArrival(const ShipFlightObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled)
+{
+    SetMenuModelFraction(1.0f);
+    arriving = false;
+    clocks = ShipSequenceClocks();
+    if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop")) loop->play = false;
+    if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera)) follow->fovLocked = false;
+    controlEnabled = true;
+    CentreCursor();
+    if (InputManager* input = InputManager::Instance())
+    {
+        input->inputLocked = false;
+        input->Reset();
+    }
+}
+
+void ShipFlight::UpdateArrival(const ShipFlightObjects& ship, bool& arrivalStarted, bool& controlEnabled, float dt)
+{
+    if (!arrivalStarted)
+    {
+        arrivalTimer -= FrameTimer::TimeScale() * dt;
+        if (arrivalTimer <= 0.0f)
+        {
+            arrivalTimer = ARRIVAL_DURATION;
+            arrivalStarted = true;
+            RequestSound(ComponentOf<C_Sound>(ship.ship), "FlyIn");
+            if (InputManager* input = InputManager::Instance()) input->inputLocked = true;
+            controlEnabled = false;
+            arriving = true;
+            if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera)) follow->fovLocked = true;
+        }
+    }
+    if (!arrivalStarted) return;
+    // Held within [0, 1] so that a long frame settles the models instead of flinging them.
+    const float modelKeep = std::clamp(1.0f - MODEL_SETTLE_RATE * dt, 0.0f, 1.0f);
+    const float offsetKeep = std::clamp(1.0f - SHADER_OFFSET_SETTLE_RATE * dt, 0.0f, 1.0f);
+    for (const int model : ship.models)
+    {
+        if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset *= modelKeep;
+        if (C_Transform* transform = ComponentOf<C_Transform>(model)) transform->shaderOffset *= offsetKeep;
+    }
+}
+
+void ShipFlight::UpdateArrivalCountdown(bool arrivalStarted, bool& arrivalDone, float dt)
+{
+    if (!arrivalStarted || arrivalDone) return;
+    arrivalTimer -= FrameTimer::TimeScale() * dt;
+    if (arrivalTimer <= 0.0f) arrivalDone = true;
+}
 
 // [SECTION] Engine effects
 

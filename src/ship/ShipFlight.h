@@ -1,5 +1,5 @@
 #pragma once
-// ShipFlight: flight control of the ship. The flight keys, the mouse and the pad's sticks
+// ShipFlight: the ship's arrival and flight control. The flight keys, the mouse and the pad's sticks
 // thrust and turn the ship while the player has control; the boost, the engine model's
 // animations, the thrusters and strafe jets, the navigation ring, the U-turn, the developer
 // chord, the scale restore, the double and the speed limit follow.
@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "ship/ShipSequenceClocks.h"
+
 class C_RigidBody;
 
 // The objects the flight works on; object indices, -1 for none.
@@ -21,13 +23,36 @@ struct ShipFlightObjects
     int navRing = -1;                                  // "Character_NavRing"
     int shadow = -1;                                   // The ship's double, the object before it
     int engine = -1;                                   // The engine model in use
+    int crosshair = -1;                                // "Character_Crosshair"
+    int whiteScreen = -1;                              // "UI_White", the arrival's overlay
     std::array<int, 3> models{};                       // Body, engine and shown weapon
     std::function<int(const std::string&)> findObject; // A level object by name, -1 after a line
+};
+
+// Where the fly-in's step has left the arrival, for the ship's HUD.
+enum class FlyInPhase
+{
+    FLYING_IN,  // The models and the camera fly in
+    HUD_COMING, // The HUD phase: the ship shows its HUD and the task display
+    ARRIVED,    // The arrival is over and the player has control
 };
 
 class ShipFlight
 {
 public:
+    static constexpr float ARRIVAL_DELAY = 0.5f; // Scaled seconds of white before the fly-in
+
+    // [Arrival]
+    // The arrival's delay while not started (at its end the fly-in starts, the input locks
+    // and control goes) and the settling of the models once started.
+    void UpdateArrival(const ShipFlightObjects& ship, bool& arrivalStarted, bool& controlEnabled, float dt);
+    // Counts the arrival's clock down to arrivalDone.
+    void UpdateArrivalCountdown(bool arrivalStarted, bool& arrivalDone, float dt);
+    // While arriving: the overlay fades, the models and the camera fly in, then the HUD
+    // phase; at its end the player has control.
+    FlyInPhase UpdateFlyIn(const ShipFlightObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled, float dt);
+
+    // [Flight]
     void UpdateKeyboardEngine(const ShipFlightObjects& ship);       // Without a pad: W keeps the loop and thrusters on
     void UpdateBoostClock(const ShipFlightObjects& ship, float dt); // At the boost's end "BoostStop" (short) or a fade
     void UpdateTurnRates();                                         // Mouse rates from the base rates, a tenth on Space
@@ -61,6 +86,8 @@ public:
     bool boosting = false;             // The boost is held
     float padYawRate = 0.0f;           // Yaw rate built up by the right stick
     float padPitchRate = 0.0f;         // Pitch rate built up by the right stick
+    float arrivalTimer = 0.0f;         // Arrival delay and duration clock (seconds, scaled)
+    bool arriving = false;             // The arrival fly-in runs
 
     // The boost step's two flags, set and cleared together. They live in the ship's record,
     // so a boost held across a level switch does not suppress the next level's first opening.
@@ -68,6 +95,9 @@ public:
     bool boostSounded = false; // The boost sound was requested for the current boost
 
 private:
+    static void PlaceFlyIn(const ShipFlightObjects& ship, const ShipSequenceClocks& clocks);
+    static void ShowArrivalHud(const ShipFlightObjects& ship, const ShipSequenceClocks& clocks);
+    void EndArrival(const ShipFlightObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled);
     static void ThrustersFading(const ShipFlightObjects& ship); // Lives shrink per frame until spawning stops
     // The boost: while held, thrust becomes moveMultiplier * moveSpeed (written back through
     // thrust) and the first held frame opens the engine and starts "Boost"; a release brakes.

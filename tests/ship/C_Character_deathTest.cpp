@@ -338,9 +338,9 @@ TEST_F(C_Character_deathTest, EveryDeathStartsItsClocksFromZero)
         Reload("Level_Tutorial.json");
         const int frames = c.arrivalFrames >= 0 ? c.arrivalFrames : 10 * FRAMES_PER_SECOND;
         for (int frame = 0; frame < frames && !Ship().controlEnabled; ++frame) Ship().Update(FRAME);
-        ASSERT_EQ(Ship().arriving, c.arrivalFrames >= 0);
+        ASSERT_EQ(Ship().flight.arriving, c.arrivalFrames >= 0);
         missions->FailMission();
-        EXPECT_FALSE(Ship().arriving);
+        EXPECT_FALSE(Ship().flight.arriving);
         ExpectFullTimeline(RunDeath());
     }
 }

@@ -478,7 +478,7 @@ TEST_F(C_Character_flightTest, NoUTurnBeforeTheArrivalIsDone)
 {
     BuildShip();
     Ship().arrivalDone = false;
-    Ship().arrivalTimer = 3.0f; // Its countdown runs on
+    Ship().flight.arrivalTimer = 3.0f; // Its countdown runs on
     Press('R');
     Step();
     EXPECT_FALSE(Ship().flight.uTurning);
@@ -607,7 +607,7 @@ protected:
         C_Character& ship = Ship();
         ship.arrivalStarted = true;
         ship.arrivalDone = true;
-        ship.arriving = false;
+        ship.flight.arriving = false;
         ship.controlEnabled = true;
         input->inputLocked = false;
         input->screenCursorX = SCREEN_WIDTH / 2;

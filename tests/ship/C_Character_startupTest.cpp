@@ -62,7 +62,7 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.whiteScreenObject)->alpha, 1.0f);
     EXPECT_FALSE(ship.controlEnabled);
     EXPECT_FALSE(ship.arrivalStarted);
-    EXPECT_FLOAT_EQ(ship.arrivalTimer, 0.5f);
+    EXPECT_FLOAT_EQ(ship.flight.arrivalTimer, 0.5f);
 
     EXPECT_EQ(ship.cameraObject, Index("Character_Camera"));
     EXPECT_EQ(Get<C_CameraFollow>(ship.cameraObject)->targetid, ship.owner);
@@ -128,7 +128,7 @@ TEST_F(C_Character_startupTest, TheArrivalRunsOnTheClockAndHandsOverControl)
 
         const int start = FramesUntil([&] { return ship.arrivalStarted; }, 100);
         EXPECT_TRUE(start == 30 || start == 31) << start;
-        EXPECT_TRUE(ship.arriving);
+        EXPECT_TRUE(ship.flight.arriving);
         EXPECT_TRUE(input->inputLocked);
         EXPECT_TRUE(follow.fovLocked);
         EXPECT_EQ(Get<C_Sound>(ship.owner)->audioName, "FlyIn");
@@ -150,7 +150,7 @@ TEST_F(C_Character_startupTest, TheArrivalRunsOnTheClockAndHandsOverControl)
         const int control = FramesUntil([&] { return ship.controlEnabled; }, 400);
         EXPECT_NEAR(control, c.hudFrames, 1);
         EXPECT_TRUE(ship.arrivalDone);
-        EXPECT_FALSE(ship.arriving);
+        EXPECT_FALSE(ship.flight.arriving);
         EXPECT_FALSE(input->inputLocked);
         EXPECT_EQ(input->screenCursorX, SCREEN_WIDTH / 2);
         EXPECT_EQ(input->screenCursorY, SCREEN_HEIGHT / 2);
@@ -170,7 +170,7 @@ TEST_F(C_Character_startupTest, TheFlyInEasesTheModelsAndTheCameraFromFarBehind)
     LoadAndStart("Level_Ship.json");
     C_Character& ship = Ship();
     ArrivalFrame(0.5f);
-    ASSERT_TRUE(ship.arriving);
+    ASSERT_TRUE(ship.flight.arriving);
     const std::array<int, 3> models = {ship.bodyModels[0], ship.engineModels[0], ship.weaponObjects[0]};
 
     ship.UpdateEngine(1.4f); // QuadOut at half of 2.8 s: a quarter of the way left
@@ -207,7 +207,7 @@ TEST_F(C_Character_startupTest, ALongFrameEndingTheFlyInLandsTheCameraOnItsEndPo
     LoadAndStart("Level_Ship.json");
     C_Character& ship = Ship();
     ArrivalFrame(0.5f);
-    ASSERT_TRUE(ship.arriving);
+    ASSERT_TRUE(ship.flight.arriving);
     ship.UpdateEngine(2.5f);
     ship.UpdateEngine(0.6f);
     const C_CameraFollow& follow = *Get<C_CameraFollow>(ship.cameraObject);
@@ -231,7 +231,7 @@ TEST_F(C_Character_startupTest, TheMainMenuSkipsTheArrivalAndShowsTheStartButton
     EXPECT_FALSE(Active(Index("UI_Other")));
     EXPECT_FALSE(TaskUiVisible());
     for (int frame = 0; frame < 600; ++frame) ArrivalFrame(FRAME);
-    EXPECT_FALSE(ship.arriving);
+    EXPECT_FALSE(ship.flight.arriving);
     EXPECT_FALSE(ship.controlEnabled);
     EXPECT_EQ(ActiveCount(HudObjects(true)), 0);
 }
