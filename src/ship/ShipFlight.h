@@ -1,8 +1,9 @@
 #pragma once
-// ShipFlight: the ship's arrival and flight control. The flight keys, the mouse and the pad's sticks
-// thrust and turn the ship while the player has control; the boost, the engine model's
-// animations, the thrusters and strafe jets, the navigation ring, the U-turn, the developer
-// chord, the scale restore, the double and the speed limit follow.
+// ShipFlight: the ship's arrival and flight control. The arrival flies the models and the
+// camera in and hands over control; then the flight keys, the mouse and the pad's sticks
+// thrust and turn the ship, with the boost, the engine model's animations, the thrusters
+// and strafe jets, the navigation ring, the U-turn, the developer chord, the scale restore,
+// the double and the speed limit.
 //
 // Per-update factors (thruster fade, nav ring, scale restore, U-turn steps) are per frame by
 // design; thrust and turning follow dt. The part holds the flight keys and the flight's own
