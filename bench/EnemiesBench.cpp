@@ -62,8 +62,8 @@
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {
@@ -136,7 +136,7 @@ struct EnemyScene : BenchApp
                               ship->axisY * (below(random) * z));
             if (C_Collider* collider = om->GetComponentOf<C_Collider>(turret)) collider->UpdateShapes();
             C_Cannon* cannon = om->GetComponentOf<C_Cannon>(turret);
-            cannon->awake_ = true;
+            cannon->awake = true;
             cannon->fireTimer = TURRET_FIRE_NOW;
             turretObjects.push_back(turret);
         }

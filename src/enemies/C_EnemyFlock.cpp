@@ -17,7 +17,7 @@
 #include "enemies/EnemyState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
@@ -103,7 +103,7 @@ void C_EnemyFlock::MakeMemberObject()
     if (!levels) return;
     const bool spawning = levels->InitOnSpawn;
     levels->InitOnSpawn = false;
-    flockObject = levels->InstantiatePrefab(json + ".json", json + " Flock", "dontsave", "");
+    flockObject = levels->InstantiatePrefab(json + ".json", json + " Flock", DONT_SAVE_TAG, "");
     levels->InitOnSpawn = spawning;
     const Members m = Lookup();
     std::string missing;

@@ -164,7 +164,7 @@ void MenuManager::OnLevelLoad()
     ObjectManager* om = Objects();
     if (levels && om)
     {
-        const int taskUi = levels->InstantiatePrefab("Character_UI_TaskVictory.json", "Task_UI", "dontsave", "");
+        const int taskUi = levels->InstantiatePrefab("Character_UI_TaskVictory.json", "Task_UI", DONT_SAVE_TAG, "");
         if (C_FontRandom* typing = om->GetComponentOf<C_FontRandom>(taskUi)) typing->speed = TASK_UI_SPEED;
     }
     Renderer* renderer = Renderer::Instance();
@@ -464,6 +464,9 @@ void MenuManager::SwitchScreen(const std::string& name)
 {
     selection = 0;
     screen = name;
+    // The new screen opens on its first button: a pointer resting where the old screen left
+    // it, maybe over "Yes", takes the highlight only once it moves.
+    RememberMouse();
 }
 
 void MenuManager::StartScreenTransition() { transitionActive = true; }

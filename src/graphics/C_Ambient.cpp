@@ -10,8 +10,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/SpaceField.h"
 #include "level/LevelManager.h"
@@ -104,7 +104,7 @@ void C_Ambient::InstantiateArchetype()
     // The archetype's own loads must see maxcount, so its immediate steps wait until it is set.
     const bool immediate = levels->InitOnSpawn;
     levels->InitOnSpawn = false;
-    fieldObject = levels->InstantiatePrefab(json + ".json", json + " Ambient", "dontsave", "");
+    fieldObject = levels->InstantiatePrefab(json + ".json", json + " Ambient", DONT_SAVE_TAG, "");
     levels->InitOnSpawn = immediate;
     const GameObject* archetype = om->GetObject(fieldObject);
     if (!archetype) return;

@@ -9,8 +9,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "graphics/Renderer.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/SpaceField.h"
@@ -110,7 +110,7 @@ void C_Spacedust::PrepareDust()
     if (!om) return;
     if (!om->GetComponentOf<C_TransformInstance>(dustObject))
     {
-        dustObject = om->CreateObject(DUST_OBJECT, "", "dontsave", "", "");
+        dustObject = om->CreateObject(DUST_OBJECT, "", DONT_SAVE_TAG, "", "");
         om->AddComponent(dustObject, CT_TransformInstance, Json::Value(), Json::Value());
     }
     if (C_TransformInstance* specks = om->GetComponentOf<C_TransformInstance>(dustObject)) specks->maxcount = maxcount;

@@ -7,7 +7,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_LevelBoundary.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/PhysicsState.h"
@@ -155,10 +155,10 @@ void CollisionManager::BuildOctree()
     const C_Transform* transform = om->GetComponentOf<C_Transform>(boundary);
     const C_LevelBoundary* area = om->GetComponentOf<C_LevelBoundary>(boundary);
     // Without a usable boundary (the main menu has none) the pair tests still need a tree.
-    if (transform && area && std::isfinite(area->outerRadius) && area->outerRadius > 0.0f)
+    if (transform && area && std::isfinite(area->OuterRadius) && area->OuterRadius > 0.0f)
     {
         centre = transform->position;
-        halfSize = area->outerRadius;
+        halfSize = area->OuterRadius;
     }
     nodes.clear();
     BuildOctreeNode(centre, halfSize, OCTREE_DEPTH);

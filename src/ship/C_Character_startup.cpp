@@ -16,7 +16,7 @@
 #include "graphics/C_Camera.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"
@@ -118,7 +118,7 @@ void C_Character::SetWeaponSides()
     collider->weaponOwner = SHIP_WEAPON_OWNER;
     for (const int kind : SHIP_TARGET_KINDS)
     {
-        std::vector<int>& targets = collider->weaponTargets;
+        std::vector<int>& targets = collider->weaponTargetKinds;
         if (std::find(targets.begin(), targets.end(), kind) == targets.end()) targets.push_back(kind);
     }
 }

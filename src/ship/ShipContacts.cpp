@@ -14,9 +14,9 @@
 #include "physics/C_Collider.h"
 #include "physics/CollisionManager.h"
 #include "ship/C_Character_local.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "ship/ShipContacts.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
 
 using namespace character;
 

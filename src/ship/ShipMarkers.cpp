@@ -24,7 +24,7 @@
 #include "enemies/C_Spawner.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "ship/C_Character_local.h"
 

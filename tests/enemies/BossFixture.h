@@ -31,7 +31,6 @@ protected:
         missions = engine.app->missionManager.get();
         levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/bosses/";
         Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        SetBlackHoleReached(false);
         engine.app->levelFile = "Level_Bosses.json";
         engine.app->LoadLevel();
         engine.app->StartLevel();
@@ -42,7 +41,6 @@ protected:
     {
         Console::SetSink({});
         engine.Stop();
-        SetBlackHoleReached(false);
     }
 
     int Index(const std::string& name) { return om->FindObjectIndex(name); }

@@ -5,9 +5,9 @@
 #include "audio/C_Sound.h"
 #include "graphics/C_Mesh.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {
@@ -298,7 +298,7 @@ TEST_F(C_LaserBossTest, BadKeysAreBoundedOrKeepTheirDefaultsWithALine)
     C_LaserBoss& typed =
         MakeCore(R"({ "TotalCriticalPoints": 2, "CriticalVitalPoints1": "half", "MaxBlackholeSize": [1] })");
     EXPECT_FLOAT_EQ(typed.criticalPoints[2].threshold, 0.0f);
-    EXPECT_FLOAT_EQ(typed.maxBlackholeSize, 100.0f);
+    EXPECT_FLOAT_EQ(typed.MaxBlackholeSize, 100.0f);
     EXPECT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
 }
 

@@ -21,7 +21,7 @@
 #include "core/C_Transform.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_LevelBoundary.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 
@@ -49,7 +49,7 @@ protected:
         om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
         om->AddComponent(object, CT_LevelBoundary, Json::Value(), Json::Value());
         om->GetComponentOf<C_Transform>(object)->position = centre;
-        om->GetComponentOf<C_LevelBoundary>(object)->outerRadius = outerRadius;
+        om->GetComponentOf<C_LevelBoundary>(object)->OuterRadius = outerRadius;
         return object;
     }
 

@@ -8,7 +8,7 @@
 #include "graphics/C_Camera.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "ship/C_CameraFollow.h"
@@ -75,7 +75,7 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
 
     const C_Collider* collider = Get<C_Collider>(ship.owner);
     EXPECT_EQ(collider->weaponOwner, 1);
-    EXPECT_EQ(collider->weaponTargets, (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(collider->weaponTargetKinds, (std::vector<int>{0, 3, 2}));
     for (const InstanceTransform& marker : Get<C_TransformInstance>(ship.targetMarkerObject)->instances)
     {
         EXPECT_FALSE(marker.active);

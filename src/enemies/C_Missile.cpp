@@ -1,4 +1,4 @@
-#include "weapons/C_Missile.h"
+#include "enemies/C_Missile.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ constexpr int SOUND_DELAY_CHOICES = 30;   // soundDelay is a whole 0..29 seconds
 C_Missile::C_Missile(int owner, int poolIndex, Json::Value config, Json::Value prototype)
     : Component(owner, poolIndex, std::move(config), std::move(prototype))
 {
-    if (GameObject* self = Owner()) self->tag = "Enemydontsave";
+    if (GameObject* self = Owner()) self->tag = ENEMY_DONT_SAVE_TAG;
 }
 
 void C_Missile::Load()
