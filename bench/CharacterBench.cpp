@@ -57,7 +57,7 @@ struct ShipScene : BenchApp
         if (!ship) return;
         ship->arrivalStarted = true;
         ship->arrivalDone = true;
-        ship->arriving = false;
+        ship->flight.arriving = false;
         ship->controlEnabled = true;
         app->inputManager->inputLocked = false;
     }

@@ -63,7 +63,7 @@ EXCEPTIONS = {
     # The ship's HUD switch shows the missions' task display.
     "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
     # The arrows point at the current task's goals.
-    "ship/C_Character_hud.cpp": {"game/MissionManager.h"},
+    "ship/ShipMarkers.cpp": {"game/MissionManager.h"},
     # The weapon frame: the player's guns fire only while the ship has control, and the hit
     # scans pass over unbroken invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h"},

@@ -156,7 +156,7 @@ void LaunchLevel(const char* fromScreen, const std::string& file, bool fromLevel
     SetHud(false);
     // The ship's fly-out carries the launch to the chosen level; from the menu its push
     // starts from nothing.
-    if (C_Character* ship = Ship()) ship->flyOutRequested = true;
+    if (C_Character* ship = Ship()) ship->endings.flyOutRequested = true;
     if (!fromLevelSelect) return;
     if (MissionManager* missions = MissionManager::Instance()) missions->ignoreSavedCheckpoint = true;
 }

@@ -7,6 +7,7 @@
 // into the mount's configuration too, and a second Load ends where the first did.
 #include "ship/C_Character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/C_SoundInstance.h"
@@ -15,6 +16,7 @@
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
+#include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_Billboard.h"
@@ -23,6 +25,7 @@
 #include "graphics/C_Particle.h"
 #include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
+#include "physics/C_RigidBody.h"
 #include "ship/C_Character_local.h"
 
 using namespace character;
@@ -81,8 +84,8 @@ C_Character::C_Character(int owner, int poolIndex, Json::Value config, Json::Val
 
 void C_Character::Load()
 {
-    boostOpened = false;
-    boostSounded = false;
+    flight.boostOpened = false;
+    flight.boostSounded = false;
     ReadKeys();
     LoadShieldShells();
     LoadNavMarks();
@@ -104,13 +107,13 @@ void C_Character::Load()
 void C_Character::ReadKeys()
 {
     if (config.isNull()) return;
-    ReadFloat(config, "moveSpeed", moveSpeed);
-    ReadFloat(config, "moveMultiplier", moveMultiplier);
-    ReadFloat(config, "vertSpeed", vertSpeed);
-    ReadFloat(config, "horizontalSpeed", horizontalSpeed);
-    ReadFloat(config, "maxSpeed", maxSpeed);
-    ReadFloat(config, "VB_ShiningMaxScale", VB_ShiningMaxScale);
-    ReadVec3Padded(config, "VB_ShiningScaleStep", VB_ShiningScaleStep);
+    ReadFloat(config, "moveSpeed", flight.moveSpeed);
+    ReadFloat(config, "moveMultiplier", flight.moveMultiplier);
+    ReadFloat(config, "vertSpeed", flight.vertSpeed);
+    ReadFloat(config, "horizontalSpeed", flight.horizontalSpeed);
+    ReadFloat(config, "maxSpeed", flight.maxSpeed);
+    ReadFloat(config, "VB_ShiningMaxScale", banner.VB_ShiningMaxScale);
+    ReadVec3Padded(config, "VB_ShiningScaleStep", banner.VB_ShiningScaleStep);
 }
 
 void C_Character::MountOnShip(int object, const Vec3& positionOffset, const Vec3* rotationOffset)
@@ -191,13 +194,13 @@ void C_Character::LoadModelsAndWeapons()
         SetActive(weapon, false);
     }
 
-    unlockedWeapons.assign(weaponObjects.size(), true);
-    currentWeapon = FindUnlockedWeapon(currentWeapon, 1);
-    shownWeapon = currentWeapon;
-    previousWeapon = -1;
+    wheel.unlockedWeapons.assign(weaponObjects.size(), true);
+    wheel.currentWeapon = wheel.FindUnlockedWeapon(wheel.currentWeapon, 1);
+    wheel.shownWeapon = wheel.currentWeapon;
+    wheel.previousWeapon = -1;
     bodyModel = 0;
     engineModel = 0;
-    for (const int model : {body, engine, ShownWeaponObject()})
+    for (const int model : {body, engine, wheel.ShownWeaponObject(weaponObjects)})
     {
         if (GameObject* o = Objects()->GetObject(model)) o->Activate();
     }
@@ -209,7 +212,7 @@ void C_Character::LoadWeaponLabelAndWheel()
     weaponLabelObject = InstantiateChild("Character_UI_Weapon.json", "Character_UI_Weapon");
     SetMountTarget(weaponLabelObject);
     if (C_MeshAlpha* label = Objects()->GetComponentOf<C_MeshAlpha>(weaponLabelObject))
-        label->SetSpriteFrame(WeaponLabel(shownWeapon), 1.0f);
+        label->SetSpriteFrame(WeaponLabel(wheel.shownWeapon), 1.0f);
     for (int i = 0; i < WEAPON_COUNT; ++i)
     {
         wheelIcons[i] = InstantiateChild("Character_UI_WeaponController.json", "Character_UI_Weapon_Wheel");
@@ -235,11 +238,11 @@ void C_Character::LoadTargetMarkers()
     om->AddComponent(targetMarkerObject, CT_Billboard, billboard, Json::Value());
     om->AddComponent(targetMarkerObject, CT_SoundInstance, Json::Value(), Json::Value());
     if (C_TransformInstance* instances = om->GetComponentOf<C_TransformInstance>(targetMarkerObject))
-        instances->maxcount = targetMarkerCount;
+        instances->maxcount = markers.targetMarkerCount;
     if (C_Billboard* quad = om->GetComponentOf<C_Billboard>(targetMarkerObject)) quad->Load();
     if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(targetMarkerObject))
     {
-        voices->maxcount = targetMarkerCount;
+        voices->maxcount = markers.targetMarkerCount;
         voices->audioName = TARGET_MARKER_SOUND;
     }
 }
@@ -293,10 +296,103 @@ int C_Character::InstantiateChild(const std::string& prefab, const std::string& 
     return -1;
 }
 
-int C_Character::ShownWeaponObject() const
+// [SECTION] Parts
+
+std::function<int(const std::string&)> C_Character::ChildFinder() const
 {
-    if (shownWeapon < 0 || shownWeapon >= static_cast<int>(weaponObjects.size())) return -1;
-    return weaponObjects[static_cast<size_t>(shownWeapon)];
+    return [this](const std::string& name) { return FindChild(name); };
+}
+
+std::array<int, ShipContactObjects::SHELLS> C_Character::ShellObjects() const
+{
+    return {shieldObject, shieldCopies[0], shieldCopies[1], shieldCopies[2], shieldCopies[3]};
+}
+
+ShipContactObjects C_Character::ContactObjects() const
+{
+    return {owner, ShellObjects(), shieldLightObject, damageFeedbackObject, shieldParticleGroups, ChildFinder()};
+}
+
+void C_Character::FlashShieldFull(float dt) { contacts.FlashShieldFull(ContactObjects(), dt); }
+void C_Character::PlayScrapeSounds() { contacts.PlayScrapeSounds(ContactObjects()); }
+void C_Character::UpdateRumble(float dt) { contacts.UpdateRumble(ContactObjects(), dt); }
+void C_Character::UpdateDamageFeedback() { contacts.UpdateDamageFeedback(damageFeedbackObject); }
+
+ShipBannerPieces C_Character::BannerPieces() const
+{
+    return {victoryBannerObject, runningLightObject, runningLight2Object, shinyLightObject, victoryFontObject};
+}
+
+void C_Character::UpdateMissionBanner() { banner.Update(BannerPieces(), missionOver, missionWon); }
+
+ShipMarkerObjects C_Character::MarkerObjects() const
+{
+    ShipMarkerObjects objects{owner, targetMarkerObject, navArrowObject, {}};
+    std::copy(std::begin(navMarkObjects), std::end(navMarkObjects), objects.navMarks.begin());
+    return objects;
+}
+
+void C_Character::UpdateTargetMarkers(float) { markers.UpdateTargetMarkers(MarkerObjects()); }
+void C_Character::ScanForTargets() { markers.ScanForTargets(MarkerObjects()); }
+void C_Character::UpdateNavArrows(float) { markers.UpdateNavArrows(MarkerObjects(), controlEnabled && arrivalDone); }
+void C_Character::PointNavArrow(const Vec3& point) { ShipMarkers::PointNavArrow(MarkerObjects(), point); }
+
+ShipWeaponObjects C_Character::WeaponObjects() const
+{
+    ShipWeaponObjects objects{owner, crosshairObject, weaponLabelObject, {}, weaponObjects};
+    std::copy(std::begin(wheelIcons), std::end(wheelIcons), objects.wheelIcons.begin());
+    return objects;
+}
+
+void C_Character::SelectWeapon(int i) { wheel.SelectWeapon(WeaponObjects(), i); }
+void C_Character::SetUnlockedWeapons(const std::vector<bool>& flags) { wheel.SetUnlockedWeapons(flags); }
+void C_Character::UpdateMouseWeaponCycling() { wheel.UpdateMouseWeaponCycling(WeaponObjects()); }
+void C_Character::UpdatePadWeaponSelection(float dt) { wheel.UpdatePadWeaponSelection(WeaponObjects(), dt); }
+void C_Character::UpdateCrosshairAim() { wheel.UpdateCrosshairAim(WeaponObjects(), controlEnabled); }
+
+ShipFlightObjects C_Character::FlightObjects() const
+{
+    const std::array<int, 3> models = ArrivalModels();
+    return {owner,           cameraObject,      navRingObject, shadowObject, models[1],
+            crosshairObject, whiteScreenObject, models,        ChildFinder()};
+}
+
+void C_Character::ThrustersOn() { flight.ThrustersOn(FlightObjects()); }
+
+ShipEndingObjects C_Character::EndingObjects() const
+{
+    return {owner,
+            cameraObject,
+            crosshairObject,
+            whiteScreenObject,
+            ShellObjects(),
+            {navRingObject, healthBarObject, healthBarBackObject, energyBarObject, energyBarBackObject, shieldBarObject,
+             shieldBarBackObject, weaponLabelObject},
+            ChildFinder()};
+}
+
+void C_Character::StartVictoryFlyOut()
+{
+    endings.StartVictoryFlyOut(EndingObjects(), flight.moveMultiplier * flight.moveSpeed);
+    SetHUDVisible(false);
+}
+
+void C_Character::StartDeathSequence()
+{
+    flight.arriving = false;
+    endings.StartDeathSequence(EndingObjects(), clocks);
+    SetHUDVisible(false);
+}
+
+void C_Character::UpdateAlways(float dt) { UpdateDeath(dt); }
+
+void C_Character::UpdateDeath(float dt)
+{
+    const GameObject* self = Owner();
+    if (!self || self->active || RunState::Paused()) return;
+    // The wreck's own update no longer runs, so the lost mission's banner runs from here.
+    UpdateMissionBanner();
+    endings.UpdateDeath(EndingObjects(), clocks, controlEnabled, dt);
 }
 
 // [SECTION] Frame and editor
@@ -305,6 +401,52 @@ void C_Character::Update(float dt)
 {
     if (RunState::Paused()) return;
     UpdateFlight(dt);
+}
+
+void C_Character::UpdateFlight(float dt)
+{
+    UpdateEngine(dt);
+    UpdateMissionBanner();
+    FlashShieldFull(dt);
+    const ShipFlightObjects ship = FlightObjects();
+    if (!InputManager::Instance()->padConnected) flight.UpdateKeyboardEngine(ship);
+    flight.UpdateBoostClock(ship, dt);
+    flight.UpdateTurnRates();
+    flight.UpdateBoostBurst(ship);
+    flight.UpdateThrusterDirection(ship);
+    UpdateArrival(dt);
+    flight.UpdateNavRing(ship);
+    UpdateArrivalCountdown(dt);
+    UpdateTargetMarkers(dt);
+    UpdateNavArrows(dt);
+    PlayScrapeSounds();
+    UpdateRumble(dt);
+    if (controlEnabled) UpdateControlledFlight(dt);
+    flight.CopyToShadow(ship);
+    flight.LimitSpeed(ship);
+    UpdateCrosshairAim();
+}
+
+void C_Character::UpdateControlledFlight(float dt)
+{
+    if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner))
+    {
+        // The weapon steps come after the flight: the selection may change the shown model.
+        if (InputManager::Instance()->padConnected)
+        {
+            flight.UpdatePadFlight(FlightObjects(), wheel.wheelOpen, dt, *body);
+            UpdatePadWeaponSelection(dt);
+        }
+        else
+        {
+            flight.UpdateKeyboardFlight(FlightObjects(), arrivalDone, dt, *body);
+            UpdateMouseWeaponCycling();
+        }
+    }
+    const ShipFlightObjects ship = FlightObjects();
+    flight.UpdateDeveloperChord(ship);
+    flight.UpdateScaleRestore(ship);
+    CentreCursor();
 }
 
 Json::Value C_Character::Serialize(bool onlyChanged)
@@ -316,11 +458,11 @@ Json::Value C_Character::Serialize(bool onlyChanged)
         if (!onlyChanged || !SameReal(value, base)) out[key] = static_cast<double>(value);
     };
     const C_Character defaults(-1, -1, Json::Value(), Json::Value());
-    write("moveSpeed", moveSpeed, defaults.moveSpeed);
-    write("moveMultiplier", moveMultiplier, defaults.moveMultiplier);
-    write("vertSpeed", vertSpeed, defaults.vertSpeed);
-    write("horizontalSpeed", horizontalSpeed, defaults.horizontalSpeed);
-    write("maxSpeed", maxSpeed, defaults.maxSpeed);
+    write("moveSpeed", flight.moveSpeed, defaults.flight.moveSpeed);
+    write("moveMultiplier", flight.moveMultiplier, defaults.flight.moveMultiplier);
+    write("vertSpeed", flight.vertSpeed, defaults.flight.vertSpeed);
+    write("horizontalSpeed", flight.horizontalSpeed, defaults.flight.horizontalSpeed);
+    write("maxSpeed", flight.maxSpeed, defaults.flight.maxSpeed);
     return out;
 }
 

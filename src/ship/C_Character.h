@@ -9,38 +9,33 @@
 // fails prints one line and the steps that use that child skip it.
 //
 // Initialize and PostInitialize wire the HUD and the camera, choose the unlocked weapons and
-// leave the ship waiting for its arrival; Update runs the frame step (flight, arrival,
-// weapon cycling and wheel, crosshair aim) while the game is not paused.
+// leave the ship waiting for its arrival; Update runs the frame step while the game is not
+// paused, UpdateAlways the death.
+//
+// The ship's state lives in six member parts, each with only the fields it uses: flight,
+// wheel (weapon selection and the crosshair), contacts (shells, scrapes, rumble), markers
+// (target markers and navigation arrows), banner and endings (death, victory, fly-out).
+// The ship keeps the indices of its children, the arrival and the flags other classes read
+// (control, mission end), hands each part its objects at every call and calls the parts'
+// steps in the frame step's order. No part keeps a pointer or another part.
 //
 // Unlock lists always hold exactly WEAPON_COUNT flags, whatever the data gave.
 #include <json/value.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
-
-class C_RigidBody;
-
-// The index of a primary weapon in the ship's weapon list.
-enum PlayerWeapon : int
-{
-    PLAYER_WEAPON_MACHINE_GUN = 0,
-    PLAYER_WEAPON_MAELSTROM = 1,
-    PLAYER_WEAPON_SHOCKWAVE_BLASTER = 2,
-    PLAYER_WEAPON_SCATTERSHOT = 3,
-};
-inline constexpr int WEAPON_COUNT = 4;
-
-// A target shown by the target markers.
-struct LockedTarget
-{
-    int object = -1;   // Object index
-    int instance = -1; // Instance record of that object, -1 for the object itself
-};
+#include "ship/ShipBanner.h"
+#include "ship/ShipContacts.h"
+#include "ship/ShipEndings.h"
+#include "ship/ShipFlight.h"
+#include "ship/ShipMarkers.h"
+#include "ship/ShipWeaponWheel.h"
 
 class C_Character : public Component
 {
@@ -54,7 +49,7 @@ public:
     void Update(float dt) override;
     Json::Value Serialize(bool onlyChanged) override;
 
-    // [Start-up and HUD]
+    // [SECTION] Start-up, arrival and HUD
     // Shows or hides the whole HUD at once; callable any time after Initialize.
     void SetHUDVisible(bool visible);
     // The fly-out's leaving phase, else its fly-away phase, then the arrival's fly-in and HUD
@@ -64,268 +59,96 @@ public:
     void UpdateArrival(float dt);
     // Counts the arrival's clock down to arrivalDone.
     void UpdateArrivalCountdown(float dt);
+    // [END SECTION] Start-up, arrival and HUD
 
-    // [Weapons]
-    // Shows and arms weapon i, or holsters the shown one when i is not a weapon index.
-    void SelectWeapon(int i);
-    // Replaces the unlock set (normalised to WEAPON_COUNT flags); an empty list changes
-    // nothing. Moves currentWeapon to an unlocked weapon without selecting it.
+    // [SECTION] Frame step and the parts' entry points
+    // The frame step after the pause test: engine and arrival, banner, shield-full flash,
+    // keyboard engine, boost clock, turn rates, boost burst, thruster direction, arrival,
+    // navigation ring, arrival countdown, markers, arrows, contacts, rumble, the flight
+    // under control with its weapon steps, the copy to the double, the speed limit and the
+    // aim. Flight input acts only while controlEnabled.
+    void UpdateFlight(float dt);
+    void ThrustersOn(); // The three thruster objects active and spawning
+    // Weapons: ShipWeaponWheel's steps on the weapon objects, label, crosshair and wheel icons.
+    void SelectWeapon(int i); // Shows and arms weapon i; anything else holsters
+    // The missions' unlock call: see ShipWeaponWheel::SetUnlockedWeapons.
     void SetUnlockedWeapons(const std::vector<bool>& flags);
-    // The first unlocked weapon from candidate on, stepping by step (+1 or -1) with
-    // wrap-around; -1 when every weapon is locked. Any candidate below 0 starts at the last.
-    int FindUnlockedWeapon(int candidate, int step) const;
-    // Mouse wheel forward and back step through the unlocked weapons.
     void UpdateMouseWeaponCycling();
-    // Pad Y steps forward; the right stick button opens the weapon wheel. dt unscaled.
-    void UpdatePadWeaponSelection(float dt);
-    void UpdateWeaponWheelIcons(float x, float y); // Sprites and hover from the right stick
-    void OpenWeaponWheel(float dt);                // Opening step of the wheel icons
-    void AnimateWeaponWheel(float dt);             // Closing step of the wheel icons
-    // Aims the shown weapon at the view centre and colours the crosshair by what is under it.
+    void UpdatePadWeaponSelection(float dt); // dt unscaled
     void UpdateCrosshairAim();
-
-    // [SECTION] Contacts and shield effects
-    // Shell 0 is shieldObject, shells 1-4 its copies; each contact of a frame lights the next.
-    static constexpr int SHIELD_SHELLS = 5;
-    static constexpr int SCRAPE_LOOP_COUNT = 3; // "ScrapeMetal", "ScrapeLinear", "ScrapeWeird"
-    // Once the shield has been below 50 and is full again, the five shells light up in turn
-    // and go dark in the same order; runs before the flight.
-    void UpdateShieldFlash(float dt);
-    // Turns the contacts the collider recorded last frame into shells, sparks, sounds and
-    // pendingHitDamage (at most five per frame), then steps the red overlay. The drone swarm
-    // costs 0.5 per frame besides. A frame without contacts lets the scrape loops fade out.
-    void UpdateContacts(float dt);
-    // Applies pendingHitDamage at 0.1 each, runs the pad's rumble, fades the shield light and
-    // shells and empties every collider's contacts (the physics' clearing).
-    void UpdateRumble(float dt);
-    void UpdateDamageFeedback(); // The overlay: +0.2 per frame with a hit, -0.01 without
-
-    // The contact step's flags live in the record, so none of them outlasts its level.
-    bool bangQuickStart = false;      // A contact-free frame passed: the next bang sounds at once
-    bool shieldFlashLighting = false; // The shield-full flash lights the shells
-    bool shieldFlashDimming = false;  // ... then darkens them
-    bool scrapeObjectsFound = false;  // scrapeObjects was looked up
-    int scrapeObjects[SCRAPE_LOOP_COUNT] = {-1, -1, -1};
-
-private:
-    int ShellObject(int k) const;
-    float ShieldPoints() const; // The ship's shield, 0 without one
-    void TakeContactDamage(float amount);
-    void LightShieldFlash(float dt);
-    void DimShieldFlash(float dt);
-    void EndScraping();
-    int ScrapeObject(int i); // The scrape loop's object (found once per level), -1 when missing
-    void ShowContact(int state, const Vec3& point);
-    void PlayContactSound(int shell, int state);
-    void Scrape(int shell);
-    void ThrowSparks(int k, const Vec3& point);
-    void FadeShells(float dt);
-
-public:
-    // [END SECTION] Contacts and shield effects
-
-    // [SECTION] Banner, markers and arrows
-    // While missionOver: opens the banner, grows the shine (per frame), sweeps the running
-    // lights and cross-fades to the text; then fades it all out. Its clocks run on the frame
-    // time times the time scale; only the shine grows per frame.
+    // Contacts: ShipContacts' steps on the shells, the shield light and the overlay.
+    void FlashShieldFull(float dt); // Runs before the flight
+    void PlayScrapeSounds();        // The contact step, then UpdateDamageFeedback
+    void UpdateRumble(float dt);    // Contact damage, rumble, fades, contacts emptied
+    void UpdateDamageFeedback();    // The red overlay's step
+    // While missionOver: ShipBanner's step on the banner pieces; it clears missionOver once
+    // the running lights have swept.
     void UpdateMissionBanner();
-    // Moves each marker onto its target and drops targets out of lockRange, switches off the
-    // markers past the list's end, then ScanForTargets. A dropped target's successor takes
-    // over its marker at once. dt unused: the markers ease per frame.
-    void UpdateTargetMarkers(float dt);
-    // Marks at most one new "Enemy" object or swarm member in view; drops the ones gone from
-    // view or from play. Nothing while positional voices are muted.
-    void ScanForTargets();
-    // Hides every arrow, then shows those the current task needs while the player has
-    // control: the large arrow for a goal point, sector arrows for kill and convert targets.
-    void UpdateNavArrows(float dt);
-    // Shows the sector arrow of a world point around the ship's nose and turns it towards
-    // the point; none when the point is the ship's position or lies in no sector.
+    // ShipMarkers' steps on the marker object and the arrows; dt unused (per frame).
+    void UpdateTargetMarkers(float dt); // Follows and drops marked targets, then ScanForTargets
+    void ScanForTargets();              // Marks at most one new target in view
+    void UpdateNavArrows(float dt);     // The arrows the current task needs, while in control
     void PointNavArrow(const Vec3& point);
-    // [END SECTION] Banner, markers and arrows
-
-    // [SECTION] Death, victory and fly-out
-    // The won mission's end: the fly-out starts, the boundary lets the ship go, the HUD hides
-    // and the input locks.
-    void StartVictoryFlyOut();
-    // The lost mission's end, with the ship's object already inactive: the display fade
-    // starts from 0 whatever ran before (an arrival, an earlier death), the boundary goes,
-    // the flames and shells go out, the HUD hides and the input locks.
+    // The missions' calls at a mission's end; ShipEndings runs the two sequences.
+    void StartVictoryFlyOut(); // The fly-out starts, the HUD hides and the input locks
+    // With the ship's object already inactive: the arrival stops, the death starts from 0,
+    // the HUD hides and the input locks.
     void StartDeathSequence();
     void UpdateAlways(float dt) override; // The death sequence
-    // Display fade, explosion, white-out with the camera pulling away, and the reload; only
-    // while the ship's object is inactive and the game is not paused. dt unscaled. The
-    // mission-end banner steps here too, as the inactive ship's Update does not run.
+    // Only while the ship's object is inactive and the game is not paused: the mission-end
+    // banner, as the inactive ship's Update does not run, then the death's step. dt unscaled.
     void UpdateDeath(float dt);
-    void FadeDeathDisplay(float dt);
-    void UpdateExplosion(float dt);
-    void StartExplosion(); // The explosion's sound and the ship's burst, once per death
-    // The fly-out's leaving phase: victoryHangTime seconds of thrust with the crosshair fading.
-    void UpdateLeaving(float dt);
-    // The fly-out's fly-away phase: thrust, the engine cut at 2 s, the white-out from 4 s.
-    void UpdateFlyAway(float dt);
-    void CutEngine();
-    void EndFlyOut(); // Clocks back to 0, the next level chosen, the switch requested
-    // The level a fly-out from current leads to: the entry after current in LevelList,
-    // "MainMenu.json" after the last entry or from any other level; from the main menu,
-    // chosen when it is "MainMenu.json" or a LevelList entry, else "MainMenu.json" after a line.
-    static std::string NextLevel(const std::string& current, const std::string& chosen);
+    // [END SECTION] Frame step and the parts' entry points
 
-    // Clocks and flags of the two endings. They live in the record, so a level switch in
-    // the middle of a fly-out or a death leaves nothing for the next level's ship.
-    float leavingTime = 0.0f;      // Seconds of the fly-out's leaving phase
-    bool engineCut = false;        // The fly-away has cut the engine sounds over to "Boost"
-    float deathFadeTime = 0.0f;    // Seconds of the death's display fade
-    bool explosionStarted = false; // The death's explosion sound and burst have started
-    // [END SECTION] Death, victory and fly-out
-
-    // [SECTION] Flight control
-    // The frame step after the pause test: engine and arrival, keyboard engine, boost clock,
-    // turn rates, boost burst, thruster direction, navigation ring, the shared steps above,
-    // the flight under control, the copy to the double, the speed limit and the aim.
-    // Flight keys, the stick and the turning act only while controlEnabled; the keyboard
-    // engine, the boost clock, the double and the speed limit run in every unpaused frame.
-    // Per-update factors (thruster fade, nav ring, scale restore, U-turn steps) are per frame
-    // by design; thrust and turning follow dt.
-    void UpdateFlight(float dt);
-    void UpdateKeyboardEngine();           // Without a pad: W keeps the engine loop and thrusters on
-    void UpdateBoostClock(float dt);       // Counts the boost; at its end "BoostStop" (short) or a fade
-    void UpdateTurnRates();                // Mouse rates from the base rates, a tenth while Space is held
-    void UpdateBoostBurst();               // The brake burst on Space pressed with W, and on its release
-    void UpdateThrusterDirection();        // Thruster particles travel against the nose
-    void UpdateNavRing();                  // The ring eases towards its tilt and size
-    void ThrustersOn();                    // The three thruster objects active and spawning
-    void ThrustersFading();                // Thruster particle lives shrink per frame until spawning stops
-    void UpdateControlledFlight(float dt); // Pad or keyboard flight, the chord, scale, cursor back
-    void UpdateKeyboardFlight(float dt, C_RigidBody& body);
-    void UpdatePadFlight(float dt, C_RigidBody& body);
-    // The boost: while held, thrust becomes moveMultiplier * moveSpeed (written back through
-    // thrust) and the first held frame opens the engine and starts "Boost"; a release brakes.
-    void UpdateAnimationState(bool held, bool released, float& thrust);
-    // The engine model's strafe and idle animations and the strafe jets; up and down held.
-    void UpdateModelAnimation(bool up, bool down, bool boost);
-    // Turns the nose by yawAngle about the world's up and pitchAngle about the ship's side
-    // (radians); a nose that would point within asin(0.99) of straight up or down stays.
-    void UpdateMouseLook(float yawAngle, float pitchAngle);
-    void UpdateUTurn();          // R: 40 updates of 4.5 degrees, then the camera easing returns
-    void UpdateDeveloperChord(); // Ctrl+Shift+Z: 25000 units along the nose
-    void UpdateScaleRestore();   // Scale back towards 1, which the models take
-    void CopyToShadow();         // The object before the ship takes its place; none if none precedes
-    void LimitSpeed();           // The body's speed cut to maxSpeed, direction kept
-    // [END SECTION] Flight control
+    // [SECTION] Parts
+    ShipFlight flight;         // The flight keys and the flight's state
+    ShipWeaponWheel wheel;     // Unlocks, selection, the wheel's clocks and geometry
+    ShipContacts contacts;     // Contact damage, shells, scrapes, rumble
+    ShipMarkers markers;       // The marked targets
+    ShipBanner banner;         // The mission-end banner's clocks and its two keys
+    ShipEndings endings;       // The fly-out's and the death's flags and clocks
+    ShipSequenceClocks clocks; // Shared by the arrival and both endings
+    // [END SECTION] Parts
 
     // Fields, in the order of the ship's record. Object references are object indices.
-    bool arrivalStarted = false;                   // The arrival sequence has begun
-    bool controlEnabled = false;                   // The player has control: flight input read, weapons may fire
-    bool arrivalDone = false;                      // The arrival is over (U-turn and nav arrows allowed)
-    float moveSpeed = 8.0f;                        // "moveSpeed": thrust per frame of a flight key, fly-out thrust
-    float moveMultiplier = 1.8f;                   // "moveMultiplier": thrust factor while boosting
-    float vertSpeed = 20.0f;                       // "vertSpeed": mouse yaw rate, rewritten each frame from the base
-    float horizontalSpeed = 20.0f;                 // "horizontalSpeed": mouse pitch rate, likewise
-    float baseVertSpeed = 20.0f;                   // vertSpeed as loaded (PostInitialize)
-    float baseHorizontalSpeed = 20.0f;             // horizontalSpeed as loaded (PostInitialize)
-    int pendingHitDamage = 0;                      // Damage gathered from contacts this frame
-    int currentWeapon = PLAYER_WEAPON_MACHINE_GUN; // Selected weapon, -1 when none is unlocked
-    float weaponRange = 14000.0f;                  // Aim distance of the selected weapon (units)
-    bool missionOver = false;                      // Set by the missions when won or lost
-    bool missionWon = false;                       // With missionOver: true for a win
-    int shieldObject = -1;                         // "Character_Shield"
-    int shieldCopies[4] = {-1, -1, -1, -1};        // Four clones of "Character_Shield"
-    std::vector<bool> previousUnlocks;             // Unlock flags as they stood at Initialize
-    float stickDeadZone = 0.5f;                    // Dead zone of both pad sticks
-    std::vector<int> scrapeList;                   // One entry per impact bang since the last contact-free frame
-    int cameraObject = -1;                         // "Character_Camera"
-    int crosshairObject = -1;                      // "Character_Crosshair"
-    int weaponLabelObject = -1;                    // "Character_UI_Weapon" (created)
-    int navRingObject = -1;                        // "Character_NavRing"
-    int navArrowObject = -1;                       // "Character_NavArrow"
-    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1};   // "Character_NavArrow_S" and seven clones
-    int shieldLightObject = -1;                                 // "Character_LightShield"
-    int shieldHitCount = 0;                                     // Shield shells used by contacts this frame
-    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};            // Weapon-wheel icons (created)
-    int healthBarObject = -1;                                   // "HealthBar"
-    int healthBarBackObject = -1;                               // "HealthBarBack"
-    int energyBarObject = -1;                                   // "EnergyBar"
-    int energyBarBackObject = -1;                               // "EnergyBarBack"
-    int shieldBarObject = -1;                                   // "ShieldBar"
-    int shieldBarBackObject = -1;                               // "ShieldBarBack"
-    int unitVitalHudObject = -1;                                // "UI_UnitVital"
-    int unitEnergyHudObject = -1;                               // "UI_UnitEnergy"
-    int previousWeapon = -1;                                    // Weapon shown before the last selection
-    int bodyModel = 0;                                          // Index into bodyModels of the body in use
-    int engineModel = 0;                                        // Index into engineModels of the engine in use
-    int shownWeapon = PLAYER_WEAPON_MACHINE_GUN;                // Weapon whose object is active, -1 for none
-    int shadowObject = -1;                                      // The object just before the ship, copies its transform
-    int whiteScreenObject = -1;                                 // "UI_White" (created): arrival and fly-out overlay
-    std::vector<int> bodyModels;                                // "Character_Model_Body_Birdo"
-    std::vector<int> engineModels;                              // "Character_Model_Engine_Birdo"
-    std::vector<int> weaponObjects;                             // Weapon objects in PlayerWeapon order
-    std::vector<bool> unlockedWeapons;                          // One unlock flag per weapon
-    float arrivalTimer = 0.0f;                                  // Arrival delay and duration clock (seconds, scaled)
-    float lockRange = 50000.0f;                                 // Distance limit of the target markers
-    bool uTurning = false;                                      // A U-turn is running
-    float uTurnAngle = 0.0f;                                    // Degrees turned so far in the U-turn
-    bool uTurnRestoring = false;                                // The camera easing returns to its pre-turn values
-    float savedEasePos = 0.0f;                                  // Chase camera easePos at the U-turn's start
-    float savedEaseRotation = 0.0f;                             // Chase camera easeRotation at the U-turn's start
-    float maxSpeed = 100000.0f;                                 // "maxSpeed": length limit of the body's velocity
-    float boostTime = 0.0f;                                     // Seconds the current boost has lasted
-    bool boosting = false;                                      // The boost is held
-    float padYawRate = 0.0f;                                    // Yaw rate built up by the right stick
-    float padPitchRate = 0.0f;                                  // Pitch rate built up by the right stick
-    int targetMarkerObject = -1;                                // "TargetUI" (created)
-    int targetMarkerCount = 100;                                // Instances of the target marker object
-    std::vector<LockedTarget> lockedTargets;                    // Targets shown by the target markers
-    std::vector<int> markerSlots;                               // targetMarkerCount zero entries from Initialize
-    std::vector<std::vector<int>> shieldParticleGroups;         // Members of the five "Shield_Particle" groups
-    bool rumbling = false;                                      // Pad rumble after a hit runs
-    float rumbleDuration = 0.25f;                               // Seconds of that rumble
-    float rumbleTime = 0.0f;                                    // Seconds it has run
-    float wheelOpenTime = 0.0f;                                 // Seconds of the wheel's opening animation
-    float wheelCloseTime = 0.0f;                                // Seconds of the wheel's closing animation
-    float wheelReleaseTime = 0.0f;                              // Seconds since the right stick button was let go
-    Vec3 weaponLabelHiddenOffset;                               // Label mount offset + (-180, 180, 0) (Initialize)
-    Vec3 weaponLabelOffset;                                     // Label mount offset as loaded (Initialize)
-    std::vector<Vec3> wheelSlotOffsets;                         // The four wheel-icon positions (Initialize)
-    int hoveredWheelSlot = -1;                                  // Weapon under the right stick, -1 none
-    bool wheelOpen = false;                                     // The pad's weapon wheel is open
-    bool flyingAway = false;                                    // The fly-away phase of the fly-out runs
-    bool arriving = false;                                      // The arrival fly-in runs
-    bool flyOutRequested = false;                               // A fly-out has been asked for
-    float flyOutForce = 0.0f;                                   // Thrust of the fly-away phase
-    float phaseTime = 0.0f;                                     // Fly-away, arrival HUD phase and reload-delay clock
-    float whiteFadeTime = 0.0f;                                 // White overlay fade clock
-    float sequenceTime = 0.0f;                                  // Fly-in, fly-away and death pull-away clock
-    bool deathExploding = false;                                // The death sequence's explosion phase runs
-    bool deathFading = false;                                   // The death sequence's display fade runs
-    bool damageFlash = false;                                   // A hit asks for the damage-feedback flash
-    int damageFeedbackObject = 0;                               // "UI_DamageFeedback" (created)
-    bool shieldFullFlashDone = true;                            // A shield-full flash lit since the shield was below 50
-    float shieldFlashTimes[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // Shield-full flash clock per shell
-    int victoryBannerObject = -1;                               // "Character_UI_VictoryBanner" (created)
-    float bannerTime = 0.0f;                                    // Banner opening clock
-    float bannerOpenDuration = 0.0f;                            // Seconds the banner takes to open
-    Vec3 bannerScale;                                           // The banner's own scale (PostInitialize)
-    bool runningLightsMoving = false;                           // The running lights sweep
-    bool bannerFading = false;                                  // The banner fades out
-    float runningLightsTime = 2.0f;                             // Running-light clock (2 to 5)
-    float bannerFadeTime = 0.0f;                                // Fade-out clock
-    float bannerFadeAlpha = 1.0f;                               // Alpha of the fade-out
-    int runningLightObject = -1;                                // "Character_UI_RunningLight" (created)
-    int runningLight2Object = -1;                               // "Character_UI_RunningLight2" (created)
-    int shinyLightObject = -1;                                  // "Character_UI_ShinyLight" (created)
-    float VB_ShiningMaxScale = 2000.0f;                         // "VB_ShiningMaxScale": x scale where the shine stops
-    bool shiningDone = false;                                   // The shine has reached its size
-    bool crossfadeDone = false;                                 // The shine has handed over to the banner text
-    Vec3 VB_ShiningScaleStep;                                   // "VB_ShiningScaleStep": shine growth per frame
-    int victoryFontObject = -1;                                 // "Character_UI_VictoryFont" (created)
-    float fontFadeTime = 0.0f;                                  // Cross-fade clock of the banner text
-    float shinyFadeTime = 0.0f;                                 // Cross-fade clock of the shine
-
-    // The boost step's two flags, set and cleared together. They live in the record, so a
-    // boost held across a level switch does not suppress the next level's first opening.
-    bool boostOpened = false;  // The engine's opening animation and the boost sound started
-    bool boostSounded = false; // The boost sound was requested for the current boost
+    bool arrivalStarted = false;            // The arrival sequence has begun
+    bool controlEnabled = false;            // The player has control: flight input read, weapons may fire
+    bool arrivalDone = false;               // The arrival is over (U-turn and nav arrows allowed)
+    bool missionOver = false;               // Set by the missions when won or lost
+    bool missionWon = false;                // With missionOver: true for a win
+    int shieldObject = -1;                  // "Character_Shield"
+    int shieldCopies[4] = {-1, -1, -1, -1}; // Four clones of "Character_Shield"
+    int cameraObject = -1;                  // "Character_Camera"
+    int crosshairObject = -1;               // "Character_Crosshair"
+    int weaponLabelObject = -1;             // "Character_UI_Weapon" (created)
+    int navRingObject = -1;                 // "Character_NavRing"
+    int navArrowObject = -1;                // "Character_NavArrow"
+    int navMarkObjects[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // "Character_NavArrow_S" and seven clones
+    int shieldLightObject = -1;                               // "Character_LightShield"
+    int wheelIcons[WEAPON_COUNT] = {-1, -1, -1, -1};          // Weapon-wheel icons (created)
+    int healthBarObject = -1;                                 // "HealthBar"
+    int healthBarBackObject = -1;                             // "HealthBarBack"
+    int energyBarObject = -1;                                 // "EnergyBar"
+    int energyBarBackObject = -1;                             // "EnergyBarBack"
+    int shieldBarObject = -1;                                 // "ShieldBar"
+    int shieldBarBackObject = -1;                             // "ShieldBarBack"
+    int unitVitalHudObject = -1;                              // "UI_UnitVital"
+    int unitEnergyHudObject = -1;                             // "UI_UnitEnergy"
+    int bodyModel = 0;                                        // Index into bodyModels of the body in use
+    int engineModel = 0;                                      // Index into engineModels of the engine in use
+    int shadowObject = -1;                                    // The object just before the ship, copies its transform
+    int whiteScreenObject = -1;                               // "UI_White" (created): arrival and fly-out overlay
+    std::vector<int> bodyModels;                              // "Character_Model_Body_Birdo"
+    std::vector<int> engineModels;                            // "Character_Model_Engine_Birdo"
+    std::vector<int> weaponObjects;                           // Weapon objects in PlayerWeapon order
+    int targetMarkerObject = -1;                              // "TargetUI" (created)
+    std::vector<std::vector<int>> shieldParticleGroups;       // Members of the five "Shield_Particle" groups
+    int damageFeedbackObject = 0;                             // "UI_DamageFeedback" (created)
+    int victoryBannerObject = -1;                             // "Character_UI_VictoryBanner" (created)
+    int runningLightObject = -1;                              // "Character_UI_RunningLight" (created)
+    int runningLight2Object = -1;                             // "Character_UI_RunningLight2" (created)
+    int shinyLightObject = -1;                                // "Character_UI_ShinyLight" (created)
+    int victoryFontObject = -1;                               // "Character_UI_VictoryFont" (created)
 
 private:
     // [Load steps]
@@ -343,29 +166,29 @@ private:
     void SetWeaponSides();
     void HideTargetMarkers();
     void SetUpMainCamera();
-    void ChooseUnlockedWeapons();
-    void BuildWheelGeometry();
     void HideHud();
     // The HUD objects but the navigation marks and the task display: ring, arrow, crosshair,
     // the six bars, the weapon label and the unit displays.
     void SetHudObjectsActive(bool active) const;
     void ShowWhiteOverlay();
     void EnterMainMenu();
-    void PrepareBanner();
     void StopEmitters();
-    void UpdateFlyIn(float dt);
-    void PlaceFlyIn();
-    void ShowArrivalHud();
-    void EndArrival();
-    // [Weapon steps]
-    void HolsterWeapon(int weapon);
-    void ArmWeapon(int weapon);
-    void ShowWeaponLabel(const char* label);
+
+    // [Parts' objects]
+    ShipFlightObjects FlightObjects() const;
+    ShipWeaponObjects WeaponObjects() const;
+    ShipContactObjects ContactObjects() const;
+    ShipMarkerObjects MarkerObjects() const;
+    ShipBannerPieces BannerPieces() const;
+    ShipEndingObjects EndingObjects() const;
+    std::array<int, ShipContactObjects::SHELLS> ShellObjects() const; // Shell 0 first
+    void UpdateControlledFlight(float dt); // Pad or keyboard flight and weapons, the chord, scale, cursor back
 
     // [Children]
     // The object named name, or -1 after a line naming it (once per name and level).
     int FindChild(const std::string& name) const;
     void ReportMissing(const std::string& name) const;
+    std::function<int(const std::string&)> ChildFinder() const; // FindChild for the parts
     // A new "dontsave" instance of a prefab, or -1 when the prefab could not be read.
     int InstantiateChild(const std::string& prefab, const std::string& name) const;
     int CloneChild(int source) const; // A "dontsave" copy of an object
@@ -374,10 +197,8 @@ private:
     void MountOnShip(int object, const Vec3& positionOffset, const Vec3* rotationOffset);
     void SetMountTarget(int object) const;
     static void LoadAndStart(int object); // LoadComponents, then InitializeComponents
-    int ShownWeaponObject() const;        // The shown weapon's object, -1 for none
     // The models shown in the arrival and the settling: body, engine and shown weapon.
     std::array<int, 3> ArrivalModels() const;
-    void CentreCursor();
 
     mutable std::vector<std::string> reportedMissing; // Names already reported this level
 };

@@ -16,6 +16,9 @@ inline void SetActive(int object, bool active)
     if (GameObject* o = Objects()->GetObject(object)) o->active = active;
 }
 
+// Puts the cursor at the screen's centre, where the mouse flight measures from.
+void CentreCursor();
+
 // The triangle fraction of the main menu's models "Menu1.obj".."Menu4.obj" (1 = whole).
 void SetMenuModelFraction(float fraction);
 

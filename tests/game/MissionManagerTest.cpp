@@ -401,7 +401,7 @@ TEST_F(MissionManagerTest, TheLastTaskCompletesTheMissionByTheLevelsRules)
         EXPECT_EQ(Screen(), c.complete ? "UI_Victory" : "UI_Pause");
         EXPECT_EQ(Ship().missionOver, c.complete);
         EXPECT_EQ(Ship().missionWon, c.complete);
-        EXPECT_EQ(Ship().flyOutRequested, c.complete);
+        EXPECT_EQ(Ship().endings.flyOutRequested, c.complete);
         Frames(5); // Nothing runs after the last task
         EXPECT_EQ(missions->currentTask, 1);
     }
@@ -420,7 +420,7 @@ TEST_F(MissionManagerTest, FailingActsOnceAndAWonMissionCannotBeLost)
     EXPECT_FALSE(Ship().controlEnabled);
     EXPECT_TRUE(Ship().missionOver);
     EXPECT_FALSE(Ship().missionWon);
-    EXPECT_TRUE(Ship().deathFading);
+    EXPECT_TRUE(Ship().endings.deathFading);
     EXPECT_FALSE(Get<C_Sound>("HealthBar")->play);
     EXPECT_FALSE(Get<C_Sound>("IdleEngine")->play);
 

@@ -288,7 +288,7 @@ TEST_F(MissionManager_displayTest, AnUnlockTaskRunsThePowerUpAndUnlocksWhenTheNe
     Frames(2);
     EXPECT_EQ(TransferVoice().audioName, "WeaponUnlock");
     EXPECT_FLOAT_EQ(Shake(), 4.0f);
-    const std::vector<bool> before = Get<C_Character>("Character")->unlockedWeapons;
+    const std::vector<bool> before = Get<C_Character>("Character")->wheel.unlockedWeapons;
 
     Frames(2);
     EXPECT_EQ(missions->GetCurrentTaskName(), "after");
@@ -296,8 +296,8 @@ TEST_F(MissionManager_displayTest, AnUnlockTaskRunsThePowerUpAndUnlocksWhenTheNe
     EXPECT_TRUE(TransferVoice().voices[0].pending);
     EXPECT_EQ(Get<C_Mesh>("PowerUp")->animationName, "Deactivate");
     EXPECT_FLOAT_EQ(Shake(), 0.0f);
-    EXPECT_NE(Get<C_Character>("Character")->unlockedWeapons, before);
-    EXPECT_EQ(Get<C_Character>("Character")->unlockedWeapons, (std::vector<bool>{true, false, true, false}));
+    EXPECT_NE(Get<C_Character>("Character")->wheel.unlockedWeapons, before);
+    EXPECT_EQ(Get<C_Character>("Character")->wheel.unlockedWeapons, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(SavedExists());
 
     // The crystal in front of the ship goes once it has shrunk away, not to hide the crosshair.
@@ -334,5 +334,5 @@ TEST_F(MissionManager_displayTest, WeaponRewardsReadTheTaskAndTheOneBefore)
 
     missions->currentTask = 2;
     missions->ApplyWeaponUnlock();
-    EXPECT_EQ(Get<C_Character>("Character")->unlockedWeapons, (std::vector<bool>{false, true, false, false}));
+    EXPECT_EQ(Get<C_Character>("Character")->wheel.unlockedWeapons, (std::vector<bool>{false, true, false, false}));
 }

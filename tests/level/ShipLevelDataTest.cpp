@@ -509,7 +509,7 @@ TEST_F(ShipLevelData, TheWeaponsTestLevelHoldsEveryKindOfTarget)
     EXPECT_GT(liveMembers, 0) << "live swarm members";
     const C_Character* ship = objects->FindComponentOf<C_Character>(PLAYER_SHIP_OBJECT);
     ASSERT_NE(ship, nullptr);
-    EXPECT_EQ(std::count(ship->unlockedWeapons.begin(), ship->unlockedWeapons.end(), true), WEAPON_COUNT);
+    EXPECT_EQ(std::count(ship->wheel.unlockedWeapons.begin(), ship->wheel.unlockedWeapons.end(), true), WEAPON_COUNT);
 }
 
 // The boss-weapons level holds both bosses' rigs as their code will find them, the final

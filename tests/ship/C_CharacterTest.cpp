@@ -111,10 +111,10 @@ TEST_F(C_CharacterTest, LoadFindsAndCreatesEveryChild)
     EXPECT_GT(last.z, 0.0f);
     EXPECT_NEAR(Length(first), 300.0f, 1e-2f);
 
-    EXPECT_EQ(ship.currentWeapon, 0);
-    EXPECT_EQ(ship.shownWeapon, 0);
-    EXPECT_EQ(ship.previousWeapon, -1);
-    EXPECT_EQ(ship.unlockedWeapons, std::vector<bool>(4, true));
+    EXPECT_EQ(ship.wheel.currentWeapon, 0);
+    EXPECT_EQ(ship.wheel.shownWeapon, 0);
+    EXPECT_EQ(ship.wheel.previousWeapon, -1);
+    EXPECT_EQ(ship.wheel.unlockedWeapons, std::vector<bool>(4, true));
     const C_Mesh* engineMesh = Get<C_Mesh>(ship.engineModels[0]);
     EXPECT_EQ(engineMesh->animationName, "Idle");
     EXPECT_TRUE(engineMesh->animationLoop);
@@ -151,18 +151,18 @@ TEST_F(C_CharacterTest, KeysOverrideDefaultsAndSerializeWritesOnlyChangedOnes)
     Load("Level_Ship.json");
     C_Character& ship = Ship();
     // The layer sets moveMultiplier and the shine step; the prefab's moveSpeed is the default.
-    EXPECT_FLOAT_EQ(ship.moveSpeed, 8.0f);
-    EXPECT_FLOAT_EQ(ship.moveMultiplier, 2.5f);
-    EXPECT_FLOAT_EQ(ship.vertSpeed, 20.0f);
-    EXPECT_FLOAT_EQ(ship.horizontalSpeed, 20.0f);
-    EXPECT_FLOAT_EQ(ship.maxSpeed, 100000.0f);
-    EXPECT_FLOAT_EQ(ship.VB_ShiningMaxScale, 2000.0f);
-    ExpectVec3Near(ship.VB_ShiningScaleStep, Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(ship.flight.moveSpeed, 8.0f);
+    EXPECT_FLOAT_EQ(ship.flight.moveMultiplier, 2.5f);
+    EXPECT_FLOAT_EQ(ship.flight.vertSpeed, 20.0f);
+    EXPECT_FLOAT_EQ(ship.flight.horizontalSpeed, 20.0f);
+    EXPECT_FLOAT_EQ(ship.flight.maxSpeed, 100000.0f);
+    EXPECT_FLOAT_EQ(ship.banner.VB_ShiningMaxScale, 2000.0f);
+    ExpectVec3Near(ship.banner.VB_ShiningScaleStep, Vec3(1.0f, 2.0f, 3.0f));
 
     const Json::Value changed = ship.Serialize(true);
     EXPECT_EQ(changed.getMemberNames(), std::vector<std::string>{"moveMultiplier"});
     EXPECT_DOUBLE_EQ(changed["moveMultiplier"].asDouble(), 2.5);
-    ship.maxSpeed = 500.0f;
+    ship.flight.maxSpeed = 500.0f;
     EXPECT_EQ(ship.Serialize(true).getMemberNames(), (std::vector<std::string>{"maxSpeed", "moveMultiplier"}));
     EXPECT_EQ(ship.Serialize(false).getMemberNames(),
               (std::vector<std::string>{"horizontalSpeed", "maxSpeed", "moveMultiplier", "moveSpeed", "vertSpeed"}));
@@ -176,10 +176,10 @@ TEST_F(C_CharacterTest, KeysOfTheWrongTypeKeepTheirDefaultsWithALine)
     om->AddComponent(ship, CT_Character, config, Json::Value());
     C_Character* character = Get<C_Character>(ship);
     character->Load();
-    EXPECT_FLOAT_EQ(character->moveSpeed, 8.0f);
-    EXPECT_FLOAT_EQ(character->maxSpeed, 100000.0f);
-    EXPECT_FLOAT_EQ(character->vertSpeed, 4.0f);
-    ExpectVec3Near(character->VB_ShiningScaleStep, Vec3(5.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(character->flight.moveSpeed, 8.0f);
+    EXPECT_FLOAT_EQ(character->flight.maxSpeed, 100000.0f);
+    EXPECT_FLOAT_EQ(character->flight.vertSpeed, 4.0f);
+    ExpectVec3Near(character->banner.VB_ShiningScaleStep, Vec3(5.0f, 0.0f, 0.0f));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("moveSpeed") != std::string::npos; }),
               1);
@@ -259,20 +259,20 @@ TEST_F(C_CharacterTest, AMissingChildPrefabLeavesItsIndexAtMinusOne)
     EXPECT_EQ(Object(Index("Character_UI_Weapon")).active, false);
     Ship().SelectWeapon(1);
     Ship().SetHUDVisible(true);
-    EXPECT_EQ(Ship().shownWeapon, 1);
+    EXPECT_EQ(Ship().wheel.shownWeapon, 1);
 }
 
 TEST_F(C_CharacterTest, ABoostHeldAcrossALevelSwitchDoesNotCarryOver)
 {
     LoadAndStart("Level_Ship.json");
-    Ship().boostOpened = true;
-    Ship().boostSounded = true;
+    Ship().flight.boostOpened = true;
+    Ship().flight.boostSounded = true;
     engine.app->ClearLevel();
     Load("Level_Ship.json");
-    EXPECT_FALSE(Ship().boostOpened);
-    EXPECT_FALSE(Ship().boostSounded);
+    EXPECT_FALSE(Ship().flight.boostOpened);
+    EXPECT_FALSE(Ship().flight.boostSounded);
     // Load clears them also on a record that lives on.
-    Ship().boostOpened = true;
+    Ship().flight.boostOpened = true;
     Ship().Load();
-    EXPECT_FALSE(Ship().boostOpened);
+    EXPECT_FALSE(Ship().flight.boostOpened);
 }

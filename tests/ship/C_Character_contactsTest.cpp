@@ -78,7 +78,7 @@ protected:
     // The ship's contact frame on what the maps hold: the contact step, then damage and fades.
     void ContactStep(float dt = DT)
     {
-        Ship().UpdateContacts(dt);
+        Ship().PlayScrapeSounds();
         Ship().UpdateRumble(dt);
     }
     // Recorded contacts in every collider's map.
@@ -118,10 +118,10 @@ TEST_F(C_Character_contactsTest, EachContactLightsOneShellUpToFiveAndCostsATenth
         ASSERT_EQ(Collider(ship).contacts.size(), static_cast<size_t>(c.rocks));
         const float before = Health();
         ContactStep();
-        EXPECT_EQ(Ship().shieldHitCount, c.shells);
-        EXPECT_EQ(Ship().pendingHitDamage, c.shells);
+        EXPECT_EQ(Ship().contacts.shieldHitCount, c.shells);
+        EXPECT_EQ(Ship().contacts.pendingHitDamage, c.shells);
         EXPECT_NEAR(before - Health(), 0.1f * static_cast<float>(c.shells), 1e-4f);
-        for (int k = 0; k < C_Character::SHIELD_SHELLS; ++k)
+        for (int k = 0; k < ShipContacts::SHIELD_SHELLS; ++k)
         {
             // A lit shell has already faded by one frame's share.
             EXPECT_NEAR(ShellAlpha(k), k < c.shells ? 1.0f - 2.0f * DT : 0.0f, 1e-5f) << "shell " << k;
@@ -206,10 +206,10 @@ TEST_F(C_Character_contactsTest, TheOverlayRisesWithHitsAndFallsWithoutClamped)
     for (const Case& c : table)
     {
         Get<C_UI>(Ship().damageFeedbackObject)->alpha = c.start;
-        Ship().damageFlash = c.hit;
+        Ship().contacts.damageFlash = c.hit;
         Ship().UpdateDamageFeedback();
         EXPECT_NEAR(Overlay(), c.after, 1e-6f) << c.start << (c.hit ? " hit" : " clear");
-        EXPECT_FALSE(Ship().damageFlash);
+        EXPECT_FALSE(Ship().contacts.damageFlash);
     }
     // A contact frame raises it, whole frames bring it back down.
     PressRocks(1);
@@ -220,7 +220,7 @@ TEST_F(C_Character_contactsTest, TheOverlayRisesWithHitsAndFallsWithoutClamped)
 
 TEST_F(C_Character_contactsTest, AContactFreeFrameFadesTheScrapeLoopsInTurn)
 {
-    Ship().scrapeList.assign(3, 2);
+    Ship().contacts.scrapeList.assign(3, 2);
     ContactStep();
     const std::pair<const char*, float> loops[] = {
         {"ScrapeMetal", 0.4f}, {"ScrapeLinear", 1.0f}, {"ScrapeWeird", 2.0f}};
@@ -229,8 +229,8 @@ TEST_F(C_Character_contactsTest, AContactFreeFrameFadesTheScrapeLoopsInTurn)
         EXPECT_TRUE(Loop(name).delayedFadeOut) << name;
         EXPECT_FLOAT_EQ(Loop(name).fadeOutDelay, delay) << name;
     }
-    EXPECT_TRUE(Ship().scrapeList.empty());
-    EXPECT_TRUE(Ship().bangQuickStart);
+    EXPECT_TRUE(Ship().contacts.scrapeList.empty());
+    EXPECT_TRUE(Ship().contacts.bangQuickStart);
 }
 
 TEST_F(C_Character_contactsTest, HitsSoundTheShieldAndCollisionsBang)
@@ -246,8 +246,8 @@ TEST_F(C_Character_contactsTest, HitsSoundTheShieldAndCollisionsBang)
     EXPECT_EQ(ShellSound(0).startDelay, 0.0f);
     EXPECT_FALSE(ShellSound(0).forceStop);
     EXPECT_TRUE(ShellSound(0).play);
-    EXPECT_TRUE(Ship().scrapeList.empty()); // Shield hits never build up a scrape
-    EXPECT_TRUE(Ship().bangQuickStart);
+    EXPECT_TRUE(Ship().contacts.scrapeList.empty()); // Shield hits never build up a scrape
+    EXPECT_TRUE(Ship().contacts.bangQuickStart);
 
     // Two collisions in a frame: the first bang sounds at once, the second waits.
     Collider(ship).AddContact(rock, Vec3(1, 0, 0), CONTACT_COLLISION);
@@ -264,18 +264,18 @@ TEST_F(C_Character_contactsTest, HitsSoundTheShieldAndCollisionsBang)
     }
     EXPECT_FLOAT_EQ(ShellSound(0).startDelayTimer, 1.499f);
     EXPECT_EQ(ShellSound(1).startDelayTimer, 0.0f);
-    EXPECT_FALSE(Ship().bangQuickStart);
-    EXPECT_EQ(Ship().scrapeList, std::vector<int>(2, 2));
+    EXPECT_FALSE(Ship().contacts.bangQuickStart);
+    EXPECT_EQ(Ship().contacts.scrapeList, std::vector<int>(2, 2));
 }
 
 TEST_F(C_Character_contactsTest, TwoHundredBangsStartTheScrapeLoopsButNoBangWithoutTheirSound)
 {
     const int rock = Index("Rock1");
     Get<C_Transform>(ship)->position = Vec3(10, 20, 30);
-    Ship().scrapeList.assign(199, 2);
+    Ship().contacts.scrapeList.assign(199, 2);
     Collider(ship).AddContact(rock, Vec3(1, 0, 0), CONTACT_COLLISION);
     ContactStep();
-    ASSERT_EQ(Ship().scrapeList.size(), 200u);
+    ASSERT_EQ(Ship().contacts.scrapeList.size(), 200u);
     EXPECT_FALSE(Loop("ScrapeMetal").play);
 
     ShellSound(0).audioName.clear();
@@ -286,10 +286,10 @@ TEST_F(C_Character_contactsTest, TwoHundredBangsStartTheScrapeLoopsButNoBangWith
         EXPECT_TRUE(Loop(name).play) << name;
         EXPECT_EQ(Get<C_Transform>(Index(name))->position, Vec3(10, 20, 30)) << name;
     }
-    EXPECT_EQ(Ship().scrapeList.size(), 200u); // Scraping adds no more entries
+    EXPECT_EQ(Ship().contacts.scrapeList.size(), 200u); // Scraping adds no more entries
     // The metal loop starts only at its own next update: no timeline to beat to yet.
     EXPECT_EQ(ShellSound(0).audioName, "");
-    EXPECT_EQ(Ship().pendingHitDamage, 1);
+    EXPECT_EQ(Ship().contacts.pendingHitDamage, 1);
 }
 
 TEST_F(C_Character_contactsTest, SparksFlyFromTheShellsPointUntilItFades)
@@ -322,25 +322,25 @@ TEST_F(C_Character_contactsTest, SparksFlyFromTheShellsPointUntilItFades)
 TEST_F(C_Character_contactsTest, TheShieldFlashesOnceWhenFullAgainAfterDippingBelowFifty)
 {
     constexpr float STEP = 0.012f; // Seconds; no clock lands on a start delay
-    for (int k = 0; k < C_Character::SHIELD_SHELLS; ++k) Get<C_MeshAlpha>(Shell(k))->alpha = 0.0f;
+    for (int k = 0; k < ShipContacts::SHIELD_SHELLS; ++k) Get<C_MeshAlpha>(Shell(k))->alpha = 0.0f;
     // Held at 50 or more, nothing re-arms it.
     for (const float shield : {50.0f, 99.0f, 100.0f})
     {
         Shield().shieldPoint = shield;
-        for (int frame = 0; frame < 30; ++frame) Ship().UpdateShieldFlash(STEP);
+        for (int frame = 0; frame < 30; ++frame) Ship().FlashShieldFull(STEP);
     }
-    for (int k = 0; k < C_Character::SHIELD_SHELLS; ++k) EXPECT_EQ(ShellAlpha(k), 0.0f);
+    for (int k = 0; k < ShipContacts::SHIELD_SHELLS; ++k) EXPECT_EQ(ShellAlpha(k), 0.0f);
 
     Shield().shieldPoint = 49.0f;
-    Ship().UpdateShieldFlash(STEP);
-    EXPECT_FALSE(Ship().shieldFullFlashDone);
+    Ship().FlashShieldFull(STEP);
+    EXPECT_FALSE(Ship().contacts.shieldFullFlashDone);
     Shield().shieldPoint = 100.0f;
-    int litAt[C_Character::SHIELD_SHELLS] = {-1, -1, -1, -1, -1};
+    int litAt[ShipContacts::SHIELD_SHELLS] = {-1, -1, -1, -1, -1};
     int frame = 0;
-    for (; frame < 100 && !Ship().shieldFullFlashDone; ++frame)
+    for (; frame < 100 && !Ship().contacts.shieldFullFlashDone; ++frame)
     {
-        Ship().UpdateShieldFlash(STEP);
-        for (int k = 0; k < C_Character::SHIELD_SHELLS; ++k)
+        Ship().FlashShieldFull(STEP);
+        for (int k = 0; k < ShipContacts::SHIELD_SHELLS; ++k)
         {
             if (litAt[k] < 0 && ShellAlpha(k) == 1.0f) litAt[k] = frame;
         }
@@ -348,14 +348,14 @@ TEST_F(C_Character_contactsTest, TheShieldFlashesOnceWhenFullAgainAfterDippingBe
     // Lit in turn by the start delays (0, 0.025, 0.05, 0.1, 0.125 s), white, facing their sides.
     EXPECT_EQ(std::vector<int>(litAt, litAt + 5), (std::vector<int>{1, 3, 5, 9, 11}));
     EXPECT_EQ(frame, 13); // Until the last shell's clock passes 0.15 s
-    EXPECT_TRUE(Ship().shieldFlashDimming);
+    EXPECT_TRUE(Ship().contacts.shieldFlashDimming);
     EXPECT_EQ(Get<C_MeshAlpha>(Shell(3))->color, Vec3(1, 1, 1));
     EXPECT_EQ(Get<C_Transform>(Shell(3))->rotation, DirectionToEuler(Vec3(90, 0, 0)));
     // Dark again in the same order, and no second flash while the shield stays full.
-    for (int i = 0; i < 40; ++i) Ship().UpdateShieldFlash(STEP);
-    EXPECT_FALSE(Ship().shieldFlashDimming);
-    EXPECT_FALSE(Ship().shieldFlashLighting);
-    for (int k = 0; k < C_Character::SHIELD_SHELLS; ++k) EXPECT_EQ(ShellAlpha(k), 0.0f) << k;
+    for (int i = 0; i < 40; ++i) Ship().FlashShieldFull(STEP);
+    EXPECT_FALSE(Ship().contacts.shieldFlashDimming);
+    EXPECT_FALSE(Ship().contacts.shieldFlashLighting);
+    for (int k = 0; k < ShipContacts::SHIELD_SHELLS; ++k) EXPECT_EQ(ShellAlpha(k), 0.0f) << k;
 }
 
 TEST_F(C_Character_contactsTest, AHitRumblesThePadForAQuarterSecondAndDamagesWithoutOne)
@@ -365,7 +365,7 @@ TEST_F(C_Character_contactsTest, AHitRumblesThePadForAQuarterSecondAndDamagesWit
         SCOPED_TRACE(connected);
         SetPad(connected);
         pad.motors.clear();
-        Ship().rumbling = false;
+        Ship().contacts.rumbling = false;
         Collider(ship).AddContact(Index("Rock1"), Vec3(1, 0, 0), CONTACT_HIT);
         const float before = Health();
         ContactStep(0.1f);
@@ -374,17 +374,17 @@ TEST_F(C_Character_contactsTest, AHitRumblesThePadForAQuarterSecondAndDamagesWit
         using M = FakeGamepad::Motors;
         const std::vector<M> rumble{M(RUMBLE, RUMBLE), M(RUMBLE, RUMBLE), M(RUMBLE, RUMBLE), M(0, 0)};
         EXPECT_EQ(pad.motors, connected ? rumble : std::vector<M>{});
-        EXPECT_FALSE(Ship().rumbling);
+        EXPECT_FALSE(Ship().contacts.rumbling);
     }
 }
 
 TEST_F(C_Character_contactsTest, MissingScrapeLoopsAreNamedOnceAndSkipped)
 {
     for (const char* name : {"ScrapeMetal", "ScrapeLinear", "ScrapeWeird"}) Object(Index(name)).name = "Gone";
-    Ship().scrapeObjectsFound = false;
+    Ship().contacts.scrapeObjectsFound = false;
     for (int frame = 0; frame < 3; ++frame) ContactStep();
     EXPECT_EQ(ShipLines(), (std::vector<std::string>{"Character : object \"ScrapeMetal\" not found",
                                                      "Character : object \"ScrapeLinear\" not found",
                                                      "Character : object \"ScrapeWeird\" not found"}));
-    EXPECT_TRUE(Ship().bangQuickStart);
+    EXPECT_TRUE(Ship().contacts.bangQuickStart);
 }

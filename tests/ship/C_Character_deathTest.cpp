@@ -97,7 +97,7 @@ protected:
         for (int frame = 1; frame <= RELOAD_FRAME + FRAMES_PER_SECOND && !t.reload; ++frame)
         {
             Ship().UpdateAlways(FRAME);
-            if (!t.explosion && Ship().deathExploding) t.explosion = frame;
+            if (!t.explosion && Ship().endings.deathExploding) t.explosion = frame;
             if (!t.burst && BurstShown()) t.burst = frame;
             if (!t.whiteOpaque && Active(white) && Get<C_UI>(white)->alpha >= 1.0f) t.whiteOpaque = frame;
             if (ReloadRequested()) t.reload = frame;
@@ -129,7 +129,7 @@ TEST_F(C_Character_deathTest, FailingTheMissionStopsTheShipOnceAndStartsItsDeath
     EXPECT_TRUE(ship.missionOver);
     EXPECT_FALSE(ship.missionWon);
     EXPECT_FALSE(ship.controlEnabled);
-    EXPECT_TRUE(ship.deathFading);
+    EXPECT_TRUE(ship.endings.deathFading);
     EXPECT_TRUE(input->inputLocked);
     EXPECT_FALSE(Active(Index("Boundary")));
     EXPECT_FALSE(Active(ship.healthBarObject));
@@ -140,12 +140,12 @@ TEST_F(C_Character_deathTest, FailingTheMissionStopsTheShipOnceAndStartsItsDeath
 
     // Later failures and a win change nothing: the ship's death is not restarted.
     for (int frame = 0; frame < 10; ++frame) ship.UpdateAlways(FRAME);
-    const float fade = ship.deathFadeTime;
+    const float fade = ship.endings.deathFadeTime;
     missions->FailMission();
     missions->WinMission();
-    EXPECT_FLOAT_EQ(ship.deathFadeTime, fade);
+    EXPECT_FLOAT_EQ(ship.endings.deathFadeTime, fade);
     EXPECT_FALSE(ship.missionWon);
-    EXPECT_FALSE(ship.flyOutRequested);
+    EXPECT_FALSE(ship.endings.flyOutRequested);
 }
 
 // The hull at zero fails the mission, which sends the ship into its death once.
@@ -156,10 +156,10 @@ TEST_F(C_Character_deathTest, ALethalHitEndsTheRunInTheDeathSequence)
     vital->TakeDirectDamage(1000.0f);
     EXPECT_FALSE(Active(Ship().owner));
     EXPECT_TRUE(Ship().missionOver);
-    EXPECT_TRUE(Ship().deathFading);
+    EXPECT_TRUE(Ship().endings.deathFading);
     for (int frame = 0; frame < FRAMES_PER_SECOND; ++frame) Ship().UpdateAlways(FRAME);
     vital->TakeDirectDamage(1000.0f);
-    EXPECT_FLOAT_EQ(Ship().deathFadeTime, 1.0f);
+    EXPECT_FLOAT_EQ(Ship().endings.deathFadeTime, 1.0f);
     const DeathTimeline rest = RunDeath();
     EXPECT_EQ(rest.explosion, EXPLOSION_FRAME - FRAMES_PER_SECOND);
     EXPECT_EQ(rest.reload, RELOAD_FRAME - FRAMES_PER_SECOND);
@@ -184,14 +184,14 @@ TEST_F(C_Character_deathTest, TheDeathRunsItsTimelineFromTheShipGoingInactive)
     EXPECT_FLOAT_EQ(Get<C_MeshAlpha>(ship.navRingObject)->alpha, 0.75f);
     RunTo(FRAMES_PER_SECOND);
     EXPECT_FLOAT_EQ(Get<C_MeshAlpha>(ship.weaponLabelObject)->alpha, 0.0f);
-    EXPECT_FALSE(ship.deathExploding);
+    EXPECT_FALSE(ship.endings.deathExploding);
     EXPECT_TRUE(Sounding(bystander));
 
     // The explosion silences the effects and sounds "CharacterExplosion", even with the
     // ship gone.
     RunTo(EXPLOSION_FRAME);
-    EXPECT_TRUE(ship.deathExploding);
-    EXPECT_FALSE(ship.deathFading);
+    EXPECT_TRUE(ship.endings.deathExploding);
+    EXPECT_FALSE(ship.endings.deathFading);
     EXPECT_TRUE(BurstShown());
     EXPECT_FALSE(Sounding(bystander));
     const C_Sound* explosion = Get<C_Sound>(Index("CharacterExplode"));
@@ -204,8 +204,8 @@ TEST_F(C_Character_deathTest, TheDeathRunsItsTimelineFromTheShipGoingInactive)
     // until the pull-away's last second.
     RunTo(EXPLOSION_FRAME - 1 + static_cast<int>(7.9f / 2.0f * FRAMES_PER_SECOND));
     const float half = 7.9f / 2.0f;
-    const float quarter = EaseValue(EaseType::QuadIn, 0.0f, 1.0f, ship.sequenceTime, 7.9f);
-    EXPECT_NEAR(ship.sequenceTime, half, FRAME);
+    const float quarter = EaseValue(EaseType::QuadIn, 0.0f, 1.0f, ship.clocks.sequenceTime, 7.9f);
+    EXPECT_NEAR(ship.clocks.sequenceTime, half, FRAME);
     EXPECT_NEAR(follow->currentPositionOffset.y, start.y + quarter * 350000.0f, 1.0f);
     EXPECT_NEAR(follow->currentPositionOffset.x, start.x + quarter * 70000.0f, 1.0f);
     const int late = StartBystander();
@@ -232,7 +232,7 @@ TEST_F(C_Character_deathTest, NothingAdvancesWhileTheGameIsPaused)
     engine.app->run.paused = true;
     for (int frame = 0; frame < 20 * FRAMES_PER_SECOND; ++frame) ship.UpdateAlways(FRAME);
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.crosshairObject)->alpha, 0.75f);
-    EXPECT_FALSE(ship.deathExploding);
+    EXPECT_FALSE(ship.endings.deathExploding);
     EXPECT_FALSE(ReloadRequested());
     engine.app->run.paused = false;
     const DeathTimeline rest = RunDeath();
@@ -247,16 +247,16 @@ TEST_F(C_Character_deathTest, TheLostBannerRunsWithTheDeath)
     C_Character& ship = Ship();
     missions->FailMission();
     engine.app->frameTimer->frameSeconds = FRAME; // The banner runs on the frame time
-    const Vec3 open = ship.bannerScale;
+    const Vec3 open = ship.banner.bannerScale;
     for (int frame = 0; frame < FRAMES_PER_SECOND; ++frame) ship.UpdateAlways(FRAME);
     EXPECT_EQ(Get<C_Transform>(ship.victoryBannerObject)->scale, open);
     EXPECT_EQ(Get<C_UI>(ship.victoryBannerObject)->color, Vec3(0.6f, 0.0f, 0.0f));
-    EXPECT_TRUE(ship.runningLightsMoving);
+    EXPECT_TRUE(ship.banner.runningLightsMoving);
     // Paused, the banner holds with the rest of the death.
     engine.app->run.paused = true;
-    const float clock = ship.runningLightsTime;
+    const float clock = ship.banner.runningLightsTime;
     ship.UpdateAlways(FRAME);
-    EXPECT_FLOAT_EQ(ship.runningLightsTime, clock);
+    EXPECT_FLOAT_EQ(ship.banner.runningLightsTime, clock);
 }
 
 TEST_F(C_Character_deathTest, AnActiveShipDoesNotRunTheDeath)
@@ -265,7 +265,7 @@ TEST_F(C_Character_deathTest, AnActiveShipDoesNotRunTheDeath)
     C_Character& ship = Ship();
     ship.StartDeathSequence();
     for (int frame = 0; frame < RELOAD_FRAME; ++frame) ship.UpdateAlways(FRAME);
-    EXPECT_FLOAT_EQ(ship.deathFadeTime, 0.0f);
+    EXPECT_FLOAT_EQ(ship.endings.deathFadeTime, 0.0f);
     EXPECT_FALSE(ReloadRequested());
 }
 
@@ -338,9 +338,9 @@ TEST_F(C_Character_deathTest, EveryDeathStartsItsClocksFromZero)
         Reload("Level_Tutorial.json");
         const int frames = c.arrivalFrames >= 0 ? c.arrivalFrames : 10 * FRAMES_PER_SECOND;
         for (int frame = 0; frame < frames && !Ship().controlEnabled; ++frame) Ship().Update(FRAME);
-        ASSERT_EQ(Ship().arriving, c.arrivalFrames >= 0);
+        ASSERT_EQ(Ship().flight.arriving, c.arrivalFrames >= 0);
         missions->FailMission();
-        EXPECT_FALSE(Ship().arriving);
+        EXPECT_FALSE(Ship().flight.arriving);
         ExpectFullTimeline(RunDeath());
     }
 }
@@ -353,7 +353,7 @@ TEST_F(C_Character_deathTest, ASecondDeathOfTheSameShipFadesAgain)
     RunDeath();
     engine.app->run.requestedState = APP_RUNNING;
     Ship().StartDeathSequence();
-    EXPECT_FALSE(Ship().deathExploding);
+    EXPECT_FALSE(Ship().endings.deathExploding);
     const DeathTimeline again = RunDeath();
     EXPECT_EQ(again.explosion, EXPLOSION_FRAME);
     EXPECT_EQ(again.reload, RELOAD_FRAME);
@@ -368,8 +368,8 @@ TEST_F(C_Character_deathTest, WinningTheMissionHandsTheShipToTheFlyOut)
     missions->WinMission();
     EXPECT_TRUE(ship.missionOver);
     EXPECT_TRUE(ship.missionWon);
-    EXPECT_TRUE(ship.flyOutRequested);
-    EXPECT_FLOAT_EQ(ship.flyOutForce, 2.5f * 8.0f);
+    EXPECT_TRUE(ship.endings.flyOutRequested);
+    EXPECT_FLOAT_EQ(ship.endings.flyOutForce, 2.5f * 8.0f);
     EXPECT_FALSE(Active(Index("Boundary")));
     EXPECT_FALSE(Active(ship.crosshairObject));
     EXPECT_TRUE(input->inputLocked);
@@ -377,7 +377,7 @@ TEST_F(C_Character_deathTest, WinningTheMissionHandsTheShipToTheFlyOut)
     // A later failure leaves the won ship flying.
     missions->FailMission();
     EXPECT_TRUE(Active(ship.owner));
-    EXPECT_FALSE(ship.deathFading);
+    EXPECT_FALSE(ship.endings.deathFading);
 }
 
 TEST_F(C_Character_deathTest, TheFlyOutRunsItsPhasesAndRequestsOneSwitch)
@@ -401,23 +401,23 @@ TEST_F(C_Character_deathTest, TheFlyOutRunsItsPhasesAndRequestsOneSwitch)
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.crosshairObject)->alpha, 0.75f);
     EXPECT_EQ(Get<C_Sound>(ship.owner)->audioName, "FastFly");
     RunTo(LEAVING_FRAMES - 1);
-    EXPECT_TRUE(ship.flyOutRequested);
-    EXPECT_FALSE(ship.flyingAway);
+    EXPECT_TRUE(ship.endings.flyOutRequested);
+    EXPECT_FALSE(ship.endings.flyingAway);
     EXPECT_TRUE(Sounding(late));
     RunTo(LEAVING_FRAMES);
-    EXPECT_FALSE(ship.flyOutRequested);
-    EXPECT_TRUE(ship.flyingAway);
+    EXPECT_FALSE(ship.endings.flyOutRequested);
+    EXPECT_TRUE(ship.endings.flyingAway);
     EXPECT_FALSE(ship.controlEnabled);
     EXPECT_TRUE(Get<C_Collider>(ship.owner)->disabled);
-    EXPECT_FLOAT_EQ(ship.sequenceTime, 0.0f);
+    EXPECT_FLOAT_EQ(ship.clocks.sequenceTime, 0.0f);
 
     // Fly-away: the engine cut comes once, after 2 s.
     RunTo(CUT_FRAME - 1);
-    EXPECT_FALSE(ship.engineCut);
+    EXPECT_FALSE(ship.endings.engineCut);
     EXPECT_EQ(Get<C_Sound>(Index("CharacterEngineLoop"))->audioName, "BoostRepeat");
     EXPECT_TRUE(idle->play);
     RunTo(CUT_FRAME);
-    EXPECT_TRUE(ship.engineCut);
+    EXPECT_TRUE(ship.endings.engineCut);
     EXPECT_FALSE(idle->play);
     EXPECT_EQ(Get<C_Sound>(ship.owner)->audioName, "Boost");
     idle->play = true;
@@ -434,47 +434,17 @@ TEST_F(C_Character_deathTest, TheFlyOutRunsItsPhasesAndRequestsOneSwitch)
     EXPECT_TRUE(levels->LayerList.empty());
     EXPECT_TRUE(engine.app->editorGui->addedLayers.empty());
     EXPECT_FALSE(input->inputLocked);
-    EXPECT_FALSE(ship.flyingAway);
-    EXPECT_FLOAT_EQ(ship.leavingTime, 0.0f);
-    EXPECT_FALSE(ship.engineCut);
-    for (const float clock : {ship.whiteFadeTime, ship.phaseTime, ship.sequenceTime}) EXPECT_FLOAT_EQ(clock, 0.0f);
+    EXPECT_FALSE(ship.endings.flyingAway);
+    EXPECT_FLOAT_EQ(ship.endings.leavingTime, 0.0f);
+    EXPECT_FALSE(ship.endings.engineCut);
+    for (const float clock : {ship.clocks.whiteFadeTime, ship.clocks.phaseTime, ship.clocks.sequenceTime})
+        EXPECT_FLOAT_EQ(clock, 0.0f);
 
     // Nothing asks for a second switch.
     engine.app->run.requestedState = APP_RUNNING;
     RunTo(SWITCH_FRAME + FRAMES_PER_SECOND);
     EXPECT_FALSE(ReloadRequested());
     EXPECT_EQ(engine.app->run.levelFile, "Level_Rift.json");
-}
-
-TEST_F(C_Character_deathTest, TheNextLevelIsACampaignEntryOrTheMainMenu)
-{
-    struct Case
-    {
-        const char* current;
-        const char* chosen;
-        const char* next;
-        bool line;
-    };
-    const Case cases[] = {
-        {"Level_Tutorial.json", "", "Level_Rift.json", false},
-        {"Level_Core.json", "Level_Tutorial.json", "Level_Race.json", false},
-        {"Level_Race.json", "", "MainMenu.json", false},
-        {"Level_Death.json", "Level_City.json", "MainMenu.json", false},
-        {"MainMenu.json", "Level_Hive.json", "Level_Hive.json", false},
-        {"MainMenu.json", "MainMenu.json", "MainMenu.json", false},
-        {"MainMenu.json", "X.json", "MainMenu.json", true},
-        {"MainMenu.json", "../Level_Rift.json", "MainMenu.json", true},
-        {"MainMenu.json", "", "MainMenu.json", true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.current) + " / " + c.chosen);
-        lines.clear();
-        EXPECT_EQ(C_Character::NextLevel(c.current, c.chosen), c.next);
-        const std::vector<std::string> expected = {std::string("Character : \"") + c.chosen +
-                                                   "\" is not in the level list, going to MainMenu.json"};
-        EXPECT_EQ(ShipLines(), c.line ? expected : std::vector<std::string>{});
-    }
 }
 
 // The menu's launch actions each fly the ship out to their level.
@@ -497,14 +467,14 @@ TEST_F(C_Character_deathTest, MenuLaunchesFlyTheShipOutToTheirLevel)
         Reload("MainMenu.json");
         C_Character& ship = Ship();
         ASSERT_TRUE(engine.app->actions.Invoke(c.action));
-        EXPECT_TRUE(ship.flyOutRequested);
+        EXPECT_TRUE(ship.endings.flyOutRequested);
         EXPECT_TRUE(input->levelLaunching);
         EXPECT_TRUE(input->inputLocked);
         EXPECT_FALSE(Active(ship.crosshairObject));
         int frame = 0;
         for (; frame < CUT_FRAME; ++frame) ship.Update(FRAME);
         // The menu's launch starts the push from nothing.
-        EXPECT_FLOAT_EQ(ship.flyOutForce, 0.0f);
+        EXPECT_FLOAT_EQ(ship.endings.flyOutForce, 0.0f);
         for (; frame < SWITCH_FRAME + FRAMES_PER_SECOND && !ReloadRequested(); ++frame) ship.Update(FRAME);
         EXPECT_EQ(frame, SWITCH_FRAME);
         EXPECT_EQ(engine.app->run.levelFile, c.level);
@@ -517,17 +487,17 @@ TEST_F(C_Character_deathTest, AnInterruptedFlyOutLeavesNothingBehind)
     StartPlaying("Level_Tutorial.json");
     missions->WinMission();
     for (int frame = 0; frame < LEAVING_FRAMES / 2; ++frame) Ship().Update(FRAME);
-    ASSERT_GT(Ship().leavingTime, 0.0f);
+    ASSERT_GT(Ship().endings.leavingTime, 0.0f);
 
     engine.app->ClearLevel();
     StartPlaying("Level_Tutorial.json");
     const int bystander = StartBystander();
     missions->WinMission();
-    EXPECT_FLOAT_EQ(Ship().leavingTime, 0.0f);
-    EXPECT_FALSE(Ship().engineCut);
+    EXPECT_FLOAT_EQ(Ship().endings.leavingTime, 0.0f);
+    EXPECT_FALSE(Ship().endings.engineCut);
     Ship().Update(FRAME);
     EXPECT_FALSE(Sounding(bystander));
     int frame = 1;
-    for (; frame < 2 * LEAVING_FRAMES && !Ship().flyingAway; ++frame) Ship().Update(FRAME);
+    for (; frame < 2 * LEAVING_FRAMES && !Ship().endings.flyingAway; ++frame) Ship().Update(FRAME);
     EXPECT_EQ(frame, LEAVING_FRAMES);
 }

@@ -93,7 +93,7 @@ protected:
         c.bodyModels = {body};
         c.engineModels = {engineModel};
         c.weaponObjects = {weapon};
-        c.shownWeapon = 0;
+        c.wheel.shownWeapon = 0;
         c.shadowObject = ship - 1;
         c.navRingObject = navRing;
         c.arrivalStarted = true;
@@ -335,16 +335,16 @@ TEST_F(C_Character_flightTest, RightStickRatesStartAtTheFloorBuildUpAndStopAtThe
     input->rightStickX = 0.6f; // 0.1 beyond the dead zone: 0.4 per second
     input->rightStickY = -1.0f;
     Step();
-    EXPECT_FLOAT_EQ(Ship().padYawRate, 0.75f);
-    EXPECT_FLOAT_EQ(Ship().padPitchRate, -0.75f);
+    EXPECT_FLOAT_EQ(Ship().flight.padYawRate, 0.75f);
+    EXPECT_FLOAT_EQ(Ship().flight.padPitchRate, -0.75f);
     for (int i = 0; i < 60; ++i) Step();
-    EXPECT_NEAR(Ship().padYawRate, 0.75f + 0.4f, 1e-3f);
-    EXPECT_NEAR(Ship().padPitchRate, -0.75f - 2.0f * 60.0f / 60.0f, 1e-3f);
+    EXPECT_NEAR(Ship().flight.padYawRate, 0.75f + 0.4f, 1e-3f);
+    EXPECT_NEAR(Ship().flight.padPitchRate, -0.75f - 2.0f * 60.0f / 60.0f, 1e-3f);
     for (int i = 0; i < 120; ++i) Step();
-    EXPECT_FLOAT_EQ(Ship().padPitchRate, -5.0f);
+    EXPECT_FLOAT_EQ(Ship().flight.padPitchRate, -5.0f);
     input->rightStickX = 0.3f; // Inside the dead zone: the rate drops to 0 at once
     Step();
-    EXPECT_EQ(Ship().padYawRate, 0.0f);
+    EXPECT_EQ(Ship().flight.padYawRate, 0.0f);
 }
 
 TEST_F(C_Character_flightTest, RightStickTurnsTheNoseAtHalfWhileBoostingAndNotWithTheWheelOpen)
@@ -356,7 +356,7 @@ TEST_F(C_Character_flightTest, RightStickTurnsTheNoseAtHalfWhileBoostingAndNotWi
     const float normal = std::atan2(-Nose().x, Nose().z); // Turned right: towards -X
     ShipTransform().rotation = Vec3();
     ShipTransform().UpdateMatrix();
-    Ship().padYawRate = 0.0f;
+    Ship().flight.padYawRate = 0.0f;
     input->leftTrigger = 1.0f;
     Step();
     const float boosted = std::atan2(-Nose().x, Nose().z);
@@ -364,7 +364,7 @@ TEST_F(C_Character_flightTest, RightStickTurnsTheNoseAtHalfWhileBoostingAndNotWi
     EXPECT_NEAR(boosted, normal * 0.5f, 1e-4f);
     ShipTransform().rotation = Vec3();
     ShipTransform().UpdateMatrix();
-    Ship().wheelOpen = true;
+    Ship().wheel.wheelOpen = true;
     Step();
     ExpectVec3Near(Nose(), Vec3(0, 0, 1), 1e-5f);
 }
@@ -374,7 +374,7 @@ TEST_F(C_Character_flightTest, RightStickTurnsTheNoseAtHalfWhileBoostingAndNotWi
 TEST_F(C_Character_flightTest, SpeedAboveTheLimitIsCutToItInTheSameDirection)
 {
     BuildShip();
-    Ship().maxSpeed = 100.0f;
+    Ship().flight.maxSpeed = 100.0f;
     Body().velocity = Vec3(90.0f, 0.0f, 120.0f); // 150
     Step();
     ExpectVec3Near(Body().velocity, Vec3(60.0f, 0.0f, 80.0f), 1e-3f);
@@ -455,10 +455,10 @@ TEST_F(C_Character_flightTest, UTurnTurnsHalfARoundInFortyUpdatesThenRestoresThe
     Press('R');
     Step();
     Lift('R');
-    EXPECT_TRUE(Ship().uTurning);
+    EXPECT_TRUE(Ship().flight.uTurning);
     EXPECT_FLOAT_EQ(*easePos, 8.0f);
     int turns = 0;
-    while (Ship().uTurning && turns < 100)
+    while (Ship().flight.uTurning && turns < 100)
     {
         Step(0.25f); // The turn counts updates, not seconds
         ++turns;
@@ -468,7 +468,7 @@ TEST_F(C_Character_flightTest, UTurnTurnsHalfARoundInFortyUpdatesThenRestoresThe
     // 8.0 back to 1.5 at 0.1 an update, 5.5 back to 1.0 at 0.05: the slower one takes 90,
     // the first of them in the turn's last update.
     int restoring = 0;
-    for (; Ship().uTurnRestoring && restoring < 200; ++restoring) Step();
+    for (; Ship().flight.uTurnRestoring && restoring < 200; ++restoring) Step();
     EXPECT_NEAR(restoring, 89, 1);
     EXPECT_FLOAT_EQ(*easePos, 1.5f);
     EXPECT_FLOAT_EQ(*easeRotation, 1.0f);
@@ -478,10 +478,10 @@ TEST_F(C_Character_flightTest, NoUTurnBeforeTheArrivalIsDone)
 {
     BuildShip();
     Ship().arrivalDone = false;
-    Ship().arrivalTimer = 3.0f; // Its countdown runs on
+    Ship().flight.arrivalTimer = 3.0f; // Its countdown runs on
     Press('R');
     Step();
-    EXPECT_FALSE(Ship().uTurning);
+    EXPECT_FALSE(Ship().flight.uTurning);
 }
 
 // [Boost]
@@ -505,13 +505,13 @@ TEST_F(C_Character_flightTest, ABoostEndsWithBoostStopWhenShortAndFadesWhenLong)
         Hold(VK_SPACE);
         const int frames = static_cast<int>(std::lround(c.held / FRAME));
         for (int i = 1; i < frames; ++i) Step();
-        EXPECT_NEAR(Ship().boostTime, c.held - FRAME, 1e-3f);
+        EXPECT_NEAR(Ship().flight.boostTime, c.held - FRAME, 1e-3f);
         ShipSound().play = false; // As the sound's own update leaves it once started
         Release(VK_SPACE);
         Step();
         Lift(VK_SPACE);
         Step();
-        EXPECT_EQ(Ship().boostTime, 0.0f);
+        EXPECT_EQ(Ship().flight.boostTime, 0.0f);
         EXPECT_EQ(ShipSound().audioName, c.stopSound ? "BoostStop" : "Boost");
         EXPECT_EQ(ShipSound().play, c.stopSound);
         EXPECT_FALSE(ShipSound().loop);
@@ -525,7 +525,7 @@ TEST_F(C_Character_flightTest, BoostOpensTheEngineBrakesOnReleaseAndReturnsToIdl
     Press(VK_SPACE);
     Step();
     EXPECT_EQ(Engine().animationName, "Boost_O");
-    EXPECT_TRUE(Ship().boosting);
+    EXPECT_TRUE(Ship().flight.boosting);
     EXPECT_FLOAT_EQ(Camera().shake, 4.0f);
     // The burst on the press while W is held.
     EXPECT_TRUE(om->GetObject(brake)->active);
@@ -538,7 +538,7 @@ TEST_F(C_Character_flightTest, BoostOpensTheEngineBrakesOnReleaseAndReturnsToIdl
     Release(VK_SPACE);
     Step();
     EXPECT_EQ(Engine().animationName, "Brake");
-    EXPECT_FALSE(Ship().boosting);
+    EXPECT_FALSE(Ship().flight.boosting);
     Lift(VK_SPACE);
     Engine().animationFinished = true;
     Step();
@@ -607,7 +607,7 @@ protected:
         C_Character& ship = Ship();
         ship.arrivalStarted = true;
         ship.arrivalDone = true;
-        ship.arriving = false;
+        ship.flight.arriving = false;
         ship.controlEnabled = true;
         input->inputLocked = false;
         input->screenCursorX = SCREEN_WIDTH / 2;
@@ -644,7 +644,7 @@ TEST_F(C_Character_flightLevelTest, ABoostHeldAcrossALevelSwitchStillOpensTheEng
     StartFlying();
     input->keys[VK_SPACE] = KEY_HELD;
     Frame(1.0f / 60.0f, 0, 0);
-    ASSERT_TRUE(Ship().boostOpened);
+    ASSERT_TRUE(Ship().flight.boostOpened);
     om->DeinitializeAll();
     engine.app->ClearLevel();
     StartFlying();

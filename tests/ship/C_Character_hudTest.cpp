@@ -103,10 +103,10 @@ protected:
         EXPECT_NEAR(UiOf(ship.victoryBannerObject).alpha, c.bannerAlpha, 1e-5f);
         EXPECT_NEAR(at(ship.runningLightObject).x, c.lightX, 1e-3f);
         EXPECT_NEAR(at(ship.runningLight2Object).x, -c.lightX, 1e-3f);
-        EXPECT_EQ(ship.runningLightsMoving, c.lightsOn);
+        EXPECT_EQ(ship.banner.runningLightsMoving, c.lightsOn);
         EXPECT_EQ(Active(ship.runningLightObject), c.lightsOn);
         EXPECT_EQ(ship.missionOver, c.over);
-        EXPECT_EQ(ship.bannerFading, c.fading);
+        EXPECT_EQ(ship.banner.bannerFading, c.fading);
     }
 
     // [Markers]
@@ -193,7 +193,7 @@ TEST_F(C_Character_hudTest, AWonBannerOpensShinesSweepsCrossFadesAndFades)
     }
     EXPECT_EQ(UiOf(ship.victoryBannerObject).color, Vec3(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(UiOf(ship.victoryFontObject).spriteAnimation, "Won"); // The words' cell
-    EXPECT_TRUE(ship.crossfadeDone);
+    EXPECT_TRUE(ship.banner.crossfadeDone);
     EXPECT_FLOAT_EQ(Get<C_Transform>(ship.shinyLightObject)->scale.y, 80.0f);
 }
 
@@ -228,11 +228,11 @@ TEST_F(C_Character_hudTest, ATimeScaleOfZeroHoldsTheBanner)
 {
     C_Character& ship = Ship();
     const auto snapshot = [&] {
-        return std::vector<float>{ship.bannerTime,
-                                  ship.runningLightsTime,
-                                  ship.fontFadeTime,
-                                  ship.shinyFadeTime,
-                                  ship.bannerFadeTime,
+        return std::vector<float>{ship.banner.bannerTime,
+                                  ship.banner.runningLightsTime,
+                                  ship.banner.fontFadeTime,
+                                  ship.banner.shinyFadeTime,
+                                  ship.banner.bannerFadeTime,
                                   Get<C_Transform>(ship.victoryBannerObject)->scale.x,
                                   Get<C_Transform>(ship.runningLightObject)->position.x,
                                   UiOf(ship.victoryFontObject).alpha,
@@ -258,10 +258,10 @@ TEST_F(C_Character_hudTest, ATimeScaleOfZeroHoldsTheBanner)
 TEST_F(C_Character_hudTest, AWonBannerWithoutAShineStepNeverEnds)
 {
     C_Character& ship = Ship();
-    ship.VB_ShiningScaleStep = Vec3();
+    ship.banner.VB_ShiningScaleStep = Vec3();
     EndMission(true);
     BannerFrames(100);
-    EXPECT_FALSE(ship.shiningDone);
+    EXPECT_FALSE(ship.banner.shiningDone);
     EXPECT_TRUE(ship.missionOver);
     EXPECT_FALSE(Active(ship.runningLightObject));
     EXPECT_FLOAT_EQ(UiOf(ship.victoryFontObject).alpha, 0.0f);
@@ -284,12 +284,12 @@ TEST_F(C_Character_hudTest, EnemiesComingIntoViewTogetherAreMarkedOneAFrame)
         SCOPED_TRACE("frame " + std::to_string(frame));
         MarkerFrames(1);
         const int marked = std::min(frame, 3);
-        ASSERT_EQ(static_cast<int>(ship.lockedTargets.size()), marked);
+        ASSERT_EQ(static_cast<int>(ship.markers.lockedTargets.size()), marked);
         EXPECT_EQ(ActiveMarkers(), marked);
         for (int k = 0; k < marked; ++k)
         {
-            EXPECT_EQ(ship.lockedTargets[static_cast<size_t>(k)].object, enemies[k]);
-            EXPECT_EQ(ship.lockedTargets[static_cast<size_t>(k)].instance, -1);
+            EXPECT_EQ(ship.markers.lockedTargets[static_cast<size_t>(k)].object, enemies[k]);
+            EXPECT_EQ(ship.markers.lockedTargets[static_cast<size_t>(k)].instance, -1);
             EXPECT_EQ(Markers()[static_cast<size_t>(k)].position, at[k]);
             EXPECT_TRUE(voices.voices[static_cast<size_t>(k)].pending);
             EXPECT_EQ(voices.voices[static_cast<size_t>(k)].position, at[k]);
@@ -327,7 +327,7 @@ TEST_F(C_Character_hudTest, OnlyLiveEnemiesInFrontOnScreenAndInRangeAreMarked)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Ship().lockedTargets.clear();
+        Ship().markers.lockedTargets.clear();
         MarkerFrames(1);
         GameObject& enemy = Object(Index("Enemy_A"));
         enemy.tag = c.tag;
@@ -336,7 +336,7 @@ TEST_F(C_Character_hudTest, OnlyLiveEnemiesInFrontOnScreenAndInRangeAreMarked)
         Place("Enemy_A", c.at);
         engine.app->audioManager->muteVoices = c.muted;
         MarkerFrames(2);
-        EXPECT_EQ(Ship().lockedTargets.size(), c.marked ? 1u : 0u);
+        EXPECT_EQ(Ship().markers.lockedTargets.size(), c.marked ? 1u : 0u);
         EXPECT_EQ(ActiveMarkers(), c.marked ? 1 : 0);
     }
 }
@@ -364,12 +364,12 @@ TEST_F(C_Character_hudTest, AMarkedEnemyLeavingViewOrPlayLosesItsEntryThenItsMar
         enemy.pendingDestroy = false;
         Place("Enemy_A", {0.0f, 0.0f, 5000.0f});
         MarkerFrames(1);
-        ASSERT_EQ(Ship().lockedTargets.size(), 1u);
+        ASSERT_EQ(Ship().markers.lockedTargets.size(), 1u);
         Place("Enemy_A", c.at);
         enemy.active = c.active;
         enemy.pendingDestroy = c.pending;
         MarkerFrames(1);
-        EXPECT_TRUE(Ship().lockedTargets.empty());
+        EXPECT_TRUE(Ship().markers.lockedTargets.empty());
         EXPECT_TRUE(Markers()[0].active);
         MarkerFrames(1);
         EXPECT_EQ(ActiveMarkers(), 0);
@@ -381,12 +381,12 @@ TEST_F(C_Character_hudTest, ARangePruneHandsTheMarkerToTheNextTarget)
     Place("Enemy_A", {0.0f, 0.0f, 5000.0f});
     Place("Enemy_B", {1000.0f, 0.0f, 5000.0f});
     MarkerFrames(2);
-    ASSERT_EQ(Ship().lockedTargets.size(), 2u);
+    ASSERT_EQ(Ship().markers.lockedTargets.size(), 2u);
 
     Place("Enemy_A", {0.0f, 0.0f, 60000.0f});
     MarkerFrames(1);
-    ASSERT_EQ(Ship().lockedTargets.size(), 1u);
-    EXPECT_EQ(Ship().lockedTargets[0].object, Index("Enemy_B"));
+    ASSERT_EQ(Ship().markers.lockedTargets.size(), 1u);
+    EXPECT_EQ(Ship().markers.lockedTargets[0].object, Index("Enemy_B"));
     EXPECT_TRUE(Markers()[0].active);
     EXPECT_EQ(Markers()[0].position, Vec3(1000.0f, 0.0f, 5000.0f));
     EXPECT_FALSE(Markers()[1].active);
@@ -410,22 +410,22 @@ TEST_F(C_Character_hudTest, SwarmMembersAreMarkedOneByOneAndModulesRaised)
     Place("Swarm", {-200.0f, 0.0f, 5000.0f});
 
     MarkerFrames(1);
-    ASSERT_EQ(Ship().lockedTargets.size(), 1u);
+    ASSERT_EQ(Ship().markers.lockedTargets.size(), 1u);
     EXPECT_EQ(Markers()[0].position, turret);
     MarkerFrames(1);
     EXPECT_EQ(Markers()[0].position, turret + Vec3(0.0f, 2400.0f, 0.0f));
-    ASSERT_EQ(Ship().lockedTargets.size(), 2u);
-    EXPECT_EQ(Ship().lockedTargets[1].object, Index("Swarm"));
-    EXPECT_EQ(Ship().lockedTargets[1].instance, 0);
+    ASSERT_EQ(Ship().markers.lockedTargets.size(), 2u);
+    EXPECT_EQ(Ship().markers.lockedTargets[1].object, Index("Swarm"));
+    EXPECT_EQ(Ship().markers.lockedTargets[1].instance, 0);
     MarkerFrames(3);
-    EXPECT_EQ(Ship().lockedTargets.size(), 2u);
+    EXPECT_EQ(Ship().markers.lockedTargets.size(), 2u);
 
     SetRecord("Swarm Flock", 0, {300.0f, 100.0f, 4000.0f}, true);
     MarkerFrames(1);
     EXPECT_EQ(Markers()[1].position, Vec3(300.0f, 100.0f, 4000.0f));
     SetRecord("Swarm Flock", 0, {300.0f, 100.0f, 4000.0f}, false);
     MarkerFrames(1);
-    EXPECT_EQ(Ship().lockedTargets.size(), 1u);
+    EXPECT_EQ(Ship().markers.lockedTargets.size(), 1u);
 }
 
 // [SECTION] Navigation arrows
@@ -630,19 +630,19 @@ TEST_F(C_Character_hudTest, TheFrameStepMarksEnemiesInViewAndHoldsWhilePaused)
     engine.app->renderer->GetMainCamera()->viewProjection = Mat4();
     Place("Enemy_A", {0.0f, 0.0f, 5000.0f});
     for (int i = 0; i < 2; ++i) om->Update(FRAME);
-    ASSERT_EQ(Ship().lockedTargets.size(), 1u);
-    EXPECT_EQ(Ship().lockedTargets[0].object, Index("Enemy_A"));
+    ASSERT_EQ(Ship().markers.lockedTargets.size(), 1u);
+    EXPECT_EQ(Ship().markers.lockedTargets[0].object, Index("Enemy_A"));
 
     engine.app->run.paused = true;
     engine.app->frameTimer->frameSeconds = FRAME;
     Place("Enemy_C", {0.0f, 500.0f, 5000.0f});
     EndMission(true);
     for (int i = 0; i < 3; ++i) om->Update(FRAME);
-    EXPECT_EQ(Ship().lockedTargets.size(), 1u);
-    EXPECT_FLOAT_EQ(Ship().bannerTime, 0.0f);
+    EXPECT_EQ(Ship().markers.lockedTargets.size(), 1u);
+    EXPECT_FLOAT_EQ(Ship().banner.bannerTime, 0.0f);
 
     engine.app->run.paused = false;
     om->Update(FRAME);
-    EXPECT_EQ(Ship().lockedTargets.size(), 2u);
-    EXPECT_FLOAT_EQ(Ship().bannerTime, FRAME);
+    EXPECT_EQ(Ship().markers.lockedTargets.size(), 2u);
+    EXPECT_FLOAT_EQ(Ship().banner.bannerTime, FRAME);
 }

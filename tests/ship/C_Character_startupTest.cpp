@@ -62,7 +62,7 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.whiteScreenObject)->alpha, 1.0f);
     EXPECT_FALSE(ship.controlEnabled);
     EXPECT_FALSE(ship.arrivalStarted);
-    EXPECT_FLOAT_EQ(ship.arrivalTimer, 0.5f);
+    EXPECT_FLOAT_EQ(ship.flight.arrivalTimer, 0.5f);
 
     EXPECT_EQ(ship.cameraObject, Index("Character_Camera"));
     EXPECT_EQ(Get<C_CameraFollow>(ship.cameraObject)->targetid, ship.owner);
@@ -81,31 +81,31 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
         EXPECT_FALSE(marker.active);
         ExpectVec3Near(marker.scale, Vec3(35.0f, 35.0f, 0.0f));
     }
-    EXPECT_EQ(ship.markerSlots, std::vector<int>(100, 0));
+    EXPECT_EQ(ship.markers.markerSlots, std::vector<int>(100, 0));
 
     // The wheel folds out from the label's offset (400, -200, 300) moved by (-180, 180, 0).
-    ExpectVec3Near(ship.weaponLabelOffset, Vec3(400.0f, -200.0f, 300.0f));
+    ExpectVec3Near(ship.wheel.weaponLabelOffset, Vec3(400.0f, -200.0f, 300.0f));
     const Vec3 h(220.0f, -20.0f, 300.0f);
-    ExpectVec3Near(ship.weaponLabelHiddenOffset, h);
-    ASSERT_EQ(ship.wheelSlotOffsets.size(), 4u);
-    ExpectVec3Near(ship.wheelSlotOffsets[0], h + Vec3(0.0f, 100.0f, 0.0f));
-    ExpectVec3Near(ship.wheelSlotOffsets[1], h + Vec3(-180.0f, 0.0f, 0.0f));
-    ExpectVec3Near(ship.wheelSlotOffsets[2], h + Vec3(0.0f, -100.0f, 0.0f));
-    ExpectVec3Near(ship.wheelSlotOffsets[3], h + Vec3(180.0f, 0.0f, 80.0f));
+    ExpectVec3Near(ship.wheel.weaponLabelHiddenOffset, h);
+    ASSERT_EQ(ship.wheel.wheelSlotOffsets.size(), 4u);
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[0], h + Vec3(0.0f, 100.0f, 0.0f));
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[1], h + Vec3(-180.0f, 0.0f, 0.0f));
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[2], h + Vec3(0.0f, -100.0f, 0.0f));
+    ExpectVec3Near(ship.wheel.wheelSlotOffsets[3], h + Vec3(180.0f, 0.0f, 80.0f));
     EXPECT_FLOAT_EQ(Get<C_Mount>(ship.wheelIcons[3])->rotationOffset.y, 220.0f);
 
     EXPECT_TRUE(Get<C_Sound>(Index("IdleEngine"))->play);
     EXPECT_TRUE(Active(ship.damageFeedbackObject));
     EXPECT_FLOAT_EQ(Get<C_UI>(ship.damageFeedbackObject)->alpha, 0.0f);
-    ExpectVec3Near(ship.bannerScale, Vec3(800.0f, 120.0f, 1.0f));
+    ExpectVec3Near(ship.banner.bannerScale, Vec3(800.0f, 120.0f, 1.0f));
     ExpectVec3Near(Get<C_Transform>(ship.victoryBannerObject)->scale, Vec3(0.0f, 120.0f, 0.0f));
-    EXPECT_FLOAT_EQ(ship.bannerOpenDuration, 0.3f);
+    EXPECT_FLOAT_EQ(ship.banner.bannerOpenDuration, 0.3f);
     EXPECT_FALSE(Active(ship.runningLightObject));
     EXPECT_FALSE(Active(ship.runningLight2Object));
     for (const char* emitter : {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                 "Character_Model_Thruster_S2", "Character_Model_Strafe_1", "Character_Model_Strafe_2"})
         EXPECT_FALSE(Get<C_Particle>(Index(emitter))->bSpawning) << emitter;
-    EXPECT_FLOAT_EQ(ship.baseVertSpeed, ship.vertSpeed);
+    EXPECT_FLOAT_EQ(ship.flight.baseVertSpeed, ship.flight.vertSpeed);
     EXPECT_EQ(ShipLines(), std::vector<std::string>());
 }
 
@@ -128,7 +128,7 @@ TEST_F(C_Character_startupTest, TheArrivalRunsOnTheClockAndHandsOverControl)
 
         const int start = FramesUntil([&] { return ship.arrivalStarted; }, 100);
         EXPECT_TRUE(start == 30 || start == 31) << start;
-        EXPECT_TRUE(ship.arriving);
+        EXPECT_TRUE(ship.flight.arriving);
         EXPECT_TRUE(input->inputLocked);
         EXPECT_TRUE(follow.fovLocked);
         EXPECT_EQ(Get<C_Sound>(ship.owner)->audioName, "FlyIn");
@@ -150,14 +150,14 @@ TEST_F(C_Character_startupTest, TheArrivalRunsOnTheClockAndHandsOverControl)
         const int control = FramesUntil([&] { return ship.controlEnabled; }, 400);
         EXPECT_NEAR(control, c.hudFrames, 1);
         EXPECT_TRUE(ship.arrivalDone);
-        EXPECT_FALSE(ship.arriving);
+        EXPECT_FALSE(ship.flight.arriving);
         EXPECT_FALSE(input->inputLocked);
         EXPECT_EQ(input->screenCursorX, SCREEN_WIDTH / 2);
         EXPECT_EQ(input->screenCursorY, SCREEN_HEIGHT / 2);
         EXPECT_EQ(input->keys['W'], KEY_UP); // The input starts afresh
         EXPECT_FALSE(follow.fovLocked);
-        EXPECT_FLOAT_EQ(ship.sequenceTime, 0.0f);
-        EXPECT_FLOAT_EQ(ship.phaseTime, 0.0f);
+        EXPECT_FLOAT_EQ(ship.clocks.sequenceTime, 0.0f);
+        EXPECT_FLOAT_EQ(ship.clocks.phaseTime, 0.0f);
         input->screenCursorX = 5;
         ArrivalFrame(FRAME);
         EXPECT_EQ(input->screenCursorX, 5); // Centred once, at the hand-over
@@ -170,7 +170,7 @@ TEST_F(C_Character_startupTest, TheFlyInEasesTheModelsAndTheCameraFromFarBehind)
     LoadAndStart("Level_Ship.json");
     C_Character& ship = Ship();
     ArrivalFrame(0.5f);
-    ASSERT_TRUE(ship.arriving);
+    ASSERT_TRUE(ship.flight.arriving);
     const std::array<int, 3> models = {ship.bodyModels[0], ship.engineModels[0], ship.weaponObjects[0]};
 
     ship.UpdateEngine(1.4f); // QuadOut at half of 2.8 s: a quarter of the way left
@@ -207,7 +207,7 @@ TEST_F(C_Character_startupTest, ALongFrameEndingTheFlyInLandsTheCameraOnItsEndPo
     LoadAndStart("Level_Ship.json");
     C_Character& ship = Ship();
     ArrivalFrame(0.5f);
-    ASSERT_TRUE(ship.arriving);
+    ASSERT_TRUE(ship.flight.arriving);
     ship.UpdateEngine(2.5f);
     ship.UpdateEngine(0.6f);
     const C_CameraFollow& follow = *Get<C_CameraFollow>(ship.cameraObject);
@@ -231,7 +231,7 @@ TEST_F(C_Character_startupTest, TheMainMenuSkipsTheArrivalAndShowsTheStartButton
     EXPECT_FALSE(Active(Index("UI_Other")));
     EXPECT_FALSE(TaskUiVisible());
     for (int frame = 0; frame < 600; ++frame) ArrivalFrame(FRAME);
-    EXPECT_FALSE(ship.arriving);
+    EXPECT_FALSE(ship.flight.arriving);
     EXPECT_FALSE(ship.controlEnabled);
     EXPECT_EQ(ActiveCount(HudObjects(true)), 0);
 }
@@ -287,10 +287,10 @@ TEST_F(C_Character_startupTest, UnlocksComeFromTheLevelOrTheSavedGameWhicheverHa
         lines.clear();
         engine.app->StartLevel();
         C_Character& ship = Ship();
-        EXPECT_EQ(ship.unlockedWeapons, c.expected);
-        EXPECT_EQ(ship.previousUnlocks, c.expected);
-        EXPECT_EQ(ship.currentWeapon, c.current);
-        EXPECT_EQ(ship.shownWeapon, c.current);
+        EXPECT_EQ(ship.wheel.unlockedWeapons, c.expected);
+        EXPECT_EQ(ship.wheel.previousUnlocks, c.expected);
+        EXPECT_EQ(ship.wheel.currentWeapon, c.current);
+        EXPECT_EQ(ship.wheel.shownWeapon, c.current);
         EXPECT_EQ(static_cast<int>(ShipLines().size()), c.lines);
         engine.app->ClearLevel();
     }
@@ -312,6 +312,6 @@ TEST_F(C_Character_startupTest, UnlockListsOfWrongTypesAreReadAsFourFlagsWithALi
     engine.app->StartLevel();
     // Level: false, "yes" (not a bool: false), 1 (true), false; the fifth is dropped. The
     // saved list is no list at all and reads as the machine gun alone: a tie, so the level's.
-    EXPECT_EQ(Ship().unlockedWeapons, (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(Ship().shownWeapon, 2);
+    EXPECT_EQ(Ship().wheel.unlockedWeapons, (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(Ship().wheel.shownWeapon, 2);
 }

@@ -26,7 +26,7 @@ protected:
     void ExpectShown(int shown)
     {
         C_Character& ship = Ship();
-        EXPECT_EQ(ship.shownWeapon, shown);
+        EXPECT_EQ(ship.wheel.shownWeapon, shown);
         for (int i = 0; i < 4; ++i)
         {
             SCOPED_TRACE(i);
@@ -68,43 +68,11 @@ protected:
 };
 } // namespace
 
-TEST_F(C_Character_weaponsTest, TheSearchWrapsBothWaysAndFindsNothingWhenAllAreLocked)
-{
-    struct Case
-    {
-        Flags flags;
-        int candidate;
-        int step;
-        int expected;
-    };
-    const Flags none(4, false);
-    const Case cases[] = {
-        {{true, true, true, true}, 2, 1, 2},
-        {{false, true, false, false}, 0, 1, 1},
-        {{true, false, false, false}, 1, 1, 0},
-        {{true, false, false, false}, 4, 1, 0},
-        {{true, false, false, true}, -1, -1, 3},
-        {{false, true, false, false}, 3, -1, 1},
-        {{true, false, false, false}, -2, -1, 0}, // From -1 stepped back: wraps to the last weapon
-        {none, 0, 1, -1},
-        {none, -2, -1, -1},
-    };
-    C_Character& ship = Ship();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(::testing::PrintToString(c.flags) + " from " + std::to_string(c.candidate));
-        ship.unlockedWeapons = c.flags;
-        EXPECT_EQ(ship.FindUnlockedWeapon(c.candidate, c.step), c.expected);
-    }
-    ship.unlockedWeapons.clear();
-    EXPECT_EQ(ship.FindUnlockedWeapon(0, 1), -1);
-}
-
 TEST_F(C_Character_weaponsTest, SelectingShowsArmsAndLabelsTheWeapon)
 {
     C_Character& ship = Ship();
     ExpectShown(0);
-    EXPECT_FLOAT_EQ(ship.weaponRange, 14000.0f); // 2 s at 7000 units a second
+    EXPECT_FLOAT_EQ(ship.wheel.weaponRange, 14000.0f); // 2 s at 7000 units a second
     const struct
     {
         int weapon;
@@ -114,24 +82,24 @@ TEST_F(C_Character_weaponsTest, SelectingShowsArmsAndLabelsTheWeapon)
     for (const auto& w : weapons)
     {
         SCOPED_TRACE(w.label);
-        const int before = ship.shownWeapon;
+        const int before = ship.wheel.shownWeapon;
         Get<C_Sound>(ship.weaponLabelObject)->play = false;
         ship.SelectWeapon(w.weapon);
         ExpectShown(w.weapon);
-        EXPECT_EQ(ship.previousWeapon, before);
+        EXPECT_EQ(ship.wheel.previousWeapon, before);
         EXPECT_TRUE(Object(ship.weaponObjects[static_cast<size_t>(before)]).pendingDestroy);
         EXPECT_TRUE(Get<C_Mesh>(ship.weaponObjects[static_cast<size_t>(before)])->hidden);
         EXPECT_EQ(CrosshairSprite(), w.label);
         EXPECT_EQ(LabelSprite(), w.label);
         EXPECT_TRUE(Get<C_Sound>(ship.weaponLabelObject)->play);
-        EXPECT_FLOAT_EQ(ship.weaponRange, w.range);
+        EXPECT_FLOAT_EQ(ship.wheel.weaponRange, w.range);
     }
     ship.SelectWeapon(-1);
-    EXPECT_EQ(ship.shownWeapon, -1);
+    EXPECT_EQ(ship.wheel.shownWeapon, -1);
     EXPECT_EQ(CrosshairSprite(), "MachineGun");
     EXPECT_TRUE(Object(ship.weaponObjects[3]).pendingDestroy);
     ship.SelectWeapon(9);
-    EXPECT_EQ(ship.shownWeapon, -1);
+    EXPECT_EQ(ship.wheel.shownWeapon, -1);
 }
 
 TEST_F(C_Character_weaponsTest, TheMouseWheelAndPadYCycleThroughTheUnlockedWeapons)
@@ -157,10 +125,10 @@ TEST_F(C_Character_weaponsTest, TheMouseWheelAndPadYCycleThroughTheUnlockedWeapo
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(c.flags) + " from " + std::to_string(c.from));
-        ship.unlockedWeapons = Flags(4, true);
+        ship.wheel.unlockedWeapons = Flags(4, true);
         ship.SelectWeapon(c.from);
-        ship.currentWeapon = c.from;
-        ship.unlockedWeapons = c.flags;
+        ship.wheel.currentWeapon = c.from;
+        ship.wheel.unlockedWeapons = c.flags;
         Get<C_Mesh>(ship.weaponObjects[0])->animationName.clear();
         if (c.button < 0)
         {
@@ -169,7 +137,7 @@ TEST_F(C_Character_weaponsTest, TheMouseWheelAndPadYCycleThroughTheUnlockedWeapo
             input->padButtons[PAD_Y] = KEY_UP;
         }
         else Wheel(c.button);
-        EXPECT_EQ(ship.currentWeapon, c.expected);
+        EXPECT_EQ(ship.wheel.currentWeapon, c.expected);
         ExpectShown(c.expected);
         if (c.expected == -1)
         {
@@ -182,31 +150,31 @@ TEST_F(C_Character_weaponsTest, SetUnlockedWeaponsMovesTheCurrentWeaponWithoutSe
 {
     C_Character& ship = Ship();
     ship.SetUnlockedWeapons({true, false, true, false});
-    EXPECT_EQ(ship.currentWeapon, 0);
+    EXPECT_EQ(ship.wheel.currentWeapon, 0);
     ExpectShown(0);
 
     ship.SetUnlockedWeapons({false, false, true}); // Short: padded, with a line
-    EXPECT_EQ(ship.unlockedWeapons, (Flags{false, false, true, false}));
-    EXPECT_EQ(ship.currentWeapon, 2);
+    EXPECT_EQ(ship.wheel.unlockedWeapons, (Flags{false, false, true, false}));
+    EXPECT_EQ(ship.wheel.currentWeapon, 2);
     ExpectShown(0);
     EXPECT_EQ(LabelSprite(), "MachineGun");
     EXPECT_EQ(ShipLines().size(), 1u);
 
     ship.SetUnlockedWeapons({});
-    EXPECT_EQ(ship.unlockedWeapons, (Flags{false, false, true, false}));
+    EXPECT_EQ(ship.wheel.unlockedWeapons, (Flags{false, false, true, false}));
 
-    ship.currentWeapon = -1;
+    ship.wheel.currentWeapon = -1;
     ship.SetUnlockedWeapons({false, false, false, false, false, true}); // The sixth names no weapon
-    EXPECT_EQ(ship.unlockedWeapons.size(), 4u);
-    EXPECT_EQ(ship.currentWeapon, -1);
+    EXPECT_EQ(ship.wheel.unlockedWeapons.size(), 4u);
+    EXPECT_EQ(ship.wheel.currentWeapon, -1);
     ship.SetUnlockedWeapons({false, true, false, false});
-    EXPECT_EQ(ship.currentWeapon, 1); // From -1 the search starts at weapon 0
+    EXPECT_EQ(ship.wheel.currentWeapon, 1); // From -1 the search starts at weapon 0
 }
 
 TEST_F(C_Character_weaponsTest, TheStickHoversOneSectorOfTheWheel)
 {
     C_Character& ship = Ship();
-    ship.unlockedWeapons = {true, true, false, true};
+    ship.wheel.unlockedWeapons = {true, true, false, true};
     struct Case
     {
         float x, y;
@@ -219,11 +187,16 @@ TEST_F(C_Character_weaponsTest, TheStickHoversOneSectorOfTheWheel)
         {-0.2f, -0.9f, 1, 2, "MaelstromHover"}, {0.5f, 0.5f, -1, -1, ""},           {0.0f, 0.0f, -1, -1, ""},
     };
     const char* resting[] = {"Nebulus", "Scattershot", "Maelstrom", "Locked"};
+    const ShipWeaponObjects objects{ship.owner,
+                                    ship.crosshairObject,
+                                    ship.weaponLabelObject,
+                                    {ship.wheelIcons[0], ship.wheelIcons[1], ship.wheelIcons[2], ship.wheelIcons[3]},
+                                    ship.weaponObjects};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        ship.UpdateWeaponWheelIcons(c.x, c.y);
-        EXPECT_EQ(ship.hoveredWheelSlot, c.weapon);
+        ship.wheel.UpdateWeaponWheelIcons(objects, c.x, c.y);
+        EXPECT_EQ(ship.wheel.hoveredWheelSlot, c.weapon);
         for (int k = 0; k < 4; ++k)
         {
             const std::string& sprite = Get<C_MeshAlpha>(ship.wheelIcons[k])->animationName;
@@ -235,22 +208,22 @@ TEST_F(C_Character_weaponsTest, TheStickHoversOneSectorOfTheWheel)
 TEST_F(C_Character_weaponsTest, ReleasingTheWheelSelectsTheLastHoveredUnlockedWeapon)
 {
     C_Character& ship = Ship();
-    ship.unlockedWeapons = {true, false, false, false};
+    ship.wheel.unlockedWeapons = {true, false, false, false};
     for (int frame = 0; frame < 10; ++frame) PadFrame(true, 0.9f, 0.0f); // Right: weapon 3, locked
-    EXPECT_TRUE(ship.wheelOpen);
-    EXPECT_EQ(ship.hoveredWheelSlot, 3);
+    EXPECT_TRUE(ship.wheel.wheelOpen);
+    EXPECT_EQ(ship.wheel.hoveredWheelSlot, 3);
     for (int frame = 0; frame < 20; ++frame) PadFrame(false);
-    EXPECT_FALSE(ship.wheelOpen);
-    EXPECT_EQ(ship.hoveredWheelSlot, -1);
-    EXPECT_EQ(ship.currentWeapon, 0);
+    EXPECT_FALSE(ship.wheel.wheelOpen);
+    EXPECT_EQ(ship.wheel.hoveredWheelSlot, -1);
+    EXPECT_EQ(ship.wheel.currentWeapon, 0);
     ExpectShown(0);
 
-    ship.unlockedWeapons = {true, false, false, true};
+    ship.wheel.unlockedWeapons = {true, false, false, true};
     for (int frame = 0; frame < 10; ++frame) PadFrame(true, 0.9f, 0.0f);
     PadFrame(true, 0.0f, 0.0f); // The stick back at rest: no sector
     PadFrame(true, 0.9f, 0.1f);
     for (int frame = 0; frame < 20; ++frame) PadFrame(false);
-    EXPECT_EQ(ship.currentWeapon, 3);
+    EXPECT_EQ(ship.wheel.currentWeapon, 3);
     ExpectShown(3);
 }
 
@@ -264,31 +237,32 @@ TEST_F(C_Character_weaponsTest, TheWheelFansOutLingersAndCollapsesOnItsClocks)
             EXPECT_TRUE(Active(ship.wheelIcons[k]));
             EXPECT_NEAR(Get<C_MeshAlpha>(ship.wheelIcons[k])->alpha, alpha, 1e-4f);
             const Vec3& at = Get<C_Mount>(ship.wheelIcons[k])->positionOffset;
-            if (atSlots) ExpectVec3Near(at, ship.wheelSlotOffsets[static_cast<size_t>(k)], 1e-2f);
-            if (atLabel) ExpectVec3Near(at, ship.weaponLabelOffset, 1e-2f);
+            if (atSlots) ExpectVec3Near(at, ship.wheel.wheelSlotOffsets[static_cast<size_t>(k)], 1e-2f);
+            if (atLabel) ExpectVec3Near(at, ship.wheel.weaponLabelOffset, 1e-2f);
         }
     };
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(Active(ship.wheelIcons[k]));
 
     PadFrame(true, 0.0f, 0.0f, 0.15f);
     expectIcons(0.75f, false, false); // QuadOut at half time
-    const Vec3 elastic = EaseVec3(EaseType::ElasticOut, ship.weaponLabelOffset, ship.wheelSlotOffsets[0], 0.15f, 0.3f);
+    const Vec3 elastic =
+        EaseVec3(EaseType::ElasticOut, ship.wheel.weaponLabelOffset, ship.wheel.wheelSlotOffsets[0], 0.15f, 0.3f);
     ExpectVec3Near(Get<C_Mount>(ship.wheelIcons[0])->positionOffset, elastic, 1e-2f);
     PadFrame(true, 0.0f, 0.0f, 0.15f);
     expectIcons(1.0f, true, false);
 
     // Let go: open for 0.2 s with its clock running on; pressed again within it, still open.
     PadFrame(false, 0.0f, 0.0f, 0.1f);
-    EXPECT_TRUE(ship.wheelOpen);
-    EXPECT_NEAR(ship.wheelOpenTime, 0.4f, 1e-5f);
+    EXPECT_TRUE(ship.wheel.wheelOpen);
+    EXPECT_NEAR(ship.wheel.wheelOpenTime, 0.4f, 1e-5f);
     PadFrame(true, 0.0f, 0.0f, 0.05f);
     PadFrame(false, 0.0f, 0.0f, 0.15f);
-    EXPECT_TRUE(ship.wheelOpen);
-    EXPECT_NEAR(ship.wheelOpenTime, 0.6f, 1e-5f);
+    EXPECT_TRUE(ship.wheel.wheelOpen);
+    EXPECT_NEAR(ship.wheel.wheelOpenTime, 0.6f, 1e-5f);
 
     PadFrame(false, 0.0f, 0.0f, 0.1f); // 0.25 s since the release: closing
-    EXPECT_FALSE(ship.wheelOpen);
-    EXPECT_FLOAT_EQ(ship.wheelOpenTime, 0.0f);
+    EXPECT_FALSE(ship.wheel.wheelOpen);
+    EXPECT_FLOAT_EQ(ship.wheel.wheelOpenTime, 0.0f);
     expectIcons(1.0f - (0.1f / 0.3f) * (0.1f / 0.3f), false, false);
     PadFrame(false, 0.0f, 0.0f, 0.2f);
     expectIcons(0.0f, false, true); // Collapsed and invisible, still active
@@ -322,14 +296,14 @@ TEST_F(C_Character_weaponsTest, TheCrosshairTurnsRedOverATargetWithinWeaponRange
     {
         SCOPED_TRACE(c.range);
         crosshair.color = Vec3(0.5f, 0.5f, 0.5f);
-        ship.weaponRange = c.range;
+        ship.wheel.weaponRange = c.range;
         Object(target).active = c.targetActive;
         ship.UpdateCrosshairAim();
         ExpectVec3Near(crosshair.color, c.colour);
     }
 
     // The shown weapon aims at the point weaponRange along the view from the camera.
-    ship.weaponRange = 14000.0f;
+    ship.wheel.weaponRange = 14000.0f;
     ship.UpdateCrosshairAim();
     const Vec3 eye = Get<C_Transform>(ship.cameraObject)->position;
     const Vec3 aim = eye + camera.lookat * 14000.0f - Get<C_Transform>(ship.owner)->position;

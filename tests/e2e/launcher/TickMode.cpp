@@ -313,8 +313,8 @@ void PrintRules(int tick, Application& app, const TickOptions& options)
         const C_RigidBody* body = om.GetComponentOf<C_RigidBody>(ship);
         const C_Transform* at = om.GetComponentOf<C_Transform>(ship);
         std::printf("probe %d pilot control=%d weapon=%d boosting=%d uturn=%d speed=%.2f rotation=%s\n", tick,
-                    pilot->controlEnabled ? 1 : 0, pilot->currentWeapon, pilot->boosting ? 1 : 0,
-                    pilot->uTurning ? 1 : 0, body ? Length(body->velocity) : 0.0f,
+                    pilot->controlEnabled ? 1 : 0, pilot->wheel.currentWeapon, pilot->flight.boosting ? 1 : 0,
+                    pilot->flight.uTurning ? 1 : 0, body ? Length(body->velocity) : 0.0f,
                     at ? Vec(at->rotation).c_str() : "- - -");
     }
     int locks = 0, homing = 0, cage = 0, dilation = 0;

@@ -1,8 +1,8 @@
-// Flight control of the ship: the frame step and every part of it that flies the ship.
+// Flight control of the ship: every step of the frame that flies the ship.
 //
 // [SECTION] Includes and constants
 // [SECTION] Children and fields reached through helpers
-// [SECTION] Frame step
+// [SECTION] Arrival
 // [SECTION] Engine effects
 // [SECTION] Keyboard and mouse flight
 // [SECTION] Gamepad flight
@@ -11,6 +11,8 @@
 // [SECTION] After the flight: scale, double, speed limit
 
 // [SECTION] Includes and constants
+
+#include "ship/ShipFlight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +25,19 @@
 #include "core/LevelNames.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "core/Window.h"
+#include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_UI.h"
 #include "physics/C_RigidBody.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_CameraFollow.h"
-#include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
 
 using namespace character;
@@ -104,7 +108,32 @@ constexpr float JET_START_SPEED_MAX = 15.0f;
 constexpr float JET_END_SPEED_MIN = 6.0f;
 constexpr float JET_END_SPEED_MAX = 10.0f;
 
+// Arrival.
+constexpr float ARRIVAL_DURATION = 3.0f;      // Scaled seconds from the fly-in to arrivalDone
+constexpr float FLY_IN_SECONDS = 3.0f;        // Seconds of the fly-in, before the HUD phase
+constexpr float MODEL_FLY_IN_SECONDS = 2.8f;  // The models' ease
+constexpr float CAMERA_FLY_IN_SECONDS = 2.9f; // The camera's offsets and field of view
+constexpr float HUD_PHASE = 1.0f;             // Seconds the HUD takes to come up
+constexpr float LONG_HUD_PHASE = 2.9f;        // ... in race and menu levels
+constexpr float FLY_IN_FOV_START = 120.0f;    // Degrees
+constexpr float FLY_IN_FOV_END = 60.0f;
+constexpr float MODEL_SETTLE_RATE = 6.0f;          // Fraction per second the mount offsets shrink by
+constexpr float SHADER_OFFSET_SETTLE_RATE = 20.0f; // ... and the shader offsets
+constexpr float CROSSHAIR_FADE_SECONDS = 1.0f;
+const Vec3 MODEL_FLY_IN_START(0.0f, 0.0f, -250000.0f); // Far behind the ship
+const Vec3 CAMERA_FLY_IN_START(0.0f, 100.0f, -250000.0f);
+const Vec3 CAMERA_LOOK_START(0.0f, 10.0f, 0.0f);
+
 // [SECTION] Children and fields reached through helpers
+
+// A one-shot request on a sound: the event, played-once cleared, play set.
+void RequestSound(C_Sound* sound, const char* event)
+{
+    if (!sound) return;
+    sound->audioName = event;
+    sound->playedOnce = false;
+    sound->play = true;
+}
 
 const InputManager& Input() { return *InputManager::Instance(); }
 
@@ -158,12 +187,7 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
 void Play(C_Mesh& mesh, const char* animation, bool loop = false) { mesh.PlayAnimation(animation, 1.0f, loop, false); }
 
 // The engine model's mesh in use, or null.
-C_Mesh* EngineMesh(const C_Character& ship)
-{
-    const int i = ship.engineModel;
-    if (i < 0 || i >= static_cast<int>(ship.engineModels.size())) return nullptr;
-    return ComponentOf<C_Mesh>(ship.engineModels[static_cast<size_t>(i)]);
-}
+C_Mesh* EngineMesh(const ShipFlightObjects& ship) { return ComponentOf<C_Mesh>(ship.engine); }
 
 // Starts an emitter with the lives of a burning thruster.
 void BurnEmitter(C_Particle& emitter)
@@ -174,46 +198,125 @@ void BurnEmitter(C_Particle& emitter)
 }
 } // namespace
 
-// [SECTION] Frame step
+// [SECTION] Arrival
 
-void C_Character::UpdateFlight(float dt)
+// The models and the chase camera where the fly-in's eases have them at the sequence clock.
+void ShipFlight::PlaceFlyIn(const ShipFlightObjects& ship, const ShipSequenceClocks& clocks)
 {
-    UpdateEngine(dt);
-    UpdateMissionBanner();
-    UpdateShieldFlash(dt);
-    if (!Input().padConnected) UpdateKeyboardEngine();
-    UpdateBoostClock(dt);
-    UpdateTurnRates();
-    UpdateBoostBurst();
-    UpdateThrusterDirection();
-    UpdateArrival(dt);
-    UpdateNavRing();
-    UpdateArrivalCountdown(dt);
-    UpdateTargetMarkers(dt);
-    UpdateNavArrows(dt);
-    UpdateContacts(dt);
-    UpdateRumble(dt);
-    if (controlEnabled) UpdateControlledFlight(dt);
-    CopyToShadow();
-    LimitSpeed();
-    UpdateCrosshairAim();
+    const Vec3 offset =
+        EaseVec3(EaseType::QuadOut, MODEL_FLY_IN_START, Vec3(), clocks.sequenceTime, MODEL_FLY_IN_SECONDS);
+    for (const int model : ship.models)
+    {
+        if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset = offset;
+    }
+    if (C_Camera* camera = ComponentOf<C_Camera>(ship.camera))
+        camera->fov =
+            EaseValue(EaseType::QuadOut, FLY_IN_FOV_START, FLY_IN_FOV_END, clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+    if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera))
+    {
+        follow->currentPositionOffset = EaseVec3(EaseType::QuadOut, CAMERA_FLY_IN_START, follow->positionOffset1,
+                                                 clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+        follow->currentLookatOffset = EaseVec3(EaseType::QuadOut, CAMERA_LOOK_START, follow->lookatOffset1,
+                                               clocks.sequenceTime, CAMERA_FLY_IN_SECONDS);
+    }
 }
 
-void C_Character::UpdateControlledFlight(float dt)
+FlyInPhase ShipFlight::UpdateFlyIn(const ShipFlightObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled,
+                                   float dt)
 {
-    if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner))
+    clocks.whiteFadeTime += dt;
+    if (C_UI* white = ComponentOf<C_UI>(ship.whiteScreen))
+        white->alpha = std::clamp(1.0f - clocks.whiteFadeTime, 0.0f, 1.0f);
+    // The frame that ends the fly-in places it too: on a slow machine that frame can jump from
+    // short of the eases' ends to past the fly-in, which would leave the camera far behind.
+    const bool flyingIn = clocks.sequenceTime < FLY_IN_SECONDS;
+    clocks.sequenceTime += dt;
+    if (flyingIn) PlaceFlyIn(ship, clocks);
+    if (clocks.sequenceTime < FLY_IN_SECONDS)
     {
-        if (Input().padConnected) UpdatePadFlight(dt, *body);
-        else UpdateKeyboardFlight(dt, *body);
+        if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop"))
+        {
+            loop->audioName = "BoostRepeat";
+            loop->loop = true;
+            loop->play = true;
+        }
+        return FlyInPhase::FLYING_IN;
     }
-    UpdateDeveloperChord();
-    UpdateScaleRestore();
+    clocks.phaseTime += dt;
+    const std::string level = RunState::LevelFile();
+    const bool longPhase = level.find("Race") != std::string::npos || level.find("Menu") != std::string::npos;
+    if (clocks.phaseTime < (longPhase ? LONG_HUD_PHASE : HUD_PHASE))
+    {
+        ShowArrivalHud(ship, clocks);
+        return FlyInPhase::HUD_COMING;
+    }
+    EndArrival(ship, clocks, controlEnabled);
+    return FlyInPhase::ARRIVED;
+}
+
+void ShipFlight::ShowArrivalHud(const ShipFlightObjects& ship, const ShipSequenceClocks& clocks)
+{
+    if (RunState::LevelFile().find("Race") != std::string::npos)
+        RequestSound(NamedComponent<C_Sound>("SFXObject1"), "RaceStart");
+    SetMenuModelFraction(clocks.phaseTime * clocks.phaseTime * clocks.phaseTime);
+    if (C_UI* crosshair = ComponentOf<C_UI>(ship.crosshair))
+        crosshair->alpha = EaseValue(EaseType::BounceOut, 0.0f, 1.0f, clocks.phaseTime, CROSSHAIR_FADE_SECONDS);
+    if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship)) sound->play = false;
+}
+
+void ShipFlight::EndArrival(const ShipFlightObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled)
+{
+    SetMenuModelFraction(1.0f);
+    arriving = false;
+    clocks = ShipSequenceClocks();
+    if (C_Sound* loop = NamedComponent<C_Sound>("CharacterEngineLoop")) loop->play = false;
+    if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera)) follow->fovLocked = false;
+    controlEnabled = true;
     CentreCursor();
+    if (InputManager* input = InputManager::Instance())
+    {
+        input->inputLocked = false;
+        input->Reset();
+    }
+}
+
+void ShipFlight::UpdateArrival(const ShipFlightObjects& ship, bool& arrivalStarted, bool& controlEnabled, float dt)
+{
+    if (!arrivalStarted)
+    {
+        arrivalTimer -= FrameTimer::TimeScale() * dt;
+        if (arrivalTimer <= 0.0f)
+        {
+            arrivalTimer = ARRIVAL_DURATION;
+            arrivalStarted = true;
+            RequestSound(ComponentOf<C_Sound>(ship.ship), "FlyIn");
+            if (InputManager* input = InputManager::Instance()) input->inputLocked = true;
+            controlEnabled = false;
+            arriving = true;
+            if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera)) follow->fovLocked = true;
+        }
+    }
+    if (!arrivalStarted) return;
+    // Held within [0, 1] so that a long frame settles the models instead of flinging them.
+    const float modelKeep = std::clamp(1.0f - MODEL_SETTLE_RATE * dt, 0.0f, 1.0f);
+    const float offsetKeep = std::clamp(1.0f - SHADER_OFFSET_SETTLE_RATE * dt, 0.0f, 1.0f);
+    for (const int model : ship.models)
+    {
+        if (C_Mount* mount = ComponentOf<C_Mount>(model)) mount->positionOffset *= modelKeep;
+        if (C_Transform* transform = ComponentOf<C_Transform>(model)) transform->shaderOffset *= offsetKeep;
+    }
+}
+
+void ShipFlight::UpdateArrivalCountdown(bool arrivalStarted, bool& arrivalDone, float dt)
+{
+    if (!arrivalStarted || arrivalDone) return;
+    arrivalTimer -= FrameTimer::TimeScale() * dt;
+    if (arrivalTimer <= 0.0f) arrivalDone = true;
 }
 
 // [SECTION] Engine effects
 
-void C_Character::UpdateKeyboardEngine()
+void ShipFlight::UpdateKeyboardEngine(const ShipFlightObjects& ship)
 {
     const int engineLoop = Objects()->FindObjectIndex(ENGINE_LOOP_OBJECT);
     C_Sound* loopSound = ComponentOf<C_Sound>(engineLoop);
@@ -224,31 +327,31 @@ void C_Character::UpdateKeyboardEngine()
             if (AudioManager* audio = AudioManager::Instance()) audio->EndFadeOut(engineLoop);
             loopSound->play = true;
         }
-        ThrustersOn();
+        ThrustersOn(ship);
     }
     else
     {
-        ThrustersFading();
+        ThrustersFading(ship);
     }
     const bool mainMenu = RunState::LevelFile() == MAIN_MENU_LEVEL;
     if (!Held('Q') && !Held('E') && !Held('W') && !mainMenu && loopSound) loopSound->FadeOut();
 }
 
-void C_Character::ThrustersOn()
+void ShipFlight::ThrustersOn(const ShipFlightObjects& ship)
 {
     for (const char* name : THRUSTER_OBJECTS)
     {
-        const int object = FindChild(name);
+        const int object = ship.findObject(name);
         SetActive(object, true);
         if (C_Particle* emitter = ComponentOf<C_Particle>(object)) BurnEmitter(*emitter);
     }
 }
 
-void C_Character::ThrustersFading()
+void ShipFlight::ThrustersFading(const ShipFlightObjects& ship)
 {
     for (const char* name : THRUSTER_OBJECTS)
     {
-        C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name));
+        C_Particle* emitter = ComponentOf<C_Particle>(ship.findObject(name));
         if (!emitter) continue;
         emitter->minDuration *= THRUSTER_FADE;
         emitter->maxDuration *= THRUSTER_FADE;
@@ -256,11 +359,11 @@ void C_Character::ThrustersFading()
     }
 }
 
-void C_Character::UpdateBoostBurst()
+void ShipFlight::UpdateBoostBurst(const ShipFlightObjects& ship)
 {
     const bool released = Released(VK_SPACE);
     if (!(Pressed(VK_SPACE) && Held('W')) && !released) return;
-    const int object = FindChild(BRAKE_EMITTER_OBJECT);
+    const int object = ship.findObject(BRAKE_EMITTER_OBJECT);
     SetActive(object, true);
     if (C_Particle* emitter = ComponentOf<C_Particle>(object))
     {
@@ -273,39 +376,38 @@ void C_Character::UpdateBoostBurst()
     if (released) boosting = false;
 }
 
-void C_Character::UpdateThrusterDirection()
+void ShipFlight::UpdateThrusterDirection(const ShipFlightObjects& ship)
 {
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
     for (const char* name : THRUSTER_OBJECTS)
     {
-        if (C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name))) emitter->direction = -ship->axisZ;
+        if (C_Particle* emitter = ComponentOf<C_Particle>(ship.findObject(name))) emitter->direction = -self->axisZ;
     }
 }
 
-void C_Character::UpdateNavRing()
+void ShipFlight::UpdateNavRing(const ShipFlightObjects& ship)
 {
-    if (C_Mount* mount = ComponentOf<C_Mount>(navRingObject))
+    if (C_Mount* mount = ComponentOf<C_Mount>(ship.navRing))
         mount->rotationOffset += (NAV_RING_ROTATION - mount->rotationOffset) / NAV_RING_TURN_DIVISOR;
-    if (C_Transform* ring = ComponentOf<C_Transform>(navRingObject))
+    if (C_Transform* ring = ComponentOf<C_Transform>(ship.navRing))
         ring->scale += (NAV_RING_SCALE - ring->scale) / NAV_RING_SCALE_DIVISOR;
 }
 
 // [SECTION] Keyboard and mouse flight
 
-void C_Character::UpdateKeyboardFlight(float dt, C_RigidBody& body)
+void ShipFlight::UpdateKeyboardFlight(const ShipFlightObjects& ship, bool arrivalDone, float dt, C_RigidBody& body)
 {
     float thrust = moveSpeed;
     const float yawRate = vertSpeed * TURN_RATE_SCALE;
     const float pitchRate = horizontalSpeed * TURN_RATE_SCALE;
-    UpdateAnimationState(Held(VK_SPACE), Released(VK_SPACE), thrust);
-    UpdateModelAnimation(Held('Q'), Held('E'), Held(VK_SPACE));
-    UpdateMouseWeaponCycling();
+    UpdateAnimationState(ship, Held(VK_SPACE), Released(VK_SPACE), thrust);
+    UpdateModelAnimation(ship, Held('Q'), Held('E'), Held(VK_SPACE));
 
     float cx = 0.0f, cy = 0.0f;
     ScreenCentre(cx, cy);
     const InputManager& input = Input();
-    UpdateMouseLook((cx - static_cast<float>(input.screenCursorX)) * yawRate * dt,
+    UpdateMouseLook(ship, (cx - static_cast<float>(input.screenCursorX)) * yawRate * dt,
                     (static_cast<float>(input.screenCursorY) - cy) * pitchRate * dt);
 
     if (Held('W')) body.AddForceForward(thrust);
@@ -315,7 +417,7 @@ void C_Character::UpdateKeyboardFlight(float dt, C_RigidBody& body)
     if (Held('Q')) body.AddForceUp(thrust);
     if (Held('E')) body.AddForceDown(thrust);
 
-    const int idleEngine = FindChild(IDLE_ENGINE_OBJECT);
+    const int idleEngine = ship.findObject(IDLE_ENGINE_OBJECT);
     if (C_Sound* idle = ComponentOf<C_Sound>(idleEngine))
     {
         if (Held('W')) idle->FadeOut();
@@ -325,20 +427,20 @@ void C_Character::UpdateKeyboardFlight(float dt, C_RigidBody& body)
             idle->play = true;
         }
     }
-    UpdateUTurn();
+    UpdateUTurn(ship, arrivalDone);
 }
 
 // [SECTION] Gamepad flight
 
-void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
+void ShipFlight::UpdatePadFlight(const ShipFlightObjects& ship, bool wheelOpen, float dt, C_RigidBody& body)
 {
     const InputManager& input = Input();
     const bool triggered = input.leftTrigger != 0.0f;
     float thrust = triggered ? moveMultiplier * moveSpeed : moveSpeed;
-    UpdateAnimationState(triggered, !triggered, thrust);
+    UpdateAnimationState(ship, triggered, !triggered, thrust);
     const bool up = PadHeld(PAD_LEFT_SHOULDER);
     const bool down = PadHeld(PAD_RIGHT_SHOULDER);
-    UpdateModelAnimation(up, down, input.leftTrigger > 0.0f);
+    UpdateModelAnimation(ship, up, down, input.leftTrigger > 0.0f);
 
     // A full stick gives the full thrust: what lies beyond the dead zone spans 1 - d = d.
     const float d = stickDeadZone;
@@ -357,12 +459,12 @@ void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
             loopSound->loop = true;
             loopSound->play = true;
         }
-        ThrustersOn();
+        ThrustersOn(ship);
     }
     else
     {
         if (loopSound) loopSound->FadeOut();
-        ThrustersFading();
+        ThrustersFading(ship);
     }
 
     const float yaw = StickBeyondDeadZone(input.rightStickX, d);
@@ -373,24 +475,23 @@ void C_Character::UpdatePadFlight(float dt, C_RigidBody& body)
     if (!wheelOpen)
     {
         const float h = boosting ? BOOST_STICK_TURN : 1.0f;
-        UpdateMouseLook(-padYawRate * dt * h, -padPitchRate * dt * h);
+        UpdateMouseLook(ship, -padYawRate * dt * h, -padPitchRate * dt * h);
     }
-    UpdatePadWeaponSelection(dt);
 }
 
 // [SECTION] Boost and engine animations
 
-void C_Character::UpdateAnimationState(bool held, bool released, float& thrust)
+void ShipFlight::UpdateAnimationState(const ShipFlightObjects& ship, bool held, bool released, float& thrust)
 {
-    C_Mesh* engine = EngineMesh(*this);
+    C_Mesh* engine = EngineMesh(ship);
     if (held)
     {
         thrust = moveMultiplier * moveSpeed;
-        if (C_CameraFollow* camera = ComponentOf<C_CameraFollow>(cameraObject)) camera->shake = BOOST_SHAKE;
+        if (C_CameraFollow* camera = ComponentOf<C_CameraFollow>(ship.camera)) camera->shake = BOOST_SHAKE;
         boosting = true;
         if (boostOpened || boostSounded) return;
         if (engine && IsOneOf(engine->animationName, {ANIM_IDLE, ANIM_BRAKE})) Play(*engine, ANIM_BOOST_OPEN);
-        if (C_Sound* sound = ComponentOf<C_Sound>(owner))
+        if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship))
         {
             sound->audioName = "Boost";
             sound->loop = false;
@@ -414,7 +515,7 @@ void C_Character::UpdateAnimationState(bool held, bool released, float& thrust)
     }
 }
 
-void C_Character::UpdateBoostClock(float dt)
+void ShipFlight::UpdateBoostClock(const ShipFlightObjects& ship, float dt)
 {
     if (boosting)
     {
@@ -422,7 +523,7 @@ void C_Character::UpdateBoostClock(float dt)
         return;
     }
     if (boostTime == 0.0f) return;
-    if (C_Sound* sound = ComponentOf<C_Sound>(owner))
+    if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship))
     {
         if (boostTime < SHORT_BOOST_SECONDS)
         {
@@ -440,7 +541,7 @@ void C_Character::UpdateBoostClock(float dt)
     boostTime = 0.0f;
 }
 
-void C_Character::UpdateTurnRates()
+void ShipFlight::UpdateTurnRates()
 {
     vertSpeed = baseVertSpeed;
     horizontalSpeed = baseHorizontalSpeed;
@@ -450,16 +551,16 @@ void C_Character::UpdateTurnRates()
     horizontalSpeed *= BOOST_MOUSE_TURN;
 }
 
-void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
+void ShipFlight::UpdateModelAnimation(const ShipFlightObjects& ship, bool up, bool down, bool boost)
 {
-    C_Mesh* engine = EngineMesh(*this);
+    C_Mesh* engine = EngineMesh(ship);
     const auto is = [&](const char* name) { return engine && engine->animationName == name; };
     const auto finished = [&](const char* name) { return is(name) && engine->animationFinished; };
     // Strafe jets out, on the side away from the strafe.
     const auto openJets = [&](const Vec3* offsets, float sign) {
         for (int i = 0; i < 2; ++i)
         {
-            const int jet = FindChild(STRAFE_OBJECTS[i]);
+            const int jet = ship.findObject(STRAFE_OBJECTS[i]);
             SetActive(jet, true);
             if (C_Mount* mount = ComponentOf<C_Mount>(jet)) mount->positionOffset = offsets[i];
             C_Particle* emitter = ComponentOf<C_Particle>(jet);
@@ -476,7 +577,7 @@ void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
     {
         for (const char* name : STRAFE_OBJECTS)
         {
-            if (C_Particle* emitter = ComponentOf<C_Particle>(FindChild(name))) emitter->bSpawning = false;
+            if (C_Particle* emitter = ComponentOf<C_Particle>(ship.findObject(name))) emitter->bSpawning = false;
         }
         if (engine && engine->animationFinished && !boost)
         {
@@ -507,21 +608,21 @@ void C_Character::UpdateModelAnimation(bool up, bool down, bool boost)
 
 // [SECTION] Turning, U-turn and the developer chord
 
-void C_Character::UpdateMouseLook(float yawAngle, float pitchAngle)
+void ShipFlight::UpdateMouseLook(const ShipFlightObjects& ship, float yawAngle, float pitchAngle)
 {
-    C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    Vec3 side = ship->axisX;
+    C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    Vec3 side = self->axisX;
     side.Normalize();
     const Mat4 turn = AxisAngleToMatrix(Vec3(0.0f, 1.0f, 0.0f), yawAngle).Multiply(AxisAngleToMatrix(side, pitchAngle));
-    Vec3 nose = turn.TransformDirection(ship->axisZ);
+    Vec3 nose = turn.TransformDirection(self->axisZ);
     nose.Normalize();
-    if (nose.y >= -PITCH_LIMIT && nose.y <= PITCH_LIMIT) ship->rotation = DirectionToEuler(nose);
+    if (nose.y >= -PITCH_LIMIT && nose.y <= PITCH_LIMIT) self->rotation = DirectionToEuler(nose);
 }
 
-void C_Character::UpdateUTurn()
+void ShipFlight::UpdateUTurn(const ShipFlightObjects& ship, bool arrivalDone)
 {
-    C_CameraFollow* camera = ComponentOf<C_CameraFollow>(cameraObject);
+    C_CameraFollow* camera = ComponentOf<C_CameraFollow>(ship.camera);
     if (arrivalDone && !uTurnRestoring && (uTurning || Pressed('R')))
     {
         if (!uTurning)
@@ -536,7 +637,7 @@ void C_Character::UpdateUTurn()
         }
         else
         {
-            if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner)) body->AddYaw(U_TURN_STEP);
+            if (C_RigidBody* body = ComponentOf<C_RigidBody>(ship.ship)) body->AddYaw(U_TURN_STEP);
             uTurnAngle += U_TURN_STEP;
             if (uTurnAngle >= U_TURN_TOTAL)
             {
@@ -555,14 +656,14 @@ void C_Character::UpdateUTurn()
     if (posBack && rotBack) uTurnRestoring = false;
 }
 
-void C_Character::UpdateDeveloperChord()
+void ShipFlight::UpdateDeveloperChord(const ShipFlightObjects& ship)
 {
     if (!(Held(VK_CONTROL) && Held(VK_SHIFT) && Pressed('Z'))) return;
-    C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    Vec3 nose = ship->axisZ;
-    ship->position += nose.Normalize() * DEVELOPER_JUMP;
-    for (const int model : ArrivalModels())
+    C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    Vec3 nose = self->axisZ;
+    self->position += nose.Normalize() * DEVELOPER_JUMP;
+    for (const int model : ship.models)
     {
         if (C_Transform* t = ComponentOf<C_Transform>(model)) t->shaderOffset = DEVELOPER_OFFSET;
     }
@@ -570,33 +671,33 @@ void C_Character::UpdateDeveloperChord()
 
 // [SECTION] After the flight: scale, double, speed limit
 
-void C_Character::UpdateScaleRestore()
+void ShipFlight::UpdateScaleRestore(const ShipFlightObjects& ship)
 {
-    C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    ship->scale += (Vec3(1.0f, 1.0f, 1.0f) - ship->scale) / SCALE_RESTORE_DIVISOR;
-    for (const int model : ArrivalModels())
+    C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    self->scale += (Vec3(1.0f, 1.0f, 1.0f) - self->scale) / SCALE_RESTORE_DIVISOR;
+    for (const int model : ship.models)
     {
-        if (C_Transform* t = ComponentOf<C_Transform>(model)) t->scale = ship->scale;
+        if (C_Transform* t = ComponentOf<C_Transform>(model)) t->scale = self->scale;
     }
 }
 
-void C_Character::CopyToShadow()
+void ShipFlight::CopyToShadow(const ShipFlightObjects& ship)
 {
     // A ship that is the first object has no double; the level lint checks that the object
     // before "Character" is the one meant to follow it.
-    if (shadowObject < 0 || shadowObject == owner) return;
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
-    C_Transform* shadow = ComponentOf<C_Transform>(shadowObject);
-    if (!ship || !shadow) return;
-    shadow->position = ship->position;
-    shadow->scale = ship->scale;
-    shadow->rotation = ship->rotation;
+    if (ship.shadow < 0 || ship.shadow == ship.ship) return;
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    C_Transform* shadow = ComponentOf<C_Transform>(ship.shadow);
+    if (!self || !shadow) return;
+    shadow->position = self->position;
+    shadow->scale = self->scale;
+    shadow->rotation = self->rotation;
 }
 
-void C_Character::LimitSpeed()
+void ShipFlight::LimitSpeed(const ShipFlightObjects& ship) const
 {
-    C_RigidBody* body = ComponentOf<C_RigidBody>(owner);
+    C_RigidBody* body = ComponentOf<C_RigidBody>(ship.ship);
     if (!body) return;
     const float speed2 = Dot(body->velocity, body->velocity);
     if (speed2 > maxSpeed * maxSpeed) body->velocity = body->velocity / std::sqrt(speed2) * maxSpeed;

@@ -3,6 +3,8 @@
 //
 // Unlock lists hold WEAPON_COUNT flags (see NormalisedUnlocks), weaponObjects as many
 // entries, -1 where the level lacks the object; every index is range-checked before use.
+#include "ship/ShipWeaponWheel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +19,7 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"
 #include "physics/CollisionManager.h"
-#include "ship/C_Character.h"
+#include "level/LevelManager.h"
 #include "ship/C_Character_local.h"
 #include "weapons/C_WeaponBase.h"
 
@@ -28,7 +30,10 @@ namespace
 constexpr float DOCKING_SPEED = 4.0f;   // Frames per 1/60 s of a weapon's "Docking" animation
 constexpr float WHEEL_LINGER = 0.2f;    // Seconds the wheel stays open after its button is let go
 constexpr float WHEEL_ANIMATION = 0.3f; // Seconds the icons take to fan out and to collapse
-constexpr int CROSSHAIR_TARGET_TAG = 2; // Collision tag of what turns the crosshair red
+constexpr float WHEEL_HIDE_X = -180.0f; // Label offset to the wheel's centre
+constexpr float WHEEL_HIDE_Y = 180.0f;
+constexpr float LAST_ICON_TURN = 220.0f; // Degrees about y of the fourth icon
+constexpr int CROSSHAIR_TARGET_TAG = 2;  // Collision tag of what turns the crosshair red
 const Vec3 CROSSHAIR_IDLE(1.0f, 1.0f, 1.0f);
 const Vec3 CROSSHAIR_ON_TARGET(1.0f, 0.0f, 0.0f);
 
@@ -46,6 +51,8 @@ int HoveredIcon(float x, float y)
     return -1;
 }
 
+long UnlockCount(const std::vector<bool>& flags) { return std::count(flags.begin(), flags.end(), true); }
+
 const C_WeaponBase* WeaponComponent(int weapon, int object)
 {
     const GameObject* o = Objects()->GetObject(object);
@@ -57,7 +64,13 @@ const C_WeaponBase* WeaponComponent(int weapon, int object)
 
 // [SECTION] Selection
 
-int C_Character::FindUnlockedWeapon(int candidate, int step) const
+int ShipWeaponWheel::ShownWeaponObject(const std::vector<int>& weaponObjects) const
+{
+    if (shownWeapon < 0 || shownWeapon >= static_cast<int>(weaponObjects.size())) return -1;
+    return weaponObjects[static_cast<size_t>(shownWeapon)];
+}
+
+int ShipWeaponWheel::FindUnlockedWeapon(int candidate, int step) const
 {
     const int n = static_cast<int>(unlockedWeapons.size());
     if (n == 0) return -1;
@@ -72,40 +85,40 @@ int C_Character::FindUnlockedWeapon(int candidate, int step) const
     return candidate;
 }
 
-void C_Character::SelectWeapon(int i)
+void ShipWeaponWheel::SelectWeapon(const ShipWeaponObjects& ship, int i)
 {
-    const bool valid = i >= 0 && i < static_cast<int>(weaponObjects.size());
+    const bool valid = i >= 0 && i < static_cast<int>(ship.weaponObjects.size());
     previousWeapon = shownWeapon;
     // Anything but a weapon index holsters: shownWeapon never holds an index out of range.
     shownWeapon = valid ? i : -1;
-    if (previousWeapon != -1) HolsterWeapon(previousWeapon);
+    if (previousWeapon != -1) HolsterWeapon(ship, previousWeapon);
     if (!valid)
     {
-        if (C_UI* crosshair = ComponentOf<C_UI>(crosshairObject)) crosshair->SetSpriteFrame(WeaponLabel(0), 1);
+        if (C_UI* crosshair = ComponentOf<C_UI>(ship.crosshair)) crosshair->SetSpriteFrame(WeaponLabel(0), 1);
         return;
     }
-    ArmWeapon(i);
-    if (C_Sound* click = ComponentOf<C_Sound>(weaponLabelObject))
+    ArmWeapon(ship, i);
+    if (C_Sound* click = ComponentOf<C_Sound>(ship.weaponLabel))
     {
         click->playedOnce = false;
         click->play = true;
     }
-    ShowWeaponLabel(WeaponLabel(i));
-    const C_WeaponBase* weapon = WeaponComponent(i, weaponObjects[static_cast<size_t>(i)]);
+    ShowWeaponLabel(ship, WeaponLabel(i));
+    const C_WeaponBase* weapon = WeaponComponent(i, ship.weaponObjects[static_cast<size_t>(i)]);
     weaponRange = weapon ? weapon->lifespan * weapon->velocity : 0.0f;
 }
 
-void C_Character::HolsterWeapon(int weapon)
+void ShipWeaponWheel::HolsterWeapon(const ShipWeaponObjects& ship, int weapon)
 {
-    if (weapon < 0 || weapon >= static_cast<int>(weaponObjects.size())) return;
-    const int object = weaponObjects[static_cast<size_t>(weapon)];
+    if (weapon < 0 || weapon >= static_cast<int>(ship.weaponObjects.size())) return;
+    const int object = ship.weaponObjects[static_cast<size_t>(weapon)];
     if (GameObject* o = Objects()->GetObject(object)) o->pendingDestroy = true;
     if (C_Mesh* mesh = ComponentOf<C_Mesh>(object)) mesh->hidden = true;
 }
 
-void C_Character::ArmWeapon(int weapon)
+void ShipWeaponWheel::ArmWeapon(const ShipWeaponObjects& ship, int weapon)
 {
-    const int object = weaponObjects[static_cast<size_t>(weapon)];
+    const int object = ship.weaponObjects[static_cast<size_t>(weapon)];
     if (GameObject* o = Objects()->GetObject(object)) o->Activate();
     if (C_Mesh* mesh = ComponentOf<C_Mesh>(object))
     {
@@ -114,13 +127,27 @@ void C_Character::ArmWeapon(int weapon)
     }
 }
 
-void C_Character::ShowWeaponLabel(const char* label)
+void ShipWeaponWheel::ShowWeaponLabel(const ShipWeaponObjects& ship, const char* label)
 {
-    if (C_UI* crosshair = ComponentOf<C_UI>(crosshairObject)) crosshair->SetSpriteFrame(label, 1);
-    if (C_MeshAlpha* text = ComponentOf<C_MeshAlpha>(weaponLabelObject)) text->SetSpriteFrame(label, 1.0f);
+    if (C_UI* crosshair = ComponentOf<C_UI>(ship.crosshair)) crosshair->SetSpriteFrame(label, 1);
+    if (C_MeshAlpha* text = ComponentOf<C_MeshAlpha>(ship.weaponLabel)) text->SetSpriteFrame(label, 1.0f);
 }
 
-void C_Character::SetUnlockedWeapons(const std::vector<bool>& flags)
+void ShipWeaponWheel::ChooseUnlockedWeapons()
+{
+    const LevelManager* levels = LevelManager::Instance();
+    const std::vector<bool> level =
+        levels ? NormalisedUnlocks(levels->attributes.WeaponUnlock, "the level") : std::vector<bool>();
+    const std::vector<bool> saved =
+        levels ? NormalisedUnlocks(levels->progress.WeaponUnlock, "the saved game") : std::vector<bool>();
+    if (level.empty() && saved.empty()) unlockedWeapons = {true, false, false, false};
+    else if (level.empty()) unlockedWeapons = saved;
+    else if (saved.empty()) unlockedWeapons = level;
+    else unlockedWeapons = UnlockCount(saved) > UnlockCount(level) ? saved : level;
+    previousUnlocks = unlockedWeapons;
+}
+
+void ShipWeaponWheel::SetUnlockedWeapons(const std::vector<bool>& flags)
 {
     if (flags.empty()) return;
     unlockedWeapons = NormalisedUnlocks(flags, "the unlocked weapons");
@@ -129,29 +156,40 @@ void C_Character::SetUnlockedWeapons(const std::vector<bool>& flags)
 
 // [SECTION] Cycling and wheel
 
-void C_Character::UpdateMouseWeaponCycling()
+void ShipWeaponWheel::BuildWheelGeometry(const ShipWeaponObjects& ship)
+{
+    if (const C_Mount* label = ComponentOf<C_Mount>(ship.weaponLabel)) weaponLabelOffset = label->positionOffset;
+    const Vec3 h = weaponLabelOffset + Vec3(WHEEL_HIDE_X, WHEEL_HIDE_Y, 0.0f);
+    weaponLabelHiddenOffset = h;
+    wheelSlotOffsets = {h + Vec3(0.0f, 100.0f, 0.0f), h + Vec3(-180.0f, 0.0f, 0.0f), h + Vec3(0.0f, -100.0f, 0.0f),
+                        h + Vec3(180.0f, 0.0f, 80.0f)};
+    if (C_Mount* last = ComponentOf<C_Mount>(ship.wheelIcons[WEAPON_COUNT - 1]))
+        last->rotationOffset.y = LAST_ICON_TURN;
+}
+
+void ShipWeaponWheel::UpdateMouseWeaponCycling(const ShipWeaponObjects& ship)
 {
     const InputManager* input = InputManager::Instance();
     if (!input) return;
     if (input->IsMousePressed(MOUSE_WHEEL_FORWARD)) currentWeapon = FindUnlockedWeapon(currentWeapon + 1, 1);
     else if (input->IsMousePressed(MOUSE_WHEEL_BACK)) currentWeapon = FindUnlockedWeapon(currentWeapon - 1, -1);
     else return;
-    SelectWeapon(currentWeapon);
+    SelectWeapon(ship, currentWeapon);
 }
 
-void C_Character::UpdatePadWeaponSelection(float dt)
+void ShipWeaponWheel::UpdatePadWeaponSelection(const ShipWeaponObjects& ship, float dt)
 {
     const InputManager* input = InputManager::Instance();
     if (!input) return;
     if (input->padButtons[PAD_Y] == KEY_PRESSED)
     {
         currentWeapon = FindUnlockedWeapon(currentWeapon + 1, 1);
-        SelectWeapon(currentWeapon);
+        SelectWeapon(ship, currentWeapon);
     }
     const KeyState wheelButton = input->padButtons[PAD_RIGHT_THUMB];
     if (wheelButton == KEY_PRESSED || wheelButton == KEY_HELD)
     {
-        UpdateWeaponWheelIcons(input->rightStickX, input->rightStickY);
+        UpdateWeaponWheelIcons(ship, input->rightStickX, input->rightStickY);
         wheelReleaseTime = 0.0f;
         wheelOpen = true;
     }
@@ -161,13 +199,13 @@ void C_Character::UpdatePadWeaponSelection(float dt)
         if (wheelReleaseTime > WHEEL_LINGER)
         {
             wheelOpenTime = 0.0f;
-            AnimateWeaponWheel(dt);
+            AnimateWeaponWheel(ship, dt);
             const int hovered = hoveredWheelSlot;
             if (hovered >= 0 && hovered < static_cast<int>(unlockedWeapons.size()) &&
                 unlockedWeapons[static_cast<size_t>(hovered)])
             {
                 currentWeapon = hovered;
-                SelectWeapon(currentWeapon);
+                SelectWeapon(ship, currentWeapon);
             }
             hoveredWheelSlot = -1;
             wheelOpen = false;
@@ -175,17 +213,17 @@ void C_Character::UpdatePadWeaponSelection(float dt)
     }
     if (!wheelOpen) return;
     wheelCloseTime = 0.0f;
-    OpenWeaponWheel(dt);
+    OpenWeaponWheel(ship, dt);
 }
 
-void C_Character::UpdateWeaponWheelIcons(float x, float y)
+void ShipWeaponWheel::UpdateWeaponWheelIcons(const ShipWeaponObjects& ship, float x, float y)
 {
     const auto unlocked = [this](int weapon) {
         return weapon < static_cast<int>(unlockedWeapons.size()) && unlockedWeapons[static_cast<size_t>(weapon)];
     };
     for (int k = 0; k < WEAPON_COUNT; ++k)
     {
-        if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(wheelIcons[k]))
+        if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(ship.wheelIcons[static_cast<size_t>(k)]))
             icon->SetSpriteFrame(unlocked(WHEEL[k].weapon) ? WHEEL[k].sprite : "Locked", 1.0f);
     }
     const int k = HoveredIcon(x, y);
@@ -194,68 +232,68 @@ void C_Character::UpdateWeaponWheelIcons(float x, float y)
         hoveredWheelSlot = -1;
         return;
     }
-    if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(wheelIcons[k]))
+    if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(ship.wheelIcons[static_cast<size_t>(k)]))
         icon->SetSpriteFrame(unlocked(WHEEL[k].weapon) ? WHEEL[k].hovered : "LockedHover", 1.0f);
     hoveredWheelSlot = WHEEL[k].weapon;
 }
 
-void C_Character::OpenWeaponWheel(float dt)
+void ShipWeaponWheel::OpenWeaponWheel(const ShipWeaponObjects& ship, float dt)
 {
     wheelOpenTime += dt;
     for (int k = 0; k < WEAPON_COUNT && k < static_cast<int>(wheelSlotOffsets.size()); ++k)
     {
-        SetActive(wheelIcons[k], true);
-        if (C_Mount* mount = ComponentOf<C_Mount>(wheelIcons[k]))
+        SetActive(ship.wheelIcons[static_cast<size_t>(k)], true);
+        if (C_Mount* mount = ComponentOf<C_Mount>(ship.wheelIcons[static_cast<size_t>(k)]))
         {
             mount->positionOffset = EaseVec3(EaseType::ElasticOut, weaponLabelOffset,
                                              wheelSlotOffsets[static_cast<size_t>(k)], wheelOpenTime, WHEEL_ANIMATION);
         }
-        if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(wheelIcons[k]))
+        if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(ship.wheelIcons[static_cast<size_t>(k)]))
             icon->alpha = EaseValue(EaseType::QuadOut, 0.0f, 1.0f, wheelOpenTime, WHEEL_ANIMATION);
     }
 }
 
-void C_Character::AnimateWeaponWheel(float dt)
+void ShipWeaponWheel::AnimateWeaponWheel(const ShipWeaponObjects& ship, float dt)
 {
     wheelCloseTime += dt;
     for (int k = 0; k < WEAPON_COUNT && k < static_cast<int>(wheelSlotOffsets.size()); ++k)
     {
-        if (C_Mount* mount = ComponentOf<C_Mount>(wheelIcons[k]))
+        if (C_Mount* mount = ComponentOf<C_Mount>(ship.wheelIcons[static_cast<size_t>(k)]))
         {
             mount->positionOffset = EaseVec3(EaseType::QuadIn, wheelSlotOffsets[static_cast<size_t>(k)],
                                              weaponLabelOffset, wheelCloseTime, WHEEL_ANIMATION);
         }
-        if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(wheelIcons[k]))
+        if (C_MeshAlpha* icon = ComponentOf<C_MeshAlpha>(ship.wheelIcons[static_cast<size_t>(k)]))
             icon->alpha = EaseValue(EaseType::QuadIn, 1.0f, 0.0f, wheelCloseTime, WHEEL_ANIMATION);
     }
 }
 
 // [SECTION] Aim
 
-void C_Character::UpdateCrosshairAim()
+void ShipWeaponWheel::UpdateCrosshairAim(const ShipWeaponObjects& ship, bool controlEnabled)
 {
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
-    if (!ship) return;
-    if (C_Transform* weapon = ComponentOf<C_Transform>(ShownWeaponObject()))
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    if (!self) return;
+    if (C_Transform* weapon = ComponentOf<C_Transform>(ShownWeaponObject(ship.weaponObjects)))
     {
         Renderer* renderer = Renderer::Instance();
         const C_Camera* camera = renderer ? renderer->GetMainCamera() : nullptr;
         const C_Transform* eye = camera ? ComponentOf<C_Transform>(camera->owner) : nullptr;
-        if (!controlEnabled) weapon->rotation = ship->rotation;
+        if (!controlEnabled) weapon->rotation = self->rotation;
         else if (eye)
-            weapon->rotation = DirectionToEuler(eye->position + camera->lookat * weaponRange - ship->position);
+            weapon->rotation = DirectionToEuler(eye->position + camera->lookat * weaponRange - self->position);
     }
 
     InputManager* input = InputManager::Instance();
     const CollisionManager* collisions = CollisionManager::Instance();
-    C_UI* crosshair = ComponentOf<C_UI>(crosshairObject);
+    C_UI* crosshair = ComponentOf<C_UI>(ship.crosshair);
     if (!input || !collisions || !crosshair) return;
-    const C_Transform* place = ComponentOf<C_Transform>(crosshairObject);
+    const C_Transform* place = ComponentOf<C_Transform>(ship.crosshair);
     const Vec3 offset = place ? place->position : Vec3();
     const CursorPick pick =
         input->PickUnderCursor({collisions->MapForTag(CROSSHAIR_TARGET_TAG)}, {collisions->Map(MAP_INSTANCE_COLLIDERS)},
-                               ship->position, weaponRange, offset.x, offset.y);
+                               self->position, weaponRange, offset.x, offset.y);
     const GameObject* hit = Objects()->GetObject(pick.object);
     if (!hit || !hit->active) crosshair->color = CROSSHAIR_IDLE;
-    else if (pick.object != owner) crosshair->color = CROSSHAIR_ON_TARGET;
+    else if (pick.object != ship.ship) crosshair->color = CROSSHAIR_ON_TARGET;
 }

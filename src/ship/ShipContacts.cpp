@@ -1,5 +1,5 @@
 // The ship's contact step: collision damage, the shield shells, scrapes, the shield-full
-// flash and the pad's rumble.
+// flash and the pad's rumble. Every object comes from the ShipContactObjects of the call.
 #include <algorithm>
 
 #include "audio/AudioManager.h"
@@ -13,10 +13,10 @@
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionManager.h"
-#include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
 #include "combat/C_Shield.h"
 #include "combat/C_UnitVital.h"
+#include "ship/ShipContacts.h"
 
 using namespace character;
 
@@ -44,15 +44,15 @@ constexpr int SCRAPE_BANG_WINDOW_MS = 100;  // ... within this window after a bo
 constexpr float SHIELD_REARM = 50.0f;       // A shield below this re-arms the shield-full flash
 constexpr float SHIELD_FULL = 100.0f;       // The flash starts at this shield
 constexpr float FLASH_LENGTH = 0.15f;       // Seconds of each phase, counted on the last shell
-constexpr float FLASH_DELAYS[C_Character::SHIELD_SHELLS] = {0.0f, 0.025f, 0.05f, 0.1f, 0.125f}; // Seconds per shell
-const Vec3 FLASH_FACINGS[C_Character::SHIELD_SHELLS] = {{0, -90, 0}, {0, 0, 90}, {0, 90, 0}, {90, 0, 0}, {-90, 0, 0}};
+constexpr float FLASH_DELAYS[ShipContacts::SHIELD_SHELLS] = {0.0f, 0.025f, 0.05f, 0.1f, 0.125f}; // Seconds per shell
+const Vec3 FLASH_FACINGS[ShipContacts::SHIELD_SHELLS] = {{0, -90, 0}, {0, 0, 90}, {0, 90, 0}, {90, 0, 0}, {-90, 0, 0}};
 
 struct ScrapeLoop
 {
     const char* name;
     float fadeDelay; // Seconds the loop keeps sounding once contact ends
 };
-constexpr ScrapeLoop SCRAPE_LOOPS[C_Character::SCRAPE_LOOP_COUNT] = {
+constexpr ScrapeLoop SCRAPE_LOOPS[ShipContacts::SCRAPE_LOOP_COUNT] = {
     {"ScrapeMetal", 0.4f}, {"ScrapeLinear", 1.0f}, {"ScrapeWeird", 2.0f}};
 
 // Asks a one-shot of a variation of name; it starts at the sound's next update.
@@ -65,49 +65,44 @@ void PlayVariation(C_Sound& sound, const char* name, int variations, float delay
     sound.forceStop = restart;
     sound.Play();
 }
-} // namespace
-
-// [SECTION] Shells
-
-int C_Character::ShellObject(int k) const { return k == 0 ? shieldObject : shieldCopies[k - 1]; }
-
-float C_Character::ShieldPoints() const
+float ShieldPoints(int ship)
 {
-    const C_Shield* shield = ComponentOf<C_Shield>(owner);
+    const C_Shield* shield = ComponentOf<C_Shield>(ship);
     return shield ? shield->shieldPoint : 0.0f;
 }
 
-void C_Character::TakeContactDamage(float amount)
+void TakeContactDamage(int ship, float amount)
 {
-    if (C_UnitVital* vital = ComponentOf<C_UnitVital>(owner)) vital->TakeDamage(amount, Vec3());
+    if (C_UnitVital* vital = ComponentOf<C_UnitVital>(ship)) vital->TakeDamage(amount, Vec3());
 }
+} // namespace
 
 // [SECTION] Shield-full flash
 
-void C_Character::UpdateShieldFlash(float dt)
+void ShipContacts::FlashShieldFull(const ShipContactObjects& ship, float dt)
 {
-    const float shield = ShieldPoints();
+    const float shield = ShieldPoints(ship.ship);
     if (shield < SHIELD_REARM) shieldFullFlashDone = false;
     if (!shieldFlashLighting && !shieldFlashDimming && !shieldFullFlashDone && shield >= SHIELD_FULL)
     {
         shieldFlashLighting = true;
     }
-    if (shieldFlashLighting) LightShieldFlash(dt);
-    if (shieldFlashDimming) DimShieldFlash(dt);
+    if (shieldFlashLighting) LightShieldFlash(ship, dt);
+    if (shieldFlashDimming) DimShieldFlash(ship, dt);
 }
 
-void C_Character::LightShieldFlash(float dt)
+void ShipContacts::LightShieldFlash(const ShipContactObjects& ship, float dt)
 {
     for (int i = 0; i < SHIELD_SHELLS; ++i)
     {
         if (shieldFlashTimes[i] > FLASH_DELAYS[i])
         {
-            if (C_MeshAlpha* shell = ComponentOf<C_MeshAlpha>(ShellObject(i)))
+            if (C_MeshAlpha* shell = ComponentOf<C_MeshAlpha>(ship.shells[i]))
             {
                 shell->alpha = 1.0f;
                 shell->color = Vec3(1.0f, 1.0f, 1.0f);
             }
-            if (C_Transform* t = ComponentOf<C_Transform>(ShellObject(i)))
+            if (C_Transform* t = ComponentOf<C_Transform>(ship.shells[i]))
                 t->rotation = DirectionToEuler(FLASH_FACINGS[i]);
         }
         shieldFlashTimes[i] += dt;
@@ -119,13 +114,13 @@ void C_Character::LightShieldFlash(float dt)
     std::fill(std::begin(shieldFlashTimes), std::end(shieldFlashTimes), 0.0f);
 }
 
-void C_Character::DimShieldFlash(float dt)
+void ShipContacts::DimShieldFlash(const ShipContactObjects& ship, float dt)
 {
     for (int i = 0; i < SHIELD_SHELLS; ++i)
     {
         if (shieldFlashTimes[i] > FLASH_DELAYS[i])
         {
-            if (C_MeshAlpha* shell = ComponentOf<C_MeshAlpha>(ShellObject(i))) shell->alpha = 0.0f;
+            if (C_MeshAlpha* shell = ComponentOf<C_MeshAlpha>(ship.shells[i])) shell->alpha = 0.0f;
         }
         shieldFlashTimes[i] += dt;
     }
@@ -136,12 +131,12 @@ void C_Character::DimShieldFlash(float dt)
 
 // [SECTION] Contact step
 
-void C_Character::UpdateContacts(float)
+void ShipContacts::PlayScrapeSounds(const ShipContactObjects& ship)
 {
     shieldHitCount = 0;
     pendingHitDamage = 0;
-    const C_Collider* collider = ComponentOf<C_Collider>(owner);
-    if (!collider || collider->contacts.empty()) EndScraping();
+    const C_Collider* collider = ComponentOf<C_Collider>(ship.ship);
+    if (!collider || collider->contacts.empty()) EndScraping(ship);
     if (collider)
     {
         // A hit damages the ship, which may change its collider's map: walk a copy.
@@ -149,22 +144,22 @@ void C_Character::UpdateContacts(float)
         for (const auto& [other, list] : contacts)
         {
             const GameObject* partner = Objects()->GetObject(other);
-            if (partner && partner->name == DRONE_FLOCK) TakeContactDamage(FLOCK_DAMAGE);
+            if (partner && partner->name == DRONE_FLOCK) TakeContactDamage(ship.ship, FLOCK_DAMAGE);
             for (const ColliderContact& contact : list)
             {
                 if (shieldHitCount >= SHIELD_SHELLS) break;
-                ShowContact(contact.state, contact.vector);
+                ShowContact(ship, contact.state, contact.vector);
             }
         }
     }
-    UpdateDamageFeedback();
+    UpdateDamageFeedback(ship.damageFeedback);
 }
 
-void C_Character::EndScraping()
+void ShipContacts::EndScraping(const ShipContactObjects& ship)
 {
     for (int i = 0; i < SCRAPE_LOOP_COUNT; ++i)
     {
-        if (C_Sound* loop = ComponentOf<C_Sound>(ScrapeObject(i)))
+        if (C_Sound* loop = ComponentOf<C_Sound>(ScrapeObject(ship, i)))
         {
             loop->delayedFadeOut = true;
             loop->fadeOutDelay = SCRAPE_LOOPS[i].fadeDelay;
@@ -174,36 +169,36 @@ void C_Character::EndScraping()
     scrapeList.clear();
 }
 
-int C_Character::ScrapeObject(int i)
+int ShipContacts::ScrapeObject(const ShipContactObjects& ship, int i)
 {
     if (!scrapeObjectsFound)
     {
-        for (int k = 0; k < SCRAPE_LOOP_COUNT; ++k) scrapeObjects[k] = FindChild(SCRAPE_LOOPS[k].name);
+        for (int k = 0; k < SCRAPE_LOOP_COUNT; ++k) scrapeObjects[k] = ship.findObject(SCRAPE_LOOPS[k].name);
         scrapeObjectsFound = true;
     }
     return scrapeObjects[i];
 }
 
-void C_Character::ShowContact(int state, const Vec3& point)
+void ShipContacts::ShowContact(const ShipContactObjects& ship, int state, const Vec3& point)
 {
     const int k = shieldHitCount;
-    const int shell = ShellObject(k);
-    if (C_LightPoint* light = ComponentOf<C_LightPoint>(shieldLightObject)) light->c1 = HIT_LIGHT_C1;
+    const int shell = ship.shells[k];
+    if (C_LightPoint* light = ComponentOf<C_LightPoint>(ship.shieldLight)) light->c1 = HIT_LIGHT_C1;
     if (C_MeshAlpha* alpha = ComponentOf<C_MeshAlpha>(shell))
     {
-        const float s = ShieldPoints() / 100.0f;
+        const float s = ShieldPoints(ship.ship) / 100.0f;
         alpha->alpha = 1.0f;
         alpha->color = Vec3(1.0f, s, s);
     }
     if (C_Transform* t = ComponentOf<C_Transform>(shell)) t->rotation = DirectionToEuler(-point);
-    PlayContactSound(shell, state);
-    ThrowSparks(k, point);
+    PlayContactSound(ship, shell, state);
+    ThrowSparks(ship, k, point);
     ++shieldHitCount;
     ++pendingHitDamage;
     damageFlash = true;
 }
 
-void C_Character::PlayContactSound(int shell, int state)
+void ShipContacts::PlayContactSound(const ShipContactObjects& ship, int shell, int state)
 {
     C_Sound* sound = ComponentOf<C_Sound>(shell);
     if (state == CONTACT_HIT)
@@ -213,7 +208,7 @@ void C_Character::PlayContactSound(int shell, int state)
     }
     if (static_cast<int>(scrapeList.size()) >= SCRAPE_BANGS)
     {
-        Scrape(shell);
+        Scrape(ship, shell);
         return;
     }
     if (sound) PlayVariation(*sound, "Bang", BANG_VARIATIONS, BANG_DELAY, true);
@@ -225,19 +220,19 @@ void C_Character::PlayContactSound(int shell, int state)
     scrapeList.push_back(SCRAPE_ENTRY);
 }
 
-void C_Character::Scrape(int shell)
+void ShipContacts::Scrape(const ShipContactObjects& ship, int shell)
 {
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     for (int i = 0; i < SCRAPE_LOOP_COUNT; ++i)
     {
-        const int loop = ScrapeObject(i);
+        const int loop = ScrapeObject(ship, i);
         if (C_Sound* sound = ComponentOf<C_Sound>(loop)) sound->Play();
         C_Transform* at = ComponentOf<C_Transform>(loop);
-        if (at && ship) at->position = ship->position;
+        if (at && self) at->position = self->position;
     }
     // The bangs follow the metal loop's beat, so there is none until that loop sounds.
     const AudioManager* audio = AudioManager::Instance();
-    const int metal = ScrapeObject(0);
+    const int metal = ScrapeObject(ship, 0);
     if (!audio || metal < 0 || !audio->IsPlaying(metal)) return;
     C_Sound* sound = ComponentOf<C_Sound>(shell);
     if (sound && audio->GetTimelinePosition(metal) % SCRAPE_BANG_PERIOD_MS < SCRAPE_BANG_WINDOW_MS)
@@ -246,17 +241,17 @@ void C_Character::Scrape(int shell)
     }
 }
 
-void C_Character::ThrowSparks(int k, const Vec3& point)
+void ShipContacts::ThrowSparks(const ShipContactObjects& ship, int k, const Vec3& point)
 {
-    if (k >= static_cast<int>(shieldParticleGroups.size())) return;
+    if (k >= static_cast<int>(ship.sparkGroups.size())) return;
     Vec3 n = point;
     n.Normalize(); // A zero vector stays zero
-    const C_Transform* ship = ComponentOf<C_Transform>(owner);
-    const C_Collider* collider = ComponentOf<C_Collider>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
+    const C_Collider* collider = ComponentOf<C_Collider>(ship.ship);
     const ShapeSphere* sphere = collider && !collider->shapes.empty() ? collider->shapes[0].Sphere() : nullptr;
-    const Vec3 impact = (ship ? ship->position : Vec3()) - n * (sphere ? sphere->radius : 0.0f);
+    const Vec3 impact = (self ? self->position : Vec3()) - n * (sphere ? sphere->radius : 0.0f);
     const Vec3 spin = DirectionToEuler(point);
-    for (const int emitter : shieldParticleGroups[static_cast<size_t>(k)])
+    for (const int emitter : ship.sparkGroups[static_cast<size_t>(k)])
     {
         if (C_Transform* t = ComponentOf<C_Transform>(emitter)) t->position = impact;
         if (C_Particle* particle = ComponentOf<C_Particle>(emitter))
@@ -270,9 +265,9 @@ void C_Character::ThrowSparks(int k, const Vec3& point)
     }
 }
 
-void C_Character::UpdateDamageFeedback()
+void ShipContacts::UpdateDamageFeedback(int overlayObject)
 {
-    C_UI* overlay = ComponentOf<C_UI>(damageFeedbackObject);
+    C_UI* overlay = ComponentOf<C_UI>(overlayObject);
     if (damageFlash)
     {
         if (overlay) overlay->alpha = std::min(overlay->alpha + FEEDBACK_RISE, 1.0f);
@@ -286,7 +281,7 @@ void C_Character::UpdateDamageFeedback()
 
 // [SECTION] Rumble and fades
 
-void C_Character::UpdateRumble(float dt)
+void ShipContacts::UpdateRumble(const ShipContactObjects& ship, float dt)
 {
     InputManager* input = InputManager::Instance();
     if (pendingHitDamage != 0)
@@ -296,7 +291,7 @@ void C_Character::UpdateRumble(float dt)
             rumbling = true;
             rumbleTime = 0.0f;
         }
-        TakeContactDamage(static_cast<float>(pendingHitDamage) * CONTACT_DAMAGE);
+        TakeContactDamage(ship.ship, static_cast<float>(pendingHitDamage) * CONTACT_DAMAGE);
     }
     if (rumbling)
     {
@@ -305,23 +300,23 @@ void C_Character::UpdateRumble(float dt)
         rumbling = on;
         rumbleTime += dt;
     }
-    if (C_LightPoint* light = ComponentOf<C_LightPoint>(shieldLightObject))
+    if (C_LightPoint* light = ComponentOf<C_LightPoint>(ship.shieldLight))
     {
         light->c1 = std::min(light->c1 + LIGHT_C1_STEP, LIGHT_C1_DARK);
     }
-    FadeShells(dt);
+    FadeShells(ship, dt);
     if (CollisionManager* collisions = CollisionManager::Instance()) collisions->ClearContacts();
 }
 
-void C_Character::FadeShells(float dt)
+void ShipContacts::FadeShells(const ShipContactObjects& ship, float dt)
 {
     for (int k = 0; k < SHIELD_SHELLS; ++k)
     {
-        C_MeshAlpha* shell = ComponentOf<C_MeshAlpha>(ShellObject(k));
+        C_MeshAlpha* shell = ComponentOf<C_MeshAlpha>(ship.shells[k]);
         if (!shell) continue;
         shell->alpha = std::max(shell->alpha - SHELL_FADE * dt, 0.0f);
-        if (shell->alpha >= SPARK_ALPHA || k >= static_cast<int>(shieldParticleGroups.size())) continue;
-        for (const int emitter : shieldParticleGroups[static_cast<size_t>(k)])
+        if (shell->alpha >= SPARK_ALPHA || k >= static_cast<int>(ship.sparkGroups.size())) continue;
+        for (const int emitter : ship.sparkGroups[static_cast<size_t>(k)])
         {
             SetActive(emitter, false);
             if (C_Particle* particle = ComponentOf<C_Particle>(emitter))

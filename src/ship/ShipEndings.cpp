@@ -7,6 +7,8 @@
 // 9 s, and the reload is asked for at 12 s. Fly-out: victoryHangTime seconds of leaving, then
 // 2 s of thrust, a growing push with the engine cut over to "Boost", the white-out from 4 s,
 // and the switch once the overlay is opaque. All clocks are frame time, not time-scaled.
+#include "ship/ShipEndings.h"
+
 #include <algorithm>
 #include <string>
 
@@ -26,7 +28,6 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "ship/C_CameraFollow.h"
-#include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
 
 using namespace character;
@@ -58,8 +59,6 @@ constexpr const char* ENGINE_LOOP_OBJECT = "CharacterEngineLoop";
 constexpr const char* IDLE_ENGINE_OBJECT = "IdleEngine";
 constexpr const char* ENGINE_FLAMES[] = {"Character_Model_Thruster", "Character_Model_Thruster_S1",
                                          "Character_Model_Thruster_S2"};
-
-bool Paused() { return RunState::Paused(); }
 
 void LockInput()
 {
@@ -95,63 +94,49 @@ bool InLevelList(const std::string& level)
 
 // [SECTION] Endings
 
-void C_Character::StartVictoryFlyOut()
+void ShipEndings::StartVictoryFlyOut(const ShipEndingObjects& ship, float force)
 {
     flyOutRequested = true;
-    SetActive(FindChild(BOUNDARY_OBJECT), false);
-    flyOutForce = moveMultiplier * moveSpeed;
-    SetHUDVisible(false);
+    SetActive(ship.findObject(BOUNDARY_OBJECT), false);
+    flyOutForce = force;
     LockInput();
 }
 
-void C_Character::StartDeathSequence()
+void ShipEndings::StartDeathSequence(const ShipEndingObjects& ship, ShipSequenceClocks& clocks)
 {
     // A death may come during the arrival or after an earlier death in the same run: every
     // clock the sequence reads starts again from 0.
     deathFadeTime = 0.0f;
-    whiteFadeTime = 0.0f;
-    sequenceTime = 0.0f;
-    phaseTime = 0.0f;
+    clocks = ShipSequenceClocks();
     explosionStarted = false;
     deathExploding = false;
-    arriving = false;
     flyingAway = false;
     deathFading = true;
-    SetActive(FindChild(BOUNDARY_OBJECT), false);
+    SetActive(ship.findObject(BOUNDARY_OBJECT), false);
     for (const char* name : ENGINE_FLAMES)
     {
-        if (C_Particle* flame = ComponentOf<C_Particle>(FindChild(name))) flame->bSpawning = false;
+        if (C_Particle* flame = ComponentOf<C_Particle>(ship.findObject(name))) flame->bSpawning = false;
     }
-    SetMeshAlpha(shieldObject, 0.0f);
-    for (const int copy : shieldCopies) SetMeshAlpha(copy, 0.0f);
-    SetHUDVisible(false);
+    for (const int shell : ship.shells) SetMeshAlpha(shell, 0.0f);
     LockInput();
 }
 
 // [SECTION] Death sequence
 
-void C_Character::UpdateAlways(float dt) { UpdateDeath(dt); }
-
-void C_Character::UpdateDeath(float dt)
+void ShipEndings::UpdateDeath(const ShipEndingObjects& ship, ShipSequenceClocks& clocks, bool& controlEnabled, float dt)
 {
-    const GameObject* self = Owner();
-    if (!self || self->active || Paused()) return;
-    // The wreck's own update no longer runs, so the lost mission's banner runs from here.
-    UpdateMissionBanner();
-    if (deathFading) FadeDeathDisplay(dt);
-    if (deathExploding) UpdateExplosion(dt);
+    if (deathFading) FadeDeathDisplay(ship, controlEnabled, dt);
+    if (deathExploding) UpdateExplosion(ship, clocks, dt);
 }
 
-void C_Character::FadeDeathDisplay(float dt)
+void ShipEndings::FadeDeathDisplay(const ShipEndingObjects& ship, bool& controlEnabled, float dt)
 {
     deathFadeTime += dt;
     if (deathFadeTime < EXPLOSION_AT)
     {
         const float a = EaseValue(EaseType::QuadIn, 1.0f, 0.0f, deathFadeTime, DISPLAY_FADE_SECONDS);
-        for (const int object : {navRingObject, healthBarObject, healthBarBackObject, energyBarObject,
-                                 energyBarBackObject, shieldBarObject, shieldBarBackObject, weaponLabelObject})
-            SetMeshAlpha(object, a);
-        SetUiAlpha(crosshairObject, a);
+        for (const int object : ship.fadedHud) SetMeshAlpha(object, a);
+        SetUiAlpha(ship.crosshair, a);
         return;
     }
     deathExploding = true;
@@ -159,46 +144,48 @@ void C_Character::FadeDeathDisplay(float dt)
     controlEnabled = false;
 }
 
-void C_Character::UpdateExplosion(float dt)
+void ShipEndings::UpdateExplosion(const ShipEndingObjects& ship, ShipSequenceClocks& clocks, float dt)
 {
-    if (!explosionStarted) StartExplosion();
-    whiteFadeTime += dt;
-    SetActive(whiteScreenObject, true);
-    SetUiAlpha(whiteScreenObject, std::clamp(whiteFadeTime / WHITE_OUT_SECONDS, 0.0f, 1.0f));
-    sequenceTime += dt;
-    if (sequenceTime < PULL_AWAY_SECONDS)
+    if (!explosionStarted) StartExplosion(ship);
+    clocks.whiteFadeTime += dt;
+    SetActive(ship.whiteScreen, true);
+    SetUiAlpha(ship.whiteScreen, std::clamp(clocks.whiteFadeTime / WHITE_OUT_SECONDS, 0.0f, 1.0f));
+    clocks.sequenceTime += dt;
+    if (clocks.sequenceTime < PULL_AWAY_SECONDS)
     {
-        if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(cameraObject))
-            follow->currentPositionOffset = EaseVec3(EaseType::QuadIn, follow->positionOffset1,
-                                                     follow->positionOffset1 + PULL_AWAY, sequenceTime, PULL_AWAY_EASE);
-        if (sequenceTime > SILENCE_AT)
+        if (C_CameraFollow* follow = ComponentOf<C_CameraFollow>(ship.camera))
+            follow->currentPositionOffset =
+                EaseVec3(EaseType::QuadIn, follow->positionOffset1, follow->positionOffset1 + PULL_AWAY,
+                         clocks.sequenceTime, PULL_AWAY_EASE);
+        if (clocks.sequenceTime > SILENCE_AT)
         {
             if (AudioManager* audio = Audio()) audio->StopAllSounds(true);
         }
         return;
     }
-    phaseTime += dt;
-    if (phaseTime < RELOAD_WAIT) return;
+    clocks.phaseTime += dt;
+    if (clocks.phaseTime < RELOAD_WAIT) return;
     if (RunState* run = RunState::Instance()) run->RequestReload();
 }
 
-void C_Character::StartExplosion()
+void ShipEndings::StartExplosion(const ShipEndingObjects& ship)
 {
     explosionStarted = true;
     // Without the explosion's sound object the explosion is silent; the rest still runs.
-    if (C_Sound* sound = ComponentOf<C_Sound>(FindChild(EXPLOSION_OBJECT)))
+    if (C_Sound* sound = ComponentOf<C_Sound>(ship.findObject(EXPLOSION_OBJECT)))
     {
         if (AudioManager* audio = Audio()) audio->StopAllSfx();
         sound->Stop();
         sound->forceOnce = true;
         sound->Play(EXPLOSION_EVENT);
     }
-    if (C_Destroy* burst = ComponentOf<C_Destroy>(owner)) burst->Play();
+    if (C_Destroy* burst = ComponentOf<C_Destroy>(ship.ship)) burst->Play();
 }
 
 // [SECTION] Fly-out
 
-void C_Character::UpdateLeaving(float dt)
+bool ShipEndings::UpdateLeaving(const ShipEndingObjects& ship, const ShipSequenceClocks& clocks, bool& controlEnabled,
+                                float moveSpeed, float dt)
 {
     if (leavingTime == 0.0f)
     {
@@ -209,54 +196,54 @@ void C_Character::UpdateLeaving(float dt)
     const float hangTime = levels ? levels->attributes.victoryHangTime : 0.0f;
     if (leavingTime < hangTime)
     {
-        SetMenuModelFraction(1.0f - phaseTime * phaseTime * phaseTime);
-        SetUiAlpha(crosshairObject, EaseValue(EaseType::QuadIn, 1.0f, 0.0f, leavingTime, CROSSHAIR_FADE_SECONDS));
-        PlayLoop(ComponentOf<C_Sound>(owner), "FastFly");
-        if (C_RigidBody* body = ComponentOf<C_RigidBody>(owner)) body->AddForceForward(moveSpeed);
-        ThrustersOn();
-        return;
+        const float phase = clocks.phaseTime;
+        SetMenuModelFraction(1.0f - phase * phase * phase);
+        SetUiAlpha(ship.crosshair, EaseValue(EaseType::QuadIn, 1.0f, 0.0f, leavingTime, CROSSHAIR_FADE_SECONDS));
+        PlayLoop(ComponentOf<C_Sound>(ship.ship), "FastFly");
+        if (C_RigidBody* body = ComponentOf<C_RigidBody>(ship.ship)) body->AddForceForward(moveSpeed);
+        return true;
     }
     SetMenuModelFraction(1.0f);
     flyingAway = true;
-    SetActive(FindChild(BOUNDARY_OBJECT), false);
+    SetActive(ship.findObject(BOUNDARY_OBJECT), false);
     controlEnabled = false;
     flyOutRequested = false;
-    if (C_Collider* collider = ComponentOf<C_Collider>(owner)) collider->disabled = true;
+    if (C_Collider* collider = ComponentOf<C_Collider>(ship.ship)) collider->disabled = true;
+    return false;
 }
 
-void C_Character::UpdateFlyAway(float dt)
+void ShipEndings::UpdateFlyAway(const ShipEndingObjects& ship, ShipSequenceClocks& clocks, float moveSpeed, float dt)
 {
-    sequenceTime += dt;
-    ThrustersOn();
-    C_RigidBody* body = ComponentOf<C_RigidBody>(owner);
-    if (sequenceTime < THRUST_SECONDS)
+    clocks.sequenceTime += dt;
+    C_RigidBody* body = ComponentOf<C_RigidBody>(ship.ship);
+    if (clocks.sequenceTime < THRUST_SECONDS)
     {
         if (body) body->AddForceForward(moveSpeed);
         PlayLoop(NamedComponent<C_Sound>(ENGINE_LOOP_OBJECT), "BoostRepeat");
         return;
     }
     // The push grows every frame, not every second.
-    flyOutForce += EaseValue(EaseType::Linear, 0.0f, PUSH_GROWTH_MAX, phaseTime, 1.0f);
+    flyOutForce += EaseValue(EaseType::Linear, 0.0f, PUSH_GROWTH_MAX, clocks.phaseTime, 1.0f);
     if (body) body->AddForceForward(flyOutForce);
-    if (!engineCut) CutEngine();
-    phaseTime += dt;
-    if (sequenceTime <= WHITE_OUT_AT) return;
-    whiteFadeTime += dt;
-    SetActive(whiteScreenObject, true);
-    SetUiAlpha(whiteScreenObject, std::clamp(whiteFadeTime, 0.0f, 1.0f));
+    if (!engineCut) CutEngine(ship);
+    clocks.phaseTime += dt;
+    if (clocks.sequenceTime <= WHITE_OUT_AT) return;
+    clocks.whiteFadeTime += dt;
+    SetActive(ship.whiteScreen, true);
+    SetUiAlpha(ship.whiteScreen, std::clamp(clocks.whiteFadeTime, 0.0f, 1.0f));
     if (AudioManager* audio = Audio()) audio->StopAllSounds(true);
-    if (whiteFadeTime > FADE_SOUNDS_AT)
+    if (clocks.whiteFadeTime > FADE_SOUNDS_AT)
     {
-        if (C_Sound* sound = ComponentOf<C_Sound>(owner)) sound->FadeOut();
+        if (C_Sound* sound = ComponentOf<C_Sound>(ship.ship)) sound->FadeOut();
         if (C_Sound* loop = NamedComponent<C_Sound>(ENGINE_LOOP_OBJECT)) loop->FadeOut();
     }
-    if (whiteFadeTime > SWITCH_AT) EndFlyOut();
+    if (clocks.whiteFadeTime > SWITCH_AT) EndFlyOut(clocks);
 }
 
-void C_Character::CutEngine()
+void ShipEndings::CutEngine(const ShipEndingObjects& ship)
 {
     engineCut = true;
-    C_Sound* own = ComponentOf<C_Sound>(owner);
+    C_Sound* own = ComponentOf<C_Sound>(ship.ship);
     for (C_Sound* sound :
          {own, NamedComponent<C_Sound>(IDLE_ENGINE_OBJECT), NamedComponent<C_Sound>(ENGINE_LOOP_OBJECT)})
     {
@@ -268,12 +255,10 @@ void C_Character::CutEngine()
     PlayLoop(own, "Boost");
 }
 
-void C_Character::EndFlyOut()
+void ShipEndings::EndFlyOut(ShipSequenceClocks& clocks)
 {
     flyingAway = false;
-    whiteFadeTime = 0.0f;
-    phaseTime = 0.0f;
-    sequenceTime = 0.0f;
+    clocks = ShipSequenceClocks();
     leavingTime = 0.0f;
     engineCut = false;
     if (InputManager* input = InputManager::Instance()) input->inputLocked = false;
@@ -285,7 +270,7 @@ void C_Character::EndFlyOut()
     if (EditorGui* gui = EditorGui::Instance()) gui->addedLayers.clear();
 }
 
-std::string C_Character::NextLevel(const std::string& current, const std::string& chosen)
+std::string ShipEndings::NextLevel(const std::string& current, const std::string& chosen)
 {
     const auto found = std::find(LevelList.begin(), LevelList.end(), current);
     if (found != LevelList.end()) return found + 1 != LevelList.end() ? *(found + 1) : MAIN_MENU_LEVEL;

@@ -1,50 +1,37 @@
-// The ship's mission-end banner, target markers and navigation arrows.
+// The ship's target markers and navigation arrows.
 //
 // [SECTION] Includes and constants
 // [SECTION] Helpers
-// [SECTION] Mission-end banner
 // [SECTION] Target markers
 // [SECTION] Navigation arrows
 
 // [SECTION] Includes and constants
 
+#include "ship/ShipMarkers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "audio/AudioManager.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
-#include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
-#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
 #include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
-#include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
 
 using namespace character;
 
 namespace
 {
-// Banner.
-const Vec3 LOST_BANNER_COLOR(0.6f, 0.0f, 0.0f); // A lost mission's banner is dark red
-const Vec3 LOST_LIGHT_COLOR(0.0f, 0.0f, 0.0f);  // ... with black running lights and shine
-constexpr float RUNNING_LIGHT_SPEED = 700.0f;   // Interface units per scaled second, outwards
-constexpr float RUNNING_LIGHT_FADE_IN = 10.0f;  // Alpha per scaled second
-constexpr float RUNNING_LIGHTS_END = 5.0f;      // runningLightsTime (from 2.0) that ends the sweep
-constexpr float CROSSFADE_SECONDS = 0.5f;       // Shine out, text in
-constexpr float CROSSFADE_RATE = 2.0f;          // Alpha per scaled second of the cross-fade
-constexpr float BANNER_FADE_RATE = 2.0f;        // Alpha per scaled second of the fade-out
-
 // Markers.
 const Vec3 MARKER_REST_SCALE(24.0f, 24.0f, 0.0f); // Size a followed marker shrinks to
 const Vec3 MARKER_NEW_SCALE(75.0f, 75.0f, 0.0f);  // Size a new marker starts at
@@ -80,24 +67,6 @@ constexpr Sector SECTORS[] = {
 };
 
 // [SECTION] Helpers
-
-float ScaledFrameTime()
-{
-    const FrameTimer* timer = FrameTimer::Instance();
-    return timer ? timer->frameSeconds * timer->timeScale : 0.0f;
-}
-
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
-
-void SetAlpha(int object, float alpha)
-{
-    if (C_UI* ui = ComponentOf<C_UI>(object)) ui->alpha = alpha;
-}
-
-void SetColor(int object, const Vec3& color)
-{
-    if (C_UI* ui = ComponentOf<C_UI>(object)) ui->color = color;
-}
 
 bool IsLive(int object)
 {
@@ -143,120 +112,6 @@ bool SameTarget(const LockedTarget& a, const LockedTarget& b)
 }
 } // namespace
 
-// [SECTION] Mission-end banner
-
-namespace
-{
-// Step 1 of the banner for a lost mission, every frame: no shine, and a dark red banner.
-void DimLostBanner(const C_Character& ship)
-{
-    SetActive(ship.shinyLightObject, false);
-    if (C_Transform* shine = ComponentOf<C_Transform>(ship.shinyLightObject)) shine->scale.x = ship.VB_ShiningMaxScale;
-    SetColor(ship.victoryBannerObject, LOST_BANNER_COLOR);
-}
-
-void OpenBanner(C_Character& ship, float step)
-{
-    // The words: a won or a lost mission's cell of the words' sheet.
-    if (C_UI* words = ComponentOf<C_UI>(ship.victoryFontObject))
-        words->SetSpriteFrame(ship.missionWon ? "Won" : "Lost", 0);
-    if (C_Transform* banner = ComponentOf<C_Transform>(ship.victoryBannerObject))
-    {
-        const float t = ship.bannerTime;
-        const float d = ship.bannerOpenDuration;
-        const Vec3& full = ship.bannerScale;
-        if (t <= 0.0f) banner->scale = Vec3(0.0f, full.y, 0.0f);
-        else if (t < d) banner->scale = Vec3(full.x * t / d, full.y, full.z * t / d);
-        else banner->scale = full;
-    }
-    ship.bannerTime += step;
-}
-
-// The shine grows by its step each frame until it is as wide as VB_ShiningMaxScale, then
-// hands over to the running lights. A banner without a shine hands over at once.
-void GrowShine(C_Character& ship)
-{
-    C_Transform* shine = ComponentOf<C_Transform>(ship.shinyLightObject);
-    if (shine && ship.VB_ShiningMaxScale > shine->scale.x)
-    {
-        shine->scale.x += ship.VB_ShiningScaleStep.x;
-        shine->scale.y += ship.VB_ShiningScaleStep.y;
-        return;
-    }
-    if (!ship.missionWon)
-    {
-        for (const int light : {ship.runningLightObject, ship.runningLight2Object, ship.shinyLightObject})
-            SetColor(light, LOST_LIGHT_COLOR);
-    }
-    ship.runningLightsMoving = true;
-    SetActive(ship.runningLightObject, true);
-    SetActive(ship.runningLight2Object, true);
-    ship.shiningDone = true;
-}
-
-void CrossFade(C_Character& ship, float step)
-{
-    if (ship.shiningDone && ship.fontFadeTime <= CROSSFADE_SECONDS)
-    {
-        SetAlpha(ship.shinyLightObject, Clamp01(1.0f - CROSSFADE_RATE * ship.shinyFadeTime));
-        SetAlpha(ship.victoryFontObject, Clamp01(CROSSFADE_RATE * ship.fontFadeTime));
-        ship.shinyFadeTime += step;
-        ship.fontFadeTime += step;
-    }
-    if (ship.fontFadeTime > CROSSFADE_SECONDS)
-    {
-        ship.crossfadeDone = true;
-        SetAlpha(ship.shinyLightObject, 0.0f);
-        SetAlpha(ship.victoryFontObject, 1.0f);
-    }
-}
-
-void MoveRunningLights(C_Character& ship, float step)
-{
-    const float travel = RUNNING_LIGHT_SPEED * step;
-    if (C_Transform* first = ComponentOf<C_Transform>(ship.runningLightObject)) first->position.x += travel;
-    if (C_Transform* second = ComponentOf<C_Transform>(ship.runningLight2Object)) second->position.x -= travel;
-    for (const int light : {ship.runningLightObject, ship.runningLight2Object})
-    {
-        if (C_UI* ui = ComponentOf<C_UI>(light)) ui->alpha = std::min(ui->alpha + RUNNING_LIGHT_FADE_IN * step, 1.0f);
-    }
-    ship.runningLightsTime += step;
-    if (ship.runningLightsTime >= RUNNING_LIGHTS_END)
-    {
-        ship.missionOver = false;
-        ship.bannerFading = true;
-    }
-}
-
-void FadeBanner(C_Character& ship, float step)
-{
-    const float a = Clamp01(1.0f - BANNER_FADE_RATE * ship.bannerFadeTime);
-    ship.bannerFadeAlpha = a;
-    ship.bannerFadeTime += step;
-    for (const int piece :
-         {ship.victoryBannerObject, ship.runningLightObject, ship.runningLight2Object, ship.victoryFontObject})
-        SetAlpha(piece, a);
-    if (a <= 0.0f) ship.bannerFading = false;
-}
-} // namespace
-
-void C_Character::UpdateMissionBanner()
-{
-    const float step = ScaledFrameTime();
-    if (missionOver)
-    {
-        if (!missionWon) DimLostBanner(*this);
-        OpenBanner(*this, step);
-        if (bannerTime >= bannerOpenDuration && !crossfadeDone)
-        {
-            if (!shiningDone) GrowShine(*this);
-            CrossFade(*this, step);
-        }
-        if (runningLightsMoving) MoveRunningLights(*this, step);
-    }
-    if (bannerFading) FadeBanner(*this, step);
-}
-
 // [SECTION] Target markers
 
 namespace
@@ -290,10 +145,10 @@ bool Listed(const std::vector<LockedTarget>& list, const LockedTarget& target)
 }
 } // namespace
 
-void C_Character::UpdateTargetMarkers(float)
+void ShipMarkers::UpdateTargetMarkers(const ShipMarkerObjects& ship)
 {
-    C_TransformInstance* markers = InstancesOf(targetMarkerObject);
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    C_TransformInstance* markers = InstancesOf(ship.targetMarker);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (markers && self)
     {
         std::vector<InstanceTransform>& records = markers->instances;
@@ -323,13 +178,13 @@ void C_Character::UpdateTargetMarkers(float)
         }
         for (size_t i = std::min(lockedTargets.size(), count); i < count; ++i) records[i].active = false;
     }
-    ScanForTargets();
+    ScanForTargets(ship);
 }
 
-void C_Character::ScanForTargets()
+void ShipMarkers::ScanForTargets(const ShipMarkerObjects& ship)
 {
     if (const AudioManager* audio = AudioManager::Instance(); audio && audio->muteVoices) return;
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!self) return;
 
     // The visibility test of one target; true when it became a new entry, which ends the scan.
@@ -340,7 +195,7 @@ void C_Character::ScanForTargets()
             Unlist(lockedTargets, target);
             return false;
         }
-        C_TransformInstance* markers = InstancesOf(targetMarkerObject);
+        C_TransformInstance* markers = InstancesOf(ship.targetMarker);
         const int limit = markers ? std::min(targetMarkerCount, static_cast<int>(markers->instances.size())) : 0;
         if (Listed(lockedTargets, target) || static_cast<int>(lockedTargets.size()) >= limit) return false;
         lockedTargets.push_back(target);
@@ -350,7 +205,7 @@ void C_Character::ScanForTargets()
         marker.position = at;
         marker.scale = MARKER_NEW_SCALE;
         // The lock sound plays where the new target is.
-        if (C_SoundInstance* voices = ComponentOf<C_SoundInstance>(targetMarkerObject)) voices->RequestVoice(slot, at);
+        if (C_SoundInstance* voices = ComponentOf<C_SoundInstance>(ship.targetMarker)) voices->RequestVoice(slot, at);
         return true;
     };
 
@@ -400,9 +255,9 @@ void PointLargeArrow(int arrow, const Vec3& goal, const C_Transform& ship)
 }
 } // namespace
 
-void C_Character::PointNavArrow(const Vec3& point)
+void ShipMarkers::PointNavArrow(const ShipMarkerObjects& ship, const Vec3& point)
 {
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!self) return;
     const Vec3 e = point - self->position;
     if (Length(e) == 0.0f) return;
@@ -413,7 +268,7 @@ void C_Character::PointNavArrow(const Vec3& point)
     {
         if (sector.ahead != ahead || !Within(a, sector.aMin, sector.aMax) || !Within(b, sector.bMin, sector.bMax))
             continue;
-        const int arrow = navMarkObjects[sector.arrow];
+        const int arrow = ship.navMarks[static_cast<size_t>(sector.arrow)];
         SetActive(arrow, true);
         if (C_Transform* transform = ComponentOf<C_Transform>(arrow)) transform->rotation = DirectionToEuler(e);
     }
@@ -481,18 +336,18 @@ void PointAtConvertTarget(int object, Point point)
 }
 } // namespace
 
-void C_Character::UpdateNavArrows(float)
+void ShipMarkers::UpdateNavArrows(const ShipMarkerObjects& ship, bool hasControl)
 {
-    for (const int mark : navMarkObjects) SetActive(mark, false);
-    SetActive(navArrowObject, false);
-    if (!controlEnabled || !arrivalDone) return;
+    for (const int mark : ship.navMarks) SetActive(mark, false);
+    SetActive(ship.navArrow, false);
+    if (!hasControl) return;
     const MissionManager* missions = MissionManager::Instance();
     const MissionTask* task = missions ? missions->CurrentTask() : nullptr;
-    const C_Transform* self = ComponentOf<C_Transform>(owner);
+    const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!task || !self) return;
 
-    const auto point = [this](const Vec3& at) { PointNavArrow(at); };
-    if (const Vec3* goal = task->GoalPosition()) PointLargeArrow(navArrowObject, *goal, *self);
+    const auto point = [&ship](const Vec3& at) { PointNavArrow(ship, at); };
+    if (const Vec3* goal = task->GoalPosition()) PointLargeArrow(ship.navArrow, *goal, *self);
     if (const auto* kill = task->PassAs<TaskPassKill>())
     {
         for (const int object : kill->killObjects)
