@@ -198,6 +198,7 @@ void LevelManager::LoadLevelFile(const std::string& file)
 
 void LevelManager::ReadLevelAttributes()
 {
+    const JsonReadScope section(JsonReadScope::Current(), "levelattribute");
     const Json::Value& a = attributes.raw;
     attributes.noFog = false;
     ReadBool(a, "noFog", attributes.noFog);
@@ -222,6 +223,8 @@ void LevelManager::ReadLevelAttributes()
     attributes.fogNear = DEFAULT_NEAR_PLANE;
     if (Renderer* renderer = Renderer::Instance())
     {
+        // The camera's settings are no part of the level's section.
+        const JsonReadScope cameraSettings(JsonReadScope::Current());
         if (const C_Camera* camera = renderer->GetMainCamera())
             ReadFloat(camera->config, "nearPlane", attributes.fogNear);
     }
