@@ -24,6 +24,7 @@ INDENT_STEP = "   "  # The styled writer's indent, for a section with no members
 
 # One member of a section whose values are all counts: key, blanks around ':', digits.
 MEMBER = re.compile(r'"((?:[^"\\]|\\.)*)"(\s*):(\s*)(\d+)')
+KEY_END = re.compile(r"\s*:\s*")  # What follows a string that is a member's key
 
 
 class UsageError(Exception):
@@ -38,46 +39,45 @@ def skip_string(text, i):
     return i + 1
 
 
+def tokens(text, i=0):
+    """Start and end of every string, brace and bracket of a JSON text from offset i on."""
+    while i < len(text):
+        if text[i] == '"':
+            end = skip_string(text, i)
+            yield i, end
+            i = end
+            continue
+        if text[i] in "{}[]":
+            yield i, i + 1
+        i += 1
+
+
 def section_span(text):
     """Offsets of the top-level "vecReserved" object's opening and closing braces."""
     depth = 0
-    i = 0
-    while i < len(text):
-        c = text[i]
-        if c == '"':
-            end = skip_string(text, i)
-            rest = text[end:].lstrip()
-            if depth == 1 and rest.startswith(":") and json.loads(text[i:end]) == SECTION:
-                start = end + len(text[end:]) - len(rest) + 1
-                start += len(text[start:]) - len(text[start:].lstrip())
-                if text[start] != "{":
-                    raise UsageError(f'"{SECTION}" is not an object')
-                return start, closing_brace(text, start)
-            i = end
-            continue
+    for at, end in tokens(text):
+        c = text[at]
         if c in "{[":
             depth += 1
         elif c in "}]":
             depth -= 1
-        i += 1
+        elif depth == 1 and KEY_END.match(text, end) and json.loads(text[at:end]) == SECTION:
+            start = KEY_END.match(text, end).end()
+            if text[start] != "{":
+                raise UsageError(f'"{SECTION}" is not an object')
+            return start, closing_brace(text, start)
     raise UsageError(f'has no "{SECTION}" section; add an empty one ("{SECTION}": {{}}) first')
 
 
 def closing_brace(text, start):
     depth = 0
-    i = start
-    while True:
-        c = text[i]
-        if c == '"':
-            i = skip_string(text, i)
-            continue
-        if c in "{[":
+    for at, _ in tokens(text, start):
+        if text[at] in "{[":
             depth += 1
-        elif c in "}]":
+        elif text[at] in "}]":
             depth -= 1
             if depth == 0:
-                return i
-        i += 1
+                return at
 
 
 def is_count(value):
