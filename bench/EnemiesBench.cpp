@@ -136,7 +136,7 @@ struct EnemyScene : BenchApp
                               ship->axisY * (below(random) * z));
             if (C_Collider* collider = om->GetComponentOf<C_Collider>(turret)) collider->UpdateShapes();
             C_Cannon* cannon = om->GetComponentOf<C_Cannon>(turret);
-            cannon->awake_ = true;
+            cannon->awake = true;
             cannon->fireTimer = TURRET_FIRE_NOW;
             turretObjects.push_back(turret);
         }

@@ -541,7 +541,7 @@ struct ChainScene
         om->AddComponent(ship, CT_Transform, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
         om->AddComponent(ship, CT_Collider, Json::Value(Json::objectValue), Json::Value(Json::objectValue));
         app->levelManager->RunImmediateSteps(ship);
-        om->GetComponentOf<C_Collider>(ship)->weaponTargets = {0, 3, 2};
+        om->GetComponentOf<C_Collider>(ship)->weaponTargetKinds = {0, 3, 2};
         return ship;
     }
 

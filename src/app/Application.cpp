@@ -325,6 +325,9 @@ void Application::LoadLevel()
     missionManager->checkpoint = levelManager->SavedCheckpointFor(levelFile, missionManager->ignoreSavedCheckpoint);
     objectManager->ReservePools(levelManager->ReadReservedCounts());
     inputManager->levelLaunching = false;
+    // A lock belongs to a sequence of the level that went (a fly-in cut short by a quit, a
+    // death, a victory); a level whose own sequence never runs would otherwise keep it.
+    inputManager->inputLocked = false;
     renderer->CreateDefaultObjects();
     levelManager->LoadLevelFile();
     missionManager->CreateTaskUi();
@@ -348,8 +351,8 @@ void Application::StartLevel()
     inputResetRequested = true;
     menuManager->OnLevelStart();
     collisionManager->BuildOctree();
-    overlayObject = firstStart ? levelManager->InstantiatePrefab("UI_Black.json", "UI_Black", "dontsave", "")
-                               : levelManager->InstantiatePrefab("UI_White.json", "UI_White", "dontsave", "");
+    overlayObject = firstStart ? levelManager->InstantiatePrefab("UI_Black.json", "UI_Black", DONT_SAVE_TAG, "")
+                               : levelManager->InstantiatePrefab("UI_White.json", "UI_White", DONT_SAVE_TAG, "");
     SetOverlayAlpha(1.0f);
     firstStart = false;
 }

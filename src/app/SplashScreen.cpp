@@ -46,7 +46,7 @@ void SplashScreen::Create()
 {
     ObjectManager* om = ObjectManager::Instance();
     if (!om) return;
-    splashObject = om->CreateObject("SplashScreen_Background", "", "dontsave", "", "");
+    splashObject = om->CreateObject("SplashScreen_Background", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(splashObject, CT_Transform, Json::Value(), Json::Value());
     om->AddComponent(splashObject, CT_UI, Json::Value(), Json::Value());
     if (C_Transform* t = om->GetComponentOf<C_Transform>(splashObject)) t->scale = Vec3(1280.0f, 720.0f, 0.0f);

@@ -321,21 +321,29 @@ void AudioManager::StartEvent(StartKind kind, const std::string& name, int key, 
     }
 }
 
+const AudioManager::LimitedWord AudioManager::LIMITED_WORDS[3] = {
+    {"Suicide", &AudioManager::suicideCount},
+    {"Ray", &AudioManager::rayCount},
+    {"Vanguard", &AudioManager::vanguardCount},
+};
+
 bool AudioManager::PassesLimits(const std::string& name, float scaledDistance)
 {
-    const struct
-    {
-        const char* word;
-        int* counter;
-    } limits[] = {{"Suicide", &suicideCount}, {"Ray", &rayCount}, {"Vanguard", &vanguardCount}};
-    for (const auto& limit : limits)
+    for (const LimitedWord& limit : LIMITED_WORDS)
     {
         if (name.find(limit.word) == std::string::npos) continue;
         if (scaledDistance > LIMIT_DISTANCE) return false;
         // The counter grows also for the start it then refuses.
-        if (++*limit.counter > LIMIT_COUNT) return false;
+        if (++(this->*limit.counter) > LIMIT_COUNT) return false;
     }
     return true;
+}
+
+int AudioManager::LimitedStarts(const std::string& word) const
+{
+    for (const LimitedWord& limit : LIMITED_WORDS)
+        if (word == limit.word) return this->*limit.counter;
+    return 0;
 }
 
 // [SECTION] Single keys

@@ -114,6 +114,9 @@ public:
     const std::set<int>& FadeOutKeys() const { return fadeOutKeys; }
     const std::set<int>& FadeInKeys() const { return fadeInKeys; }
     bool HasBank(const std::string& name) const { return banksByName.count(name) != 0; }
+    // Starts counted in the current 3D-limit window for a limited word ("Suicide", "Ray",
+    // "Vanguard"), refused ones included; 0 for any other word.
+    int LimitedStarts(const std::string& word) const;
 
     static constexpr float FADE_STEP = 0.007f;       // Volume per frame of a fade
     static constexpr float VOLUME_KEY_STEP = 0.01f;  // Volume per frame a volume key is held
@@ -147,12 +150,21 @@ public:
     std::array<bool, LAYER_COUNT> layerFading{}; // The layer fades out
     float cutoff = 0.0f;                         // Current "CutOff", 0..0.16
     bool cutoffRampActive = false;               // Slot 0 ramps
-    int rayCount = 0;                            // "Ray" starts in the current 20 s window
-    int suicideCount = 0;                        // "Suicide" starts in the current window
-    int vanguardCount = 0;                       // "Vanguard" starts in the current window
     float limitTimer = 0.0f;                     // Seconds of the current 20 s window
 
 private:
+    // A word whose 3D starts are limited per window, with its counter.
+    struct LimitedWord
+    {
+        const char* word;
+        int AudioManager::*counter;
+    };
+    static const LimitedWord LIMITED_WORDS[3];
+
+    int rayCount = 0;      // "Ray" starts in the current 20 s window
+    int suicideCount = 0;  // "Suicide" starts in the current window
+    int vanguardCount = 0; // "Vanguard" starts in the current window
+
     enum class StartKind
     {
         Sfx3D,

@@ -39,7 +39,7 @@ void C_Destroy::Load()
     if (GameObject* o = Owner(); o && o->HasComponent(CT_Transform)) slotCount = 1;
     for (int i = 0; i < slotCount; ++i)
     {
-        const int root = levels->InstantiatePrefab(particleJson, "Destroy_Particle", "dontsave", "");
+        const int root = levels->InstantiatePrefab(particleJson, "Destroy_Particle", DONT_SAVE_TAG, "");
         GameObject* r = om->GetObject(root);
         slotEmitters.push_back(r ? r->members : std::vector<int>());
     }

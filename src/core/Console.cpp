@@ -22,7 +22,6 @@ void Write(ConsoleState& state, const std::string& line);
 struct ConsoleState
 {
     Console::Sink sink;             // Test capture; empty = stdout
-    bool developer = false;         // Developer lines on
     std::set<std::string> onceKeys; // Keys already printed by Once
     std::deque<RecentLine> recent;  // Most recent first, at most REPEAT_WINDOW
     std::recursive_mutex mutex;     // Loader threads print too; a sink may print again
@@ -124,11 +123,6 @@ void Console::FileTooLarge(const std::string& path, size_t limit)
     Emit("Error | File : " + path + " is larger than " + std::to_string(limit) + " bytes, not read", true);
 }
 
-void Console::Developer(const std::string& line)
-{
-    if (State().developer) Emit(line);
-}
-
 void Console::Fatal(const std::string& line)
 {
     FlushRepeats();
@@ -190,7 +184,6 @@ void Console::SetSink(Sink sink)
     FlushRepeats();
     state.sink = std::move(sink);
 }
-void Console::SetDeveloper(bool on) { State().developer = on; }
 void Console::ResetOnce()
 {
     ConsoleState& state = State();

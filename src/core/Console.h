@@ -1,7 +1,7 @@
 #pragma once
 // Console: the one place the game prints. Lines that the game's data and file handling
 // report ("Error | File : ... not found" and the like) are printed verbatim, one per call,
-// so designers and tests can match them exactly. Developer lines sit behind a flag.
+// so designers and tests can match them exactly.
 // Every call is one line: control characters in it (a newline, an escape code, a NUL from
 // a name in the data) are printed escaped, as \n, \x1b, \x00. On stdout, a warning or
 // error printed again while it is among the last REPEAT_WINDOW distinct ones is counted, not
@@ -25,7 +25,6 @@ public:
     static void Warning(const std::string& line);   // Bad data, kept default: still printed as is
     static void Error(const std::string& line);     // Failed file or call; the game goes on
     static void ErrorText(const std::string& text); // Each line of a multi-line text (a parser's messages) as an Error
-    static void Developer(const std::string& line); // Printed only while developer output is on
     // "Error | File : " + path + " not found": a file that cannot be read, and a refused name.
     static void FileNotFound(const std::string& path);
     // "Error | File : " + path + " is larger than <limit> bytes, not read".
@@ -53,6 +52,5 @@ public:
     static constexpr int REPEAT_WINDOW = 16; // Distinct recent lines whose repeats are counted
 
     static void SetSink(Sink sink); // Empty sink = stdout
-    static void SetDeveloper(bool on);
-    static void ResetOnce(); // Tests: forget which once-lines were printed
+    static void ResetOnce();        // Tests: forget which once-lines were printed
 };

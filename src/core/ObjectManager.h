@@ -44,6 +44,10 @@
 inline constexpr const char* PLAYER_SHIP_OBJECT = "Character";
 // The tag the player's ship carries; guns owned by an object of this tag answer the player.
 inline constexpr const char* PLAYER_TAG = "Character";
+// The tag of objects the engine or a component makes for its own use: never written to a layer file.
+inline constexpr const char* DONT_SAVE_TAG = "dontsave";
+// The tag of enemies made while a level runs: "Enemy" for the weapons, DONT_SAVE_TAG for the layers.
+inline constexpr const char* ENEMY_DONT_SAVE_TAG = "Enemydontsave";
 
 class ObjectManager
 {

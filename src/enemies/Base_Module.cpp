@@ -52,7 +52,7 @@ void Base_Module::CreateCaptureEffect()
     LevelManager* levels = LevelManager::Instance();
     ObjectManager* om = ObjectManager::Instance();
     if (!levels || !om) return;
-    const int group = levels->InstantiatePrefab(EFFECT_PREFAB, EFFECT_NAME, "dontsave", "");
+    const int group = levels->InstantiatePrefab(EFFECT_PREFAB, EFFECT_NAME, DONT_SAVE_TAG, "");
     if (const GameObject* root = om->GetObject(group)) convertEffectGroups.push_back(root->members);
 }
 
@@ -86,7 +86,7 @@ void Base_Module::TakePlayerSide()
     C_Collider* collider = om ? om->GetComponentOf<C_Collider>(owner) : nullptr;
     if (!collider) return;
     collider->weaponOwner = PLAYER_SIDE;
-    collider->weaponTargets.push_back(ENEMY_SIDE);
+    collider->weaponTargetKinds.push_back(ENEMY_SIDE);
 }
 
 void Base_Module::PlayMeshAnimation(const char* name)
@@ -103,25 +103,25 @@ void Base_Module::SetModuleColour(const Vec3& colour)
 
 void Base_Module::ChangeState(int next)
 {
-    if (next == state) return;
+    if (next == moduleState) return;
     GameObject* o = Owner();
     ObjectManager* om = ObjectManager::Instance();
     C_ModuleTask* task = om ? om->GetComponentOf<C_ModuleTask>(owner) : nullptr;
     if (next == MODULE_CONVERTED)
     {
-        if (state == MODULE_NEUTRAL) OnConverted();
+        if (moduleState == MODULE_NEUTRAL) OnConverted();
         if (task) task->moduleState = MODULE_CONVERTED;
-        state = MODULE_CONVERTED;
+        moduleState = MODULE_CONVERTED;
         behaviour = &Base_Module::ConvertedBehaviour;
         if (o) o->tag = "NPC";
         return;
     }
     if (next == MODULE_NEUTRAL)
     {
-        if (state == MODULE_CONVERTED) OnReverted();
-        if (state == MODULE_HOSTILE) OnNeutralized();
+        if (moduleState == MODULE_CONVERTED) OnReverted();
+        if (moduleState == MODULE_HOSTILE) OnNeutralized();
         if (task) task->moduleState = MODULE_NEUTRAL;
-        state = MODULE_NEUTRAL;
+        moduleState = MODULE_NEUTRAL;
         if (o) o->tag = "NPC";
         behaviour = &Base_Module::NeutralBehaviour;
         return;

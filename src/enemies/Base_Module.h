@@ -45,7 +45,7 @@ public:
     virtual void NeutralBehaviour(); // The capture by the player
 
     Behaviour behaviour = &Base_Module::HostileBehaviour; // The current state's behaviour
-    ModuleState state = MODULE_HOSTILE;
+    ModuleState moduleState = MODULE_HOSTILE;
     float captureTimeMax = 1.0f;                       // Seconds in range to convert; "captureTimeMax"
     float captureTime = 0.0f;                          // Seconds accumulated so far
     float captureRange = 10000.0f;                     // Capture distance from the ship; "captureRange"

@@ -46,7 +46,7 @@ void C_Cannon::Load()
         ReadFiniteKey(*this, KEY_LABEL, "maxMag", maxMag);
         ReadFiniteKey(*this, KEY_LABEL, "distanceToPlayer", distanceToPlayer);
         ReadFiniteKey(*this, KEY_LABEL, "shotdistance", shotdistance);
-        ReadBool(config, "awake_", awake_);
+        ReadBool(config, "awake_", awake);
         ReadCaptureKeys();
         ReadVec3(config, "neutralColor", neutralColor);
         ReadVec3(config, "convertedColor", convertedColor);
@@ -56,7 +56,7 @@ void C_Cannon::Load()
     if (C_Collider* collider = Objects()->GetComponentOf<C_Collider>(owner))
     {
         collider->weaponOwner = HOSTILE_SIDE;
-        collider->weaponTargets.push_back(PLAYER_SIDE);
+        collider->weaponTargetKinds.push_back(PLAYER_SIDE);
     }
     SetUpLaunchers();
     CreateCaptureEffect();
@@ -116,7 +116,7 @@ void C_Cannon::PostInitialize()
         Console::Warning("Cannon : \"" + NameOf(owner) + "\" target \"" + targetName + "\" not in the level: sleeps");
         targetReported = true;
     }
-    awake_ = false;
+    awake = false;
 }
 
 void C_Cannon::Update(float dt)
@@ -172,7 +172,7 @@ void C_Cannon::ConvertedBehaviour()
 
 bool C_Cannon::CheckAwake()
 {
-    if (!awake_)
+    if (!awake)
     {
         if (!(distancetoAwake > distanceToPlayer)) return false;
         PlayMeshAnimation("Activate");
@@ -182,7 +182,7 @@ bool C_Cannon::CheckAwake()
     if (distanceToPlayer > SLEEP_FACTOR * distancetoAwake)
     {
         PlayMeshAnimation("Deactivate");
-        awake_ = false;
+        awake = false;
         fireTimer = FIRE_INTERVAL;
         return false;
     }
@@ -193,7 +193,7 @@ void C_Cannon::WakeWithWarmUp()
 {
     warmUp = true;
     warmUpTimer = WARM_UP;
-    awake_ = true;
+    awake = true;
 }
 
 bool C_Cannon::AimAndShoot()
@@ -203,7 +203,7 @@ bool C_Cannon::AimAndShoot()
     if (!ship || !ship->active || !(shotdistance > distanceToPlayer)) return true;
     if (!RotateTowardsTarget()) return true;
     fireTimer -= frameTime;
-    if (state == MODULE_HOSTILE)
+    if (moduleState == MODULE_HOSTILE)
     {
         if (fireTimer < 0.0f && OnScreenAheadOfShip(owner)) Fire(-1);
     }
@@ -262,7 +262,7 @@ void C_Cannon::OnNeutralized()
     }
     PlayMeshAnimation("Deactivate");
     SetModuleColour(neutralColor);
-    awake_ = false;
+    awake = false;
 }
 
 void C_Cannon::OnConverted()

@@ -49,7 +49,7 @@ public:
     float distancetoAwake = 80000.0f;            // "distancetoAwake"
     float maxMag = 10000.0f;                     // "maxMag": kept with the settings
     float distanceToPlayer = 1000000.0f;         // To the current target, measured before each pass
-    bool awake_ = false;                         // "awake_"; the launchers' flight timers run while set
+    bool awake = false;                          // Key "awake_"; the launchers' flight timers run while set
     BehaviourTree tree;                          // Root: sequence
     float fireTimer = FIRE_INTERVAL;             // Seconds until the next salvo may leave
     Vec3 neutralColor{0.5f, 0.5f, 0.5f};         // "neutralColor": once neutralised

@@ -103,7 +103,7 @@ void C_EnemyFlock::MakeMemberObject()
     if (!levels) return;
     const bool spawning = levels->InitOnSpawn;
     levels->InitOnSpawn = false;
-    flockObject = levels->InstantiatePrefab(json + ".json", json + " Flock", "dontsave", "");
+    flockObject = levels->InstantiatePrefab(json + ".json", json + " Flock", DONT_SAVE_TAG, "");
     levels->InitOnSpawn = spawning;
     const Members m = Lookup();
     std::string missing;

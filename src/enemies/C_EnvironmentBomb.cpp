@@ -25,8 +25,8 @@ const char* const BLAST_SOUND = "Explosion";
 void C_EnvironmentBomb::Load()
 {
     if (config.isNull()) return;
-    ReadFloat(config, "Damage", damage);
-    ReadFloat(config, "DetectRadius", detectRadius);
+    ReadFloat(config, "Damage", Damage);
+    ReadFloat(config, "DetectRadius", DetectRadius);
 }
 
 void C_EnvironmentBomb::PostInitialize() { targetObject = ObjectManager::Instance()->FindObjectIndex(targetName); }
@@ -62,13 +62,13 @@ bool C_EnvironmentBomb::TargetInReach() const
     const C_RigidBody* body = om->GetComponentOf<C_RigidBody>(targetObject);
     const Vec3 velocity = body ? body->velocity : Vec3();
     const Vec3 bomb = om->GetComponentOf<C_Transform>(owner)->position;
-    const float reach = sphere->radius + detectRadius;
+    const float reach = sphere->radius + DetectRadius;
     return Length(sphere->Centre() - bomb) <= reach || Length(sphere->Centre() - (bomb - velocity)) <= reach;
 }
 
 void C_EnvironmentBomb::Arm()
 {
-    if (armed || !(detectRadius > distanceToTarget)) return;
+    if (armed || !(DetectRadius > distanceToTarget)) return;
     ObjectManager* om = ObjectManager::Instance();
     if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(owner))
         mesh->PlayAnimation(ARM_ANIMATION, ARM_ANIMATION_SPEED, false, false);
@@ -96,6 +96,6 @@ void C_EnvironmentBomb::Explode()
         sound->playedOnce = false;
         sound->play = true;
     }
-    if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(targetObject)) vital->TakeDamage(damage, Vec3());
+    if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(targetObject)) vital->TakeDamage(Damage, Vec3());
     if (GameObject* object = Owner()) object->Destroy();
 }

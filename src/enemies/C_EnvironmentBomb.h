@@ -28,8 +28,8 @@ public:
     void Arm();
 
     int targetObject = -1;                // The object named targetName, found at PostInitialize
-    float damage = 50.0f;                 // "Damage": health the blast takes from the ship
-    float detectRadius = 10000.0f;        // "DetectRadius": arming distance, world units
+    float Damage = 50.0f;                 // "Damage": health the blast takes from the ship
+    float DetectRadius = 10000.0f;        // "DetectRadius": arming distance, world units
     std::string targetName = "Character"; // The object whose distance is measured
     float distanceToTarget = 20000.0f;    // Last measured centre distance, world units
     bool armed = false;                   // The fuse is running

@@ -40,19 +40,19 @@ void C_EnvironmentLaser::Load()
     waypoints.assign(1, LaserWaypoint{});
     if (!config.isNull())
     {
-        ReadFloat(config, "Speed", speed);
-        ReadFloat(config, "Damage", damage);
-        ReadFloat(config, "KnockBackMag", knockBackMag);
-        int read = wayPointNum;
+        ReadFloat(config, "Speed", Speed);
+        ReadFloat(config, "Damage", Damage);
+        ReadFloat(config, "KnockBackMag", KnockBackMag);
+        int read = WayPointNum;
         if (ReadInt(config, "WayPointNum", read))
         {
-            wayPointNum = std::clamp(read, 0, MAX_WAYPOINTS);
-            if (wayPointNum != read)
+            WayPointNum = std::clamp(read, 0, MAX_WAYPOINTS);
+            if (WayPointNum != read)
                 Console::Warning(std::string(COMPONENT_KEY) + " : \"" + OwnerName(*this) + "\" WayPointNum " +
-                                 std::to_string(read) + " bounded to " + std::to_string(wayPointNum));
+                                 std::to_string(read) + " bounded to " + std::to_string(WayPointNum));
         }
         ReadWaypoint(0, waypoints[0]);
-        for (int i = 1; i < wayPointNum; ++i)
+        for (int i = 1; i < WayPointNum; ++i)
         {
             waypoints.emplace_back();
             ReadWaypoint(i, waypoints.back());
@@ -76,7 +76,7 @@ void C_EnvironmentLaser::MakeSupports()
     if (!levels || !om) return;
     for (int& support : supportObjects)
     {
-        support = levels->InstantiatePrefab(SUPPORT_PREFAB, "LaserSupport", "dontsave", "");
+        support = levels->InstantiatePrefab(SUPPORT_PREFAB, "LaserSupport", DONT_SAVE_TAG, "");
         if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(support))
         {
             mesh->mesh = SUPPORT_MESH;
@@ -96,7 +96,7 @@ void C_EnvironmentLaser::PostInitialize()
     {
         const bool wasImmediate = levels->InitOnSpawn;
         levels->InitOnSpawn = true;
-        beamObject = levels->InstantiatePrefab(BEAM_PREFAB, "Environment_Laser", "dontsave", "");
+        beamObject = levels->InstantiatePrefab(BEAM_PREFAB, "Environment_Laser", DONT_SAVE_TAG, "");
         levels->InitOnSpawn = wasImmediate;
         // Taken from the beam as its prefab made it: later the beam wears the emitter's scale.
         const C_Collider* collider = om->GetComponentOf<C_Collider>(beamObject);
@@ -140,7 +140,7 @@ void C_EnvironmentLaser::LateUpdate(float dt)
     const float slowest = std::min(body ? body->timeScale : 1.0f, globalScale);
     const Mat4 rotation = EulerToMatrix(emitter->rotation);
     const LaserWaypoint& leg = waypoints[static_cast<size_t>(currentWaypoint)];
-    displacement = rotation.TransformDirection(leg.moveDirection) * (speed * dt * globalScale * slowest);
+    displacement = rotation.TransformDirection(leg.moveDirection) * (Speed * dt * globalScale * slowest);
     emitter->position += displacement;
     PlaceBeam();
 
@@ -179,7 +179,7 @@ void C_EnvironmentLaser::DamageAlongBeam(const BeamLine& line, int tag)
         float distance = 0.0f;
         if (!RaycastCollider(distance, *collider, body->velocity, line.start, line.axis, BEAM_RADIUS, line.length))
             continue;
-        if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(object)) vital->TakeDamage(damage, Vec3());
+        if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(object)) vital->TakeDamage(Damage, Vec3());
         if (tag != TAG_MAINSHIP) continue;
         const C_Transform* transform = om->GetComponentOf<C_Transform>(object);
         Vec3 away = (transform ? transform->position : Vec3()) - (line.start + line.axis * distance);

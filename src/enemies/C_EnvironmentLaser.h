@@ -52,10 +52,10 @@ public:
     int beamObject = -1;                       // The beam, made at the first PostInitialize
     Vec3 displacement;                         // The emitter's move in the last frame
     Vec3 segmentStart;                         // Beam position where the current leg began
-    float speed = 0.0f;                        // "Speed": units per second along a leg
-    float damage = 5.0f;                       // "Damage": health per frame to each object crossed
-    float knockBackMag = 50.0f;                // "KnockBackMag": kept with the settings only
-    int wayPointNum = 0;                       // "WayPointNum": legs read
+    float Speed = 0.0f;                        // "Speed": units per second along a leg
+    float Damage = 5.0f;                       // "Damage": health per frame to each object crossed
+    float KnockBackMag = 50.0f;                // "KnockBackMag": kept with the settings only
+    int WayPointNum = 0;                       // "WayPointNum": legs read
     int currentWaypoint = 0;                   // Index of the current leg
     std::array<int, 2> supportObjects{-1, -1}; // The spheres at the beam's ends
     std::vector<LaserWaypoint> waypoints;      // The legs; never empty after Load

@@ -16,8 +16,8 @@ constexpr float BURST_PER_SCALE = 10.0f; // Burst size per unit of the asteroid'
 void C_ExplodingAsteroids::Load()
 {
     if (config.isNull()) return;
-    ReadFloat(config, "ChargeStep", chargeStep);
-    ReadFloat(config, "MaxCharge", maxCharge);
+    ReadFloat(config, "ChargeStep", ChargeStep);
+    ReadFloat(config, "MaxCharge", MaxCharge);
 }
 
 void C_ExplodingAsteroids::Initialize()
@@ -34,6 +34,6 @@ void C_ExplodingAsteroids::Update(float dt)
 {
     (void)dt; // The decay is per frame, not per second
     C_Mesh* mesh = ObjectManager::Instance()->GetComponentOf<C_Mesh>(owner);
-    if (mesh && mesh->emissive.x > 0.0f && !charged) mesh->emissive.x = std::max(mesh->emissive.x - chargeStep, 0.0f);
-    charged = false;
+    if (mesh && mesh->emissive.x > 0.0f && !charging) mesh->emissive.x = std::max(mesh->emissive.x - ChargeStep, 0.0f);
+    charging = false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // C_ExplodingAsteroids: component type 25, key "ExplodingAsteroids" in data files.
 // An asteroid that a boss beam charges until it bursts. Its charge is the red channel of its
-// mesh's emissive colour. The beam sets `charged` in the frames it charges the asteroid and
+// mesh's emissive colour. The beam sets `charging` in the frames it charges the asteroid and
 // raises the red by "ChargeStep" per second (bursting it at "MaxCharge"); the asteroid's own
 // update lets the red fall by "ChargeStep" in each frame after one that was not charged,
 // per frame whatever its length and not below 0, then clears the flag. There is no pause
@@ -20,7 +20,7 @@ public:
     void Initialize() override;
     void Update(float dt) override;
 
-    float chargeStep = 3.0f; // "ChargeStep": red the beam adds per second, and the decay per frame
-    float maxCharge = 10.0f; // "MaxCharge": red at which the asteroid bursts
-    bool charged = false;    // A beam charged it this frame
+    float ChargeStep = 3.0f; // "ChargeStep": red the beam adds per second, and the decay per frame
+    float MaxCharge = 10.0f; // "MaxCharge": red at which the asteroid bursts
+    bool charging = false;   // A beam charged it this frame
 };

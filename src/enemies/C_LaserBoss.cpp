@@ -39,7 +39,6 @@ constexpr float PART_CHARGE = 3.0f;           // Seconds each charge-laser part 
 constexpr float AIM_RAMP_SHARE = 0.75f;       // Share of the firing time the aim speed ramps over
 constexpr const char* CORE_TAG = "FinalCore"; // Picks the core's own death sound
 constexpr const char* PART_TAG = "Enemy";
-constexpr const char* DONT_SAVE = "dontsave";
 constexpr const char* FEEDBACK_PREFAB = "EmitterGroupBossLaserFeedBack.json";
 constexpr const char* BLACK_PREFAB = "EmitterGroupBlack.json";
 constexpr const char* BLACK_HOLE_PREFAB = "ShootingBossBlackhole.json";
@@ -51,7 +50,7 @@ std::vector<int> InstantiateMembers(const char* prefab, const char* name)
 {
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return {};
-    const GameObject* made = Objects()->GetObject(levels->InstantiatePrefab(prefab, name, DONT_SAVE, ""));
+    const GameObject* made = Objects()->GetObject(levels->InstantiatePrefab(prefab, name, DONT_SAVE_TAG, ""));
     return made ? made->members : std::vector<int>{};
 }
 
@@ -91,7 +90,7 @@ void C_LaserBoss::Load()
     feedbackEmitters.push_back(InstantiateMembers(FEEDBACK_PREFAB, FEEDBACK_NAME));
     blackEmitters.push_back(InstantiateMembers(BLACK_PREFAB, FEEDBACK_NAME));
     if (LevelManager* levels = LevelManager::Instance())
-        blackHoleObject = levels->InstantiatePrefab(BLACK_HOLE_PREFAB, BLACK_HOLE_NAME, DONT_SAVE, "");
+        blackHoleObject = levels->InstantiatePrefab(BLACK_HOLE_PREFAB, BLACK_HOLE_NAME, DONT_SAVE_TAG, "");
 }
 
 void C_LaserBoss::ReadCriticalPoints()
@@ -118,13 +117,13 @@ void C_LaserBoss::ReadCriticalPoints()
 
 void C_LaserBoss::ReadEndingKeys()
 {
-    ReadFinite(config, "BHShrinkDuration", bhShrinkDuration);
-    ReadFinite(config, "BossShrinkDuration", bossShrinkDuration);
-    ReadFinite(config, "MaxBlackholeSize", maxBlackholeSize);
-    ReadFinite(config, "DelayDuration", delayDuration);
-    ReadFinite(config, "SuckDelayDuration", suckDelayDuration);
-    ReadFinite(config, "SuckMaxMag", suckMaxMag);
-    ReadFinite(config, "SuckDuration", suckDuration);
+    ReadFinite(config, "BHShrinkDuration", BHShrinkDuration);
+    ReadFinite(config, "BossShrinkDuration", BossShrinkDuration);
+    ReadFinite(config, "MaxBlackholeSize", MaxBlackholeSize);
+    ReadFinite(config, "DelayDuration", DelayDuration);
+    ReadFinite(config, "SuckDelayDuration", SuckDelayDuration);
+    ReadFinite(config, "SuckMaxMag", SuckMaxMag);
+    ReadFinite(config, "SuckDuration", SuckDuration);
 }
 
 void C_LaserBoss::BuildTree()

@@ -13,7 +13,8 @@
 // - Ending: the core's death starts it (once). The ship loses control and its collider, the
 //   music turns to its end, the HUD dissolves, and after "DelayDuration" a black hole grows
 //   at the core while the core shrinks; after "SuckDelayDuration" the engine sounds stop and
-//   the ship is pulled in. Touching the black hole sets BlackHoleReached.
+//   the ship is pulled in. Touching the black hole sets blackHoleReached, which the Core
+//   level's script reads through BlackHoleView (the boss is the registered view).
 // - Nothing runs while the game is paused. Durations of 0 or below give the end value at
 //   once; "TotalCriticalPoints" is bounded with a line.
 // Fields of the awakening's and the ending's state are public for the tests.
@@ -24,7 +25,7 @@
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
 #include "enemies/BehaviourTree.h"
-#include "enemies/BlackHoleReached.h"
+#include "enemies/BlackHoleView.h"
 #include "physics/Shape.h"
 
 struct CriticalPoint
@@ -33,7 +34,7 @@ struct CriticalPoint
     Vec3 colour;            // Emissive colour, 0 to 1
 };
 
-class C_LaserBoss : public Component
+class C_LaserBoss : public Component, public BlackHoleView
 {
 public:
     using Component::Component;
@@ -56,6 +57,9 @@ public:
     void OnDeath();             // The core's death: starts the ending once
     void UpdateEnding();
     void TurnPlayerToBoss();
+    // The view the Core level's script reads.
+    bool BlackHoleReached() const override { return blackHoleReached; }
+    void ClearBlackHoleReached() override { blackHoleReached = false; }
 
     std::vector<std::vector<int>> feedbackEmitters; // Member lists of the feedback group; the first is used
     std::vector<std::vector<int>> blackEmitters;    // Member lists of the black group; the first is used
@@ -92,19 +96,20 @@ public:
     std::string taskName;                      // "TaskName": the task that wakes the core
     int blackHoleObject = -1;
     bool ending = false;
-    float maxBlackholeSize = 100.0f; // "MaxBlackholeSize": the black hole's final scale
-    float bhShrinkDuration = 2.0f;   // "BHShrinkDuration": seconds of the black hole's growth
+    float MaxBlackholeSize = 100.0f; // "MaxBlackholeSize": the black hole's final scale
+    float BHShrinkDuration = 2.0f;   // "BHShrinkDuration": seconds of the black hole's growth
     float blackHoleTimer = 0.0f;
-    float bossShrinkDuration = 2.0f; // "BossShrinkDuration": seconds of the core's shrinking
+    bool blackHoleReached = false;   // The ship touched the black hole; only the level script clears it
+    float BossShrinkDuration = 2.0f; // "BossShrinkDuration": seconds of the core's shrinking
     float shrinkTimer = 0.0f;
     float startScale = 1.0f;    // The core's scale x at PostInitialize
-    float delayDuration = 2.0f; // "DelayDuration": death to the growth
+    float DelayDuration = 2.0f; // "DelayDuration": death to the growth
     float delayTimer = 0.0f;
-    float suckDelayDuration = 2.0f; // "SuckDelayDuration": shrinking before the pull
+    float SuckDelayDuration = 2.0f; // "SuckDelayDuration": shrinking before the pull
     float suckMagnitude = 10.0f;    // Current pull force
-    float suckMaxMag = 30.0f;       // "SuckMaxMag"
+    float SuckMaxMag = 30.0f;       // "SuckMaxMag"
     float suckTimer = 0.0f;
-    float suckDuration = 2.0f; // "SuckDuration": seconds to the full pull
+    float SuckDuration = 2.0f; // "SuckDuration": seconds to the full pull
     float cameraShake = 0.0f;  // Given to the chase camera while the ending runs
     float hudDissolve = 1.0f;  // Fraction of the HUD models' triangles drawn
     int laserPhase = 0;        // 0 barrage, 1 hyper laser

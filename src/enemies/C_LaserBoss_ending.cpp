@@ -71,7 +71,7 @@ void C_LaserBoss::UpdateEnding()
         }
     }
     hudDissolve = std::max(hudDissolve - scaled, 0.0f);
-    if (delayTimer >= delayDuration) ShowBlackHole();
+    if (delayTimer >= DelayDuration) ShowBlackHole();
     delayTimer += scaled;
 }
 
@@ -89,10 +89,10 @@ void C_LaserBoss::ShowBlackHole()
         }
     }
     TurnPlayerToBoss();
-    const float holeScale = maxBlackholeSize * CubicShare(blackHoleTimer, bhShrinkDuration);
+    const float holeScale = MaxBlackholeSize * CubicShare(blackHoleTimer, BHShrinkDuration);
     if (C_Transform* hole = ComponentOf<C_Transform>(blackHoleObject))
         hole->scale = Vec3(holeScale, holeScale, holeScale);
-    const float coreScale = startScale * (1.0f - CubicShare(shrinkTimer, bossShrinkDuration));
+    const float coreScale = startScale * (1.0f - CubicShare(shrinkTimer, BossShrinkDuration));
     core->scale = Vec3(coreScale, coreScale, coreScale);
     blackHoleTimer += scaled;
     shrinkTimer += scaled;
@@ -105,7 +105,7 @@ void C_LaserBoss::ShowBlackHole()
             if (C_Mesh* mesh = ComponentOf<C_Mesh>(member)) mesh->hidden = true;
         }
     }
-    if (shrinkTimer >= suckDelayDuration) PullShip();
+    if (shrinkTimer >= SuckDelayDuration) PullShip();
 }
 
 void C_LaserBoss::PullShip()
@@ -114,7 +114,7 @@ void C_LaserBoss::PullShip()
     {
         if (C_Sound* sound = Named<C_Sound>(name)) sound->Stop();
     }
-    suckMagnitude = suckMaxMag * CubicShare(suckTimer, suckDuration);
+    suckMagnitude = SuckMaxMag * CubicShare(suckTimer, SuckDuration);
     const C_Transform* core = ComponentOf<C_Transform>(owner);
     const C_Transform* ship = Named<C_Transform>(PLAYER_SHIP_OBJECT);
     C_RigidBody* body = Objects()->FindComponentOf<C_RigidBody>(PLAYER_SHIP_OBJECT);
@@ -129,7 +129,7 @@ void C_LaserBoss::PullShip()
     const Vec3 b = hole->position;
     const Vec3 v = body ? body->velocity : Vec3();
     const float reach = sphere->radius + hole->scale.x;
-    if (Length(c - b) <= reach || Length(c - (b - v)) <= reach) SetBlackHoleReached(true);
+    if (Length(c - b) <= reach || Length(c - (b - v)) <= reach) blackHoleReached = true;
 }
 
 void C_LaserBoss::TurnPlayerToBoss()

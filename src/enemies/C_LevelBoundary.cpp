@@ -27,7 +27,7 @@ const Vec3 FLASH_COLOR(0.6f, 0.0f, 0.0f);
 int MakeOverlay(const char* name, const char* texture, const Vec3& scale)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject(name, "", "dontsave", "", "");
+    const int object = om->CreateObject(name, "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
     om->AddComponent(object, CT_UI, Json::Value(), Json::Value());
     if (C_Transform* place = om->GetComponentOf<C_Transform>(object))
@@ -52,11 +52,11 @@ void C_LevelBoundary::Load()
 {
     if (!config.isNull())
     {
-        ReadPhysicsSetting(config, "InnerRadius", innerRadius, true, owner, COMPONENT_KEY);
-        ReadPhysicsSetting(config, "OuterRadius", outerRadius, false, owner, COMPONENT_KEY);
-        ReadFiniteVec3(*this, COMPONENT_KEY, "Center", center);
-        ReadFiniteKey(*this, COMPONENT_KEY, "MaxFade", maxFade);
-        ReadFiniteKey(*this, COMPONENT_KEY, "FadeDuration", fadeDuration);
+        ReadPhysicsSetting(config, "InnerRadius", InnerRadius, true, owner, COMPONENT_KEY);
+        ReadPhysicsSetting(config, "OuterRadius", OuterRadius, false, owner, COMPONENT_KEY);
+        ReadFiniteVec3(*this, COMPONENT_KEY, "Center", Center);
+        ReadFiniteKey(*this, COMPONENT_KEY, "MaxFade", MaxFade);
+        ReadFiniteKey(*this, COMPONENT_KEY, "FadeDuration", FadeDuration);
     }
     ObjectManager* om = ObjectManager::Instance();
     shipObject = om->FindObjectIndex(PLAYER_SHIP_OBJECT);
@@ -73,8 +73,8 @@ void C_LevelBoundary::Initialize()
 {
     if (C_Transform* place = ObjectManager::Instance()->GetComponentOf<C_Transform>(owner))
     {
-        place->position = center;
-        place->scale = Vec3(innerRadius, innerRadius, innerRadius);
+        place->position = Center;
+        place->scale = Vec3(InnerRadius, InnerRadius, InnerRadius);
     }
     if (GameObject* self = Owner()) self->active = true;
     warned = false;
@@ -88,16 +88,16 @@ void C_LevelBoundary::Update(float dt)
     const ShapeSphere* sphere = collider && !collider->shapes.empty() ? collider->shapes[0].Sphere() : nullptr;
     if (!sphere || !body) return;
     const Vec3 shipCentre = sphere->Centre();
-    if (Contains(innerRadius, shipCentre, sphere->radius, body->velocity)) Quiet();
-    else if (Contains(outerRadius, shipCentre, sphere->radius, body->velocity)) Warn(dt);
+    if (Contains(InnerRadius, shipCentre, sphere->radius, body->velocity)) Quiet();
+    else if (Contains(OuterRadius, shipCentre, sphere->radius, body->velocity)) Warn(dt);
     else LeaveLevel();
 }
 
 bool C_LevelBoundary::Contains(float radius, const Vec3& shipCentre, float shipRadius, const Vec3& velocity) const
 {
     const float reach = (radius + shipRadius) * (radius + shipRadius);
-    const Vec3 now = shipCentre - center;
-    const Vec3 next = shipCentre + velocity - center;
+    const Vec3 now = shipCentre - Center;
+    const Vec3 next = shipCentre + velocity - Center;
     return reach >= Dot(now, now) || reach >= Dot(next, next);
 }
 
@@ -140,25 +140,25 @@ void C_LevelBoundary::Warn(float dt)
     StepFlash(dt);
 }
 
-// A triangle wave between 0 and maxFade; a zero duration alternates the two ends each update.
+// A triangle wave between 0 and MaxFade; a zero duration alternates the two ends each update.
 void C_LevelBoundary::StepFlash(float dt)
 {
     float a = 0.0f;
     if (flashRising)
     {
         if (flashTimer <= 0.0f) a = 0.0f;
-        else if (flashTimer >= fadeDuration) a = maxFade;
-        else a = maxFade * flashTimer / fadeDuration;
+        else if (flashTimer >= FadeDuration) a = MaxFade;
+        else a = MaxFade * flashTimer / FadeDuration;
     }
     else
     {
-        if (flashTimer <= 0.0f) a = maxFade;
-        else if (flashTimer >= fadeDuration) a = 0.0f;
-        else a = maxFade - maxFade * flashTimer / fadeDuration;
+        if (flashTimer <= 0.0f) a = MaxFade;
+        else if (flashTimer >= FadeDuration) a = 0.0f;
+        else a = MaxFade - MaxFade * flashTimer / FadeDuration;
     }
     flashAlpha = a;
     if (C_UI* flash = ObjectManager::Instance()->GetComponentOf<C_UI>(flashObject)) flash->alpha = a;
-    if (a >= maxFade)
+    if (a >= MaxFade)
     {
         flashRising = false;
         flashTimer = 0.0f;

@@ -1,10 +1,10 @@
 #pragma once
 // C_LevelBoundary: component type 12, key "LevelBoundary" in data files. The play area of a
-// level, two spheres around center: inside innerRadius all is quiet; between the radii the
+// level, two spheres around Center: inside InnerRadius all is quiet; between the radii the
 // player is warned (the "WarningUI" sign, the pulsing "RedFlash" quad, the owner's own sound
 // and the voice "VO-WarningLeavingBoundary" on "Sevrina", started once per entry); beyond
-// outerRadius the layers are dropped, every sound stops and the level fades and reloads.
-// The collision octree takes its half size from outerRadius.
+// OuterRadius the layers are dropped, every sound stops and the level fades and reloads.
+// The collision octree takes its half size from OuterRadius.
 //
 // A radius contains the ship when the ship's first collider sphere touches it now or after
 // one more step along the ship's body velocity. The update runs while paused too; the flash
@@ -23,20 +23,20 @@ public:
     static constexpr int kType = CT_LevelBoundary;
 
     void Load() override;
-    void Initialize() override; // Places the owner at center, scaled by innerRadius; clears warned
+    void Initialize() override; // Places the owner at Center, scaled by InnerRadius; clears warned
     void Update(float dt) override;
 
     int shipObject = -1;          // "Character", -1 when none
-    float innerRadius = 10000.0f; // "InnerRadius": the quiet zone
-    float outerRadius = 10000.0f; // "OuterRadius": the warning zone; half the size of the octree's root
-    Vec3 center;                  // "Center": of both spheres, world space
+    float InnerRadius = 10000.0f; // "InnerRadius": the quiet zone
+    float OuterRadius = 10000.0f; // "OuterRadius": the warning zone; half the size of the octree's root
+    Vec3 Center;                  // "Center": of both spheres, world space
     int warningObject = -1;       // "WarningUI"
     int flashObject = -1;         // "RedFlash"
     float flashTimer = 0.0f;      // Seconds into the flash's current rise or fall
     float flashAlpha = 0.0f;      // The red quad's alpha
-    bool flashRising = true;      // The flash is rising towards maxFade
-    float maxFade = 1.0f;         // "MaxFade": peak alpha of the flash
-    float fadeDuration = 1.0f;    // "FadeDuration": seconds of one rise, and of one fall
+    bool flashRising = true;      // The flash is rising towards MaxFade
+    float MaxFade = 1.0f;         // "MaxFade": peak alpha of the flash
+    float FadeDuration = 1.0f;    // "FadeDuration": seconds of one rise, and of one fall
     bool warned = false;          // The voice started since the ship last was quiet
 
 private:

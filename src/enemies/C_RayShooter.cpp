@@ -17,7 +17,7 @@ constexpr const char* SHOT_SOUND = "EnemyRayShoot";
 C_RayShooter::C_RayShooter(int owner, int poolIndex, Json::Value config, Json::Value prototype)
     : Component(owner, poolIndex, std::move(config), std::move(prototype))
 {
-    if (GameObject* self = Owner()) self->tag = "Enemydontsave";
+    if (GameObject* self = Owner()) self->tag = ENEMY_DONT_SAVE_TAG;
 }
 
 void C_RayShooter::Load()

@@ -110,7 +110,6 @@ private:
     void PlaceSwarm();
     void StartSwarm();
     void BossSound(const char* event, bool stopFirst);
-    float HealthPoint() const;
     int Ship(); // "Character", or -1 named once
 
     const C_ShootingBoss* treeBuiltFor = nullptr; // The tree's actions are bound to this address

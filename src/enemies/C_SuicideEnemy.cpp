@@ -50,7 +50,7 @@ void ProjectToScreen(const C_Camera& camera, const Vec3& p, float& x, float& y)
 C_SuicideEnemy::C_SuicideEnemy(int owner, int poolIndex, Json::Value config, Json::Value prototype)
     : Component(owner, poolIndex, std::move(config), std::move(prototype))
 {
-    if (GameObject* self = Owner()) self->tag = "Enemydontsave";
+    if (GameObject* self = Owner()) self->tag = ENEMY_DONT_SAVE_TAG;
 }
 
 void C_SuicideEnemy::Load()
@@ -69,7 +69,7 @@ void C_SuicideEnemy::Load()
     BuildTree();
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return;
-    const int shock = levels->InstantiatePrefab("EmitterGroupShockFeed.json", "ShockWave_Particle", "dontsave", "");
+    const int shock = levels->InstantiatePrefab("EmitterGroupShockFeed.json", "ShockWave_Particle", DONT_SAVE_TAG, "");
     if (const GameObject* group = ObjectManager::Instance()->GetObject(shock))
         shockwaveObjects.push_back(group->members);
 }

@@ -27,7 +27,7 @@ void SetEnemySide(int object)
     C_Collider* collider = ObjectManager::Instance()->GetComponentOf<C_Collider>(object);
     if (!collider) return;
     collider->weaponOwner = ENEMY_SIDE;
-    std::vector<int>& sides = collider->weaponTargets;
+    std::vector<int>& sides = collider->weaponTargetKinds;
     if (std::find(sides.begin(), sides.end(), PLAYER_SIDE) == sides.end()) sides.push_back(PLAYER_SIDE);
 }
 
@@ -62,7 +62,7 @@ RangedEnemy::RangedEnemy(int owner, int poolIndex, Json::Value config, Json::Val
     : Component(owner, poolIndex, std::move(config), std::move(prototype)), keep(defaults.keep),
       speedForce(defaults.speedForce)
 {
-    if (GameObject* self = Owner()) self->tag = "Enemydontsave";
+    if (GameObject* self = Owner()) self->tag = ENEMY_DONT_SAVE_TAG;
 }
 
 void RangedEnemy::LoadShared()

@@ -35,7 +35,7 @@ constexpr Part THRUSTER_PARTS[3] = {
 int MakePart(const Part& part)
 {
     LevelManager* levels = LevelManager::Instance();
-    return levels ? levels->InstantiatePrefab(part.prefab, part.name, "dontsave", "") : -1;
+    return levels ? levels->InstantiatePrefab(part.prefab, part.name, DONT_SAVE_TAG, "") : -1;
 }
 
 void SetActive(int object, bool active)

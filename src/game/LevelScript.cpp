@@ -7,6 +7,7 @@
 #include "core/FrameTimer.h"
 #include "core/LevelNames.h"
 #include "core/MathHelpers.h"
+#include "core/ObjectManager.h"
 #include "editor/EditorGui.h"
 #include "graphics/C_UI.h"
 #include "game/GameState.h"
@@ -76,7 +77,7 @@ int MakeObject(const char* prefab, const char* name)
     ObjectManager* om = ObjectManager::Instance();
     if (!levels || !om) return -1;
     const int first = om->ObjectCount();
-    const int made = levels->InstantiatePrefab(prefab, name, "dontsave", "");
+    const int made = levels->InstantiatePrefab(prefab, name, DONT_SAVE_TAG, "");
     // The count is read again each time round: objects that a component makes in its Load
     // (the actor ship's parts) are loaded too.
     for (int i = first; i < om->ObjectCount(); ++i)

@@ -6,7 +6,7 @@
 #include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
 #include "core/InputManager.h"
-#include "enemies/BlackHoleReached.h"
+#include "enemies/BlackHoleView.h"
 #include "game/LevelScript.h"
 #include "game/LevelScript_local.h"
 
@@ -61,7 +61,7 @@ void HandOver(CoreState& state)
 {
     state.done = true;
     if (InputManager* input = InputManager::Instance()) input->inputLocked = false;
-    SetBlackHoleReached(false);
+    ClearBlackHoleReached();
     ScriptSwitchToLevel(NEXT_LEVEL);
 }
 
@@ -106,7 +106,7 @@ void RunCore(CoreState& state, float dt)
 
 std::function<void(float)> SetUpCore()
 {
-    SetBlackHoleReached(false);
+    ClearBlackHoleReached();
     auto state = std::make_shared<CoreState>();
     state->overlays = MakeOverlays();
     return [state](float dt) { RunCore(*state, dt); };

@@ -164,7 +164,7 @@ void MenuManager::OnLevelLoad()
     ObjectManager* om = Objects();
     if (levels && om)
     {
-        const int taskUi = levels->InstantiatePrefab("Character_UI_TaskVictory.json", "Task_UI", "dontsave", "");
+        const int taskUi = levels->InstantiatePrefab("Character_UI_TaskVictory.json", "Task_UI", DONT_SAVE_TAG, "");
         if (C_FontRandom* typing = om->GetComponentOf<C_FontRandom>(taskUi)) typing->speed = TASK_UI_SPEED;
     }
     Renderer* renderer = Renderer::Instance();

@@ -93,7 +93,6 @@ public:
 
 private:
     void AcceptCheckpoint();
-    void EndTask(const MissionTask& task);
     void StartTask(MissionTask& task);
     void WakeObjects(const std::vector<int>& objects);
     void SaveProgress();

@@ -8,6 +8,7 @@
 
 #include "audio/C_SoundInstance.h"
 #include "core/FrameTimer.h"
+#include "core/ObjectManager.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Transfer.h"
@@ -122,7 +123,7 @@ void MissionManager::CreateTaskUi()
     currentTask = 0;
     LevelManager* levels = LevelManager::Instance();
     for (const DisplayObject& display : DISPLAY_OBJECTS)
-        this->*display.field = levels ? levels->InstantiatePrefab(display.prefab, display.name, "dontsave", "") : -1;
+        this->*display.field = levels ? levels->InstantiatePrefab(display.prefab, display.name, DONT_SAVE_TAG, "") : -1;
     winScreenObject = IndexOf("Task_WinScreen");
     failScreenObject = IndexOf("Task_FailScreen");
 }

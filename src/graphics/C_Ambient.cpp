@@ -104,7 +104,7 @@ void C_Ambient::InstantiateArchetype()
     // The archetype's own loads must see maxcount, so its immediate steps wait until it is set.
     const bool immediate = levels->InitOnSpawn;
     levels->InitOnSpawn = false;
-    fieldObject = levels->InstantiatePrefab(json + ".json", json + " Ambient", "dontsave", "");
+    fieldObject = levels->InstantiatePrefab(json + ".json", json + " Ambient", DONT_SAVE_TAG, "");
     levels->InitOnSpawn = immediate;
     const GameObject* archetype = om->GetObject(fieldObject);
     if (!archetype) return;

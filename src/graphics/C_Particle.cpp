@@ -19,7 +19,6 @@ namespace
 {
 constexpr const char* COMPONENT_KEY = "Particle";
 constexpr const char* CHILD_PREFIX = "Particle_"; // Child object name before the prefab name
-constexpr const char* CHILD_TAG = "dontsave";     // Never written back to a layer file
 
 // Whether the object holds any component: an instantiation whose prefab could not be read
 // leaves it bare, and the level manager has already said why.
@@ -94,7 +93,7 @@ void C_Particle::BuildChild()
     if (!levels || !om) return;
     const bool immediate = levels->InitOnSpawn;
     levels->InitOnSpawn = false;
-    childObject = levels->InstantiatePrefab(json + ".json", CHILD_PREFIX + json, CHILD_TAG, "");
+    childObject = levels->InstantiatePrefab(json + ".json", CHILD_PREFIX + json, DONT_SAVE_TAG, "");
     if (C_ColorInstance* colors = om->GetComponentOf<C_ColorInstance>(childObject)) colors->maxcount = maxcount;
     if (C_TransformInstance* transforms = om->GetComponentOf<C_TransformInstance>(childObject))
     {

@@ -110,7 +110,7 @@ void C_Spacedust::PrepareDust()
     if (!om) return;
     if (!om->GetComponentOf<C_TransformInstance>(dustObject))
     {
-        dustObject = om->CreateObject(DUST_OBJECT, "", "dontsave", "", "");
+        dustObject = om->CreateObject(DUST_OBJECT, "", DONT_SAVE_TAG, "", "");
         om->AddComponent(dustObject, CT_TransformInstance, Json::Value(), Json::Value());
     }
     if (C_TransformInstance* specks = om->GetComponentOf<C_TransformInstance>(dustObject)) specks->maxcount = maxcount;

@@ -117,15 +117,15 @@ void Renderer::CreateDefaultObjects()
     LevelManager* levels = LevelManager::Instance();
     ObjectManager* om = ObjectManager::Instance();
     if (!levels || !om) return;
-    screenObject = levels->InstantiatePrefab("screen.json", "Screen", "dontsave", "");
-    editorCamera = levels->InstantiatePrefab("editorcamera.json", "EditorCamera", "dontsave", "");
+    screenObject = levels->InstantiatePrefab("screen.json", "Screen", DONT_SAVE_TAG, "");
+    editorCamera = levels->InstantiatePrefab("editorcamera.json", "EditorCamera", DONT_SAVE_TAG, "");
     if (C_Transform* transform = om->GetComponentOf<C_Transform>(editorCamera))
         transform->position = EDITOR_CAMERA_POSITION;
     // Until the level's passes read its prefab, the camera's own default would look along +z.
     if (C_Camera* camera = om->GetComponentOf<C_Camera>(editorCamera)) camera->lookat = EDITOR_CAMERA_LOOKAT;
     mainCamera = editorCamera;
-    fpsObject = levels->InstantiatePrefab("FPS.json", "FPS", "dontsave", "");
-    cursorObject = levels->InstantiatePrefab("Cursor.json", "Cursor", "dontsave", "");
+    fpsObject = levels->InstantiatePrefab("FPS.json", "FPS", DONT_SAVE_TAG, "");
+    cursorObject = levels->InstantiatePrefab("Cursor.json", "Cursor", DONT_SAVE_TAG, "");
     Resize();
 }
 

@@ -4,10 +4,7 @@
 // image decoder would overrun or that would make it allocate without bound are refused
 // before it sees them. No GL, no shared state: safe on any number of loader threads.
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "core/Console.h"
 
 struct DecodedImage
 {
@@ -33,18 +30,3 @@ enum class DecodeResult
 // Decodes the file with the given channel count (0 = the file's own); out is set only when
 // the result is Decoded.
 DecodeResult DecodeImage(const std::string& path, DecodedImage& out, int channels, ImageRows rows);
-
-// The renderer's interface-quad records: RGBA, top row first, with the file's line when the
-// file cannot be read. A template so the record type stays the renderer's.
-template <class Record>
-bool DecodeTexture(const std::string& path, Record& out)
-{
-    DecodedImage image;
-    const DecodeResult result = DecodeImage(path, image, 4, ImageRows::TopFirst);
-    if (result == DecodeResult::Unreadable) Console::FileNotFound(path);
-    if (result != DecodeResult::Decoded) return false;
-    out.width = image.width;
-    out.height = image.height;
-    out.pixels = std::move(image.pixels);
-    return true;
-}

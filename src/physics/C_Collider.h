@@ -78,12 +78,12 @@ public:
     Vec4 axisX = Vec4(0, 0, 0, 1);  // Owner's model-matrix columns, normalised
     Vec4 axisY = Vec4(0, 0, 0, 1);
     Vec4 axisZ = Vec4(0, 0, 0, 1);
-    int collisionTag = TAG_MAINSHIP; // "collisiontag"
-    std::vector<int> versusGroup;    // "versusgroup": tags tested, no duplicates, in order added
-    ContactMap contacts;             // Recorded this frame
-    int weaponOwner = 2;             // "WeaponOwner": copied by the object's weapons
-    std::vector<int> weaponTargets;  // Tags the object's weapons hit; filled by others
-    int octreeNode = NO_OCTREE_NODE; // Written by the octree refiling
-    bool disabled = false;           // No pair tests of its own, and skipped by everyone else's
+    int collisionTag = TAG_MAINSHIP;    // "collisiontag"
+    std::vector<int> versusGroup;       // "versusgroup": tags tested, no duplicates, in order added
+    ContactMap contacts;                // Recorded this frame
+    int weaponOwner = 2;                // "WeaponOwner": copied by the object's weapons
+    std::vector<int> weaponTargetKinds; // Tags the object's weapons hit; filled by others
+    int octreeNode = NO_OCTREE_NODE;    // Written by the octree refiling
+    bool disabled = false;              // No pair tests of its own, and skipped by everyone else's
     bool shapesBuilt = false;
 };

@@ -54,7 +54,7 @@ public:
     void TestPairs();
 
     int weaponOwner = 2;                             // "WeaponOwner"
-    std::vector<int> weaponTargets;                  // Tags the object's weapons hit; filled by others
+    std::vector<int> weaponTargetKinds;              // Tags the object's weapons hit; filled by others
     int instanceCount = 50;                          // The transform instances' maxcount at Initialize
     std::vector<InstanceCollider> instanceColliders; // instanceColliders[i] belongs to instance i
     int collisionTag = TAG_INSTANCE_ENEMY;           // "CollisionTag"

@@ -155,10 +155,10 @@ void CollisionManager::BuildOctree()
     const C_Transform* transform = om->GetComponentOf<C_Transform>(boundary);
     const C_LevelBoundary* area = om->GetComponentOf<C_LevelBoundary>(boundary);
     // Without a usable boundary (the main menu has none) the pair tests still need a tree.
-    if (transform && area && std::isfinite(area->outerRadius) && area->outerRadius > 0.0f)
+    if (transform && area && std::isfinite(area->OuterRadius) && area->OuterRadius > 0.0f)
     {
         centre = transform->position;
-        halfSize = area->outerRadius;
+        halfSize = area->OuterRadius;
     }
     nodes.clear();
     BuildOctreeNode(centre, halfSize, OCTREE_DEPTH);

@@ -33,7 +33,6 @@ public:
     // and its GL context, made current. False with a line on failure.
     bool Create(const std::string& title, int x, int y, int width, int height, bool popup);
     void Destroy();
-    bool IsCreated() const { return window != nullptr; }
 
     // The outer rectangle of a client area of the given size in the given style.
     ScreenRect AdjustRect(int clientWidth, int clientHeight, bool popup) const;

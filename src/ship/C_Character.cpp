@@ -132,7 +132,7 @@ void C_Character::SetMountTarget(int object) const
     if (C_Mount* mount = Objects()->GetComponentOf<C_Mount>(object)) mount->targetIndex = owner;
 }
 
-int C_Character::CloneChild(int source) const { return Objects()->CloneObject(source, "dontsave", ""); }
+int C_Character::CloneChild(int source) const { return Objects()->CloneObject(source, DONT_SAVE_TAG, ""); }
 
 void C_Character::LoadAndStart(int object)
 {
@@ -222,7 +222,7 @@ void C_Character::LoadWeaponLabelAndWheel()
 void C_Character::LoadTargetMarkers()
 {
     ObjectManager* om = Objects();
-    targetMarkerObject = om->CreateObject("TargetUI", "", "dontsave", "", "");
+    targetMarkerObject = om->CreateObject("TargetUI", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(targetMarkerObject, CT_TransformInstance, Json::Value(), Json::Value());
     // The billboard's settings go in as its configuration, which its own Load reads; the
     // level's pass loads it again from the same values.
@@ -282,7 +282,7 @@ int C_Character::InstantiateChild(const std::string& prefab, const std::string& 
 {
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return -1;
-    const int index = levels->InstantiatePrefab(prefab, name, "dontsave", "");
+    const int index = levels->InstantiatePrefab(prefab, name, DONT_SAVE_TAG, "");
     GameObject* made = Objects()->GetObject(index);
     if (!made) return -1;
     // The loader has reported a prefab it could not read; what it made of it is an empty

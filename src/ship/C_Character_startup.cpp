@@ -153,7 +153,7 @@ void C_Character::SetWeaponSides()
     collider->weaponOwner = SHIP_WEAPON_OWNER;
     for (const int kind : SHIP_TARGET_KINDS)
     {
-        std::vector<int>& targets = collider->weaponTargets;
+        std::vector<int>& targets = collider->weaponTargetKinds;
         if (std::find(targets.begin(), targets.end(), kind) == targets.end()) targets.push_back(kind);
     }
 }

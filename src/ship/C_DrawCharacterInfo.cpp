@@ -14,7 +14,6 @@ constexpr float BAR_DEPTH = 0.1f;              // z scale of every bar
 const Vec3 WHITE(1.0f, 1.0f, 1.0f);            // A bar at rest
 const Vec3 HEALTH_BRIGHT(10.0f, 10.0f, 10.0f); // The health bar's blink
 const Vec3 ENERGY_BRIGHT(30.0f, 30.0f, 30.0f); // The energy and shield bars' blink
-constexpr const char* UNSAVED_TAG = "dontsave";
 
 struct Bar
 {
@@ -40,7 +39,7 @@ void C_DrawCharacterInfo::Load()
     {
         const int index = om->FindObjectIndex(bar.name);
         this->*bar.field = index;
-        if (GameObject* object = om->GetObject(index)) object->tag = UNSAVED_TAG;
+        if (GameObject* object = om->GetObject(index)) object->tag = DONT_SAVE_TAG;
     }
 }
 

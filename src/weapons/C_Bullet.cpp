@@ -33,7 +33,7 @@ bool Struck(int object)
 C_Bullet::C_Bullet(int owner, int poolIndex, Json::Value config, Json::Value prototype)
     : Component(owner, poolIndex, std::move(config), std::move(prototype))
 {
-    if (GameObject* self = Owner()) self->tag = "dontsave";
+    if (GameObject* self = Owner()) self->tag = DONT_SAVE_TAG;
 }
 
 void C_Bullet::Load()
@@ -70,7 +70,7 @@ void C_Bullet::Update(float dt)
     for (int object = 0; object < om->ObjectCount(); ++object)
     {
         if (!Struck(object) || !SphereOverlapsObject(transform->position, radius, sweep, object)) continue;
-        // The world origin is the hit point. Meant.
+        // Meant: origin hit point (C_WeaponBase.h).
         if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(object)) vital->TakeDamage(damage, Vec3());
         SelfDestruct();
     }

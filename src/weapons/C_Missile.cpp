@@ -24,7 +24,7 @@ constexpr int SOUND_DELAY_CHOICES = 30;   // soundDelay is a whole 0..29 seconds
 C_Missile::C_Missile(int owner, int poolIndex, Json::Value config, Json::Value prototype)
     : Component(owner, poolIndex, std::move(config), std::move(prototype))
 {
-    if (GameObject* self = Owner()) self->tag = "Enemydontsave";
+    if (GameObject* self = Owner()) self->tag = ENEMY_DONT_SAVE_TAG;
 }
 
 void C_Missile::Load()

@@ -82,7 +82,8 @@ void C_MissileSpawner::PostInitialize()
 
 void C_MissileSpawner::Update(float dt)
 {
-    // Frame time as it comes: the cool-down runs while paused or slowed. Meant.
+    // Meant: frame time as it comes: the cool-down runs while paused or slowed, so the
+    // salvos keep the clock's rhythm whatever the time scale, and one may wait at a resume.
     if (!ready) coolTimer -= dt;
     if (coolTimer <= 0.0f)
     {
@@ -146,7 +147,8 @@ bool C_MissileSpawner::Fire()
         if (C_Missile* missile = om->GetComponentOf<C_Missile>(spawned[c]))
             missile->turnTime = static_cast<float>(c) * TURN_STAGGER + baseTurnTime;
     }
-    // True and cooling down even when the stock had nothing free. Meant.
+    // Meant: true and cooling down even when the stock had nothing free, so a launcher whose
+    // missiles are all still out skips a salvo instead of firing one early as they come back.
     ready = false;
     return true;
 }

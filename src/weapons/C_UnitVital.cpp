@@ -16,6 +16,7 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
+#include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "game/MissionManager.h"
 #include "graphics/C_ColorInstance.h"
@@ -60,12 +61,14 @@ constexpr float MARKER_RADIUS_SHARE = 0.65f;
 constexpr float MARKER_ALPHA = 0.3f;
 constexpr float MODULE_MARKER_RAISE = 2400.0f;
 const Vec3 MARKER_COLOR(1.0f, 0.5f, 0.5f);
-// Elastic ease of the pulse: the period is this share of the duration; the pulse's own pi.
+// Elastic ease of the pulse: the period is this share of the duration.
 constexpr float EASE_PERIOD_SHARE = 0.3f;
-constexpr float EASE_PI = 3.1415927f;
 constexpr float EASE_DECAY = -10.0f;
 
-// The cone's angle is taken with this divisor for pi (degrees = radians * 180 / it).
+// The cone's angle is taken with this divisor for pi (degrees = radians * 180 / it), a hair
+// under pi: every angle reads 0.0023 % wider, so a hit on the cone's very edge counts as
+// outside, as the strict test means, whatever the rounding of acos. The vanguard's edge
+// case (C_VanguardTest) relies on it; with the true pi that hit lands inside.
 constexpr float CONE_PI = 3.14152f;
 
 // Death: a death this close to the ship (world units per unit of shake) shakes the camera,
@@ -101,7 +104,7 @@ float Ease(float start, float end, float t, float duration)
     const float period = EASE_PERIOD_SHARE * duration;
     const float change = end - start;
     return change * std::pow(2.0f, EASE_DECAY * t) *
-               std::sin((t * duration - period / 4.0f) * 2.0f * EASE_PI / period) +
+               std::sin((t * duration - period / 4.0f) * 2.0f * MATH_PI / period) +
            change + start;
 }
 
@@ -171,7 +174,7 @@ void C_UnitVital::LoadMarker()
     ObjectManager* om = Objects();
     if (om->GetObject(markerObject)) return;
     // The three components are fetched by index once all of them exist.
-    markerObject = om->CreateObject(MARKER_NAME, "", "dontsave", "", "");
+    markerObject = om->CreateObject(MARKER_NAME, "", DONT_SAVE_TAG, "", "");
     om->AddComponent(markerObject, CT_TransformInstance, Maxcount(markerCount), Json::Value());
     om->AddComponent(markerObject, CT_ColorInstance, Maxcount(markerCount), Json::Value());
     Json::Value mesh(Json::objectValue);
@@ -186,7 +189,7 @@ void C_UnitVital::LoadWeakPointBurst()
 {
     LevelManager* levels = LevelManager::Instance();
     if (!levels || !weakPointBursts.empty()) return;
-    const int group = levels->InstantiatePrefab(WEAK_POINT_PREFAB, WEAK_POINT_NAME, "dontsave", "");
+    const int group = levels->InstantiatePrefab(WEAK_POINT_PREFAB, WEAK_POINT_NAME, DONT_SAVE_TAG, "");
     // A prefab the loader could not read leaves an empty object: no burst then.
     GameObject* root = Objects()->GetObject(group);
     if (!root) return;

@@ -1,3 +1,16 @@
+// The weapon frame every gun is built on: keys, owner and gates, rings, hit scans, effects and beams.
+//
+// [SECTION] Internal functions
+// [SECTION] Keys
+// [SECTION] Ring start, owner and fire gates
+// [SECTION] Ring sizing, energy and spawned objects
+// [SECTION] Hit scan
+// [SECTION] Effect groups
+// [SECTION] Objects a gun makes
+// [SECTION] Projectile ring step
+// [SECTION] Flashes and lights
+// [SECTION] Beams
+
 #include "weapons/C_WeaponBase.h"
 
 #include <algorithm>
@@ -32,6 +45,7 @@
 
 namespace
 {
+// [SECTION] Internal functions
 constexpr float LIGHT_DIFFUSE_SHARE = 0.5f;    // Slot lights glow at half the shot's colour
 constexpr float LIGHT_SPECULAR_DIVISOR = 3.0f; // and shine at a third of it
 constexpr float LIGHT_C1 = 0.0025f;            // Linear falloff per unit of distance
@@ -56,6 +70,7 @@ std::string ValueText(const Json::Value& value)
 }
 } // namespace
 
+// [SECTION] Keys
 void C_WeaponBase::Load() { ReadBaseKeys(); }
 
 void C_WeaponBase::ReadBaseKeys()
@@ -147,13 +162,12 @@ void C_WeaponBase::ReadGunKeys(Vec3& color, float& firerate)
     ReadPositive("firerate", firerate);
 }
 
-void C_WeaponBase::StartRing(int slots, std::vector<Vec3>& velocities, std::vector<float>& lifetimes,
-                             int projectileObject, const std::vector<int>& lights,
-                             const std::vector<std::vector<int>>& groups)
+// [SECTION] Ring start, owner and fire gates
+void C_WeaponBase::StartRing(ProjectileRing& ring, const std::vector<std::vector<int>>& groups)
 {
-    velocities.assign(static_cast<size_t>(slots), Vec3());
-    lifetimes.assign(static_cast<size_t>(slots), 0.0f);
-    HideRing(projectileObject, lights, groups);
+    ring.projectileVelocities.assign(static_cast<size_t>(ring.ringSize), Vec3());
+    ring.projectileLifetimes.assign(static_cast<size_t>(ring.ringSize), 0.0f);
+    HideRing(ring.projectileObject, ring.slotLights, groups);
     CopyOwnerSides();
 }
 
@@ -171,12 +185,12 @@ void C_WeaponBase::CopyOwnerSides()
     if (const C_ColliderInstance* instances = om->GetComponentOf<C_ColliderInstance>(from))
     {
         ownerKind = instances->weaponOwner;
-        targetKinds = instances->weaponTargets;
+        targetKinds = instances->weaponTargetKinds;
     }
     else if (const C_Collider* collider = om->GetComponentOf<C_Collider>(from))
     {
         ownerKind = collider->weaponOwner;
-        targetKinds = collider->weaponTargets;
+        targetKinds = collider->weaponTargetKinds;
     }
 }
 
@@ -212,6 +226,7 @@ bool C_WeaponBase::GamePaused()
 
 float C_WeaponBase::TimeScale() { return FrameTimer::TimeScale(); }
 
+// [SECTION] Ring sizing, energy and spawned objects
 int C_WeaponBase::RingSize(float firerate) const { return RingSizeOf("lifespan", lifespan, firerate); }
 
 int C_WeaponBase::RingSizeOf(const char* spanName, float span, float firerate) const
@@ -269,6 +284,7 @@ void C_WeaponBase::LoadIfSpawned(int object)
     if (levels && levels->InitOnSpawn && made) made->LoadComponents();
 }
 
+// [SECTION] Hit scan
 bool C_WeaponBase::InTargetKinds(const std::vector<int>& kinds, int kind)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
@@ -350,6 +366,7 @@ bool C_WeaponBase::SweepInstance(const HitScanStep& step, int object, int instan
                                 bodies->bodies[j].velocity, 0.0f);
 }
 
+// [SECTION] Effect groups
 void C_WeaponBase::PlayEffectGroup(const std::vector<int>& members, const Vec3& position, const Vec3* colour)
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -388,7 +405,7 @@ std::vector<int> C_WeaponBase::InstantiateEffectGroup(const char* prefab, const 
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return {};
     const GameObject* root =
-        ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, "dontsave", ""));
+        ObjectManager::Instance()->GetObject(levels->InstantiatePrefab(prefab, name, DONT_SAVE_TAG, ""));
     return root ? root->members : std::vector<int>();
 }
 
@@ -403,6 +420,7 @@ std::vector<std::vector<int>> C_WeaponBase::InstantiateEffectGroups(const char* 
     return groups;
 }
 
+// [SECTION] Objects a gun makes
 int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char* voiceName)
 {
     const int object = MakeVoicedRecords("Laser", slots, voiceName);
@@ -414,7 +432,7 @@ int C_WeaponBase::MakeProjectileObject(int slots, const Vec3& color, const char*
 int C_WeaponBase::MakeVoicedRecords(const char* name, int slots, const char* voiceName)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject(name, "", "dontsave", "", "");
+    const int object = om->CreateObject(name, "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_TransformInstance, Null(), Null());
     om->AddComponent(object, CT_SoundInstance, Null(), Null());
     if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
@@ -429,7 +447,7 @@ int C_WeaponBase::MakeVoicedRecords(const char* name, int slots, const char* voi
 int C_WeaponBase::MakeFlashObject(const Vec3& color)
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int object = om->CreateObject("MuzzleFlash", "", "dontsave", "", "");
+    const int object = om->CreateObject("MuzzleFlash", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_Transform, Null(), Null());
     om->AddComponent(object, CT_Mesh, Null(), Null());
     SetEmissiveSphere(object, color);
@@ -443,7 +461,7 @@ std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, cons
     std::vector<int> lights;
     for (int i = 0; i < slots; ++i)
     {
-        const int light = om->CreateObject(name, "", "dontsave", "", "");
+        const int light = om->CreateObject(name, "", DONT_SAVE_TAG, "", "");
         om->AddComponent(light, CT_Transform, Null(), Null());
         om->AddComponent(light, CT_LightPoint, Null(), Null());
         if (C_LightPoint* point = om->GetComponentOf<C_LightPoint>(light))
@@ -458,6 +476,7 @@ std::vector<int> C_WeaponBase::MakeSlotLights(int slots, const Vec3& color, cons
     return lights;
 }
 
+// [SECTION] Projectile ring step
 InstanceTransform* C_WeaponBase::FlySlot(C_TransformInstance* records, int slot, const std::vector<Vec3>& velocities,
                                          const std::vector<int>& lights, float step)
 {
@@ -472,6 +491,39 @@ InstanceTransform* C_WeaponBase::FlySlot(C_TransformInstance* records, int slot,
     return &record;
 }
 
+C_WeaponBase::FlownSlot C_WeaponBase::FlyRingSlot(ProjectileRing& ring, int slot, float dt, float timeScale,
+                                                  bool voiced) const
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(ring.projectileObject);
+    FlownSlot flown;
+    flown.record = FlySlot(records, slot, ring.projectileVelocities, ring.slotLights, dt * timeScale);
+    if (!flown.record) return flown;
+    flown.velocity = ring.projectileVelocities[static_cast<size_t>(slot)];
+    if (voiced)
+        if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(ring.projectileObject))
+            voices->RequestVoice(slot, flown.record->position);
+    flown.record->scale.z = velocity * timeScale * STRETCH_PER_SPEED;
+    return flown;
+}
+
+bool C_WeaponBase::RunDownLifetime(ProjectileRing& ring, int slot, float step)
+{
+    const size_t i = static_cast<size_t>(slot);
+    if (slot < 0 || i >= ring.projectileLifetimes.size()) return false;
+    ring.projectileLifetimes[i] -= step;
+    return ring.projectileLifetimes[i] < 0.0f;
+}
+
+void C_WeaponBase::RetireRingSlot(const ProjectileRing& ring, int slot)
+{
+    C_TransformInstance* records =
+        ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(ring.projectileObject);
+    if (records && slot >= 0 && static_cast<size_t>(slot) < records->instances.size())
+        records->instances[static_cast<size_t>(slot)].active = false;
+    SetSlotLight(ring.slotLights, slot, false);
+}
+
 void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights,
                             const std::vector<std::vector<int>>& groups)
 {
@@ -482,6 +534,7 @@ void C_WeaponBase::HideRing(int projectileObject, const std::vector<int>& lights
         for (const int member : group) SetObjectActive(member, false);
 }
 
+// [SECTION] Flashes and lights
 void C_WeaponBase::SetObjectActive(int object, bool on)
 {
     if (GameObject* o = ObjectManager::Instance()->GetObject(object)) o->active = on;
@@ -508,6 +561,7 @@ void C_WeaponBase::ShrinkFlash(int flashObject, int weaponObject, float step, fl
     flash->scale = Vec3();
 }
 
+// [SECTION] Beams
 void C_WeaponBase::ScanBeam(const BeamRay& ray, int& hitObject, float& hitDistance, std::vector<ColliderRef>& crossed)
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -526,7 +580,8 @@ void C_WeaponBase::ScanBeam(const BeamRay& ray, int& hitObject, float& hitDistan
             if (!at || !RaycastCollider(distance, *collider, body->velocity * ray.dt, ray.origin, ray.direction,
                                         ray.radius, ray.length))
                 continue;
-            // Meant: the collider whose centre is nearest the muzzle wins, not the first one met.
+            // Meant: the collider whose centre is nearest the muzzle wins, not the first one met,
+            // so a beam among long bodies stops by their centres and never jumps along one.
             const float centre = Length(at->position - ray.origin);
             if (centre >= nearestCentre) continue;
             nearestCentre = centre;

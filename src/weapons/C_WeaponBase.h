@@ -18,6 +18,20 @@
 // - Energy gain on the owner's C_WeaponEnergy, and effect-group play.
 // Keys that are not positive and finite where they must be ("firerate", "lifespan", and
 // "velocity" not finite) print one line naming object, key and value and keep the default.
+// Rules the weapons share on purpose ("Meant" at each use names one), kept because the
+// levels' data and the guns' feel are tuned with them:
+// - Origin hit point: TakeDamage reads the hit point only to aim a vanguard's cone and to
+//   place its weak-point burst, so a weapon that passes the world origin is judged by a
+//   vanguard as coming from the origin; the levels' vanguard fights are balanced so.
+// - Contact direction: the ship's contact step turns its shield shell and throws its sparks
+//   along a contact's point read as a direction, so beams and balls hand it a direction.
+// - Unscaled sweep: under a slowed time scale a shot moves by the scaled step but is swept
+//   over the unscaled one, so slow motion does not make swarms harder to hit.
+// - Stored owner velocity: the special shots add the owner's velocity as stored (per
+//   1/60 s), so they barely inherit the ship's motion and leave at their own speed; their
+//   ranges are tuned with it. The primary guns scale it to units per second.
+// - Paid press: a special weapon pays its energy before it tests its cooldown, so a press
+//   too early wastes the energy; the weapons are meant to be timed, and priced so.
 #include <string>
 #include <vector>
 
@@ -30,6 +44,20 @@ class C_TransformInstance;
 class C_WeaponEnergy;
 struct ColliderRef;
 struct InstanceTransform;
+
+// The ring of the three projectile guns (machine gun, spread gun, shock-wave gun): a second
+// base of each, so that one slot step serves them all. Slot i is record i of the projectile
+// object, light i, velocity i and lifetime i.
+struct ProjectileRing
+{
+    int ringSize = 1;                       // Slots, sized at Load
+    int projectileObject = -1;              // "Laser": one record and voice per slot
+    std::vector<int> slotLights;            // One point light per slot, in slot order
+    int ringIndex = 0;                      // The slot the next shot takes
+    float cooldown = 0.0f;                  // Seconds of scaled time until the next shot may leave
+    std::vector<Vec3> projectileVelocities; // Units per second
+    std::vector<float> projectileLifetimes; // Seconds of scaled time left
+};
 
 class C_WeaponBase : public Component
 {
@@ -95,10 +123,9 @@ protected:
     void ReadColor(Vec3& color); // "color" as an array of three numbers
     // What every projectile gun reads first: "color", the five base keys, then "firerate".
     void ReadGunKeys(Vec3& color, float& firerate);
-    // A projectile gun's start: slots zero velocities and lifetimes, every record, light and
+    // A projectile gun's start: ringSize zero velocities and lifetimes, every record, light and
     // burst member hidden, then the owner copy.
-    void StartRing(int slots, std::vector<Vec3>& velocities, std::vector<float>& lifetimes, int projectileObject,
-                   const std::vector<int>& lights, const std::vector<std::vector<int>>& groups);
+    void StartRing(ProjectileRing& ring, const std::vector<std::vector<int>>& groups);
 
     int OwnerObject() const; // The mount's target, -1 when none
     void CopyOwnerSides();   // The owner copy
@@ -191,6 +218,21 @@ protected:
     // null for a slot out of range or not in flight.
     static InstanceTransform* FlySlot(C_TransformInstance* records, int slot, const std::vector<Vec3>& velocities,
                                       const std::vector<int>& lights, float step);
+    static constexpr float STRETCH_PER_SPEED = 0.01f; // Projectile length per unit of speed in flight
+    // A ring slot after the slot step's move.
+    struct FlownSlot
+    {
+        InstanceTransform* record = nullptr; // Null: the slot is out of range or not in flight
+        Vec3 velocity;                       // Units per second
+    };
+    // The slot step of a projectile gun: a live slot's record and light move by its velocity x
+    // dt x timeScale, its voice is asked for at the new position when voiced, and the record
+    // stretches to velocity x timeScale x STRETCH_PER_SPEED along its flight.
+    FlownSlot FlyRingSlot(ProjectileRing& ring, int slot, float dt, float timeScale, bool voiced) const;
+    // The slot's lifetime runs down by step (scaled seconds); true when it has run out.
+    static bool RunDownLifetime(ProjectileRing& ring, int slot, float step);
+    // The slot's record and light go out; out of range: nothing.
+    static void RetireRingSlot(const ProjectileRing& ring, int slot);
     // Every projectile record, light and burst member inactive.
     static void HideRing(int projectileObject, const std::vector<int>& lights,
                          const std::vector<std::vector<int>>& groups);

@@ -42,7 +42,7 @@ void C_WeaponBossLaser::Load()
     if (!config.isNull()) ReadFinite("lasertravelspeed", travelSpeed);
     instanceCount = 1;
     LevelManager* levels = LevelManager::Instance();
-    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Laser_Mesh", "dontsave", "") : -1;
+    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Laser_Mesh", DONT_SAVE_TAG, "") : -1;
     if (C_TransformInstance* records = Objects()->GetComponentOf<C_TransformInstance>(laserObject))
         records->maxcount = instanceCount;
     if (C_SoundInstance* voices = Objects()->GetComponentOf<C_SoundInstance>(laserObject))
@@ -179,7 +179,7 @@ void C_WeaponBossLaser::StrikeTarget(float dt)
     ObjectManager* om = Objects();
     if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(hitObject))
     {
-        // Meant: the contact's "point" is the beam's direction, as the ship's contact step reads it.
+        // Meant: contact direction (C_WeaponBase.h).
         if (C_Collider* collider = om->GetComponentOf<C_Collider>(hitObject))
             collider->AddContact(owner, beamDirection, CONTACT_HIT);
         vital->TakeDirectDamage(damage); // Per frame, not scaled by dt
@@ -195,14 +195,14 @@ void C_WeaponBossLaser::ChargeAsteroid(float step)
     ObjectManager* om = Objects();
     C_ExplodingAsteroids* asteroid = om->GetComponentOf<C_ExplodingAsteroids>(hitObject);
     if (!asteroid) return;
-    asteroid->charged = true;
+    asteroid->charging = true;
     C_Mesh* mesh = om->GetComponentOf<C_Mesh>(hitObject);
     if (!mesh) return;
-    mesh->emissive.x += asteroid->chargeStep * step;
+    mesh->emissive.x += asteroid->ChargeStep * step;
     std::ostringstream line;
-    line << "Exploding: " << mesh->emissive.x << " MaxCharge: " << asteroid->maxCharge;
+    line << "Exploding: " << mesh->emissive.x << " MaxCharge: " << asteroid->MaxCharge;
     Console::Info(line.str());
-    if (mesh->emissive.x >= asteroid->maxCharge) om->GetObject(hitObject)->Destroy();
+    if (mesh->emissive.x >= asteroid->MaxCharge) om->GetObject(hitObject)->Destroy();
 }
 
 void C_WeaponBossLaser::PlayEnd(const Vec3& at)

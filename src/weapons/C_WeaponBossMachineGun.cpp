@@ -63,7 +63,8 @@ void C_WeaponBossMachineGun::Update(float dt)
         InstanceTransform& record = records->instances[i];
         if (!record.active) continue;
         const float factor = UpdateBall(record, i, dt, timeScale);
-        // Meant: the last slowed ball of the pass sets the cooldown's factor.
+        // Meant: the last slowed ball of the pass sets the cooldown's factor, so one ball in a
+        // time-dilation field slows the whole stream: the player's answer to it.
         if (factor != 1.0f) cooldownFactor = factor;
     }
     cooldown -= dt * timeScale * cooldownFactor;
@@ -90,10 +91,11 @@ void C_WeaponBossMachineGun::HitShip(InstanceTransform& record, int ship)
     const C_Transform* shipTransform = om->GetComponentOf<C_Transform>(ship);
     if (vital)
     {
-        // Meant: the contact's "point" is the vector from the ball to the ship.
+        // Meant: the contact's "point" is the vector from the ball to the ship: contact
+        // direction (C_WeaponBase.h).
         if (C_Collider* collider = om->GetComponentOf<C_Collider>(ship); collider && shipTransform)
             collider->AddContact(owner, shipTransform->position - record.position, SHIP_CONTACT);
-        // Meant: the world origin is the hit point.
+        // Meant: origin hit point (C_WeaponBase.h).
         vital->TakeDamage(damage, Vec3());
     }
     PlayHitEffect(record.position);

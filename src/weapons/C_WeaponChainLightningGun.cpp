@@ -1,3 +1,13 @@
+// The chain lightning gun: bolts in free flight, their strikes and the chain from target to target.
+//
+// [SECTION] Constants and internal types
+// [SECTION] Lifecycle
+// [SECTION] Frame step and homing
+// [SECTION] Firing and free flight
+// [SECTION] Chain targets
+// [SECTION] Effects and bolt state
+// [SECTION] Late update and settings
+
 #include "weapons/C_WeaponChainLightningGun.h"
 
 #include <algorithm>
@@ -21,6 +31,7 @@
 
 namespace
 {
+// [SECTION] Constants and internal types
 constexpr const char* LIGHTNING_PREFAB = "EmitterGroupChainLightning.json";
 constexpr const char* SHOCK_BALL_PREFAB = "EmitterGroupShockBall.json";
 constexpr const char* SOUND_NAME = "ChainLightning"; // The shot and every bolt's voice
@@ -64,6 +75,7 @@ struct InstanceParts
 };
 } // namespace
 
+// [SECTION] Lifecycle
 void C_WeaponChainLightningGun::Load()
 {
     ReadKeys();
@@ -127,12 +139,14 @@ void C_WeaponChainLightningGun::Initialize()
     scanRadius = FREE_SCAN_RADIUS + size;
 }
 
+// [SECTION] Frame step and homing
 void C_WeaponChainLightningGun::Update(float dt)
 {
     StepRing(
         dt, ringSize, cooldown,
         [this] {
-            // Meant: only an owner tagged exactly "Character" fires this gun.
+            // Meant: only an owner tagged exactly "Character" fires this gun: it is the player's
+            // alone, and an enemy whose data carries one never fires it.
             if (OwnerIsThePlayer()) Fire();
         },
         [this](int bolt, float step, float timeScale) { UpdateBolt(bolt, step, timeScale); });
@@ -143,7 +157,8 @@ void C_WeaponChainLightningGun::UpdateBolt(int bolt, float dt, float timeScale)
     if (!BoltLive(bolt)) return;
     const size_t i = static_cast<size_t>(bolt);
     totalLifetimes[i] -= dt * timeScale;
-    // Meant: a bolt whose life ran out still moves and may strike in this frame.
+    // Meant: a bolt whose life ran out still moves and may strike in this frame, so its
+    // reach is the whole of its lifetimes times its speed, as the data gives them.
     if (totalLifetimes[i] < 0.0f) EndBoltInUpdate(bolt);
     if (!chaining[i]) MoveBoltTo(bolt, BoltPosition(bolt) + projectileVelocities[i] * (dt * timeScale));
     if (chainTargets[i] == -1) UpdateFreeBolt(bolt, dt, timeScale);
@@ -196,7 +211,8 @@ bool C_WeaponChainLightningGun::HomeOnObject(int bolt, int target, float dt, flo
     const Vec3 from = BoltPosition(bolt);
     Vec3 direction = transform->position - from;
     direction.Normalize();
-    // Meant: units are chased at half the bolt speed, swarm members at the full speed.
+    // Meant: units are chased at half the bolt speed, swarm members at the full speed: a
+    // unit can outrun a bolt, a swarm member, too small to dodge, is caught.
     const Vec3 step = direction * (HOMING_ON_UNITS * velocity * dt);
     MoveBoltTo(bolt, from + step * timeScale);
     const Vec3 at = BoltPosition(bolt);
@@ -240,6 +256,7 @@ void C_WeaponChainLightningGun::ChainStep(int bolt, int excludedObject, int excl
     if (chainHits[i] >= maxChain || !FindChainTarget(bolt, excludedObject, excludedInstance, dt)) EndBoltInUpdate(bolt);
 }
 
+// [SECTION] Firing and free flight
 bool C_WeaponChainLightningGun::Fire()
 {
     if (cooldown > 0.0f) return false;
@@ -255,7 +272,8 @@ bool C_WeaponChainLightningGun::Fire()
     records->ActivateInstance(b);
     InstanceTransform& record = records->instances[i];
     record.rotation = DirectionToEuler(weapon->axisZ);
-    // Meant: a bolt starts well ahead of the weapon, not at it.
+    // Meant: a bolt starts well ahead of the weapon, not at it, so it never lights up
+    // inside the ship's own model.
     record.position = weapon->position + weapon->axisZ * MUZZLE_AHEAD;
     record.scale = Vec3(size, size, size);
     projectileVelocities[i] = EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) +
@@ -285,7 +303,7 @@ void C_WeaponChainLightningGun::ScanDirectHit(int bolt, float dt)
     if (bolt < 0 || static_cast<size_t>(bolt) >= projectileVelocities.size()) return;
     ObjectManager* om = ObjectManager::Instance();
     const int ship = om->FindObjectIndex(PLAYER_SHIP_OBJECT);
-    // Meant: the sweep is over the unscaled step.
+    // Meant: unscaled sweep (C_WeaponBase.h).
     const Vec3 step = projectileVelocities[static_cast<size_t>(bolt)] * dt;
     const int count = om->ObjectCount();
     for (int object = 0; object < count; ++object)
@@ -307,7 +325,8 @@ void C_WeaponChainLightningGun::ScanDirectHit(int bolt, float dt)
             if (!parts.Live(k) ||
                 !SweepAgainstInstance(BoltPosition(bolt), step, parts.Collider(k), parts.Velocity(k), scanRadius))
                 continue;
-            // Meant: after a strike on a swarm member the scan goes on with the next object.
+            // Meant: after a strike on a swarm member the scan goes on with the next object,
+            // so a bolt that enters a swarm takes a member of each swarm it crosses.
             if (StrikeInFreeFlight(bolt, object, k, dt)) return;
             break;
         }
@@ -327,7 +346,8 @@ bool C_WeaponChainLightningGun::StrikeInFreeFlight(int bolt, int object, int ins
         EndBolt(bolt); // Nothing to chain from
         return true;
     }
-    // Meant: strikes in free flight feed no energy; only the shot and chain strikes do.
+    // Meant: strikes in free flight feed no energy; only the shot and chain strikes do, so
+    // the gun refills from the chains it makes, which its energy gain is priced with.
     chaining[i] = true;
     projectileLifetimes[i] = -1.0f;
     if (vital) vital->TakeDamage(damage, at);
@@ -345,6 +365,7 @@ bool C_WeaponChainLightningGun::StrikeInFreeFlight(int bolt, int object, int ins
     return instance < 0;
 }
 
+// [SECTION] Chain targets
 bool C_WeaponChainLightningGun::FindChainTarget(int bolt, int excludedObject, int excludedInstance, float dt)
 {
     const int start = SearchStart(GameRand(), ObjectManager::Instance()->ObjectCount());
@@ -426,6 +447,7 @@ void C_WeaponChainLightningGun::SetChainTarget(int bolt, const ChainPick& pick)
     chainTargetInstances[static_cast<size_t>(bolt)] = pick.instance;
 }
 
+// [SECTION] Effects and bolt state
 void C_WeaponChainLightningGun::PlayLightningBurst(int bolt, const Vec3& position)
 {
     if (bolt >= 0 && static_cast<size_t>(bolt) < lightningEffects.size())
@@ -470,7 +492,8 @@ void C_WeaponChainLightningGun::EndBolt(int bolt)
 void C_WeaponChainLightningGun::EndBoltInUpdate(int bolt)
 {
     EndBolt(bolt);
-    // Meant: the ribbons of every bolt restart, not only this one's.
+    // Meant: the ribbons of every bolt restart, not only this one's: the bolts share one
+    // trail object, and a restart is the only way to end one ribbon.
     if (C_Trail* trail = ObjectManager::Instance()->GetComponentOf<C_Trail>(projectileObject)) trail->Initialize();
 }
 
@@ -516,6 +539,7 @@ bool C_WeaponChainLightningGun::BoltLive(int bolt) const
            records->instances[i].active;
 }
 
+// [SECTION] Late update and settings
 void C_WeaponChainLightningGun::LateUpdate(float dt)
 {
     ShrinkFlash(flashObject, owner, flashShrink * dt * TimeScale(), 0.0f, FLASH_AHEAD);

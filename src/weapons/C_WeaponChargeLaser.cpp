@@ -45,7 +45,7 @@ void C_WeaponChargeLaser::Load()
     ReadBeamKeys({color, firerate, size, damage, lasermesh});
     instanceCount = 1;
     LevelManager* levels = LevelManager::Instance();
-    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Boss_ChargeLaser_Mesh", "dontsave", "") : -1;
+    laserObject = levels ? levels->InstantiatePrefab(lasermesh, "Boss_ChargeLaser_Mesh", DONT_SAVE_TAG, "") : -1;
     emitterMembers =
         InstantiateEffectGroups("EmitterGroupChargeLaserFeedBack.json", "BossLaser_Particle", instanceCount);
 }
@@ -131,7 +131,7 @@ void C_WeaponChargeLaser::Grow(float dt)
     ray.length = length;
     ray.dt = dt;
     ray.skip = owner;
-    ray.includePending = true; // Meant: the ray includes the boss and retiring objects
+    ray.includePending = true; // Meant: the boss and retiring objects stop it too
     ScanBeam(ray, hitObject, hitDistance, hitInstances);
 }
 
@@ -243,7 +243,7 @@ void C_WeaponChargeLaser::Rearm()
 void C_WeaponChargeLaser::LateUpdate(float dt)
 {
     (void)dt;
-    if (!firing) return; // Meant: no pause test; a paused frame lays the beam where it was
+    if (!firing) return; // Meant: no pause test: the beam is laid again where it was, behind the pause menu
     C_Transform* beam = Objects()->GetComponentOf<C_Transform>(laserObject);
     if (!beam) return;
     beam->position = Muzzle();
@@ -265,9 +265,10 @@ void C_WeaponChargeLaser::StrikeTarget()
 {
     ObjectManager* om = Objects();
     C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(hitObject);
-    // Meant: the boss itself can stop the beam, but it is not harmed.
+    // Meant: the boss itself can stop the beam, but it is not harmed: parts behind the core
+    // are shadowed by it, which keeps some of the barrage off the ship.
     if (!vital || hitObject == OwnerObject()) return;
-    // Meant: the contact's "point" is the beam's direction.
+    // Meant: contact direction (C_WeaponBase.h).
     if (C_Collider* collider = om->GetComponentOf<C_Collider>(hitObject))
         collider->AddContact(owner, beamDirection, CONTACT_HIT);
     vital->TakeDamage(damage, Vec3());

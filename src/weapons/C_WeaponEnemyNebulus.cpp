@@ -75,7 +75,7 @@ void C_WeaponEnemyNebulus::Load()
     if (!levels) return;
     for (int& missiles : missileObjects)
     {
-        missiles = levels->InstantiatePrefab(MISSILE_PREFAB, "Nebulus_Mesh", "dontsave", "");
+        missiles = levels->InstantiatePrefab(MISSILE_PREFAB, "Nebulus_Mesh", DONT_SAVE_TAG, "");
         if (C_Mesh* mesh = ComponentOf<C_Mesh>(missiles)) mesh->mesh = "ring.obj";
         if (C_TransformInstance* records = ComponentOf<C_TransformInstance>(missiles)) records->dilatable = true;
     }
@@ -245,7 +245,7 @@ void C_WeaponEnemyNebulus::Update(float dt)
         flightTimer -= timeScale * dt * slowest;
         return;
     }
-    flightTimer = cannon->awake_ ? flightTimer - timeScale * dt * slowest : 0.0f;
+    flightTimer = cannon->awake ? flightTimer - timeScale * dt * slowest : 0.0f;
     flightTimer = std::max(flightTimer, TIMER_FLOOR);
 }
 
@@ -273,14 +273,14 @@ void C_WeaponEnemyNebulus::FlyMissile(int m, int k, float dt, float timeScale, f
     }
     if (SweepAgainstObject(record.position, launcher::FrameSweep(*body, dt), 0.0f, target))
     {
-        // The world origin is the hit point. Meant.
+        // Meant: origin hit point (C_WeaponBase.h).
         if (C_UnitVital* vital = ComponentOf<C_UnitVital>(target)) vital->TakeDamage(damage, Vec3());
         PlayHitEffect(k, record.position, HIT_COLOUR);
         record.timeScale = 1.0f;
         const Vec3 velocity = body->velocity;
         Retire(missiles, k);
-        // The contact sits under the target's own index with the missile's velocity as its
-        // point. Meant.
+        // Meant: the contact sits under the target's own index with the missile's velocity as
+        // its point: contact direction (C_WeaponBase.h), the shell facing the missile's flight.
         collider->AddContact(target, velocity, 0);
     }
     const Vec3 d = aim->position - record.position;
@@ -295,7 +295,7 @@ void C_WeaponEnemyNebulus::TintTurret()
     const C_Cannon* cannon = ComponentOf<C_Cannon>(turretObject);
     if (!cannon) return;
     C_Mesh* mesh = ComponentOf<C_Mesh>(turretObject);
-    switch (cannon->state)
+    switch (cannon->moduleState)
     {
     case MODULE_HOSTILE:
         if (mesh)

@@ -56,7 +56,7 @@ void C_WeaponEnergy::Load()
     ObjectManager* om = ObjectManager::Instance();
     if (flashObject < 0)
     {
-        flashObject = om->CreateObject("Energy_Mesh", "", "dontsave", "", "");
+        flashObject = om->CreateObject("Energy_Mesh", "", DONT_SAVE_TAG, "", "");
         om->AddComponent(flashObject, CT_TransformInstance, Json::Value(), Json::Value());
         om->AddComponent(flashObject, CT_ColorInstance, Json::Value(), Json::Value());
         om->AddComponent(flashObject, CT_MeshAlpha, Json::Value(), Json::Value());

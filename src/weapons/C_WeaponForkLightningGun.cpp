@@ -1,3 +1,13 @@
+// The fork lightning gun: a fan of shots, the zaps they send to nearby targets, and their ends.
+//
+// [SECTION] Constants and internal functions
+// [SECTION] Lifecycle
+// [SECTION] Frame step and zaps
+// [SECTION] Shots
+// [SECTION] Firing
+// [SECTION] Effects and records
+// [SECTION] Settings
+
 #include "weapons/C_WeaponForkLightningGun.h"
 
 #include <algorithm>
@@ -25,6 +35,7 @@
 
 namespace
 {
+// [SECTION] Constants and internal functions
 constexpr const char* LIGHTNING_PREFAB = "EmitterGroupChainLightning.json";
 constexpr const char* SHOCK_BALL_PREFAB = "EmitterGroupShockBall.json";
 constexpr const char* LOOP_SOUND = "ForkLoop";
@@ -51,6 +62,7 @@ Json::Value Null() { return Json::Value(); }
 std::string Name(const GameObject* self) { return self ? self->name : std::string(); }
 } // namespace
 
+// [SECTION] Lifecycle
 void C_WeaponForkLightningGun::Load()
 {
     ReadKeys();
@@ -114,7 +126,7 @@ void C_WeaponForkLightningGun::CreateObjects()
     zapObject = MakeVoicedRecords("Zap", zapCount, LOOP_SOUND);
     LoadIfSpawned(zapObject);
 
-    trailObject = om->CreateObject("Laser", "", "dontsave", "", "");
+    trailObject = om->CreateObject("Laser", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(trailObject, CT_TransformInstance, Null(), Null());
     om->AddComponent(trailObject, CT_Trail, Null(), Null());
     if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(trailObject))
@@ -152,10 +164,12 @@ void C_WeaponForkLightningGun::Initialize()
     CopyOwnerSides();
 }
 
+// [SECTION] Frame step and zaps
 void C_WeaponForkLightningGun::Update(float dt)
 {
     if (GamePaused()) return;
-    // Meant: one fan per press, and no test of the ship's control as the primary guns have.
+    // Meant: one fan per press, and no test of the ship's control as the primary guns have:
+    // the special weapons are rationed by their energy, not by the gate.
     if (SecondaryFireGateOpen()) Fire();
     const float timeScale = TimeScale();
     for (int z = 0; z < zapCount; ++z) UpdateZap(z, dt, timeScale);
@@ -192,7 +206,8 @@ void C_WeaponForkLightningGun::UpdateZap(int z, float dt, float timeScale)
         zap.speed += zapvelocity;
         step = toward * zap.speed * HEAD_SPEED_SHARE;
     }
-    // Meant: the head is placed from its shot each frame, not moved from where it was.
+    // Meant: the head is placed from its shot each frame, not moved from where it was, so a
+    // zap stays tied to the shot that sent it and bends as that shot flies on.
     zap.head = from + step * (dt * timeScale);
     if (InstanceTransform* ribbon = Record(trailObject, z)) ribbon->position = zap.head;
     zap.life -= dt * timeScale;
@@ -244,6 +259,7 @@ void C_WeaponForkLightningGun::EndZap(int z)
     SetRecordActive(trailObject, z, false);
 }
 
+// [SECTION] Shots
 void C_WeaponForkLightningGun::UpdateShot(int j, float dt, float timeScale)
 {
     const size_t i = static_cast<size_t>(j);
@@ -381,6 +397,7 @@ void C_WeaponForkLightningGun::Shrink(int j, float step)
     shot->active = false;
 }
 
+// [SECTION] Firing
 bool C_WeaponForkLightningGun::Fire()
 {
     ObjectManager* om = ObjectManager::Instance();
@@ -389,7 +406,7 @@ bool C_WeaponForkLightningGun::Fire()
     // An owner without weapon energy fires free.
     if (C_WeaponEnergy* energy = OwnerEnergy())
         if (!energy->TryConsume(onFireEnergyCost)) return false;
-    // Meant: a press during the cooldown still spends the energy.
+    // Meant: paid press (C_WeaponBase.h).
     if (cooldown > 0.0f) return false;
     for (int fork = 0; fork < forkCount; ++fork) FireShot(fork, weapon->axisZ);
     cooldown = firerate;
@@ -402,7 +419,8 @@ bool C_WeaponForkLightningGun::Fire()
     return true;
 }
 
-// Meant: a slot is taken as it is; one still shrinking flies but keeps shrinking.
+// Meant: a slot is taken as it is; one still shrinking flies but keeps shrinking, so a
+// fan fired over a fading one is no brighter than the shots it replaces.
 void C_WeaponForkLightningGun::FireShot(int fork, const Vec3& forward)
 {
     const int b = ringIndex < ringSize ? ringIndex : 0;
@@ -419,7 +437,7 @@ void C_WeaponForkLightningGun::FireShot(int fork, const Vec3& forward)
     shot.rotation = DirectionToEuler(forward);
     shot.scale = Vec3(size, size, size);
     const Vec3 v = EulerToMatrix(shot.rotation).TransformDirection(Vec3(offset.x, offset.y, velocity));
-    // Meant: the owner's velocity is added as stored, per 1/60 s.
+    // Meant: stored owner velocity (C_WeaponBase.h).
     projectileVelocities[i] = v + OwnerVelocity();
     projectileLifetimes[i] = shotLifetime;
     Vec3 along = v;
@@ -428,6 +446,7 @@ void C_WeaponForkLightningGun::FireShot(int fork, const Vec3& forward)
     StartShockBall(b, shot.position);
 }
 
+// [SECTION] Effects and records
 void C_WeaponForkLightningGun::PlayZapBurst(int zap, const Vec3& position)
 {
     if (GameRand01() * FLASH_ODDS < 1.0f)
@@ -493,6 +512,7 @@ void C_WeaponForkLightningGun::StopVoice(int object, int index) const
     voice.pending = false;
 }
 
+// [SECTION] Settings
 Json::Value C_WeaponForkLightningGun::Serialize(bool onlyChanged)
 {
     (void)onlyChanged;

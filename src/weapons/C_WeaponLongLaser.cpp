@@ -38,7 +38,7 @@ void C_WeaponLongLaser::Load()
     }
     savedSize = size;
     if (LevelManager* levels = LevelManager::Instance())
-        laserObject = levels->InstantiatePrefab(lasermesh, "Laser_Mesh", "dontsave", "");
+        laserObject = levels->InstantiatePrefab(lasermesh, "Laser_Mesh", DONT_SAVE_TAG, "");
     SetBeamEmissive(color);
     baseEmissive = color;
 }
@@ -65,7 +65,8 @@ void C_WeaponLongLaser::PostInitialize()
 void C_WeaponLongLaser::Fire(const Vec3& direction)
 {
     Vec3 d = direction;
-    // Meant: a direction whose x is exactly 0 fires along the weapon's forward axis.
+    // Meant: a direction whose x is exactly 0 fires along the weapon's forward axis: the
+    // callers pass a zero direction for "no aim of its own", and only x is tested for it.
     if (d.x == 0.0f)
         if (const C_Transform* weapon = ObjectManager::Instance()->GetComponentOf<C_Transform>(owner))
             d = weapon->axisZ;
@@ -124,7 +125,8 @@ void C_WeaponLongLaser::StepFired(float step)
 
 void C_WeaponLongLaser::StepPulse()
 {
-    // Meant: only the x components decide the bounces; all three are set and stepped.
+    // Meant: only the x components decide the bounces; all three are set and stepped. They
+    // start and step together, and the beams' pulse data bounds the pulse by its x.
     if (pulseOffset.x > pulseMax.x)
     {
         stepcolor = -stepcolor;
@@ -164,7 +166,8 @@ void C_WeaponLongLaser::LateUpdate(float dt)
     if (beam)
     {
         const Vec3 v = beamDirection * maxDistance;
-        // Meant: the beam always shows its full length, through the ship as well.
+        // Meant: the beam always shows its full length, through the ship as well, so a cage
+        // bar stays whole on screen while the ship slides along it.
         beam->position += v * 0.5f;
         beam->scale = Vec3(size, size, Length(v) * 0.5f);
         beam->rotation = DirectionToEuler(v);
@@ -188,10 +191,11 @@ void C_WeaponLongLaser::StrikeShip()
     C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(hitObject);
     if (!vital) return;
     SetBeamEmissive(HIT_EMISSIVE);
-    // Meant: the contact's "point" is the beam's direction.
+    // Meant: contact direction (C_WeaponBase.h).
     if (C_Collider* collider = om->GetComponentOf<C_Collider>(hitObject))
         collider->AddContact(owner, beamDirection, SHIP_CONTACT);
-    // Meant: damage every frame of a hit, at the world origin.
+    // Meant: damage every frame of a hit ("damage" is a rate per 1/60 s of contact), at the
+    // origin hit point (C_WeaponBase.h).
     vital->TakeDamage(damage, Vec3());
 }
 

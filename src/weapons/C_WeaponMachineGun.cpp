@@ -3,7 +3,6 @@
 #include <string>
 
 #include "audio/C_Sound.h"
-#include "audio/C_SoundInstance.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
@@ -14,8 +13,7 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
-constexpr float FLASH_AHEAD = 100.0f;      // Units a lit flash sits ahead of its muzzle
-constexpr float STRETCH_PER_SPEED = 0.01f; // Sphere length per unit of speed in flight
+constexpr float FLASH_AHEAD = 100.0f; // Units a lit flash sits ahead of its muzzle
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
 } // namespace
 
@@ -24,7 +22,8 @@ void C_WeaponMachineGun::Load()
     ReadGunKeys(color, firerate);
     ringSize = RingSize(firerate);
     CreateObjects();
-    // Meant: "firerate" only sized the ring; shots always leave SHOT_INTERVAL apart.
+    // Meant: "firerate" only sized the ring; shots always leave SHOT_INTERVAL apart, so the
+    // basic gun keeps one rhythm on every level and the key buys more shots in flight.
     firerate = SHOT_INTERVAL;
 }
 
@@ -42,10 +41,7 @@ void C_WeaponMachineGun::CreateObjects()
     for (int i = 0; i < ringSize; ++i) hitEffects.push_back(InstantiateEffectGroup(BURST_PREFAB, "Lightning_Particle"));
 }
 
-void C_WeaponMachineGun::Initialize()
-{
-    StartRing(ringSize, projectileVelocities, projectileLifetimes, projectileObject, slotLights, hitEffects);
-}
+void C_WeaponMachineGun::Initialize() { StartRing(*this, hitEffects); }
 
 void C_WeaponMachineGun::Update(float dt)
 {
@@ -56,27 +52,19 @@ void C_WeaponMachineGun::Update(float dt)
 
 void C_WeaponMachineGun::UpdateSlot(int slot, float dt, float timeScale)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);
-    InstanceTransform* flying = FlySlot(records, slot, projectileVelocities, slotLights, dt * timeScale);
-    if (!flying) return;
-    InstanceTransform& record = *flying;
-    const size_t i = static_cast<size_t>(slot);
-    const Vec3 velocity = projectileVelocities[i];
-    const Vec3 point = record.position;
-    // Meant: slots 0, 3, 6 ... fly silent.
-    if (slot % travelSoundInterval != 0)
-        if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
-            voices->RequestVoice(slot, point);
-    record.scale.z = this->velocity * timeScale * STRETCH_PER_SPEED;
+    // Meant: slots 0, 3, 6 ... fly silent; a travel voice on every one of 20 shots a second
+    // would take the mixer's voices from everything else.
+    const FlownSlot flown = FlyRingSlot(*this, slot, dt, timeScale, slot % travelSoundInterval != 0);
+    if (!flown.record) return;
+    const Vec3 point = flown.record->position;
     HitScanStep step;
     step.point = point;
-    step.objectStep = velocity * (dt * timeScale);
-    step.instanceStep = velocity * dt; // Meant: instances are swept over the unscaled step
-    // Meant: the scan goes on after a strike, so one shot can strike several targets.
+    step.objectStep = flown.velocity * (dt * timeScale);
+    step.instanceStep = flown.velocity * dt; // Meant: unscaled sweep (C_WeaponBase.h)
+    // Meant: the scan goes on after a strike, so one shot can strike several targets and
+    // clear a lane through a packed swarm, which the swarms' sizes are tuned with.
     HitScan(step, [&](const Strike& strike) { StrikeFromSlot(slot, strike, point); });
-    projectileLifetimes[i] -= dt * timeScale;
-    if (projectileLifetimes[i] < 0.0f) RetireSlot(slot);
+    if (RunDownLifetime(*this, slot, dt * timeScale)) RetireRingSlot(*this, slot);
 }
 
 void C_WeaponMachineGun::StrikeFromSlot(int slot, const Strike& strike, const Vec3& point)
@@ -99,15 +87,7 @@ void C_WeaponMachineGun::StrikeFromSlot(int slot, const Strike& strike, const Ve
         if (C_TransformInstance* members = om->GetComponentOf<C_TransformInstance>(strike.object))
             members->DeactivateInstance(strike.instance);
     }
-    RetireSlot(slot);
-}
-
-void C_WeaponMachineGun::RetireSlot(int slot)
-{
-    C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(projectileObject);
-    if (records && static_cast<size_t>(slot) < records->instances.size())
-        records->instances[static_cast<size_t>(slot)].active = false;
-    SetSlotLight(slotLights, slot, false);
+    RetireRingSlot(*this, slot);
 }
 
 bool C_WeaponMachineGun::Fire()
@@ -161,7 +141,8 @@ void C_WeaponMachineGun::RequestShotSound()
     if (!sound) return;
     sound->audioName = "Laser";
     sound->diffVari = false;
-    // Meant: only shots that leave the next slot off the interval's multiples sound.
+    // Meant: only shots that leave the next slot off the interval's multiples sound: one in
+    // three is silent, like the travel voices, for the same share of the mixer.
     if (ringIndex % travelSoundInterval == 0) return;
     sound->playedOnce = false;
     sound->play = true;

@@ -16,7 +16,7 @@
 #include "core/MathTypes.h"
 #include "weapons/C_WeaponBase.h"
 
-class C_WeaponMachineGun : public C_WeaponBase
+class C_WeaponMachineGun : public C_WeaponBase, public ProjectileRing
 {
 public:
     using C_WeaponBase::C_WeaponBase;
@@ -40,18 +40,11 @@ public:
     };
 
     float projectileWidth = 5.0f;
-    Vec3 color{0.75f, 0.5f, 1.5f}; // "color": projectiles, flashes, lights and bursts
-    float damage = 5.0f;           // Per strike on a unit
-    float firerate = 0.25f;        // "firerate": sizes the ring, then SHOT_INTERVAL
-    int ringSize = 1;
-    int projectileObject = -1; // "Laser"
-    std::vector<int> slotLights;
+    Vec3 color{0.75f, 0.5f, 1.5f};            // "color": projectiles, flashes, lights and bursts
+    float damage = 5.0f;                      // Per strike on a unit
+    float firerate = 0.25f;                   // "firerate": sizes the ring, then SHOT_INTERVAL
     std::vector<std::vector<int>> hitEffects; // Per slot, the burst group's members
-    int ringIndex = 0;
-    float cooldown = 0.0f;
-    std::vector<Vec3> projectileVelocities; // Units per second
-    std::vector<float> projectileLifetimes; // Seconds of scaled time left
-    bool nextMuzzle = false;                // False: the next shot leaves from the +X muzzle
+    bool nextMuzzle = false;                  // False: the next shot leaves from the +X muzzle
     float flashSize = 25.0f;
     float flashShrink = 100.0f; // Scale units per second
     std::array<Flash, 2> flashes{};
@@ -61,7 +54,6 @@ private:
     void CreateObjects();
     void UpdateSlot(int slot, float dt, float timeScale);
     void StrikeFromSlot(int slot, const Strike& strike, const Vec3& point);
-    void RetireSlot(int slot);
     void LightFlash(int k);
     void RequestShotSound();
 };

@@ -1,3 +1,13 @@
+// The homing missile launcher: locks, markers, the salvo and the missiles' flight.
+//
+// [SECTION] Constants
+// [SECTION] Internal functions
+// [SECTION] Lifecycle and owner
+// [SECTION] Frame step and lock markers
+// [SECTION] Missile flight
+// [SECTION] Locking on
+// [SECTION] Salvo and settings
+
 #include "weapons/C_WeaponNebulus.h"
 
 #include <algorithm>
@@ -38,6 +48,7 @@
 
 namespace
 {
+// [SECTION] Constants
 constexpr const char* TARGET_TAG = "Enemy";        // Objects that may be locked
 constexpr const char* MENU_LAYER = "Menu";         // Layers where no lock is taken
 constexpr const char* SKIPPED_ASTEROID = "Ring";   // Asteroid-map objects the missiles fly through
@@ -55,6 +66,7 @@ constexpr float LAUNCH_UP = 75.0f;     // and the first pair upwards
 constexpr float LAUNCH_SIDE = 50.0f;   // and to either side
 constexpr float LAUNCH_JITTER = 15.0f; // Units per step of random spread per axis
 
+// [SECTION] Internal functions
 Json::Value Null() { return Json::Value(); }
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
@@ -149,7 +161,7 @@ bool SameTarget(const C_WeaponNebulus::LockedTarget& a, const C_WeaponNebulus::L
 int MakeMarkerObject(int count)
 {
     ObjectManager* om = Objects();
-    const int object = om->CreateObject("TargetUI", "", "dontsave", "", "");
+    const int object = om->CreateObject("TargetUI", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(object, CT_TransformInstance, Null(), Null());
     om->AddComponent(object, CT_Billboard, Null(), Null());
     om->AddComponent(object, CT_SoundInstance, Null(), Null());
@@ -172,7 +184,7 @@ int MakeMarkerObject(int count)
 int MakeMissileObject(int count)
 {
     ObjectManager* om = Objects();
-    const int object = om->CreateObject("Missile", "", "dontsave", "", "");
+    const int object = om->CreateObject("Missile", "", DONT_SAVE_TAG, "", "");
     for (const int type : {CT_TransformInstance, CT_RigidBodyInstance, CT_ColliderInstance, CT_SoundInstance, CT_Mesh,
                            CT_Destroy, CT_Trail})
         om->AddComponent(object, type, Null(), Null());
@@ -210,6 +222,7 @@ void LoadMadeObject(int object)
 }
 } // namespace
 
+// [SECTION] Lifecycle and owner
 void C_WeaponNebulus::Load()
 {
     if (!config.isNull())
@@ -262,6 +275,7 @@ bool C_WeaponNebulus::AnswersPlayer() const
     return self && !self->pendingDestroy && shooter && shooter->tag.find(PLAYER_TAG) != std::string::npos;
 }
 
+// [SECTION] Frame step and lock markers
 void C_WeaponNebulus::Update(float dt)
 {
     if (GamePaused()) return;
@@ -301,8 +315,8 @@ void C_WeaponNebulus::UpdateMarkers()
         }
         if (Length(point - weapon->position) > lockRange)
         {
-            // The entry moving into place k keeps this now inactive marker: still locked, no
-            // longer shown nor range-tested. Meant.
+            // Meant: the entry moving into place k keeps this now inactive marker: still locked, no
+            // longer shown nor range-tested, so a lock once made is fired at even out of range.
             lockedTargets.erase(lockedTargets.begin() + static_cast<long>(k));
             marker->active = false;
             continue;
@@ -315,6 +329,7 @@ void C_WeaponNebulus::UpdateMarkers()
     for (int i = static_cast<int>(lockedTargets.size()); i < maxcount; ++i) SetMarker(i, false);
 }
 
+// [SECTION] Missile flight
 void C_WeaponNebulus::FlyMissiles(float dt, float timeScale)
 {
     for (int m = 0; m < 2; ++m)
@@ -354,7 +369,7 @@ void C_WeaponNebulus::FlyMissile(int m, int k, float dt, float timeScale)
             ComponentOf<C_UnitVital>(target.object))
         {
             if (ColliderDisabled(target.object)) return;
-            // The world origin is the hit point. Meant.
+            // Meant: origin hit point (C_WeaponBase.h).
             ComponentOf<C_UnitVital>(target.object)->TakeDamage(STRIKE_DAMAGE, Vec3());
             Retire(missiles, k);
         }
@@ -449,6 +464,7 @@ void C_WeaponNebulus::EndFlight()
     lockedTargets.clear();
 }
 
+// [SECTION] Locking on
 void C_WeaponNebulus::LockOn()
 {
     C_WeaponEnergy* energy = ComponentOf<C_WeaponEnergy>(OwnerObject());
@@ -524,12 +540,14 @@ void C_WeaponNebulus::RemoveLock(const LockedTarget& entry)
     if (found != lockedTargets.end()) lockedTargets.erase(found);
 }
 
+// [SECTION] Salvo and settings
 void C_WeaponNebulus::Fire()
 {
     if (!lockArmed) return;
     if (C_WeaponEnergy* energy = ComponentOf<C_WeaponEnergy>(OwnerObject()))
     {
-        // The salvo leaves even when the spend is refused. Meant.
+        // Meant: the salvo leaves even when the spend is refused: the locks are made already, and
+        // refusing them at the release would waste the whole lock-on.
         energy->TryConsume(onFireEnergyCost);
         energy->drainHold = false;
     }

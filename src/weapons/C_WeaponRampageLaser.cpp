@@ -84,7 +84,7 @@ int C_WeaponRampageLaser::BoundedBeamCount() const
 int C_WeaponRampageLaser::MakeCarrier() const
 {
     ObjectManager* om = ObjectManager::Instance();
-    const int carrier = om->CreateObject("Laser", "", "dontsave", "", "");
+    const int carrier = om->CreateObject("Laser", "", DONT_SAVE_TAG, "", "");
     om->AddComponent(carrier, CT_Transform, Null(), Null());
     om->AddComponent(carrier, CT_Mesh, Null(), Null());
     if (C_Mesh* mesh = om->GetComponentOf<C_Mesh>(carrier))
@@ -102,7 +102,7 @@ int C_WeaponRampageLaser::MakeBeam(int carrier) const
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return -1;
     ObjectManager* om = ObjectManager::Instance();
-    const int beam = levels->InstantiatePrefab(laserJson, "Enemy_Weapon_LongLaser", "dontsave", "");
+    const int beam = levels->InstantiatePrefab(laserJson, "Enemy_Weapon_LongLaser", DONT_SAVE_TAG, "");
     C_Mount* mount = om->GetComponentOf<C_Mount>(beam);
     C_WeaponLongLaser* laser = om->GetComponentOf<C_WeaponLongLaser>(beam);
     if (!mount || !laser) return -1;
@@ -172,7 +172,8 @@ void C_WeaponRampageLaser::Update(float dt)
         const GameObject* carrier = om->GetObject(carrierObjects[i]);
         if (!carrier || !carrier->active) continue;
         const float factor = StepCarrier(i, dt, timeScale);
-        // Meant: the last slowed carrier of the pass sets the cooldown's factor.
+        // Meant: the last slowed carrier of the pass sets the cooldown's factor, so one carrier
+        // in a time-dilation field slows the whole cage.
         if (factor != 1.0f) frameFactor = factor;
     }
     cooldown -= dt * timeScale * frameFactor;

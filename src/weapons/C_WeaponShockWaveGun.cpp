@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/C_Sound.h"
-#include "audio/C_SoundInstance.h"
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
@@ -22,10 +21,9 @@ namespace
 {
 constexpr const char* BLAST_PREFAB = "EmitterGroupShockWave.json";
 constexpr const char* IMPACT_PREFAB = "EmitterGroupShockFeed.json";
-constexpr float FLASH_AHEAD = 200.0f;      // Units the flash sits ahead of the weapon
-constexpr float STRETCH_PER_SPEED = 0.01f; // Shot length per unit of speed in flight
-constexpr float EDGE_DAMAGE_SHARE = 0.5f;  // Damage beyond the kill sphere
-constexpr int EXPLOSION_VARIATIONS = 2;    // "ShockwaveExplosion" and "ShockwaveExplosion1"
+constexpr float FLASH_AHEAD = 200.0f;     // Units the flash sits ahead of the weapon
+constexpr float EDGE_DAMAGE_SHARE = 0.5f; // Damage beyond the kill sphere
+constexpr int EXPLOSION_VARIATIONS = 2;   // "ShockwaveExplosion" and "ShockwaveExplosion1"
 const Vec3 WHITE(1.0f, 1.0f, 1.0f);
 } // namespace
 
@@ -55,7 +53,7 @@ void C_WeaponShockWaveGun::Load()
 void C_WeaponShockWaveGun::Initialize()
 {
     HideRing(-1, {}, impactEffects);
-    StartRing(ringSize, projectileVelocities, projectileLifetimes, projectileObject, slotLights, blastEffects);
+    StartRing(*this, blastEffects);
 }
 
 void C_WeaponShockWaveGun::Update(float dt)
@@ -67,20 +65,11 @@ void C_WeaponShockWaveGun::Update(float dt)
 
 void C_WeaponShockWaveGun::UpdateSlot(int slot, float dt, float timeScale)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);
-    InstanceTransform* flying = FlySlot(records, slot, projectileVelocities, slotLights, dt * timeScale);
-    if (!flying) return;
-    InstanceTransform& record = *flying;
-    const size_t i = static_cast<size_t>(slot);
-    const Vec3 velocity = projectileVelocities[i];
-    const Vec3 point = record.position;
-    if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
-        voices->RequestVoice(slot, point);
-    record.scale.z = this->velocity * timeScale * STRETCH_PER_SPEED;
+    const FlownSlot flown = FlyRingSlot(*this, slot, dt, timeScale, true);
+    if (!flown.record) return;
     HitScanStep step;
-    step.point = point;
-    step.objectStep = velocity * dt; // Meant: both parts sweep the unscaled step here
+    step.point = flown.record->position;
+    step.objectStep = flown.velocity * dt; // Meant: unscaled sweep, both parts (C_WeaponBase.h)
     step.instanceStep = step.objectStep;
     bool struck = false;
     HitScan(step, [&](const Strike&) {
@@ -89,18 +78,15 @@ void C_WeaponShockWaveGun::UpdateSlot(int slot, float dt, float timeScale)
         GainEnergy();
         Detonate(dt, slot);
     });
-    // Meant: the fuse still runs after a strike, so both in one frame detonate twice.
-    projectileLifetimes[i] -= dt * timeScale;
-    if (projectileLifetimes[i] < 0.0f) Detonate(dt, slot);
+    // Meant: the fuse still runs after a strike, so both in one frame detonate twice; that
+    // takes a strike in the very frame the fuse ends, and the gun's damage allows for it.
+    if (RunDownLifetime(*this, slot, dt * timeScale)) Detonate(dt, slot);
 }
 
 void C_WeaponShockWaveGun::Detonate(float dt, int slot)
 {
     Explode(dt, slot);
-    if (C_TransformInstance* records = ObjectManager::Instance()->GetComponentOf<C_TransformInstance>(projectileObject))
-        if (static_cast<size_t>(slot) < records->instances.size())
-            records->instances[static_cast<size_t>(slot)].active = false;
-    SetSlotLight(slotLights, slot, false);
+    RetireRingSlot(*this, slot);
 }
 
 bool C_WeaponShockWaveGun::Fire()
@@ -119,7 +105,7 @@ bool C_WeaponShockWaveGun::Fire()
     record.position = weapon->position;
     record.rotation = DirectionToEuler(weapon->axisZ);
     record.scale = Vec3(projectileWidth, projectileWidth, velocity);
-    // Meant: the owner's velocity is added as stored, per 1/60 s.
+    // Meant: stored owner velocity (C_WeaponBase.h).
     projectileVelocities[i] =
         EulerToMatrix(record.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) + OwnerVelocity();
     projectileLifetimes[i] = lifespan;
@@ -163,7 +149,8 @@ void C_WeaponShockWaveGun::BlastObject(int object, const Vec3& centre, const Vec
 {
     ObjectManager* om = ObjectManager::Instance();
     const C_Collider* collider = om->GetComponentOf<C_Collider>(object);
-    // Meant: the blast tests no invulnerable shield; only the shots pass over them.
+    // Meant: the blast tests no invulnerable shield; only the shots pass over them, so the
+    // shock wave is the one weapon that pushes a shielded body around.
     if (!collider || collider->disabled || !InTargetKinds(targetKinds, collider->weaponOwner)) return;
     if (!SphereOverlapsObject(centre, pushradius, step, object)) return;
     const C_Transform* transform = om->GetComponentOf<C_Transform>(object);
@@ -172,7 +159,7 @@ void C_WeaponShockWaveGun::BlastObject(int object, const Vec3& centre, const Vec
     {
         const bool full = SphereOverlapsObject(centre, killzone, step, object);
         PlayImpactEffect(at);
-        // Meant: the world origin is the hit point.
+        // Meant: origin hit point (C_WeaponBase.h).
         vital->TakeDamage(full ? damage : damage * EDGE_DAMAGE_SHARE, Vec3());
     }
     Vec3 away = at - centre;
@@ -207,7 +194,8 @@ void C_WeaponShockWaveGun::BlastInstances(int object, const Vec3& centre, const 
     }
 }
 
-// Meant: beyond the radius the push grows again with the distance.
+// Meant: beyond the radius the push grows again with the distance: only a body whose
+// collider reaches into the sphere is blasted, so a large one centred outside lurches harder.
 float C_WeaponShockWaveGun::PushShare(float distance) const
 {
     return pushradius != 0.0f ? std::fabs(distance - pushradius) / pushradius : 0.0f;

@@ -15,7 +15,7 @@
 #include "core/MathTypes.h"
 #include "weapons/C_WeaponBase.h"
 
-class C_WeaponShockWaveGun : public C_WeaponBase
+class C_WeaponShockWaveGun : public C_WeaponBase, public ProjectileRing
 {
 public:
     using C_WeaponBase::C_WeaponBase;
@@ -37,21 +37,14 @@ public:
     static inline int impactEffectCursor = 0;
 
     float projectileWidth = 50.0f;
-    Vec3 color{1.5f, 1.0f, 3.0f}; // "color"
-    float damage = 10.0f;         // Blast damage at full strength
-    float firerate = 0.25f;       // "firerate": seconds between shots
-    float pushforce = 30.0f;      // "pushforce": push at the blast point
-    float killzone = 0.99f;       // "killzone": radius of full damage
-    float pushradius = 3000.0f;   // "pushradius": radius of the push sphere
-    int ringSize = 1;
-    int projectileObject = -1; // "Laser"
-    std::vector<int> slotLights;
+    Vec3 color{1.5f, 1.0f, 3.0f};                // "color"
+    float damage = 10.0f;                        // Blast damage at full strength
+    float firerate = 0.25f;                      // "firerate": seconds between shots
+    float pushforce = 30.0f;                     // "pushforce": push at the blast point
+    float killzone = 0.99f;                      // "killzone": radius of full damage
+    float pushradius = 3000.0f;                  // "pushradius": radius of the push sphere
     std::vector<std::vector<int>> blastEffects;  // Per slot
     std::vector<std::vector<int>> impactEffects; // IMPACT_GROUPS groups
-    int ringIndex = 0;
-    float cooldown = 0.0f;
-    std::vector<Vec3> projectileVelocities; // Units per second
-    std::vector<float> projectileLifetimes; // The fuses, seconds of scaled time
     float flashSize = 40.0f;
     float flashShrink = 200.0f; // Scale units per second
     int flashObject = -1;       // "MuzzleFlash"

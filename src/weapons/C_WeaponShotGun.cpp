@@ -3,7 +3,6 @@
 #include <string>
 
 #include "audio/C_Sound.h"
-#include "audio/C_SoundInstance.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
@@ -17,16 +16,16 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupShotGun.json";
-constexpr float FLASH_AHEAD = 200.0f;      // Units the flash sits ahead of the weapon
-constexpr float STRETCH_PER_SPEED = 0.01f; // Pellet length per unit of speed in flight
+constexpr float FLASH_AHEAD = 200.0f; // Units the flash sits ahead of the weapon
 constexpr float TRAIL_WIDTH = 10.0f;
 constexpr float TRAIL_TAPER = 0.65f;
 constexpr int TRAIL_SAMPLES = 20;  // Ten segments
 constexpr int SHOT_VARIATIONS = 2; // "ShotGun" and "ShotGun1"
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
 
-// Meant: only these exact tags burst red; "EnemyBoss" and the like get the gun's colour.
-bool IsRedTag(const std::string& tag) { return tag == "Enemy" || tag == "Enemydontsave"; }
+// Meant: only these exact tags burst red; "EnemyBoss" and the like get the gun's colour,
+// which the bosses' own red glow would otherwise swallow.
+bool IsRedTag(const std::string& tag) { return tag == "Enemy" || tag == ENEMY_DONT_SAVE_TAG; }
 
 // A deviation of up to SPREAD degrees either way: +SPREAD for a draw of 0.
 float Deviation() { return C_WeaponShotGun::SPREAD - 2.0f * C_WeaponShotGun::SPREAD * GameRand01(); }
@@ -56,10 +55,7 @@ void C_WeaponShotGun::Load()
     for (int i = 0; i < ringSize; ++i) hitEffects.push_back(InstantiateEffectGroup(BURST_PREFAB, "Shogun_Particle"));
 }
 
-void C_WeaponShotGun::Initialize()
-{
-    StartRing(ringSize, projectileVelocities, projectileLifetimes, projectileObject, slotLights, hitEffects);
-}
+void C_WeaponShotGun::Initialize() { StartRing(*this, hitEffects); }
 
 void C_WeaponShotGun::Update(float dt)
 {
@@ -70,29 +66,18 @@ void C_WeaponShotGun::Update(float dt)
 
 void C_WeaponShotGun::UpdateSlot(int slot, float dt, float timeScale)
 {
-    ObjectManager* om = ObjectManager::Instance();
-    C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject);
-    InstanceTransform* flying = FlySlot(records, slot, projectileVelocities, slotLights, dt * timeScale);
-    if (!flying) return;
-    InstanceTransform& record = *flying;
-    const size_t i = static_cast<size_t>(slot);
-    const Vec3 velocity = projectileVelocities[i];
-    const Vec3 point = record.position;
-    if (C_SoundInstance* voices = om->GetComponentOf<C_SoundInstance>(projectileObject))
-        voices->RequestVoice(slot, point);
-    record.scale.z = this->velocity * timeScale * STRETCH_PER_SPEED;
+    const FlownSlot flown = FlyRingSlot(*this, slot, dt, timeScale, true);
+    if (!flown.record) return;
+    const Vec3 point = flown.record->position;
     HitScanStep step;
     step.point = point;
-    step.objectStep = velocity * (dt * timeScale);
-    step.instanceStep = velocity * dt; // Meant: instances are swept over the unscaled step
-    step.includePending = true;        // Meant: a retiring swarm member can be struck again
+    step.objectStep = flown.velocity * (dt * timeScale);
+    step.instanceStep = flown.velocity * dt; // Meant: unscaled sweep (C_WeaponBase.h)
+    // Meant: a retiring swarm member can be struck again, so every pellet of a volley that
+    // lands on a swarm feeds the energy, as the gun's gain is priced.
+    step.includePending = true;
     HitScan(step, [&](const Strike& strike) { StrikeFromSlot(slot, strike, point); });
-    projectileLifetimes[i] -= dt * timeScale;
-    if (projectileLifetimes[i] < 0.0f)
-    {
-        records->instances[i].active = false;
-        SetSlotLight(slotLights, slot, false);
-    }
+    if (RunDownLifetime(*this, slot, dt * timeScale)) RetireRingSlot(*this, slot);
 }
 
 void C_WeaponShotGun::StrikeFromSlot(int slot, const Strike& strike, const Vec3& point)
@@ -108,10 +93,7 @@ void C_WeaponShotGun::StrikeFromSlot(int slot, const Strike& strike, const Vec3&
     if (strike.instance >= 0)
         if (C_TransformInstance* members = om->GetComponentOf<C_TransformInstance>(strike.object))
             members->DeactivateInstance(strike.instance);
-    if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(projectileObject))
-        if (static_cast<size_t>(slot) < records->instances.size())
-            records->instances[static_cast<size_t>(slot)].active = false;
-    SetSlotLight(slotLights, slot, false);
+    RetireRingSlot(*this, slot);
 }
 
 bool C_WeaponShotGun::Fire()
@@ -125,7 +107,8 @@ bool C_WeaponShotGun::Fire()
     const Vec3 aim = DirectionToEuler(weapon->axisZ);
     for (int pellet = 0; pellet < PELLETS; ++pellet)
     {
-        // Meant: a slot is taken over whether or not its last pellet still flies.
+        // Meant: a slot is taken over whether or not its last pellet still flies: when
+        // "lifespan" outlasts the ring the oldest pellets go, never part of a volley.
         FirePellet(ringIndex, aim);
         ringIndex = ringIndex + 1 < ringSize ? ringIndex + 1 : 0;
     }

@@ -14,7 +14,7 @@
 #include "core/MathTypes.h"
 #include "weapons/C_WeaponBase.h"
 
-class C_WeaponShotGun : public C_WeaponBase
+class C_WeaponShotGun : public C_WeaponBase, public ProjectileRing
 {
 public:
     using C_WeaponBase::C_WeaponBase;
@@ -36,14 +36,7 @@ public:
     Vec3 color{1.0f, 1.0f, 0.0f}; // "color"
     float damage = 15.0f;         // "damage": per pellet
     float firerate = 0.25f;       // "firerate": seconds between volleys
-    int ringSize = PELLETS;
-    int projectileObject = -1; // "Laser"
-    std::vector<int> slotLights;
     std::vector<std::vector<int>> hitEffects;
-    int ringIndex = 0;
-    float cooldown = 0.0f;
-    std::vector<Vec3> projectileVelocities; // Units per second
-    std::vector<float> projectileLifetimes; // Seconds of scaled time left
     float flashSize = 40.0f;
     float flashShrink = 200.0f; // Scale units per second
     int flashObject = -1;       // "MuzzleFlash"

@@ -173,7 +173,8 @@ void C_WeaponSingularityGun::PullBody(int object, const Vec3& centre, const Vec3
     if (!vital) return;
     const GameObject* o = om.GetObject(object);
     const bool boss = o->HasComponent(CT_LaserBoss) || o->HasComponent(CT_ShootingBoss);
-    // Meant: every frame in the core is a hit, and the world origin is the hit point.
+    // Meant: every frame in the core is a hit ("damage" is a rate per 1/60 s in it), with
+    // the origin hit point (C_WeaponBase.h).
     vital->TakeDamage(boss ? damage * BOSS_DAMAGE_SHARE : damage, Vec3());
 }
 
@@ -220,7 +221,8 @@ void C_WeaponSingularityGun::RunTimers(int slot, InstanceTransform& shot, float 
         shot.active = false;
         SetSlotLight(slotLights, slot, false);
     }
-    // Meant: while it shrinks the group is shown and hidden again in the same frame.
+    // Meant: while it shrinks the group is shown and hidden again in the same frame, so its
+    // emitters restart empty and the field fades without a last burst of particles.
     for (const int member : group)
     {
         if (C_Particle* particle = om.GetComponentOf<C_Particle>(member)) particle->Initialize();
@@ -238,7 +240,7 @@ bool C_WeaponSingularityGun::Fire()
     if (OwnerObject() < 0 || !weapon || !records || i >= records->instances.size() || i >= projectileLifetimes.size())
         return false;
     if (!PayFireCost()) return false;
-    // Meant: a press during the cooldown has paid already and fires nothing.
+    // Meant: paid press (C_WeaponBase.h).
     if (cooldown > 0.0f) return false;
     if (GameObject* shotObject = om.GetObject(projectileObject)) shotObject->Activate();
     records->ActivateInstance(s);
@@ -246,7 +248,7 @@ bool C_WeaponSingularityGun::Fire()
     shot.position = weapon->position;
     shot.rotation = DirectionToEuler(weapon->axisZ);
     shot.scale = Vec3(shotScale, shotScale, shotScale);
-    // Meant: the owner's velocity is added as stored, per 1/60 s.
+    // Meant: stored owner velocity (C_WeaponBase.h).
     projectileVelocities[i] =
         EulerToMatrix(shot.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) + OwnerVelocity();
     projectileLifetimes[i] = lifespan;

@@ -42,7 +42,7 @@ std::uint64_t TargetKey(int object, int instance)
 int MakeShell(int slots)
 {
     ObjectManager& om = Objects();
-    const int object = om.CreateObject("Laser", "", "dontsave", "", "");
+    const int object = om.CreateObject("Laser", "", DONT_SAVE_TAG, "", "");
     om.AddComponent(object, CT_TransformInstance, Json::Value(), Json::Value());
     om.AddComponent(object, CT_Mesh, Json::Value(), Json::Value());
     if (C_TransformInstance* records = om.GetComponentOf<C_TransformInstance>(object)) records->maxcount = slots;
@@ -167,7 +167,8 @@ void C_WeaponTimeDilationGun::GrowOrCollapse(int slot, FieldState& state, const 
 {
     if (projectileLifetimes[static_cast<size_t>(slot)] >= COLLAPSE_TIME)
     {
-        // Meant: the radius may pass EffectRadius by one step and then holds.
+        // Meant: the radius may pass EffectRadius by one step and then holds; the field's look
+        // and reach are tuned with that last step.
         if (state.radius < EffectRadius)
         {
             state.radius += state.growth;
@@ -228,7 +229,8 @@ bool C_WeaponTimeDilationGun::SlowBody(int object, const Vec3& centre, float rad
     const GameObject* o = om.GetObject(object);
     if (!o->HasComponent(CT_Collider) || !o->HasComponent(CT_RigidBody)) return true;
     C_Transform* transform = om.GetComponentOf<C_Transform>(object);
-    // Meant: a dilatable body (an enemy shot) runs slow wherever it is while a field lives.
+    // Meant: a dilatable body (an enemy shot) runs slow wherever it is while a field lives:
+    // the field is a breather from the whole barrage, not only what flies through it.
     if (transform && transform->dilatable) transform->timeScale = SlowCoefficient;
     const C_Collider* collider = om.GetComponentOf<C_Collider>(object);
     if (!collider || collider->disabled || !SlowableKind(collider->weaponOwner, targetKinds)) return false;
@@ -301,7 +303,8 @@ void C_WeaponTimeDilationGun::EndField(int slot)
         if (C_Particle* particle = om.GetComponentOf<C_Particle>(member)) particle->Initialize();
         SetObjectActive(member, false);
     }
-    // Meant: the list keeps its entries; the next field adds only what is new.
+    // Meant: the list keeps its entries; the next field adds only what is new, so a body
+    // slowed by one field is not slowed twice by the next.
     ClearOffsets();
 }
 
@@ -333,13 +336,13 @@ bool C_WeaponTimeDilationGun::Fire()
     const size_t i = static_cast<size_t>(s);
     if (OwnerObject() < 0 || !weapon || !glow || !Record(fieldObjects[0], s) || i >= fieldStates.size()) return false;
     if (!PayFireCost()) return false;
-    // Meant: a press during the cooldown has paid already and places nothing.
+    // Meant: paid press (C_WeaponBase.h).
     if (cooldown > 0.0f) return false;
     glow->ActivateInstance(s);
     InstanceTransform& shell = glow->instances[i];
     shell.position = weapon->position;
     shell.rotation = DirectionToEuler(weapon->axisZ);
-    // Meant: the owner's velocity is added as stored, per 1/60 s.
+    // Meant: stored owner velocity (C_WeaponBase.h).
     projectileVelocities[i] =
         EulerToMatrix(shell.rotation).TransformDirection(Vec3(0.0f, 0.0f, velocity)) + OwnerVelocity();
     projectileLifetimes[i] = secondarylifespan;

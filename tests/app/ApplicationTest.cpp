@@ -337,6 +337,18 @@ TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
     EXPECT_EQ(engine.app->levelFile, "Level_Test.json");
 }
 
+TEST_F(ApplicationTest, ALevelSwitchDropsTheLockAndTheLaunchOfTheLevelThatWent)
+{
+    engine.app->StartUp();
+    RequestSwitch("Level_Test.json");
+    engine.app->inputManager->inputLocked = true;
+    engine.app->inputManager->levelLaunching = true;
+    const int starts = Count("start");
+    while (Count("start") == starts) Pass();
+    EXPECT_FALSE(engine.app->inputManager->inputLocked);
+    EXPECT_FALSE(engine.app->inputManager->levelLaunching);
+}
+
 TEST_F(ApplicationTest, RequestingFadeReloadTwiceSwitchesOnce)
 {
     engine.app->StartUp();

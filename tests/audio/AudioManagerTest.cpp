@@ -235,39 +235,33 @@ TEST_F(AudioManagerTest, NamedThreeDLimits)
 {
     const Vec3 near(100.0f, 0.0f, 0.0f);
     const Vec3 far(45001.0f, 0.0f, 0.0f);
-    struct Case
+    for (const char* name : {"Suicide", "Ray", "Vanguard"})
     {
-        const char* name;
-        int AudioManager::*counter;
-    };
-    for (const Case& c : {Case{"Suicide", &AudioManager::suicideCount}, Case{"Ray", &AudioManager::rayCount},
-                          Case{"Vanguard", &AudioManager::vanguardCount}})
-    {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(name);
         // Beyond 45000 world units: refused, not counted.
-        audio->PlaySfxAt(c.name, -100, far);
+        audio->PlaySfxAt(name, -100, far);
         EXPECT_FALSE(audio->IsPlaying(-100));
-        EXPECT_EQ((*audio).*c.counter, 0);
+        EXPECT_EQ(audio->LimitedStarts(name), 0);
         for (int i = 0; i < 3; ++i)
         {
-            audio->PlaySfxAt(c.name, -1 - i, near);
+            audio->PlaySfxAt(name, -1 - i, near);
             EXPECT_TRUE(audio->IsPlaying(-1 - i));
         }
         // The fourth in the window is refused and still counted.
-        audio->PlaySfxAt(c.name, -10, near);
+        audio->PlaySfxAt(name, -10, near);
         EXPECT_FALSE(audio->IsPlaying(-10));
-        EXPECT_EQ((*audio).*c.counter, 4);
+        EXPECT_EQ(audio->LimitedStarts(name), 4);
         for (int key : {-1, -2, -3}) audio->StopSound(key);
     }
     // A name holding two words counts against both.
     audio->limitTimer = 21.0f;
     Frame(FRAME, false);
-    EXPECT_EQ(audio->suicideCount, 0);
-    EXPECT_EQ(audio->rayCount, 0);
+    EXPECT_EQ(audio->LimitedStarts("Suicide"), 0);
+    EXPECT_EQ(audio->LimitedStarts("Ray"), 0);
     audio->PlaySfxAt("RaySuicide", -20, near);
-    EXPECT_EQ(audio->suicideCount, 1);
-    EXPECT_EQ(audio->rayCount, 1);
-    EXPECT_EQ(audio->vanguardCount, 0);
+    EXPECT_EQ(audio->LimitedStarts("Suicide"), 1);
+    EXPECT_EQ(audio->LimitedStarts("Ray"), 1);
+    EXPECT_EQ(audio->LimitedStarts("Vanguard"), 0);
 }
 
 TEST_F(AudioManagerTest, NineExplosionsPerTwoSecondWindow)

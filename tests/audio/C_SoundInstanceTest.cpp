@@ -31,7 +31,7 @@ TEST_F(C_SoundInstanceTest, TwoRequestsOnOneVoiceStartOnceAtTheLastPosition)
     voices->RequestVoice(0, Vec3(50000.0f * 5.0f, 0.0f, 0.0f));
     voices->RequestVoice(0, Vec3(10.0f, 0.0f, 0.0f));
     Frame();
-    EXPECT_EQ(audio->suicideCount, 1);
+    EXPECT_EQ(audio->LimitedStarts("Suicide"), 1);
     EXPECT_TRUE(audio->IsPlaying(voices->voices[0].key));
     EXPECT_FALSE(voices->voices[0].pending);
 }

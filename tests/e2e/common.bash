@@ -120,6 +120,8 @@ e2e_wait_logo() {
 e2e_skip_splash() {
     local id="$1" black=0
     e2e_wait_logo "$id" || return 1
+    # A window without focus suspends the game, and a suspended splash never ends.
+    timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null
     xdotool keydown --window "$id" space
     e2e_poll 400 0.05 e2e_centre_black "$id" || black=1
     xdotool keyup --window "$id" space

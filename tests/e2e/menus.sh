@@ -6,7 +6,8 @@
 # and the music volume, quality changes and, out of full screen, the resolution toggle
 # resizes the window. A second run continues the level a hand-written "Saved.json" names,
 # which is then rewritten. No "not found" line but the new home's missing save, and exit
-# status 0. The checks read the state lines of given ticks.
+# status 0. A quit from a pause before the level's arrival leaves the menu's keys working.
+# The checks read the state lines of given ticks.
 set -u
 source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
@@ -77,3 +78,25 @@ e2e_expect 600 menu 'level=Level_Rift\.json$' "Continue did not start the saved 
 [ "$(saved_level)" = 1 ] && grep -q WeaponUnlock "$saved" || e2e_fail "Continue did not rewrite the saved level ($(cat "$saved"))"
 e2e_expect 910 menu '^UI_Pause 0 paused=1 ' "no pause menu in the continued level"
 echo "PASS: Continue resumed the saved level"
+
+# A pause on the level's first tick, before its arrival locks the input, and a quit from it:
+# the arrival that starts during the fade-out must not leave the main menu's keys locked.
+rm -f "$saved"
+script="$E2E_HOME/early_quit.txt"
+e2e_press "$script" 30 x
+e2e_press "$script" 120 down
+e2e_press "$script" 140 return # New Game
+e2e_press "$script" 600 escape
+for tick in 620 640 660 680; do e2e_press "$script" $tick down; done
+e2e_press "$script" 700 return # Quit
+e2e_press "$script" 725 down
+e2e_press "$script" 740 return # Yes
+e2e_press "$script" 900 x
+e2e_press "$script" 1000 down
+e2e_ticks "$launcher" MainMenu.json 1040 "$script" --probe 610,760,990,1030 || exit 1
+e2e_expect 610 menu '^UI_Pause 0 paused=1 level=Level_Tutorial\.json$' "Escape on the level's first ticks did not pause"
+e2e_expect 760 menu 'level=MainMenu\.json$' "Quit and Yes did not return to the main menu"
+e2e_expect 990 menu '^UI_Menu 0 ' "the title's key did not open the main menu"
+e2e_expect 1030 input '^locked=0$' "the main menu's input stayed locked after the quit"
+e2e_expect 1030 menu '^UI_Menu 1 ' "Down did not move the main menu's selection after the quit"
+echo "PASS: a quit from a pause before the arrival leaves the main menu's keys working"

@@ -95,7 +95,7 @@ TEST_F(Base_ModuleTest, ChangesOfSideRunTheirHooksAndTagTheOwner)
     m.RunBehaviour();
     m.ChangeState(MODULE_NEUTRAL);
     EXPECT_EQ(m.calls, (std::vector<std::string>{"hostile", "neutralized", "converted", "allied", "reverted"}));
-    EXPECT_EQ(m.state, MODULE_NEUTRAL);
+    EXPECT_EQ(m.moduleState, MODULE_NEUTRAL);
 }
 
 TEST_F(Base_ModuleTest, HostileStraightToConvertedRunsNoHook)
@@ -118,7 +118,7 @@ TEST_F(Base_ModuleTest, BadStatesOnlyPrintALine)
     m.ChangeState(7);
     EXPECT_EQ(lines,
               (std::vector<std::string>{"Base Module Error : Change State", "Base Module Error : Change State"}));
-    EXPECT_EQ(m.state, MODULE_NEUTRAL);
+    EXPECT_EQ(m.moduleState, MODULE_NEUTRAL);
 }
 
 TEST_F(Base_ModuleTest, CaptureInRangeConvertsWithGlowAndColours)
@@ -140,13 +140,13 @@ TEST_F(Base_ModuleTest, CaptureInRangeConvertsWithGlowAndColours)
     EXPECT_FLOAT_EQ(om->GetComponentOf<C_ModuleTask>(module)->captureTime, 0.25f);
 
     for (int i = 0; i < 3; ++i) c->RunBehaviour(); // 1.0 s: not yet more than the maximum
-    EXPECT_EQ(c->state, MODULE_NEUTRAL);
+    EXPECT_EQ(c->moduleState, MODULE_NEUTRAL);
     EXPECT_EQ(p->minColorStart, Vec3(0, 0, 1));
     c->RunBehaviour(); // 1.25 s: still counts as capturing
-    EXPECT_EQ(c->state, MODULE_NEUTRAL);
+    EXPECT_EQ(c->moduleState, MODULE_NEUTRAL);
     EXPECT_NEAR(mesh->emissive.x, 0.5f * 2.5f, 1e-6);
     c->RunBehaviour(); // Over the maximum: converted
-    EXPECT_EQ(c->state, MODULE_CONVERTED);
+    EXPECT_EQ(c->moduleState, MODULE_CONVERTED);
     EXPECT_EQ(om->GetComponentOf<C_ModuleTask>(module)->moduleState, MODULE_CONVERTED);
     EXPECT_EQ(om->GetObject(module)->tag, "NPC");
     EXPECT_FALSE(om->GetObject(effect)->active);
@@ -208,7 +208,7 @@ TEST_F(Base_ModuleTest, ZeroCaptureTimeDividesByNothing)
     c->RunBehaviour();
     EXPECT_TRUE(std::isfinite(om->GetComponentOf<C_Mesh>(module)->emissive.x));
     c->RunBehaviour();
-    EXPECT_EQ(c->state, MODULE_CONVERTED);
+    EXPECT_EQ(c->moduleState, MODULE_CONVERTED);
 }
 
 TEST_F(Base_ModuleTest, WithoutTheShipNothingIsCaptured)
@@ -218,7 +218,7 @@ TEST_F(Base_ModuleTest, WithoutTheShipNothingIsCaptured)
     c->ChangeState(MODULE_NEUTRAL);
     c->RunBehaviour();
     EXPECT_FLOAT_EQ(c->captureTime, 0.0f);
-    EXPECT_EQ(c->state, MODULE_NEUTRAL);
+    EXPECT_EQ(c->moduleState, MODULE_NEUTRAL);
 }
 
 TEST_F(Base_ModuleTest, BehaviourSurvivesACopy)

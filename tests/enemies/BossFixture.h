@@ -28,15 +28,8 @@ protected:
     {
         LevelFixture::SetUp();
         missions = engine.app->missionManager.get();
-        SetBlackHoleReached(false);
         LoadAndStart("Level_Bosses.json");
         lines.clear();
-    }
-
-    void TearDown() override
-    {
-        LevelFixture::TearDown();
-        SetBlackHoleReached(false);
     }
 
     // The named task becomes the current one; "Completed" is past the last.

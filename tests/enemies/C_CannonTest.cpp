@@ -45,7 +45,7 @@ protected:
     // Awake, warmed up and aimed straight at the ship at the origin.
     void Ready(float fireTimer)
     {
-        Cannon().awake_ = true;
+        Cannon().awake = true;
         Cannon().warmUp = false;
         Cannon().fireTimer = fireTimer;
         Place("Turret", TURRET, Vec3(0.0f, 180.0f, 0.0f));
@@ -76,9 +76,9 @@ TEST_F(C_CannonTest, LaunchersTakeScaledMountsInFiringOrderAndTheColliderItsSide
                                                     Index("Turret_Launcher1"), Index("Turret_Launcher2")}));
     const C_Collider& collider = *Find<C_Collider>("Turret");
     EXPECT_EQ(collider.weaponOwner, 2);
-    EXPECT_EQ(collider.weaponTargets, (std::vector<int>{1}));
+    EXPECT_EQ(collider.weaponTargetKinds, (std::vector<int>{1}));
     EXPECT_EQ(Mesh().animationName, "Deactivate");
-    EXPECT_FALSE(Cannon().awake_);
+    EXPECT_FALSE(Cannon().awake);
     EXPECT_EQ(Cannon().target, Index(PLAYER_SHIP_OBJECT));
 }
 
@@ -98,12 +98,12 @@ TEST_F(C_CannonTest, WakesNearerThanItsDistanceAndSleepsOnlyBeyondHalfAgainAsFar
     };
     for (const Case& c : cases)
     {
-        Cannon().awake_ = c.awakeBefore;
+        Cannon().awake = c.awakeBefore;
         Cannon().fireTimer = 1.0f;
         Mesh().animationName.clear();
         Place(PLAYER_SHIP_OBJECT, TURRET - Vec3(0.0f, 0.0f, c.distance));
         Step(1);
-        EXPECT_EQ(Cannon().awake_, c.awakeAfter) << c.distance;
+        EXPECT_EQ(Cannon().awake, c.awakeAfter) << c.distance;
         EXPECT_FLOAT_EQ(Cannon().distanceToPlayer, c.distance);
         if (c.awakeBefore && !c.awakeAfter)
         {
@@ -123,7 +123,7 @@ TEST_F(C_CannonTest, WarmUpHoldsTurningAndTheTimerForFourTenthsOfASecond)
     SetFrame(0.1f);
     const Vec3 rest = Find<C_Transform>("Turret")->rotation;
     Step(3); // Wakes in the first; 0.3 s of warm-up gone
-    EXPECT_TRUE(Cannon().awake_);
+    EXPECT_TRUE(Cannon().awake);
     EXPECT_TRUE(Cannon().warmUp);
     EXPECT_EQ(Find<C_Transform>("Turret")->rotation, rest);
     EXPECT_FLOAT_EQ(Cannon().fireTimer, 5.0f);
@@ -232,16 +232,16 @@ TEST_F(C_CannonTest, DeathNeutralisesTheTurretAndTurnsItsLaunchers)
 {
     Ready(5.0f);
     Find<C_UnitVital>("Turret")->TakeDamage(100.0f, Vec3());
-    EXPECT_EQ(Cannon().state, MODULE_NEUTRAL);
+    EXPECT_EQ(Cannon().moduleState, MODULE_NEUTRAL);
     EXPECT_TRUE(Object("Turret").active) << "not destroyed";
     EXPECT_EQ(Object("Turret").tag, "NPC");
     EXPECT_EQ(Find<C_ModuleTask>("Turret")->moduleState, MODULE_NEUTRAL);
-    EXPECT_FALSE(Cannon().awake_);
+    EXPECT_FALSE(Cannon().awake);
     EXPECT_EQ(Mesh().animationName, "Deactivate");
     ExpectVec3Near(Mesh().emissive, Cannon().neutralColor);
     const C_Collider& collider = *Find<C_Collider>("Turret");
     EXPECT_EQ(collider.weaponOwner, 1);
-    EXPECT_EQ(collider.weaponTargets, (std::vector<int>{1, 0}));
+    EXPECT_EQ(collider.weaponTargetKinds, (std::vector<int>{1, 0}));
     for (int i = 1; i <= 4; ++i)
     {
         EXPECT_EQ(Launcher(i).targettag, "Enemy");
@@ -318,8 +318,8 @@ TEST_F(C_CannonTest, ACopiedOrClonedTurretRunsItsOwnTree)
     C_Cannon copy = Cannon();
     EXPECT_EQ(copy.tree.root, nullptr);
     copy.Update(frame);
-    EXPECT_TRUE(copy.awake_);
-    EXPECT_FALSE(Cannon().awake_) << "the source's tree did not run";
+    EXPECT_TRUE(copy.awake);
+    EXPECT_FALSE(Cannon().awake) << "the source's tree did not run";
     EXPECT_EQ(copy.tree.root, &copy.sequence);
 
     const int clone = om->CloneObject(Index("Turret"), "Enemy", "");
@@ -328,18 +328,18 @@ TEST_F(C_CannonTest, ACopiedOrClonedTurretRunsItsOwnTree)
     C_Cannon& cloned = *om->GetComponentOf<C_Cannon>(clone);
     EXPECT_NE(cloned.tree.root, Cannon().tree.root);
     cloned.Update(frame);
-    EXPECT_TRUE(cloned.awake_);
-    EXPECT_FALSE(Cannon().awake_);
+    EXPECT_TRUE(cloned.awake);
+    EXPECT_FALSE(Cannon().awake);
 }
 
 TEST_F(C_CannonTest, PausedTurretHoldsStill)
 {
     engine.app->paused = true;
     Step(3);
-    EXPECT_FALSE(Cannon().awake_);
+    EXPECT_FALSE(Cannon().awake);
     engine.app->paused = false;
     Step(1);
-    EXPECT_TRUE(Cannon().awake_);
+    EXPECT_TRUE(Cannon().awake);
 }
 
 TEST_F(C_CannonTest, ShortGroupAimsButNeverFiresAndAMissingTargetSleeps)
@@ -350,7 +350,7 @@ TEST_F(C_CannonTest, ShortGroupAimsButNeverFiresAndAMissingTargetSleeps)
     C_Cannon& shortTurret = *Find<C_Cannon>("Short_Turret");
     EXPECT_TRUE(shortTurret.launchers.empty());
     Place(PLAYER_SHIP_OBJECT, Vec3(0.0f, 0.0f, -90000.0f + 100.0f)); // Above its base plane
-    shortTurret.awake_ = true;
+    shortTurret.awake = true;
     shortTurret.fireTimer = -1.0f;
     shortTurret.Update(frame);
     EXPECT_FALSE(Find<C_WeaponEnemyNebulus>("Short_Launcher")->bHoming);
@@ -362,7 +362,7 @@ TEST_F(C_CannonTest, ShortGroupAimsButNeverFiresAndAMissingTargetSleeps)
     EXPECT_EQ(lines, (std::vector<std::string>{"Cannon : \"Turret\" target \"Nobody\" not in the level: sleeps"}));
     EXPECT_EQ(Cannon().target, -1);
     Step(3);
-    EXPECT_FALSE(Cannon().awake_);
+    EXPECT_FALSE(Cannon().awake);
 }
 
 TEST_F(C_CannonTest, WrongOrInfiniteKeysKeepTheirDefaults)

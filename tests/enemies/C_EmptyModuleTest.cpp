@@ -63,21 +63,21 @@ TEST_F(C_EmptyModuleTest, ShotDownItTurnsGreenThenBlueOnlyInTheUpdateAfterItsTim
     EXPECT_FLOAT_EQ(Module().captureTime, 0.0f);
 
     Kill("Module");
-    EXPECT_EQ(Module().state, MODULE_NEUTRAL);
+    EXPECT_EQ(Module().moduleState, MODULE_NEUTRAL);
     EXPECT_TRUE(Object("Module").active);
     EXPECT_EQ(Object("Module").tag, "NPC");
     EXPECT_EQ(Task().moduleState, MODULE_NEUTRAL);
     EXPECT_EQ(Mesh().animationName, "Deactivate");
     EXPECT_EQ(Mesh().emissive, Vec3(0, 1, 0));
     EXPECT_EQ(Find<C_Collider>("Module")->weaponOwner, 1);
-    EXPECT_EQ(Find<C_Collider>("Module")->weaponTargets.back(), 0);
+    EXPECT_EQ(Find<C_Collider>("Module")->weaponTargetKinds.back(), 0);
 
     // captureTimeMax 0.5 at 0.25 s an update: 0.25, 0.5, 0.75 captured, the fourth converts.
     const float expected[] = {0.25f, 0.5f, 0.75f};
     for (const float t : expected)
     {
         Module().Update(frame);
-        EXPECT_EQ(Module().state, MODULE_NEUTRAL) << t;
+        EXPECT_EQ(Module().moduleState, MODULE_NEUTRAL) << t;
         EXPECT_FLOAT_EQ(Task().captureTime, t);
         EXPECT_FLOAT_EQ(Task().captureTimeMax, 0.5f);
         EXPECT_EQ(Mesh().emissive, Vec3(0, 1, 0)) << "no glow without a turret";
@@ -85,7 +85,7 @@ TEST_F(C_EmptyModuleTest, ShotDownItTurnsGreenThenBlueOnlyInTheUpdateAfterItsTim
     }
     EXPECT_EQ(om->GetComponentOf<C_Particle>(Effects(Module())[1])->minColorStart, Vec3(0, 0, 1));
     Module().Update(frame);
-    EXPECT_EQ(Module().state, MODULE_CONVERTED);
+    EXPECT_EQ(Module().moduleState, MODULE_CONVERTED);
     EXPECT_EQ(Task().moduleState, MODULE_CONVERTED);
     EXPECT_EQ(Mesh().emissive, Vec3(0, 0, 1));
     EXPECT_EQ(Mesh().animationName, "Activate");
@@ -107,7 +107,7 @@ TEST_F(C_EmptyModuleTest, LeavingTheRangeOneUpdateBeforeConversionStartsAgainFro
     EXPECT_FALSE(EffectsShown(Module()));
     ShipAt(250.0f);
     Module().Update(frame);
-    EXPECT_EQ(Module().state, MODULE_NEUTRAL);
+    EXPECT_EQ(Module().moduleState, MODULE_NEUTRAL);
     EXPECT_FLOAT_EQ(Task().captureTime, 0.25f);
     EXPECT_TRUE(EffectsShown(Module()));
 }
@@ -135,12 +135,12 @@ TEST_F(C_EmptyModuleTest, TurretCaptureGlowsRisingThenWakesItAsAnAlly)
     turret.Update(frame); // captureTimeMax 1: 0.25 s is half the converted colour
     ExpectVec3Near(Mesh("Turret").emissive, turret.convertedColor * 0.5f);
     for (int i = 0; i < 4; ++i) turret.Update(frame); // 1.25 s, still capturing
-    EXPECT_EQ(turret.state, MODULE_NEUTRAL);
+    EXPECT_EQ(turret.moduleState, MODULE_NEUTRAL);
     ExpectVec3Near(Mesh("Turret").emissive, turret.convertedColor * 2.5f);
     turret.Update(frame);
-    EXPECT_EQ(turret.state, MODULE_CONVERTED);
+    EXPECT_EQ(turret.moduleState, MODULE_CONVERTED);
     EXPECT_EQ(Task("Turret").moduleState, MODULE_CONVERTED);
-    EXPECT_TRUE(turret.awake_);
+    EXPECT_TRUE(turret.awake);
     EXPECT_TRUE(turret.warmUp);
     EXPECT_EQ(Mesh("Turret").animationName, "Activate");
     ExpectVec3Near(Mesh("Turret").emissive, turret.convertedColor);
@@ -162,5 +162,5 @@ TEST_F(C_EmptyModuleTest, WithoutItsEffectGroupACaptureStillConverts)
     bare.ChangeState(MODULE_NEUTRAL);
     ShipAt(0.0f);
     for (int i = 0; i < 6; ++i) bare.Update(frame);
-    EXPECT_EQ(bare.state, MODULE_CONVERTED);
+    EXPECT_EQ(bare.moduleState, MODULE_CONVERTED);
 }

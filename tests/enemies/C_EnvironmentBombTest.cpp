@@ -137,7 +137,7 @@ TEST_F(C_EnvironmentBombTest, WithoutAnObjectNamedCharacterItStaysIdle)
 TEST_F(C_EnvironmentBombTest, KeysOfTheWrongTypeKeepTheDefaultsWithALineEach)
 {
     C_EnvironmentBomb& bomb = Spawn<C_EnvironmentBomb>(R"({ "Damage": [ 1 ], "DetectRadius": "far" })");
-    EXPECT_FLOAT_EQ(bomb.damage, 50.0f);
-    EXPECT_FLOAT_EQ(bomb.detectRadius, 10000.0f);
+    EXPECT_FLOAT_EQ(bomb.Damage, 50.0f);
+    EXPECT_FLOAT_EQ(bomb.DetectRadius, 10000.0f);
     EXPECT_EQ(lines.size(), 2u);
 }

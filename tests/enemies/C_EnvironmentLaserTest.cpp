@@ -102,7 +102,7 @@ TEST_F(C_EnvironmentLaserTest, NothingMovesWhilePausedAndSpeedZeroFreezesTheEmit
     Laser().LateUpdate(0.5f);
     EXPECT_FLOAT_EQ(Emitter().position.y, -100.0f);
     engine.app->paused = false;
-    Laser().speed = 0.0f;
+    Laser().Speed = 0.0f;
     Laser().LateUpdate(0.5f);
     EXPECT_FLOAT_EQ(Emitter().position.y, -100.0f);
     EXPECT_EQ(Laser().currentWaypoint, 0);
@@ -114,7 +114,7 @@ TEST_F(C_EnvironmentLaserTest, EnemiesAndTheShipOnTheBeamLoseDamageEachFrameAndO
     MoveObject("Enemy", Vec3(200.0f, -100.0f, BEAM_Z));
     MoveObject("Character", Vec3(-200.0f, -60.0f, BEAM_Z));
     MoveObject("Rock", Vec3(0.0f, -100.0f, BEAM_Z));
-    Laser().speed = 0.0f;
+    Laser().Speed = 0.0f;
     Laser().LateUpdate(0.5f);
     Laser().LateUpdate(0.001f); // Per frame, whatever the frame's length
     EXPECT_FLOAT_EQ(Health("Enemy"), 990.0f);
@@ -136,7 +136,7 @@ TEST_F(C_EnvironmentLaserTest, AShipRightOnTheBeamsLineIsPushedAlongTheEmittersX
     // With the beam 1 thick against a sphere of 50, the hit lies on the line where it meets
     // the sphere; the ship's centre lies on the line too.
     MoveObject("Character", Vec3(-200.0f, -100.0f, BEAM_Z));
-    Laser().speed = 0.0f;
+    Laser().Speed = 0.0f;
     Laser().LateUpdate(0.5f);
     const ContactMap& contacts = Find<C_Collider>("Character").contacts;
     ASSERT_EQ(contacts.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(C_EnvironmentLaserTest, InactiveObjectsOnesWithoutABodyAndOnesOffTheBeamA
     MoveObject("Enemy", Vec3(200.0f, -100.0f, BEAM_Z));
     MoveObject("Character", Vec3(-200.0f, 400.0f, BEAM_Z)); // 500 above the beam
     Object(Index("Enemy")).active = false;
-    Laser().speed = 0.0f;
+    Laser().Speed = 0.0f;
     Laser().LateUpdate(0.5f);
     EXPECT_FLOAT_EQ(Health("Enemy"), 1000.0f);
     EXPECT_FLOAT_EQ(Health("Character"), 1000.0f);
@@ -168,8 +168,8 @@ TEST_F(C_EnvironmentLaserTest, WithoutKeysTheOnlyLegEndsEveryFrameAndTheEmitterS
     for (int frame = 0; frame < 3; ++frame) still.LateUpdate(0.5f);
     EXPECT_EQ(still.currentWaypoint, 0);
     ExpectVec3Near(Get<C_Transform>(still.owner)->position, at);
-    EXPECT_FLOAT_EQ(still.damage, 5.0f);
-    EXPECT_FLOAT_EQ(still.knockBackMag, 50.0f);
+    EXPECT_FLOAT_EQ(still.Damage, 5.0f);
+    EXPECT_FLOAT_EQ(still.KnockBackMag, 50.0f);
 }
 
 TEST_F(C_EnvironmentLaserTest, MakingTheBeamLeavesInitOnSpawnAsItWasAndASecondStartKeepsTheBeam)
@@ -222,7 +222,7 @@ TEST_F(C_EnvironmentLaserTest, BadCountsAreBoundedWithALineAndWrongTypesKeepThei
     lines.clear();
     C_EnvironmentLaser& laser = Spawn<C_EnvironmentLaser>(
         R"({ "Speed": "fast", "WayPointNum": 2, "Distance_0": 10, "MoveDirection_0": [ 0, 1, 0 ] })");
-    EXPECT_FLOAT_EQ(laser.speed, 0.0f);
+    EXPECT_FLOAT_EQ(laser.Speed, 0.0f);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(laser.waypoints[1].distance, 0.0f);
 }

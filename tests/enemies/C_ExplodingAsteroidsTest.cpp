@@ -35,17 +35,17 @@ TEST_F(C_ExplodingAsteroidsTest, ItsChargeFallsByChargeStepPerFrameExceptAfterAC
     for (const Case& c : cases)
     {
         Charge() = c.charge;
-        Asteroid().charged = c.charged;
+        Asteroid().charging = c.charged;
         Asteroid().Update(c.dt);
         EXPECT_FLOAT_EQ(Charge(), c.after) << c.charge << (c.charged ? " charged" : "");
-        EXPECT_FALSE(Asteroid().charged);
+        EXPECT_FALSE(Asteroid().charging);
     }
 }
 
 TEST_F(C_ExplodingAsteroidsTest, DefaultsAndTheBurstTenTimesItsLargestScaleAxis)
 {
-    EXPECT_FLOAT_EQ(Asteroid().chargeStep, 3.0f);
-    EXPECT_FLOAT_EQ(Asteroid().maxCharge, 10.0f);
+    EXPECT_FLOAT_EQ(Asteroid().ChargeStep, 3.0f);
+    EXPECT_FLOAT_EQ(Asteroid().MaxCharge, 10.0f);
     // The level start ran Initialize once: one spark times 10 x 5.
     const C_Destroy& burst = Find<C_Destroy>("Asteroid");
     EXPECT_EQ(Get<C_Particle>(burst.slotEmitters[0][0])->spawnCount, 50);
@@ -54,10 +54,10 @@ TEST_F(C_ExplodingAsteroidsTest, DefaultsAndTheBurstTenTimesItsLargestScaleAxis)
 TEST_F(C_ExplodingAsteroidsTest, WithoutAMeshItHasNoChargeAndBadKeysKeepTheDefaults)
 {
     C_ExplodingAsteroids& bare = Spawn<C_ExplodingAsteroids>(R"({ "ChargeStep": "fast", "MaxCharge": 4 })");
-    EXPECT_FLOAT_EQ(bare.chargeStep, 3.0f);
-    EXPECT_FLOAT_EQ(bare.maxCharge, 4.0f);
+    EXPECT_FLOAT_EQ(bare.ChargeStep, 3.0f);
+    EXPECT_FLOAT_EQ(bare.MaxCharge, 4.0f);
     EXPECT_EQ(lines.size(), 1u);
-    bare.charged = true;
+    bare.charging = true;
     bare.Update(0.016f);
-    EXPECT_FALSE(bare.charged);
+    EXPECT_FALSE(bare.charging);
 }

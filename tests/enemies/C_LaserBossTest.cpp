@@ -298,7 +298,7 @@ TEST_F(C_LaserBossTest, BadKeysAreBoundedOrKeepTheirDefaultsWithALine)
     C_LaserBoss& typed =
         MakeCore(R"({ "TotalCriticalPoints": 2, "CriticalVitalPoints1": "half", "MaxBlackholeSize": [1] })");
     EXPECT_FLOAT_EQ(typed.criticalPoints[2].threshold, 0.0f);
-    EXPECT_FLOAT_EQ(typed.maxBlackholeSize, 100.0f);
+    EXPECT_FLOAT_EQ(typed.MaxBlackholeSize, 100.0f);
     EXPECT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
 }
 

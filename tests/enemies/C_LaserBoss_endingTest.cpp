@@ -23,8 +23,8 @@ protected:
     void Die(float seconds)
     {
         C_LaserBoss& boss = Boss();
-        boss.delayDuration = boss.bhShrinkDuration = boss.bossShrinkDuration = seconds;
-        boss.suckDelayDuration = boss.suckDuration = seconds;
+        boss.DelayDuration = boss.BHShrinkDuration = boss.BossShrinkDuration = seconds;
+        boss.SuckDelayDuration = boss.SuckDuration = seconds;
         Find<C_UnitVital>("Destroyer")->Die();
     }
     // One frame; the ship's force is cleared first, as its body does after every step.
@@ -125,7 +125,7 @@ TEST_F(C_LaserBossEndingTest, EitherContactTestSetsBlackHoleReached)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        SetBlackHoleReached(false);
+        ClearBlackHoleReached();
         Revive();
         Die(2.0f);
         C_LaserBoss& boss = Boss();

@@ -165,8 +165,8 @@ TEST_F(C_LevelBoundaryTest, TheFlashRisesAndFallsOnRawSeconds)
 
 TEST_F(C_LevelBoundaryTest, AZeroFadeAlternatesWithoutDividing)
 {
-    Boundary().fadeDuration = 0.0f;
-    Boundary().maxFade = 0.8f;
+    Boundary().FadeDuration = 0.0f;
+    Boundary().MaxFade = 0.8f;
     PutShip(1500.0f, 0.0f);
     std::vector<float> alphas;
     for (int i = 0; i < 5; ++i)
@@ -179,7 +179,7 @@ TEST_F(C_LevelBoundaryTest, AZeroFadeAlternatesWithoutDividing)
 
 TEST_F(C_LevelBoundaryTest, WithEqualRadiiLeavingTheQuietZoneReloads)
 {
-    Boundary().innerRadius = Boundary().outerRadius = 1000.0f;
+    Boundary().InnerRadius = Boundary().OuterRadius = 1000.0f;
     PutShip(1500.0f, 0.0f);
     Boundary().Update(STEP);
     EXPECT_EQ(Seen(), OUT);
@@ -187,7 +187,7 @@ TEST_F(C_LevelBoundaryTest, WithEqualRadiiLeavingTheQuietZoneReloads)
 
 TEST_F(C_LevelBoundaryTest, InitializePlacesTheObjectAndWithoutAShipNothingHappens)
 {
-    Boundary().center = Vec3(5.0f, 6.0f, 7.0f);
+    Boundary().Center = Vec3(5.0f, 6.0f, 7.0f);
     Boundary().Initialize();
     ExpectVec3Near(Place("Boundary").position, Vec3(5.0f, 6.0f, 7.0f));
     ExpectVec3Near(Place("Boundary").scale, Vec3(1000.0f, 1000.0f, 1000.0f));

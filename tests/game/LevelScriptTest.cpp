@@ -9,7 +9,7 @@
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
-#include "enemies/BlackHoleReached.h"
+#include "enemies/BlackHoleView.h"
 #include "game/C_ActorBirdo.h"
 #include "graphics/C_UI.h"
 #include "game/LevelScript.h"
@@ -41,6 +41,15 @@ protected:
     C_WeaponBossLaser* StationBeam() { return Get<C_WeaponBossLaser>("Cinematics_Rift_BoomBeam"); }
     bool SwitchRequested() const { return app->requestedState == APP_FADE_RELOAD; }
     void ClearRequest() { app->requestedState = APP_RUNNING; }
+};
+
+// The final boss's flag as the Core script reads it, for the script's levels that hold no boss.
+class FinalBossHole : public BlackHoleView
+{
+public:
+    bool reached = false;
+    bool BlackHoleReached() const override { return reached; }
+    void ClearBlackHoleReached() override { reached = false; }
 };
 
 float QuadIn(float t, float duration)
@@ -321,7 +330,8 @@ TEST_F(LevelScriptTest, TheCoreColumnOfStartGoesOnFromWhereTheUnlocksStopped)
 
 TEST_F(LevelScriptTest, TheCoreEndingRunsOnceTheBlackHoleIsReachedAndHandsOverOnce)
 {
-    SetBlackHoleReached(true);
+    FinalBossHole hole;
+    hole.reached = true;
     Start("Level_Core.json");
     EXPECT_FALSE(BlackHoleReached()) << "the set-up clears it";
     SetTask("Fight");
@@ -332,7 +342,7 @@ TEST_F(LevelScriptTest, TheCoreEndingRunsOnceTheBlackHoleIsReachedAndHandsOverOn
 
     app->inputManager->inputLocked = true;
     Get<C_Sound>("IdleEngine")->play = true;
-    SetBlackHoleReached(true);
+    hole.reached = true;
     Seconds(0.25f);
     EXPECT_TRUE(Active(overlays[1]));
     EXPECT_NEAR(Alpha(overlays[1]), QuadIn(0.25f, 0.5f), 0.02f);
@@ -351,10 +361,9 @@ TEST_F(LevelScriptTest, TheCoreEndingRunsOnceTheBlackHoleIsReachedAndHandsOverOn
     EXPECT_FALSE(app->inputManager->inputLocked);
     EXPECT_FALSE(BlackHoleReached());
     ClearRequest();
-    SetBlackHoleReached(true);
+    hole.reached = true;
     Seconds(1.0f);
     EXPECT_FALSE(SwitchRequested()) << "the Core ending hands over only once";
-    SetBlackHoleReached(false);
 }
 
 TEST_F(LevelScriptTest, AHandOverToALevelOutsideTheListGoesToTheMainMenu)

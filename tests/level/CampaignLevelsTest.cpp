@@ -283,12 +283,12 @@ TEST_P(CampaignLevels, WaypointsMarkSomethingInsideThePlayAreaAndInFrontOfTheSky
 {
     const C_LevelBoundary* boundary = objects->FindComponentOf<C_LevelBoundary>("Boundary");
     ASSERT_NE(boundary, nullptr);
-    EXPECT_LT(boundary->innerRadius, boundary->outerRadius) << "an inner radius beyond the outer one warns never";
-    const auto inside = [&](const Vec3& p) { return Length(p - boundary->center) < boundary->innerRadius; };
+    EXPECT_LT(boundary->InnerRadius, boundary->OuterRadius) << "an inner radius beyond the outer one warns never";
+    const auto inside = [&](const Vec3& p) { return Length(p - boundary->Center) < boundary->InnerRadius; };
     const C_Transform* sky = objects->FindComponentOf<C_Transform>("Skysphere");
     ASSERT_NE(sky, nullptr);
     const float skyRadius = sky->scale.x * MODEL_SKY_RADIUS;
-    EXPECT_GT(skyRadius, Length(boundary->center - sky->position) + boundary->outerRadius)
+    EXPECT_GT(skyRadius, Length(boundary->Center - sky->position) + boundary->OuterRadius)
         << "the ship can fly out through the sky";
     for (int i = 0; i < objects->ObjectCount(); ++i)
     {

@@ -630,7 +630,6 @@ TEST_F(ShipLevelData, TheBossTestLevelRunsItsHiveShieldDoorAndCoreOnItsTasks)
     EXPECT_TRUE(fire(1200, [&] { return boss->awake; })) << "the core wakes on its task";
     EXPECT_TRUE(fire(3000, [&] { return boss->ending; })) << "the gun destroys the core";
     EXPECT_TRUE(fire(3000, [&] { return BlackHoleReached(); })) << "the black hole takes the ship";
-    SetBlackHoleReached(false);
     for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
 }
 

@@ -49,7 +49,7 @@ protected:
         om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
         om->AddComponent(object, CT_LevelBoundary, Json::Value(), Json::Value());
         om->GetComponentOf<C_Transform>(object)->position = centre;
-        om->GetComponentOf<C_LevelBoundary>(object)->outerRadius = outerRadius;
+        om->GetComponentOf<C_LevelBoundary>(object)->OuterRadius = outerRadius;
         return object;
     }
 

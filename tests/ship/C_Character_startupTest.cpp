@@ -75,7 +75,7 @@ TEST_F(C_Character_startupTest, AfterTheStartTheShipWaitsOnAWhiteScreenWithoutHu
 
     const C_Collider* collider = Get<C_Collider>(ship.owner);
     EXPECT_EQ(collider->weaponOwner, 1);
-    EXPECT_EQ(collider->weaponTargets, (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(collider->weaponTargetKinds, (std::vector<int>{0, 3, 2}));
     for (const InstanceTransform& marker : Get<C_TransformInstance>(ship.targetMarkerObject)->instances)
     {
         EXPECT_FALSE(marker.active);

@@ -125,13 +125,13 @@ TEST_F(C_WeaponBaseTest, TheOwnerCopyTakesTheInstanceColliderThenTheColliderElse
         {
             om->AddComponent(owner, CT_ColliderInstance, Json::Value(), Json::Value());
             Get<C_ColliderInstance>(owner)->weaponOwner = 3;
-            Get<C_ColliderInstance>(owner)->weaponTargets = {1};
+            Get<C_ColliderInstance>(owner)->weaponTargetKinds = {1};
         }
         if (c.collider)
         {
             om->AddComponent(owner, CT_Collider, Json::Value(), Json::Value());
             Get<C_Collider>(owner)->weaponOwner = 4;
-            Get<C_Collider>(owner)->weaponTargets = {0, 2};
+            Get<C_Collider>(owner)->weaponTargetKinds = {0, 2};
         }
         Get<C_Mount>(gun)->targetIndex = owner;
         probe->ownerKind = 9;

@@ -159,25 +159,25 @@ TEST_F(C_WeaponBossLaserTest, AnAsteroidReddensWithALinePerFrameUntilItBurstsAnd
 {
     const int asteroid = SpawnAsteroid(Vec3(25.0f, 0.0f, 2000.0f));
     C_ExplodingAsteroids& charge = *Get<C_ExplodingAsteroids>(asteroid);
-    charge.chargeStep = 4.0f; // One red per quarter-second frame
+    charge.ChargeStep = 4.0f; // One red per quarter-second frame
     C_WeaponBossLaser& laser = MakeLaser();
     laser.firing = true;
     Frame(laser, 0.25f);
     Frame(laser, 0.25f);
-    EXPECT_TRUE(charge.charged);
+    EXPECT_TRUE(charge.charging);
     EXPECT_EQ(lines, (std::vector<std::string>{"Exploding: 1 MaxCharge: 3", "Exploding: 2 MaxCharge: 3"}));
     // Charged this frame: its own update keeps the red and clears the flag; left alone, the red
     // falls by ChargeStep each frame, not below 0.
     charge.Update(0.25f);
-    EXPECT_FALSE(charge.charged);
+    EXPECT_FALSE(charge.charging);
     EXPECT_FLOAT_EQ(Get<C_Mesh>(asteroid)->emissive.x, 2.0f);
-    charge.chargeStep = 1.5f;
+    charge.ChargeStep = 1.5f;
     charge.Update(0.25f);
     EXPECT_FLOAT_EQ(Get<C_Mesh>(asteroid)->emissive.x, 0.5f);
     charge.Update(0.25f);
     EXPECT_FLOAT_EQ(Get<C_Mesh>(asteroid)->emissive.x, 0.0f);
     // Charged back up to MaxCharge, it is destroyed.
-    charge.chargeStep = 4.0f;
+    charge.ChargeStep = 4.0f;
     Get<C_Mesh>(asteroid)->emissive.x = 2.0f;
     Frame(laser, 0.25f);
     EXPECT_EQ(lines.back(), "Exploding: 3 MaxCharge: 3");

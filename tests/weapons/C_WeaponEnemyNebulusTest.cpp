@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         HomingFixture::SetUp();
-        Cannon().awake_ = true;
+        Cannon().awake = true;
         Place("Turret", Vec3(0.0f, 0.0f, 20000.0f));
         Place("Turret_Launcher", Vec3(0.0f, 0.0f, 20000.0f));
     }
@@ -80,11 +80,11 @@ TEST_F(C_WeaponEnemyNebulusTest, TurretGlowsByItsStateBetweenSalvos)
     Step();
     EXPECT_NEAR(mesh.emissive.x, 1.2f, 1e-5f);
     EXPECT_FLOAT_EQ(mesh.emissive.y, 0.5f);
-    Cannon().state = MODULE_CONVERTED;
+    Cannon().moduleState = MODULE_CONVERTED;
     Step();
     EXPECT_FLOAT_EQ(mesh.emissive.z, 1.0f); // missileLifetime 1 x the converted colour
     EXPECT_FLOAT_EQ(mesh.emissive.x, 0.3f);
-    Cannon().state = MODULE_NEUTRAL;
+    Cannon().moduleState = MODULE_NEUTRAL;
     mesh.emissive = Vec3(7.0f, 7.0f, 7.0f);
     TurretLauncher().flightTimer = -1.0f;
     Step();
@@ -95,7 +95,7 @@ TEST_F(C_WeaponEnemyNebulusTest, TimerRunsOnToItsFloorOnlyWhileTheTurretIsAwake)
 {
     Step(300);
     EXPECT_FLOAT_EQ(TurretLauncher().flightTimer, -2.0f);
-    Cannon().awake_ = false;
+    Cannon().awake = false;
     Step();
     EXPECT_FLOAT_EQ(TurretLauncher().flightTimer, 0.0f);
 }

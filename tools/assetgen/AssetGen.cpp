@@ -1,4 +1,5 @@
-// assetgen ROOT: writes the generated assets under ROOT (the repository's assets/ folder).
+// assetgen ROOT: writes the generated assets under ROOT (the repository's assets/ folder);
+// exits with 1 when any write failed, after trying every file.
 #include "AssetGen.h"
 
 #include <cstdio>
@@ -6,6 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
+
+namespace
+{
+int failedWrites = 0; // Writes that failed in this run; any makes the exit status 1
+} // namespace
 
 bool WriteIfChanged(const std::string& path, const std::string& data)
 {
@@ -17,10 +24,15 @@ bool WriteIfChanged(const std::string& path, const std::string& data)
             if (old == data) return true;
         }
     }
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    // A folder that cannot be made shows as the failed open below.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
+    out.close();
+    if (out) return true;
+    ++failedWrites;
+    return false;
 }
 
 int main(int argc, char** argv)
@@ -56,5 +68,11 @@ int main(int argc, char** argv)
     GenerateHiveKit(root);
     GenerateSkies(root);
     GenerateStation(root);
+    // The build stops here rather than leave the game without some of its files.
+    if (failedWrites > 0)
+    {
+        std::fprintf(stderr, "assetgen: %d writes failed\n", failedWrites);
+        return 1;
+    }
     return 0;
 }

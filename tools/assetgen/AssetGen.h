@@ -1,6 +1,7 @@
 #pragma once
-// The asset generator: makes every texture and sound the game reads,
-// deterministically and from nothing but code, into the asset tree given as root.
+// The asset generator: makes every texture, sound, font and model the game reads, with the
+// sound banks and the normals table that go with them, deterministically and from nothing
+// but code, into the asset tree given as root.
 // Each family is one function in its own file; a file that is already up to date is
 // left alone so the build stays quick.
 #include <string>
@@ -30,5 +31,6 @@ void GenerateHiveKit(const std::string& assetRoot);        // the hive boss, its
 void GenerateSkies(const std::string& assetRoot);          // the campaign's sky sphere and its six sky textures
 void GenerateStation(const std::string& assetRoot);        // the Rift's space station and its plating
 
-// Writes data to path unless the file already holds exactly that; true on success.
+// Writes data to path unless the file already holds exactly that; true on success. A
+// failure is counted, and makes assetgen exit with 1.
 bool WriteIfChanged(const std::string& path, const std::string& data);

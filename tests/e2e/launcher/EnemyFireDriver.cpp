@@ -1,9 +1,10 @@
-// CaldruneDriver [tick options] LEVEL: the real game on the level file LEVEL, with a timetable
-// standing in for the enemies, bosses and energy pickups that are not built yet. Once the
-// player has control it keeps the ship's weapon energy full, and every SALVO_SECONDS it wakes
-// every turret, calls C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and
-// C_MissileSpawner::Fire on each missile launcher, printing one "Driver : ..." line per round.
-// On the boss-weapons level it also drives the bosses' guns as the bosses will, after BOSS_WAIT
+// CaldruneDriver [tick options] LEVEL: the real game on the level file LEVEL, with a fixed
+// timetable of enemy fire in place of the enemies' and bosses' own choices, so that a run
+// sees every gun fire at a known time. Once the player has control it keeps the ship's
+// weapon energy full, and every SALVO_SECONDS it wakes every turret, calls
+// C_WeaponEnemyNebulus::Launch(-1) on each turret launcher and C_MissileSpawner::Fire on
+// each missile launcher, printing one "Driver : ..." line per round.
+// On the boss-weapons level it also drives the bosses' guns as the bosses do, after BOSS_WAIT
 // seconds on a cycle of BOSS_CYCLE seconds: the hive boss turns to the ship and streams its
 // balls, then sends its beam cage; the final boss's hyper beam fires and fades; its
 // charge-laser parts charge and shoot without pause and are re-armed when the hyper beam has
@@ -63,7 +64,7 @@ void FireRound(ObjectManager& objects)
     int launched = 0;
     int fired = 0;
     objects.ForEachActive<C_WeaponEnemyNebulus>([&objects, &launched](C_WeaponEnemyNebulus& launcher) {
-        if (C_Cannon* turret = objects.GetComponentOf<C_Cannon>(launcher.turretObject)) turret->awake_ = true;
+        if (C_Cannon* turret = objects.GetComponentOf<C_Cannon>(launcher.turretObject)) turret->awake = true;
         if (launcher.Launch(-1)) ++launched;
     });
     objects.ForEachActive<C_MissileSpawner>([&fired](C_MissileSpawner& spawner) {

@@ -366,12 +366,12 @@ void PrintRules(int tick, Application& app, const TickOptions& options)
         if (!module) module = om.GetComponentOf<C_EmptyModule>(o);
         if (module)
         {
-            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->state),
+            std::snprintf(part, sizeof part, " module=%d capture=%.2f", static_cast<int>(module->moduleState),
                           module->captureTime);
             detail += part;
         }
         if (const C_Cannon* turret = om.GetComponentOf<C_Cannon>(o))
-            detail += std::string(" awake=") + (turret->awake_ ? "1" : "0");
+            detail += std::string(" awake=") + (turret->awake ? "1" : "0");
         if (const C_ShootingBoss* hive = om.GetComponentOf<C_ShootingBoss>(o))
         {
             std::snprintf(part, sizeof part, " awake=%d rising=%d emp=%d swarm=%d", hive->awake ? 1 : 0,
@@ -395,6 +395,7 @@ void PrintState(int tick, Application& app, const TickOptions& options)
     PrintShip(tick, *app.objectManager);
     std::printf("probe %d menu %s %d paused=%d level=%s\n", tick, app.menuManager->screen.c_str(),
                 app.menuManager->selection, app.paused ? 1 : 0, app.levelFile.c_str());
+    std::printf("probe %d input locked=%d\n", tick, app.inputManager->inputLocked ? 1 : 0);
     PrintVolumes(tick, *app.audioManager);
     PrintOptions(tick, *app.menuManager);
     for (const std::string& name : options.objects)

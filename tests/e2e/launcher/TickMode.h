@@ -21,9 +21,9 @@
 //   --screenshot T:FILE  draw tick T and write it as a PNG (repeatable)
 // Tick 0 is the pass right after the level start (the start's input reset); events of tick
 // t reach the game before tick t runs, and state lines of tick t are printed after it.
-// Each state line starts "probe T " and names one thing: "task", "ship", "menu", "volume",
-// "options", "object" (see TickMode.cpp for their fields). The splash is skipped by a key at
-// start-up.
+// Each state line starts "probe T " and names one thing: "task", "ship", "menu", "input",
+// "volume", "options", "object" (see TickMode.cpp for their fields). The splash is skipped by
+// a key at start-up.
 #include <functional>
 #include <map>
 #include <set>
