@@ -2,7 +2,7 @@
 // LevelFixture: the set-up the gameplay fixtures share. The whole engine headless with a
 // window of no native window, the level loader pointed at one folder under tests/fixtures,
 // the Documents folder in a fresh temporary folder (removed after the test), and every
-// console line from the end of SetUp's engine start on. A fixture derives from it, names its
+// console line printed after the engine's start. A fixture derives from it, names its
 // folder, does what must come before the load (seed the generator, add models) and then
 // calls LoadAndStart, so the level sees what it would in the game.
 #include <algorithm>

@@ -79,7 +79,6 @@ JsonReadScope::~JsonReadScope()
     --depth;
 }
 std::string JsonReadScope::Current() { return CurrentFile(); }
-std::string JsonReadScope::Section() { return CurrentSection(); }
 
 bool ParseJson(const std::string& text, Json::Value& root, std::string& errors)
 {

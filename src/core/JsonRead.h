@@ -24,7 +24,6 @@ public:
     JsonReadScope& operator=(const JsonReadScope&) = delete;
 
     static std::string Current();        // "" outside every scope
-    static std::string Section();        // "" when the values are the document's own members
     static int Depth() { return depth; } // Scopes open, 0 outside every scope
 
 private:
