@@ -38,10 +38,10 @@
 #include "level/LevelManager.h"
 #include "platform/Platform.h"
 #include "ship/C_Character.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "core/C_TransformInstance.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 namespace
 {

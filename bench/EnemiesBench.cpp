@@ -62,8 +62,8 @@
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

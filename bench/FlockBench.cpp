@@ -32,7 +32,7 @@
 #include "core/ObjectManager.h"
 #include "enemies/C_EnemyFlock.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 

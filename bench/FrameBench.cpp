@@ -20,7 +20,7 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "platform/NativeWindow.h"

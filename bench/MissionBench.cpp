@@ -33,7 +33,7 @@
 #include "core/Window.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Billboard.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "platform/Platform.h"
 

@@ -56,18 +56,18 @@
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "enemies/C_InvulnerableShield.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/NarrowPhase.h"
-#include "weapons/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponBossLaser.h"
 #include "weapons/C_WeaponChainLightningGun.h"
 #include "weapons/C_WeaponLongLaser.h"
 #include "weapons/C_WeaponMachineGun.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 namespace
 {

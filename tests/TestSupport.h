@@ -17,7 +17,7 @@
 #include "core/MathTypes.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 // A JSON text the test wrote itself; a text that does not parse fails the test.

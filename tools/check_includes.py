@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a file under src/ includes a header of a higher layer or of a sibling folder.
 
-Layers, lowest first: platform, core, level, {graphics, physics, audio, editor},
-{ship, weapons, enemies}, game, app; src/main.cpp sits above them all. A file may include
+Layers, lowest first: platform, core, level, {graphics, physics, audio, editor}, combat,
+weapons, enemies, ship, game, app; src/main.cpp sits above them all. A file may include
 headers of its own folder and of any lower layer. The named exception files below are the
 only other arrows allowed; the hub header itself may include nothing above core. Also checks that every row of the component
 list in core/ComponentType.h names a header that exists in the folder the row gives.
@@ -18,9 +18,14 @@ LAYERS = {
     "core": 1,
     "level": 2,
     "graphics": 3, "physics": 3, "audio": 3, "editor": 3,
-    "ship": 4, "weapons": 4, "enemies": 4,
-    "game": 5,
-    "app": 6,
+    "combat": 4,
+    # The enemies drive their own guns from the weapon frame; the ship's HUD and aim read
+    # the enemies, the weapons and the health.
+    "weapons": 5,
+    "enemies": 6,
+    "ship": 7,
+    "game": 8,
+    "app": 9,
 }
 
 # The Application's header: it holds the run state (paused, the level file, the fades, the
@@ -35,9 +40,9 @@ EXCEPTIONS = {
     # suspend the main loop and a close posts the quit through its pump.
     "core/Window.cpp": {"audio/", "editor/", "game/", "graphics/", HUB},
     # Pause, resume, the back-button table and the developer chords drive the menus, the
-    # ship, the weapons, the sound and the editor; the back key toggles the Application's
+    # ship, its health, the sound and the editor; the back key toggles the Application's
     # pause outside the main-menu level.
-    "core/InputManager_global.cpp": {"audio/", "editor/", "game/", "ship/", "weapons/", HUB},
+    "core/InputManager_global.cpp": {"audio/", "combat/", "editor/", "game/", "ship/", HUB},
     # Picking tests the colliders and the menu buttons from the main camera.
     "core/InputManager_pick.cpp": {"game/", "graphics/", "physics/"},
     # The burst instantiates its particle prefab and plays it on the object's instances; it
@@ -71,14 +76,10 @@ EXCEPTIONS = {
     "graphics/GraphicsState.cpp": {HUB},
     # A flare fades while a collider's bounding sphere hides it from the ship.
     "graphics/C_Billboard.cpp": {"physics/C_Collider.h"},
-    # A retired instance's explosion goes through the sound's explosion budget.
-    "graphics/C_TransformInstance.cpp": {"audio/"},
     # The main camera places the sound listener at the player's ship every frame.
     "graphics/C_Camera.cpp": {"audio/AudioManager.h"},
-    # Instanced bodies move the instance records of the object's instanced transform.
-    "physics/C_RigidBodyInstance.cpp": {"graphics/C_TransformInstance.h"},
-    # The octree is built over the level boundary and files the instances of instanced objects.
-    "physics/CollisionManager.cpp": {"graphics/C_TransformInstance.h", "enemies/C_LevelBoundary.h"},
+    # The octree is built over the level boundary.
+    "physics/CollisionManager.cpp": {"enemies/C_LevelBoundary.h"},
     # A collider's shapes follow its mesh's bounds and copy the collision model's triangles.
     "physics/C_Collider.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "graphics/Renderer.h"},
     # The editor camera drives the main camera's view and field of view.
@@ -86,30 +87,19 @@ EXCEPTIONS = {
     # Pick volumes are collision shapes fitted to the mesh's bounds.
     "editor/C_BodyPick.h": {"physics/Shape.h"},
     "editor/C_BodyPick.cpp": {"graphics/C_Mesh.h", "graphics/C_MeshAlpha.h", "physics/CollisionResponse.h"},
-    # Instance spheres follow the instance records and the mesh's bounds.
-    "physics/C_ColliderInstance.cpp": {"graphics/C_TransformInstance.h", "graphics/C_Mesh.h"},
-    # The colliders' partners are tested only while their instances are live.
-    "physics/CollisionResponse.cpp": {"graphics/C_TransformInstance.h"},
+    # Instance spheres follow the mesh's bounds.
+    "physics/C_ColliderInstance.cpp": {"graphics/C_Mesh.h"},
     # The camera collider tells the chase camera when its sphere touches level geometry.
     "physics/C_CamCollider.cpp": {"ship/C_CameraFollow.h"},
-    # Shields and hit markers hold still while the game is paused; the ship's death fails
-    # its mission, and any death shakes the chase camera.
-    "weapons/C_Shield.cpp": {HUB},
-    "weapons/C_UnitVital.cpp": {"game/MissionManager.h", "ship/C_CameraFollow.h", HUB},
+    # Shields and hit markers hold still while the game is paused.
+    "combat/C_Shield.cpp": {HUB},
+    "combat/C_UnitVital.cpp": {HUB},
     # A spawned particle takes over the velocity of the body its emitter is mounted on.
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
     # The ship's HUD switch shows the missions' task display.
     "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
-    # The aim range is the shown weapon's projectile speed times its lifespan.
-    "ship/C_Character_weapons.cpp": {"weapons/C_WeaponBase.h"},
-    # The arrows point at the current task's goals, and markers and arrows find swarm members,
-    # spawned enemies and modules through the enemies.
-    "ship/C_Character_hud.cpp": {"game/MissionManager.h", "enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h",
-                                 "enemies/C_Spawner.h"},
-    # A contact damages the ship through its health and tints the shells by its shield.
-    "ship/C_Character_contacts.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h"},
-    # The status bars show the ship's health, weapon energy and shield.
-    "ship/C_DrawCharacterInfo.cpp": {"weapons/C_Shield.h", "weapons/C_UnitVital.h", "weapons/C_WeaponEnergy.h"},
+    # The arrows point at the current task's goals.
+    "ship/C_Character_hud.cpp": {"game/MissionManager.h"},
     # The weapon frame: weapons freeze while the game is paused, the player's guns fire only
     # while the ship has control, and the hit scans pass over unbroken invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h", HUB},
@@ -117,51 +107,16 @@ EXCEPTIONS = {
     "weapons/C_WeaponEnergy.cpp": {HUB},
     # The homing launcher locks swarm members and lifts its markers over capturable modules.
     "weapons/C_WeaponNebulus.cpp": {"enemies/C_EnemyFlock.h", "enemies/C_ModuleTask.h"},
-    # The turrets' launcher tints its turret and runs with it awake.
-    "weapons/C_WeaponEnemyNebulus.cpp": {"enemies/C_Cannon.h"},
-    # The enemy missile's phases are a behaviour tree held in the component.
-    "weapons/C_Missile.h": {"enemies/BehaviourTree.h"},
-    # Enemy bullets pass through both bosses.
-    "weapons/C_Bullet.cpp": {"enemies/C_LaserBoss.h", "enemies/C_ShootingBoss.h"},
-    # The shielded enemy's launcher spawns its missiles from the stock of its spawner.
-    "weapons/C_MissileSpawner.cpp": {"enemies/C_Spawner.h"},
-    # The final boss drives its main laser and charge-laser parts, takes its death through
-    # its core's health, and shakes the chase camera as it wakes and dies.
-    "enemies/C_LaserBoss.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossLaser.h",
-                                "weapons/C_WeaponChargeLaser.h", "ship/C_CameraFollow.h"},
-    # The hive boss drives its guns and rampage lasers and reads its phases from its health.
-    "enemies/C_ShootingBoss.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossMachineGun.h",
-                                   "weapons/C_WeaponRampageLaser.h"},
-    "enemies/C_ShootingBoss_attacks.cpp": {"weapons/C_UnitVital.h", "weapons/C_WeaponBossMachineGun.h",
-                                           "weapons/C_WeaponRampageLaser.h"},
-    # The hyper beam charges the exploding asteroids it rests on until they burst.
-    "weapons/C_WeaponBossLaser.cpp": {"enemies/C_ExplodingAsteroids.h"},
+    # The final boss shakes the chase camera as it wakes and dies.
+    "enemies/C_LaserBoss.cpp": {"ship/C_CameraFollow.h"},
     # The enemies and hazards hold still while the game is paused, and the boundary asks for
     # the reload: they reach the Application here only.
     "enemies/EnemyState.cpp": {HUB},
-    # The enemies read their numbers through the weapons' finite-key readers; they take and
-    # deal damage through the units' health (asteroids wear the ranged ones), and the
-    # carrier's and the ray's deaths replace the default one.
-    "enemies/RangedEnemy.cpp": {"weapons/WeaponKeys.h", "weapons/C_UnitVital.h"},
-    "enemies/C_Ray.cpp": {"weapons/C_UnitVital.h"},
-    "enemies/C_BaseAI.cpp": {"weapons/WeaponKeys.h"},
-    "enemies/C_Carrier.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
-    "enemies/C_Deployable.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
-    "enemies/C_SuicideEnemy.cpp": {"weapons/C_UnitVital.h", "weapons/WeaponKeys.h"},
-    # A capturable module's death neutralises it instead of destroying it.
-    "enemies/Base_Module.cpp": {"weapons/C_UnitVital.h"},
-    # The turret fires its salvos through its group's homing launchers.
-    "enemies/C_Cannon.cpp": {"weapons/C_WeaponEnemyNebulus.h"},
-    # The environment laser's beam and the bomb's blast hurt what they reach through its health.
-    "enemies/C_EnvironmentLaser.cpp": {"weapons/C_UnitVital.h"},
-    "enemies/C_EnvironmentBomb.cpp": {"weapons/C_UnitVital.h"},
-    # The vanguard's shield is its health's directional cone, and it fires its group's missile launchers.
-    "enemies/C_Vanguard.cpp": {"weapons/C_UnitVital.h", "weapons/C_MissileSpawner.h"},
 }
 
 # The ratchet: the exception list may shrink, never grow. Lower these when it shrinks.
-MAX_EXCEPTION_FILES = 57
-MAX_GRANTS = 106
+MAX_EXCEPTION_FILES = 33
+MAX_GRANTS = 59
 
 # The core files that are a library of their own: the sound runtime in platform reads its
 # banks with them.

@@ -2,8 +2,29 @@
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
+#include "core/ObjectManager.h"
+
+namespace
+{
+// A retired instance's explosion, within the explosion budget shared with unit deaths.
+// Nebulus shots and missiles retire silently. A sound with fewer voices than instances
+// drops the request.
+void QueueExplosion(int object, int instance)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    C_SoundInstance* voices = om ? om->GetComponentOf<C_SoundInstance>(object) : nullptr;
+    const C_TransformInstance* records = om ? om->GetComponentOf<C_TransformInstance>(object) : nullptr;
+    const GameObject* self = om ? om->GetObject(object) : nullptr;
+    if (!voices || !records || !self || self->name == "Nebulus_Mesh" || self->name == "Missile") return;
+    voices->audioName = "Explosion";
+    AudioManager* audio = AudioManager::Instance();
+    if (audio && audio->CountExplosion())
+        voices->RequestVoice(instance, records->instances[static_cast<size_t>(instance)].position);
+}
+} // namespace
 
 void SoundVoice::StopNow() const
 {
@@ -23,6 +44,10 @@ void C_SoundInstance::Load()
                          std::to_string(MAX_VOICES) + ", using " + std::to_string(maxcount < 0 ? 0 : MAX_VOICES));
         maxcount = maxcount < 0 ? 0 : MAX_VOICES;
     }
+    // The records of an instanced object retire with their explosion on these voices.
+    if (ObjectManager* om = ObjectManager::Instance())
+        if (C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(owner))
+            records->onRetire = QueueExplosion;
     ReleaseVoices();
     voices.clear();
     AudioManager* audio = AudioManager::Instance();

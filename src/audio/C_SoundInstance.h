@@ -6,6 +6,9 @@
 // there. Each voice has a negative sound key of its own, never reused during a run.
 // Requests made while the player ship is gone or voices are muted wait for the gates to
 // open; a request on a voice whose event still plays is consumed without a new start.
+// Load sets the owner's C_TransformInstance onRetire: a retired instance asks for "Explosion"
+// on its voice within the AudioManager's explosion budget, except on "Nebulus_Mesh" and
+// "Missile".
 #include <string>
 #include <vector>
 

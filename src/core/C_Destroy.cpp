@@ -8,7 +8,7 @@
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

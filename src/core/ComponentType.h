@@ -17,19 +17,19 @@
     X(6, CameraEditor, editor)              \
     X(7, CameraFollow, ship)                \
     X(8, Camera, graphics)                  \
-    X(9, Shield, weapons)                   \
-    X(10, UnitVital, weapons)               \
+    X(9, Shield, combat)                    \
+    X(10, UnitVital, combat)                \
     X(11, WeaponEnergy, weapons)            \
     X(12, LevelBoundary, enemies)           \
     X(13, BaseAI, enemies)                  \
-    X(14, Bullet, weapons)                  \
+    X(14, Bullet, enemies)                  \
     X(15, RayShooter, enemies)              \
     X(16, LaserBoss, enemies)               \
     X(17, ShootingBoss, enemies)            \
     X(18, SuicideEnemy, enemies)            \
     X(19, Ray, enemies)                     \
     X(20, Cannon, enemies)                  \
-    X(21, Missile, weapons)                 \
+    X(21, Missile, enemies)                 \
     X(22, Character, ship)                  \
     X(23, EnemyFlock, enemies)              \
     X(24, RotatingAsteroid, enemies)        \
@@ -37,25 +37,25 @@
     X(26, Vanguard, enemies)                \
     X(27, Carrier, enemies)                 \
     X(28, Deployable, enemies)              \
-    X(29, MissileSpawner, weapons)          \
+    X(29, MissileSpawner, enemies)          \
     X(30, EmptyModule, enemies)             \
     X(31, ActorBirdo, game)                 \
     X(32, ModuleTask, enemies)              \
     X(33, WeaponBase, weapons)              \
-    X(34, WeaponBossLaser, weapons)         \
-    X(35, WeaponBossMachineGun, weapons)    \
-    X(36, WeaponChargeLaser, weapons)       \
+    X(34, WeaponBossLaser, enemies)         \
+    X(35, WeaponBossMachineGun, enemies)    \
+    X(36, WeaponChargeLaser, enemies)       \
     X(37, WeaponNebulus, weapons)           \
     X(38, WeaponShotGun, weapons)           \
     X(39, WeaponSingularityGun, weapons)    \
     X(40, WeaponTimeDilationGun, weapons)   \
     X(41, WeaponChainLightningGun, weapons) \
-    X(42, WeaponRampageLaser, weapons)      \
+    X(42, WeaponRampageLaser, enemies)      \
     X(43, WeaponLongLaser, weapons)         \
     X(44, WeaponMachineGun, weapons)        \
     X(45, WeaponShockWaveGun, weapons)      \
     X(46, WeaponForkLightningGun, weapons)  \
-    X(47, WeaponEnemyNebulus, weapons)      \
+    X(47, WeaponEnemyNebulus, enemies)      \
     X(48, ColliderInstance, physics)        \
     X(49, Collider, physics)                \
     X(50, CamCollider, physics)             \
@@ -84,7 +84,7 @@
     X(73, EnvironmentSpawner, enemies)      \
     X(74, Mount, core)                      \
     X(75, Trail, graphics)                  \
-    X(76, TransformInstance, graphics)      \
+    X(76, TransformInstance, core)          \
     X(77, Transform, core)                  \
     X(78, Spawner, enemies)
 

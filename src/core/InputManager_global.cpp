@@ -17,7 +17,7 @@
 #include "platform/NativeWindow.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_Character.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

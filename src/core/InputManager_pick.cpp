@@ -9,7 +9,7 @@
 #include "core/Window.h"
 #include "game/C_Button.h"
 #include "graphics/C_Camera.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"

@@ -17,7 +17,7 @@
 #include "graphics/C_Particle.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

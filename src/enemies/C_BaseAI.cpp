@@ -2,7 +2,7 @@
 
 #include "core/ObjectManager.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/WeaponKeys.h"
 
 void C_BaseAI::Load()
 {

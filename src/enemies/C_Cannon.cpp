@@ -16,7 +16,7 @@
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "enemies/C_Spawner.h"
 #include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

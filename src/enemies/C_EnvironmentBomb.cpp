@@ -9,7 +9,7 @@
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

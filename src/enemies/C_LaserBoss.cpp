@@ -15,14 +15,14 @@
 #include "enemies/MissionTaskView.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_RigidBody.h"
 #include "physics/PhysicsState.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 using laserboss::ComponentOf;
 using laserboss::Objects;

@@ -15,7 +15,7 @@
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -21,9 +21,9 @@
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossMachineGun.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 using shootingboss::ComponentOf;
 using shootingboss::LABEL;

@@ -15,9 +15,9 @@
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossMachineGun.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 using shootingboss::ComponentOf;
 using shootingboss::LABEL;

@@ -7,7 +7,7 @@
 #include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 namespace
 {

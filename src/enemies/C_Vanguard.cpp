@@ -12,8 +12,8 @@
 #include "enemies/EnemyState.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "enemies/C_MissileSpawner.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "core/ObjectManager.h"
 #include "core/ComponentKeys.h"
 #include "enemies/EnemyState.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 namespace
 {

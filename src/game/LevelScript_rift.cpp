@@ -17,7 +17,7 @@
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponBossLaser.h"
 
 namespace level_script
 {

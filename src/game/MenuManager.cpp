@@ -464,6 +464,9 @@ void MenuManager::SwitchScreen(const std::string& name)
 {
     selection = 0;
     screen = name;
+    // The new screen opens on its first button: a pointer resting where the old screen left
+    // it, maybe over "Yes", takes the highlight only once it moves.
+    RememberMouse();
 }
 
 void MenuManager::StartScreenTransition() { transitionActive = true; }

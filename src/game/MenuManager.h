@@ -41,7 +41,7 @@ public:
     void OnLevelLoad();  // The task victory display, the how-to-play pictures
     void OnLevelStart(); // Groups the buttons; the title in the main menu; the bars at the volumes in use
     void Update(float dt);
-    void SwitchScreen(const std::string& name); // selection 0 on that screen
+    void SwitchScreen(const std::string& name); // selection 0 on that screen, the mouse remembered
     void StartScreenTransition();
     void RememberMouse(); // The keyboard has the focus from the mouse's present place
     void StepMusicBar(bool up);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/ActionRegistry.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -17,7 +18,7 @@
 #include "game/GameState.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager_local.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_CameraFollow.h"
@@ -39,6 +40,13 @@ constexpr const char* RIFT_LEVEL = "Level_Rift.json"; // Its level script ends i
 MissionManager* instance = nullptr;
 
 C_Character* PlayerShip() { return ComponentOf<C_Character>(PLAYER_SHIP_OBJECT); }
+
+// The fall of the ship's health: the mission fails first, then the ship dies.
+void FallAsShip(int ship)
+{
+    if (MissionManager* missions = MissionManager::Instance()) missions->FailMission();
+    if (C_UnitVital* vital = ComponentOf<C_UnitVital>(ship)) vital->Die();
+}
 
 void StopSoundOf(const char* object)
 {
@@ -178,6 +186,7 @@ void MissionManager::AcceptCheckpoint()
 
 void MissionManager::StartLevel()
 {
+    if (C_UnitVital* vital = ComponentOf<C_UnitVital>(PLAYER_SHIP_OBJECT)) vital->onFall = FallAsShip;
     ResetMarkers();
     checksEnabled = false;
     complete = false;

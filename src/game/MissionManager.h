@@ -39,7 +39,7 @@ public:
 
     // [Driven by the engine]
     void CreateTaskUi(); // During every level load, after the level file was read
-    void StartLevel();   // At every level start
+    void StartLevel();   // At every level start; the ship's fall fails the mission from then on
     void Update(float dt);
     void ClearTasks(); // At level clear
 

@@ -5,7 +5,7 @@
 
 #include "core/MathHelpers.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Texture.h"
 
 namespace

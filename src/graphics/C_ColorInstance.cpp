@@ -1,6 +1,6 @@
 #include "graphics/C_ColorInstance.h"
 
-#include "graphics/InstanceCount.h"
+#include "core/InstanceCount.h"
 
 void C_ColorInstance::Load()
 {

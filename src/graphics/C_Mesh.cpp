@@ -15,7 +15,7 @@
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Frustum.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"

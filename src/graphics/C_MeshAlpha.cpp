@@ -10,7 +10,7 @@
 #include "graphics/C_Font.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 

@@ -12,7 +12,7 @@
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/Scene.h"

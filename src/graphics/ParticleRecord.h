@@ -15,7 +15,7 @@
 #include "core/MathHelpers.h"
 #include "core/MathTypes.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 struct ParticleRecord
 {

@@ -7,7 +7,7 @@
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"

@@ -4,7 +4,7 @@
 
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"
 #include "physics/PhysicsState.h"

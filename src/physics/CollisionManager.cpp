@@ -7,7 +7,7 @@
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_LevelBoundary.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/PhysicsState.h"

@@ -1,6 +1,7 @@
 // C_CameraFollow: the chase camera's frame step, its settings and the rumble it mirrors.
 #include "ship/C_CameraFollow.h"
 
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -16,6 +17,23 @@
 
 namespace
 {
+constexpr const char* CHASE_CAMERA = "Character_Camera"; // The camera the units' deaths and hits shake
+
+// The units' health reaches the chase camera's shake through the ship's health: the deaths
+// near the ship and the ends of the hit pulses write it.
+void LendShakeToShip(int camera)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    const GameObject* self = om ? om->GetObject(camera) : nullptr;
+    C_UnitVital* ship =
+        self && self->name == CHASE_CAMERA ? om->GetComponentOf<C_UnitVital>(om->PlayerShip()) : nullptr;
+    if (!ship) return;
+    ship->onShake = [camera](float shake) {
+        if (C_CameraFollow* follow = ObjectManager::Instance()->GetComponentOf<C_CameraFollow>(camera))
+            follow->shake = shake;
+    };
+}
+
 // Gameplay rates are per 1/60 s step.
 // The shake loses this share of itself per 1/60 s step (6 per second).
 constexpr float SHAKE_DECAY_PER_STEP = 0.1f;
@@ -112,6 +130,7 @@ void C_CameraFollow::Initialize()
     currentLookatOffset = lookatOffset1;
     blendTime = TIMER_START;
     lockTime = TIMER_START;
+    LendShakeToShip(owner);
 }
 
 Json::Value C_CameraFollow::Serialize(bool onlyChanged)

@@ -42,7 +42,8 @@ public:
     // Reads the keys a non-null configuration has, resolves targetid from target while it is
     // -1 (a line when no object has that name) and anchors at the own object's position.
     void Load() override;
-    // Offset set 1 in use, both timers at 6 s: the first frames chase directly.
+    // Offset set 1 in use, both timers at 6 s: the first frames chase directly. The camera
+    // "Character_Camera" lends its shake to the ship's health (C_UnitVital::onShake).
     void Initialize() override;
     void Update(float dt) override;
     // The keys Load reads plus "changeTime", "targetid" and "id"; with onlyChanged, those

@@ -20,7 +20,7 @@
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "ship/C_Character_local.h"
 #include "ship/ShipState.h"

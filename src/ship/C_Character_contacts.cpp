@@ -15,8 +15,8 @@
 #include "physics/CollisionManager.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 
 using namespace character;
 

@@ -26,7 +26,7 @@
 #include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "ship/C_Character.h"
 #include "ship/C_Character_local.h"

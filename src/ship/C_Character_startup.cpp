@@ -20,7 +20,7 @@
 #include "graphics/C_Camera.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"

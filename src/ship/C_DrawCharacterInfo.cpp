@@ -3,8 +3,8 @@
 #include "core/C_Transform.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_MeshAlpha.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

@@ -33,7 +33,8 @@
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
+#include "graphics/C_Trail.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
@@ -442,6 +443,19 @@ int C_WeaponBase::MakeVoicedRecords(const char* name, int slots, const char* voi
         voices->audioName = voiceName;
     }
     return object;
+}
+
+void C_WeaponBase::AddShotTrails(int object, const Vec3& color, float width, float taper, int samples, bool cross)
+{
+    ObjectManager* om = ObjectManager::Instance();
+    om->AddComponent(object, CT_Trail, Null(), Null());
+    C_Trail* trail = om->GetComponentOf<C_Trail>(object);
+    if (!trail) return;
+    trail->color = color;
+    trail->width = width;
+    trail->taper = taper;
+    trail->sampleCapacity = samples;
+    trail->cross = cross;
 }
 
 int C_WeaponBase::MakeFlashObject(const Vec3& color)

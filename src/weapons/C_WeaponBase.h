@@ -201,6 +201,9 @@ protected:
     // to finish and load.
     static int MakeVoicedRecords(const char* name, int slots, const char* voiceName);
     static int MakeFlashObject(const Vec3& color); // "MuzzleFlash": an emissive sphere
+    // A ribbon in color behind each record of object, of samples samples; cross adds a second
+    // ribbon along each record's local Y. Loaded with the object.
+    static void AddShotTrails(int object, const Vec3& color, float width, float taper, int samples, bool cross);
     static std::vector<int> MakeSlotLights(int slots, const Vec3& color, const char* name);
     // The frame step of a gun with a ring of projectiles: nothing while paused, fire() when
     // the player's gate is open, slot(i, dt, timeScale) for every slot, then the cooldown

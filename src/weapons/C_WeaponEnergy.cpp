@@ -13,7 +13,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_MeshAlpha.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 namespace
 {

@@ -7,14 +7,19 @@
 #include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "core/C_TransformInstance.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
 constexpr float FLASH_AHEAD = 100.0f; // Units a lit flash sits ahead of its muzzle
 const Vec3 ENEMY_BURST(1.0f, 0.0f, 0.0f);
+// A shot 5 wide is a pixel or two from the chase camera at 1280 x 720: each one leaves a
+// tracer, crossed so that it shows from behind, as wide as the muzzles are apart.
+constexpr float TRAIL_WIDTH = 25.0f;
+constexpr float TRAIL_TAPER = 0.65f; // As the spread gun's pellets
+constexpr int TRAIL_SAMPLES = 20;    // Ten segments
 } // namespace
 
 void C_WeaponMachineGun::Load()
@@ -30,6 +35,7 @@ void C_WeaponMachineGun::Load()
 void C_WeaponMachineGun::CreateObjects()
 {
     projectileObject = MakeProjectileObject(ringSize, color, "WeaponTravel");
+    AddShotTrails(projectileObject, color, TRAIL_WIDTH, TRAIL_TAPER, TRAIL_SAMPLES, true);
     LoadIfSpawned(projectileObject);
     for (Flash& flash : flashes)
     {

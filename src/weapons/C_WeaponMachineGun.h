@@ -5,9 +5,10 @@
 // muzzle flash, carries a point light and a travel voice, and feeds the owner's energy. A
 // shot that strikes a unit deals damage; one that strikes a swarm member retires it. Either
 // strike shows the slot's burst (red on "Enemy" tags, else color) and feeds the energy again.
-// Load makes every object the gun uses: the projectile object "Laser" with one record and
-// voice per ring slot, two "MuzzleFlash" objects, one "Laser PEW" light and one
-// "EmitterGroupMachineGun.json" burst group per slot. Nothing is made after Load.
+// Load makes every object the gun uses: the projectile object "Laser" with one record,
+// voice and crossed tracer ribbon per ring slot, two "MuzzleFlash" objects, one "Laser PEW"
+// light and one "EmitterGroupMachineGun.json" burst group per slot. Nothing is made after
+// Load.
 // "firerate" only sizes the ring (int(lifespan / firerate) + 1 slots).
 #include <array>
 #include <vector>

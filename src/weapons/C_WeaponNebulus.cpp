@@ -30,7 +30,7 @@
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
@@ -41,10 +41,10 @@
 #include "physics/CollisionQueries.h"
 #include "physics/NarrowPhase.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/LauncherRecords.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -9,9 +9,8 @@
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_UnitVital.h"
+#include "core/C_TransformInstance.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {
@@ -37,16 +36,8 @@ void C_WeaponShotGun::Load()
     if (!config.isNull()) ReadFinite("damage", damage);
     ringSize = RingSize(firerate) * PELLETS;
     if (ringSize > MAX_RING_SLOTS) ringSize = MAX_RING_SLOTS - MAX_RING_SLOTS % PELLETS;
-    ObjectManager* om = ObjectManager::Instance();
     projectileObject = MakeProjectileObject(ringSize, color, "");
-    om->AddComponent(projectileObject, CT_Trail, Json::Value(), Json::Value());
-    if (C_Trail* trail = om->GetComponentOf<C_Trail>(projectileObject))
-    {
-        trail->color = color;
-        trail->width = TRAIL_WIDTH;
-        trail->taper = TRAIL_TAPER;
-        trail->sampleCapacity = TRAIL_SAMPLES;
-    }
+    AddShotTrails(projectileObject, color, TRAIL_WIDTH, TRAIL_TAPER, TRAIL_SAMPLES, false);
     LoadIfSpawned(projectileObject);
     flashObject = MakeFlashObject(color);
     flashScale = Vec3(flashSize, flashSize, flashSize);

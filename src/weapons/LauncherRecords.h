@@ -8,7 +8,7 @@
 
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 
 namespace launcher

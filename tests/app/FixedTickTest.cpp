@@ -16,8 +16,8 @@
 #include "core/Window.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

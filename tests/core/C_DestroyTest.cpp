@@ -16,7 +16,7 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

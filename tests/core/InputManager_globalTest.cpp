@@ -18,7 +18,7 @@
 #include "game/MenuManager.h"
 #include "graphics/C_Particle.h"
 #include "ship/C_Character.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -6,10 +6,11 @@ TICKS_DIR="$(dirname "${BASH_SOURCE[0]}")/ticks"
 e2e_start_x
 
 # Runs level $1 for $2 ticks with its input script, printing every 30th tick and the
-# objects named in $3 (comma separated, may be empty).
+# objects named in $3 (comma separated, may be empty); further options go to the launcher.
 campaign_run() {
     local level="$1" ticks="$2" objects="${3:-}" extra=()
     [ -n "$objects" ] && extra=(--objects "$objects")
+    extra+=("${@:4}")
     e2e_ticks "$launcher" "$level" "$ticks" "$TICKS_DIR/${level%.json}.txt" --probe-every 30 "${extra[@]}" || exit 1
 }
 

@@ -2,12 +2,14 @@
 # The menus in the tick-exact mode, driven by keys from the title. A key brings the main menu
 # with its first row selected, and Down moves the selection. New Game flies to the first
 # level, which "Saved.json" then names; Escape there pauses with the pause column at its
-# first row; Quit asks with No highlighted, and Yes returns to the title. In the options a music step lowers the bar
-# and the music volume, quality changes and, out of full screen, the resolution toggle
-# resizes the window. A second run continues the level a hand-written "Saved.json" names,
-# which is then rewritten. No "not found" line but the new home's missing save, and exit
-# status 0. A quit from a pause before the level's arrival leaves the menu's keys working.
-# The checks read the state lines of given ticks.
+# first row; Quit asks with No highlighted, and Yes returns to the title. In the options a
+# music step lowers the bar and the music volume, quality changes and, out of full screen,
+# the resolution toggle resizes the window. A second run asks the main menu's own quit
+# question by keys and by a click: it opens on No, and a second Enter answers No. A third
+# run continues the level a hand-written "Saved.json" names, which is then rewritten. No
+# "not found" line but the new home's missing save, and exit status 0. A quit from a pause
+# before the level's arrival leaves the menu's keys working. The checks read the state lines
+# of given ticks.
 set -u
 source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
@@ -65,6 +67,29 @@ e2e_expect 1420 options "quality=[^$quality] " "the quality toggle did not chang
 e2e_expect 1500 options 'fullscreen=0 ' "full screen did not turn off"
 e2e_expect 1560 options 'window=640x' "the resolution toggle did not resize the window"
 echo "PASS: the music bar and volume stepped, quality changed, the window resized"
+
+# The main menu's quit question, asked by keys with the pointer come to rest where "Yes"
+# shows, then by a click on Quit: each time it opens on No, and a stray Enter answers No.
+script="$E2E_HOME/quit.txt"
+e2e_press "$script" 30 x
+for tick in 120 140 160 180 200; do e2e_press "$script" $tick down; done
+cat >>"$script" <<'TICKS'
+210 mouse move 969 400
+215 mouse move 470 360
+300 mouse move 969 400
+305 mouse down left
+307 mouse up left
+TICKS
+e2e_press "$script" 230 return # Quit
+e2e_press "$script" 260 return # No
+e2e_press "$script" 340 return # No
+e2e_ticks "$launcher" MainMenu.json 370 "$script" --probe 220,250,280,330,360 || exit 1
+e2e_expect 220 menu '^UI_Menu 5 ' "Down did not walk the main menu to Quit"
+e2e_expect 250 menu '^UI_QuitMenu 0 ' "Quit by keys did not ask with No highlighted under the resting pointer"
+e2e_expect 280 menu '^UI_Menu 0 ' "Enter on the quit question did not answer No"
+e2e_expect 330 menu '^UI_QuitMenu 0 ' "a click on Quit did not ask with No highlighted"
+e2e_expect 360 menu '^UI_Menu 0 ' "Enter after the click did not answer No"
+echo "PASS: the quit question opens on No by keys and by the mouse, and a second Enter keeps the game"
 
 echo '{ "CurrentLevel" : 1, "CurrentCP" : -1 }' >"$saved"
 script="$E2E_HOME/continue.txt"

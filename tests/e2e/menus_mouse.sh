@@ -13,14 +13,14 @@ e2e_start_x
 e2e_private_tree "$2"
 
 # Window pixels of the buttons: the main menu's rows at the right, the options' music step
-# and Back, the quit question's Yes; and a place where no screen has a button.
+# and Back, the quit question's Yes and No; and a place where no screen has a button.
 MENU_X=969
 OPTIONS_ROW=3
 QUIT_ROW=5
 MUSIC_DOWN="351 334"
 OPTIONS_BACK="515 517"
 QUIT_YES="470 360"
-QUIT_YES_BOX="330 330 610 390"
+QUIT_NO_BOX="670 330 950 390"
 NOWHERE="200 660"
 
 row_y() { echo $((FIRST_ROW + $1 * ROW)); }
@@ -68,8 +68,8 @@ click_until $OPTIONS_BACK options_gone || fail "a click on Back left the options
 e2e_poll 40 0.2 hover_row $QUIT_ROW || fail "after Back the highlight did not follow the pointer to Quit (at $(row_now))"
 echo "PASS: clicks opened the options, stepped the music bar down ($before to $after lit pixels) and went back"
 
-# The quit question with its first button, Yes, in the highlight.
-quit_asked() { [ "$(colour warm $QUIT_YES_BOX)" -gt 100 ]; }
+# The quit question with No in the highlight.
+quit_asked() { [ "$(colour warm $QUIT_NO_BOX)" -gt 100 ]; }
 click_until $MENU_X "$(row_y $QUIT_ROW)" quit_asked || fail "a click on Quit left the menu up"
 game_over() { ! kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 click_until $QUIT_YES game_over

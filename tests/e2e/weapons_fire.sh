@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The weapons test level on ticks (the tick-exact mode). After the arrival, the left button
-# held fires the machine gun: its shots fly, strike the unit straight ahead ("Enemy_Near"),
-# whose health falls, and gain the ship energy. The mouse wheel then selects the chain gun,
-# the shock-wave gun and the spread gun in turn, each firing its own shots while the button is
-# held, and the right button fires the fork gun's fan of five, paid from the energy the guns
-# gained. No "not found" line but the new home's saved game.
+# held fires the machine gun: its shots fly, show on their path in a screenshot, strike the
+# unit straight ahead ("Enemy_Near"), whose health falls, and gain the ship energy. The mouse
+# wheel then selects the chain gun, the shock-wave gun and the spread gun in turn, each firing
+# its own shots while the button is held, and the right button fires the fork gun's fan of
+# five, paid from the energy the guns gained. No "not found" line but the new home's saved game.
 set -u
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/rules.bash"
@@ -27,7 +27,9 @@ cat >"$script" <<'TICKS'
 1150 mouse down right # the fork gun's fan
 1152 mouse up right
 TICKS
-e2e_ticks "$launcher" Level_WeaponsTest.json 1180 "$script" --probe-every 10 --objects Enemy_Near || exit 1
+idle="$E2E_HOME/idle.png" firing="$E2E_HOME/firing.png"
+e2e_ticks "$launcher" Level_WeaponsTest.json 1180 "$script" --probe-every 10 --objects Enemy_Near \
+    --screenshot "590:$idle" --screenshot "630:$firing" || exit 1
 grep 'not found' "$E2E_LOG" | grep -vqE '^Error \| File : .*/Documents/Caldrune/Saved\.json not found$' &&
     e2e_fail "a 'not found' line in the log"
 field() { e2e_field "$(e2e_probe "$1" "$2")" "$3"; }
@@ -40,6 +42,15 @@ e2e_assert 700 shots "f['machine'] > 10" "holding the left button fired no machi
 e2e_assert 720 "detail Enemy_Near" "f['health'] < $unit" "the machine gun's shots did not strike the unit ahead"
 e2e_assert 720 ship "f['energy'] > $energy + 10" "firing did not gain the ship energy"
 echo "PASS: the machine gun's shots struck the unit ahead (health $unit -> $(field 720 "detail Enemy_Near" health)), energy $energy -> $(field 720 ship energy)"
+
+# At 1280 x 720 the shots are seen: between the muzzles and the unit ahead, above the
+# navigation ring, the tracers light a line of near-white pixels where nothing showed before
+# the button (the spheres alone light a few). Every second pixel of every second row is read.
+CORRIDOR="605 375 665 408"
+lit() { python3 "$E2E_DIR/screen_colour.py" "$1" bright $CORRIDOR | cut -d' ' -f1; }
+[ "$(lit "$idle")" -le 2 ] || e2e_fail "the path ahead of the ship is lit before the button ($(lit "$idle"))"
+[ "$(lit "$firing")" -ge 15 ] || e2e_fail "the machine gun's shots are hard to see ($(lit "$firing") lit samples on their path)"
+echo "PASS: the machine gun's shots show on their path ($(lit "$idle") lit samples before the button, $(lit "$firing") while firing)"
 
 # WEAPON KIND FROM TO: the wheel selected the weapon, and its shots flew while the button was held.
 fired() {

@@ -15,8 +15,8 @@
 #include "enemies/C_Cannon.h"
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_CarrierTest : public EnemyFixture
 {

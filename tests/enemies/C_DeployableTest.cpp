@@ -1,6 +1,6 @@
 #include "EnemyFixture.h"
 #include "enemies/C_Deployable.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_DeployableTest : public EnemyFixture
 {

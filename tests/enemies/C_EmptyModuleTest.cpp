@@ -13,7 +13,7 @@
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

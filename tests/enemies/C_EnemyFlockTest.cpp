@@ -13,7 +13,7 @@
 #include "enemies/C_EnemyFlock.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 

@@ -5,9 +5,9 @@
 #include "audio/C_Sound.h"
 #include "graphics/C_Mesh.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "graphics/Renderer.h"
 #include "physics/C_RigidBody.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

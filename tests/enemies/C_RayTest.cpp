@@ -7,7 +7,7 @@
 #include "enemies/C_Carrier.h"
 #include "enemies/C_Deployable.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -22,13 +22,13 @@
 #include "game/MissionManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossMachineGun.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 namespace
 {

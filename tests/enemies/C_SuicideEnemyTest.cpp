@@ -5,7 +5,7 @@
 #include "audio/C_Sound.h"
 #include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_SuicideEnemyTest : public EnemyFixture
 {

@@ -5,7 +5,7 @@
 
 #include "SwarmFixture.h"
 #include "enemies/C_Transfer.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 namespace
 {

@@ -11,8 +11,8 @@
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Vanguard.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
+#include "enemies/C_MissileSpawner.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "SwarmFixture.h"
 #include "enemies/C_WarpObjects.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "graphics/C_Particle.h"
 #include "physics/C_RigidBody.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponBossLaser.h"
 
 namespace
 {

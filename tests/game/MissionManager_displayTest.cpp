@@ -10,7 +10,7 @@
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "weapons/C_WeaponNebulus.h"

@@ -22,7 +22,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Frustum.h"
 #include "graphics/Renderer.h"
 

@@ -18,7 +18,7 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Spacedust.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -21,7 +21,7 @@
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"

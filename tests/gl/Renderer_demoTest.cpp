@@ -21,7 +21,7 @@
 #include "graphics/C_Camera.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

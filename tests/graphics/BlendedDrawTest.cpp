@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "graphics/BlendedDraw.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Texture.h"
 
 namespace

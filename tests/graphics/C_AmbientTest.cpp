@@ -16,8 +16,8 @@
 #include "core/MathHelpers.h"
 #include "graphics/C_Ambient.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "graphics/SpaceField.h"
 #include "level/LevelManager.h"
 

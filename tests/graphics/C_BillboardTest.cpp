@@ -14,7 +14,7 @@
 #include "core/C_Transform.h"
 #include "core/GameObject.h"
 #include "graphics/C_Billboard.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_LightSpot.h"
 #include "graphics/Renderer.h"

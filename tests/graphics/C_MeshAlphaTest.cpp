@@ -11,7 +11,7 @@
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "graphics/C_MeshAlpha.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -12,8 +12,8 @@
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_Spacedust.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "graphics/SpaceField.h"
 
 namespace

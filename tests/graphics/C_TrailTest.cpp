@@ -19,7 +19,7 @@
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -34,7 +34,7 @@
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "ship/C_Character.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

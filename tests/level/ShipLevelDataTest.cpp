@@ -38,16 +38,16 @@
 #include "enemies/C_Spawner.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "game/MissionManager.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "ship/C_Character.h"
-#include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
+#include "enemies/C_MissileSpawner.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossLaser.h"
 
 namespace
 {

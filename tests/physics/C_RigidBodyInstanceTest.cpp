@@ -11,7 +11,7 @@
 #include "app/Application.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 
 namespace

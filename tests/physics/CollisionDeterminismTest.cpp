@@ -20,7 +20,7 @@
 #include "core/MathHelpers.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"

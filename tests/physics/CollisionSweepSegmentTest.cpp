@@ -15,7 +15,7 @@
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"

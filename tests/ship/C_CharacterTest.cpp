@@ -7,7 +7,7 @@
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 
 namespace
 {

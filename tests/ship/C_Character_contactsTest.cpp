@@ -13,8 +13,8 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

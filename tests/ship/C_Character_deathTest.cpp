@@ -15,7 +15,7 @@
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include "ShipFixture.h"
 #include "graphics/C_MeshAlpha.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

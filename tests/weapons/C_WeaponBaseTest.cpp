@@ -4,7 +4,7 @@
 #include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponChainLightningGun.h"
 
 namespace

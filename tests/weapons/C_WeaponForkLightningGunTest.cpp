@@ -7,7 +7,7 @@
 #include "audio/C_SoundInstance.h"
 #include "graphics/Renderer.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponForkLightningGun.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "HiveRigFixture.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

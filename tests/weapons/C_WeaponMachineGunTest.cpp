@@ -1,12 +1,14 @@
 // The machine gun on the fixture: its objects, cadence, muzzles and flashes, the ring, the
-// sound pattern, strikes on units and swarm members with their bursts, expiry and the pause.
+// sound pattern, the tracers, strikes on units and swarm members with their bursts, expiry
+// and the pause.
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_Trail.h"
 #include "enemies/C_InvulnerableShield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {
@@ -182,6 +184,32 @@ TEST_F(C_WeaponMachineGunTest, FlightMovesByTheScaledStepAndStretchesTheSphere)
     for (int frame = 0; frame < 19; ++frame) mg.Update(0.1f);
     EXPECT_FALSE(Shot(0).active);
     EXPECT_FALSE(Active(mg.slotLights[0]));
+}
+
+// A shot 5 wide is a dot a pixel or two across from the chase camera: each one leaves a
+// crossed ribbon in the gun's colour, which ends with the shot.
+TEST_F(C_WeaponMachineGunTest, EachShotDrawsATracerThatEndsWithIt)
+{
+    C_WeaponMachineGun& mg = Gun();
+    C_Trail& tracer = *Get<C_Trail>(mg.projectileObject);
+    ExpectVec3Near(tracer.color, mg.color);
+    ASSERT_TRUE(tracer.cross);
+    ASSERT_EQ(tracer.ribbons.size(), 10u); // Two per slot
+    ASSERT_TRUE(FireNow());
+    const auto fly = [&] {
+        mg.Update(FRAME);
+        tracer.Update(FRAME);
+    };
+    for (int frame = 0; frame < 12; ++frame) fly();
+    ASSERT_TRUE(Shot(0).active);
+    EXPECT_GE(tracer.ribbons[0].samples.Size(), 4);
+    EXPECT_GE(tracer.ribbons[5].samples.Size(), 4);
+    EXPECT_EQ(tracer.ribbons[1].samples.Size(), 0); // No shot in slot 1
+    for (int frame = 0; frame < 60 && Shot(0).active; ++frame) fly();
+    ASSERT_FALSE(Shot(0).active);
+    fly();
+    EXPECT_EQ(tracer.ribbons[0].samples.Size(), 0);
+    EXPECT_EQ(tracer.ribbons[5].samples.Size(), 0);
 }
 
 TEST_F(C_WeaponMachineGunTest, AStrikeOnAUnitDamagesFeedsEnergyAndShowsARedBurst)

@@ -4,7 +4,7 @@
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
 #include "core/MathHelpers.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

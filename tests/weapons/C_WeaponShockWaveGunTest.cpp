@@ -5,7 +5,7 @@
 #include "audio/C_Sound.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponShockWaveGun.h"
 
 namespace

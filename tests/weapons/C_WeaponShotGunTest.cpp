@@ -6,7 +6,7 @@
 #include "core/MathHelpers.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponShotGun.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "FieldWeaponFixture.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponSingularityGun.h"
 
 namespace

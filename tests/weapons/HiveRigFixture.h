@@ -4,9 +4,9 @@
 // at once. The boss stands at BOSS, its weapon objects on it with the world's axes; the ship
 // "Character" is a sphere of about SHIP_SIZE at the origin.
 #include "WeaponFixture.h"
-#include "weapons/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponBossMachineGun.h"
 #include "weapons/C_WeaponLongLaser.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 class HiveRigFixture : public WeaponFixture
 {

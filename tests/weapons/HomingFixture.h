@@ -12,7 +12,7 @@
 #include "enemies/C_EnemyFlock.h"
 #include "graphics/C_Camera.h"
 #include "graphics/Renderer.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 #include "weapons/C_WeaponNebulus.h"
 
 class HomingFixture : public WeaponFixture

@@ -29,14 +29,14 @@
 #include "core/ObjectManager.h"
 #include "enemies/C_Cannon.h"
 #include "ship/C_Character.h"
-#include "weapons/C_MissileSpawner.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponBossMachineGun.h"
-#include "weapons/C_WeaponChargeLaser.h"
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "enemies/C_MissileSpawner.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponChargeLaser.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 #include "weapons/C_WeaponEnergy.h"
-#include "weapons/C_WeaponRampageLaser.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "weapons/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponBossLaser.h"
 
 #include <algorithm>
 #include <sstream>
@@ -12,10 +12,10 @@
 #include "core/ObjectManager.h"
 #include "enemies/C_ExplodingAsteroids.h"
 #include "graphics/C_Mesh.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

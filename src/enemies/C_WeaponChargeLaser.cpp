@@ -1,8 +1,9 @@
-#include "weapons/C_WeaponChargeLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 #include <cfloat>
 
 #include "audio/C_Sound.h"
+#include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
@@ -11,11 +12,11 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {
@@ -30,8 +31,33 @@ constexpr float FEEDBACK_SHORTEN = 0.3f;   // Particle lifetime lost per second 
 constexpr float FEEDBACK_LIFETIME = 0.5f;  // Particle lifetimes the shot restores
 constexpr float SHOOT_SPEED = 3.0f;        // Speed of the part's "Shoot" animation
 const Vec3 DISABLED_COLOUR{1.0f, 0.0f, 0.0f};
+constexpr const char* DESTROYER = "Destroyer";              // The final boss; its parts stop instead of dying
+constexpr const char* VITAL_ORGAN = "BossLaser_VitalOrgan"; // The one part of it that does die
 
 ObjectManager* Objects() { return ObjectManager::Instance(); }
+
+// The object a C_Mount on object follows, by its bound index or else by its target name.
+bool IsMountedOn(int object, const char* name)
+{
+    const C_Mount* mount = Objects()->GetComponentOf<C_Mount>(object);
+    if (!mount) return false;
+    if (const GameObject* target = Objects()->GetObject(mount->targetIndex)) return target->name == name;
+    return mount->target == name;
+}
+
+// The fall of a part's health: a part of the final boss stops firing until it is re-armed;
+// its vital organ and a laser on anything else die.
+void FallAsPart(int part)
+{
+    const GameObject* o = Objects()->GetObject(part);
+    C_WeaponChargeLaser* laser = Objects()->GetComponentOf<C_WeaponChargeLaser>(part);
+    if (laser && o && o->name != VITAL_ORGAN && IsMountedOn(part, DESTROYER))
+    {
+        laser->disabled = true;
+        return;
+    }
+    if (C_UnitVital* vital = Objects()->GetComponentOf<C_UnitVital>(part)) vital->Die();
+}
 } // namespace
 
 C_WeaponChargeLaser::C_WeaponChargeLaser(int owner, int poolIndex, Json::Value config, Json::Value prototype)
@@ -67,8 +93,8 @@ void C_WeaponChargeLaser::PostInitialize()
     for (int i = 0; i < om->ObjectCount(); ++i)
         if (om->GetObject(i)->name == PLAYER_SHIP_OBJECT) playerObject = i; // The last one so named
     if (playerObject == -1) Console::Warning("Weapon : \"" + name + "\" finds no \"Character\" to aim at");
-    if (!om->GetComponentOf<C_UnitVital>(owner))
-        Console::Warning("Weapon : \"" + name + "\" has no UnitVital, so it is never disabled");
+    if (C_UnitVital* vital = om->GetComponentOf<C_UnitVital>(owner)) vital->onFall = FallAsPart;
+    else Console::Warning("Weapon : \"" + name + "\" has no UnitVital, so it is never disabled");
     if (const C_Transform* part = om->GetComponentOf<C_Transform>(owner))
     {
         AimAt(part->axisZ);

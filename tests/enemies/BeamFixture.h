@@ -5,10 +5,10 @@
 // so its muzzle is at z 1050 and "Target_Unit" lies ahead at z 3000.
 #include <string>
 
-#include "WeaponFixture.h"
+#include "weapons/WeaponFixture.h"
 #include "audio/C_Sound.h"
 #include "graphics/C_Mesh.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class BeamFixture : public WeaponFixture
 {

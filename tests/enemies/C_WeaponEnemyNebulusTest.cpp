@@ -1,9 +1,9 @@
-#include "HomingFixture.h"
+#include "weapons/HomingFixture.h"
 #include "enemies/C_Cannon.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 class C_WeaponEnemyNebulusTest : public HomingFixture
 {

@@ -6,9 +6,9 @@
 #include "BeamFixture.h"
 #include "audio/C_SoundInstance.h"
 #include "enemies/C_ExplodingAsteroids.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_WeaponBossLaser.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "core/C_TransformInstance.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {

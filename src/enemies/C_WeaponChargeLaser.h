@@ -1,7 +1,9 @@
 #pragma once
 // C_WeaponChargeLaser: component type 36, key "WeaponChargeLaser"; a final-boss part's beam.
 // The boss sets `firing` (with chargeDuration) to start a charge and `rearm` to restore a
-// disabled part; the damage code sets `disabled` when the part's health runs out.
+// disabled part. At PostInitialize it takes over the fall of the part's health: on a part
+// of "Destroyer" other than "BossLaser_VitalOrgan" an empty health sets `disabled` instead
+// of killing the part.
 // - Charging: the part swells, and every frame the aim point follows "Character" with a
 //   lead of 10 x its body's velocity and a jitter of up to 10 x its speed per axis (three
 //   draws of the game's generator, x, y, z); past 2 s the feedback particles stream.

@@ -1,4 +1,4 @@
-#include "graphics/InstanceCount.h"
+#include "core/InstanceCount.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "weapons/C_WeaponRampageLaser.h"
+#include "enemies/C_WeaponRampageLaser.h"
 
 #include <algorithm>
 #include <cmath>

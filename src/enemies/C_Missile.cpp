@@ -1,4 +1,4 @@
-#include "weapons/C_Missile.h"
+#include "enemies/C_Missile.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "weapons/C_WeaponEnemyNebulus.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 
 #include <algorithm>
 #include <string>
@@ -14,17 +14,17 @@
 #include "enemies/C_Cannon.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
 #include "physics/PhysicsState.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBase.h"
 #include "weapons/LauncherRecords.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

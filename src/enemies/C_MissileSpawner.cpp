@@ -1,4 +1,4 @@
-#include "weapons/C_MissileSpawner.h"
+#include "enemies/C_MissileSpawner.h"
 
 #include <cmath>
 #include <limits>
@@ -10,8 +10,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_Spawner.h"
-#include "weapons/C_Missile.h"
-#include "weapons/WeaponKeys.h"
+#include "enemies/C_Missile.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

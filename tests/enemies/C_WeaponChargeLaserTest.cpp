@@ -4,9 +4,9 @@
 #include "BeamFixture.h"
 #include "core/GameRandom.h"
 #include "graphics/C_Particle.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "weapons/C_Shield.h"
+#include "combat/C_Shield.h"
 
 #include "app/Application.h"
 #include "audio/C_Sound.h"

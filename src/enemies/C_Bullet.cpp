@@ -1,4 +1,4 @@
-#include "weapons/C_Bullet.h"
+#include "enemies/C_Bullet.h"
 
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
@@ -10,8 +10,8 @@
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
-#include "weapons/WeaponKeys.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 
 namespace
 {

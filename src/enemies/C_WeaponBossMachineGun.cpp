@@ -1,4 +1,4 @@
-#include "weapons/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponBossMachineGun.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include "core/FrameTimer.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionQueries.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "core/FrameTimer.h"
 #include "level/LevelManager.h"
 #include "ship/C_CameraFollow.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_UnitVital.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 
 class VitalFixture : public LevelFixture
 {

@@ -14,6 +14,9 @@
 //            After: the full record; scale starts at (0, 0, 0), users set it before a draw;
 //            Load replaces the list, Initialize rebuilds every matrix.
 // 2026-12-26 Before: slowable. After: dilatable, and TakeTimeScale for the record's scale.
+// 2026-12-27 Before: DeactivateInstance asked for the explosion sound itself. After: it runs
+//            onRetire, which the sound side sets.
+#include <functional>
 #include <vector>
 
 #include "core/Component.h"
@@ -48,6 +51,8 @@ class C_TransformInstance : public Component
 public:
     using Component::Component;
     static constexpr int kType = CT_TransformInstance;
+    // Gets the owner's object index and the retiring instance: it must not capture a component.
+    using RetireCallback = std::function<void(int ownerObject, int instance)>;
 
     void Load() override;
     void Initialize() override;         // Matrices of every record, live or not
@@ -57,10 +62,9 @@ public:
 
     // Wraps record i's angles once towards (0, 360], then rebuilds its matrices and axes.
     void UpdateInstanceMatrices(int instance);
-    // Retires one instance with its explosion sound (the owner's C_SoundInstance voice of
-    // the same index, none when the sound has fewer voices): through the owner's C_Destroy
-    // burst when it has one (the instance stays active and turns pending), else at once.
-    // Out of range: nothing.
+    // Retires one instance: onRetire first (the owner's C_SoundInstance sets it for the
+    // explosion sound), then through the owner's C_Destroy burst when it has one (the
+    // instance stays active and turns pending), else at once. Out of range: nothing.
     void DeactivateInstance(int instance);
     bool IsInstanceFree(int instance) const; // Not active, or pending
     // Makes the record live and the owner object active and not pending (its group members
@@ -71,7 +75,5 @@ public:
     std::vector<InstanceTransform> instances; // One record per instance
     Vec3 centroid;                            // Mean position of the live records
     bool dilatable = false;                   // Enemy projectiles a time-dilation field may slow
-
-private:
-    void QueueExplosionSound(int instance);
+    RetireCallback onRetire;                  // Runs as an instance retires; empty: nothing
 };

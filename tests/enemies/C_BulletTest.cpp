@@ -1,9 +1,9 @@
-#include "HomingFixture.h"
+#include "weapons/HomingFixture.h"
 #include "audio/C_Sound.h"
 #include "core/ObjectManager.h"
 #include "physics/C_RigidBody.h"
-#include "weapons/C_Bullet.h"
-#include "weapons/C_UnitVital.h"
+#include "enemies/C_Bullet.h"
+#include "combat/C_UnitVital.h"
 
 class C_BulletTest : public HomingFixture
 {

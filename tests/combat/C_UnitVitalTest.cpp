@@ -8,8 +8,8 @@
 #include "audio/AudioManager.h"
 #include "game/MissionManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "core/C_TransformInstance.h"
+#include "enemies/C_WeaponChargeLaser.h"
 
 namespace
 {
@@ -317,6 +317,60 @@ TEST_F(C_UnitVitalTest, TheShipFailsTheMissionFirstThenDiesOnce)
     Shield("Character").shieldPoint = 0.0f;
     ship.TakeDamage(50.0f, Vec3());
     EXPECT_EQ(failedAtDeath.size(), 1u);
+}
+
+// The ship's fall in its order: the mission fails, the death sound is asked for, the camera
+// shakes, then the death callback runs; the fall and the shake are the hooks the missions and
+// the chase camera set, and a restart sets them again.
+TEST_F(C_UnitVitalTest, TheShipsFallFailsSoundsShakesThenRunsItsDeath)
+{
+    engine.app->StartLevel();
+    MissionManager* missions = engine.app->missionManager.get();
+    C_UnitVital& ship = BareShip(10.0f);
+    ASSERT_TRUE(static_cast<bool>(ship.onFall));
+    ASSERT_TRUE(static_cast<bool>(ship.onShake));
+    std::vector<std::string> steps;
+    const C_UnitVital::ShakeCallback shake = ship.onShake;
+    ship.onShake = [&](float amount) {
+        steps.push_back(std::string("shake") + (missions->failed ? " failed" : "") +
+                        (Requested("Character") ? " sounding" : ""));
+        shake(amount);
+    };
+    ship.onDeath = [&](int) { steps.push_back(std::string("death") + (CameraShake() == 40.0f ? " shaken" : "")); };
+    CameraShake() = 0.0f;
+    Quiet("Character");
+    ship.TakeDamage(50.0f, Vec3());
+    EXPECT_EQ(steps, (std::vector<std::string>{"shake failed sounding", "death shaken"}));
+}
+
+// A part of the final boss that is disabled does not die: no sound, no shake, no callback.
+TEST_F(C_UnitVitalTest, ADisabledPartNeitherShakesNorRunsItsDeath)
+{
+    C_UnitVital& part = Vital("BossLaser_Charge");
+    int deaths = 0;
+    part.onDeath = [&](int) { ++deaths; };
+    CameraShake() = -1.0f;
+    part.TakeDamage(150.0f, Vec3());
+    part.TakeDamage(1.0f, Vec3());
+    EXPECT_TRUE(om->FindComponentOf<C_WeaponChargeLaser>("BossLaser_Charge")->disabled);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_FLOAT_EQ(CameraShake(), -1.0f);
+}
+
+// Only "Character_Camera" lends its shake; without it a death near the ship shakes nothing.
+TEST_F(C_UnitVitalTest, WithoutTheChaseCameraADeathShakesNothing)
+{
+    C_UnitVital& ship = Vital("Character");
+    ship.onShake = nullptr;
+    C_CameraFollow& camera = Of<C_CameraFollow>("Character_Camera");
+    Object("Character_Camera").name = "OtherCamera";
+    engine.app->StartLevel();
+    EXPECT_FALSE(static_cast<bool>(ship.onShake));
+    C_UnitVital& crate = Vital("Crate");
+    crate.onDeath = nullptr;
+    camera.shake = -1.0f;
+    crate.Die();
+    EXPECT_FLOAT_EQ(camera.shake, -1.0f);
 }
 
 TEST_F(C_UnitVitalTest, TheDefaultDeathMarksTheUnitDeadAndDestroysIt)

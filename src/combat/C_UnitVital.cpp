@@ -1,6 +1,6 @@
 // C_UnitVital: health, damage, death and the hit markers.
 // Index: [SECTION] Lifecycle, [SECTION] Damage, [SECTION] Death, [SECTION] Healing and markers.
-#include "weapons/C_UnitVital.h"
+#include "combat/C_UnitVital.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,6 @@
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
-#include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -18,19 +17,15 @@
 #include "core/JsonWrite.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "game/MissionManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
-#include "graphics/C_TransformInstance.h"
+#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
-#include "ship/C_CameraFollow.h"
-#include "weapons/C_Shield.h"
-#include "weapons/C_WeaponChargeLaser.h"
+#include "combat/C_Shield.h"
 
 namespace
 {
-constexpr const char* PLAYER_CAMERA = "Character_Camera";
 constexpr const char* ALARM_OBJECT = "HealthBar"; // Its sound is the low-health alarm
 constexpr const char* HULL_VOICE_OBJECT = "SevrinaEnergy";
 constexpr const char* HULL_WARNING = "VO-WarningHullDamage";
@@ -38,8 +33,6 @@ constexpr const char* MARKER_NAME = "UnitVital_Mesh";
 constexpr const char* MARKER_MESH = "sphere.obj";
 constexpr const char* WEAK_POINT_PREFAB = "EmitterGroupWeakPoint.json";
 constexpr const char* WEAK_POINT_NAME = "Lightning_Particle";
-constexpr const char* DESTROYER = "Destroyer";              // The final boss; its charge lasers stop instead of dying
-constexpr const char* VITAL_ORGAN = "BossLaser_VitalOrgan"; // The one part of it that does die
 constexpr const char* BOSS_END_MUSIC = "ChangeToBossEndMusic";
 
 // Death sounds: by tag first, then the plain explosion for anything not named a bullet.
@@ -94,9 +87,11 @@ void RequestNamed(const char* objectName, const char* event)
     if (C_Sound* sound = Objects()->FindComponentOf<C_Sound>(objectName)) Request(*sound, event);
 }
 
+// Through the ship's health, where its chase camera left the way to its shake.
 void SetCameraShake(float shake)
 {
-    if (C_CameraFollow* camera = Objects()->FindComponentOf<C_CameraFollow>(PLAYER_CAMERA)) camera->shake = shake;
+    const C_UnitVital* ship = Objects()->GetComponentOf<C_UnitVital>(Objects()->PlayerShip());
+    if (ship && ship->onShake) ship->onShake(shake);
 }
 
 float Ease(float start, float end, float t, float duration)
@@ -122,15 +117,6 @@ float MarkerAlpha(float t, float duration)
     if (t >= duration) return 0.0f;
     const float left = 1.0f - t / duration;
     return MARKER_ALPHA * left * left;
-}
-
-// The object a C_Mount on object follows, by its bound index or else by its target name.
-bool IsMountedOn(int object, const char* name)
-{
-    const C_Mount* mount = Objects()->GetComponentOf<C_Mount>(object);
-    if (!mount) return false;
-    if (const GameObject* target = Objects()->GetObject(mount->targetIndex)) return target->name == name;
-    return mount->target == name;
 }
 
 Json::Value Maxcount(int count)
@@ -306,9 +292,8 @@ bool C_UnitVital::TakeDamage(float amount, const Vec3& hitPoint)
     if (healthPoint <= 0.0f)
     {
         healthPoint = 0.0f;
-        // The ship dies on the hit that empties it, whatever its death callback does after.
-        if (ship && wasAlive) DieAsShip();
-        else if (!ship) DieAsUnit();
+        // The ship falls on the hit that empties it, whatever its death callback does after.
+        if (wasAlive || !ship) Fall();
     }
     return result;
 }
@@ -319,7 +304,7 @@ void C_UnitVital::TakeDirectDamage(float amount)
     ShowHitMarker();
     if (healthPoint > 0.0f) return;
     healthPoint = 0.0f;
-    if (IsPlayerShip(Owner())) DieAsShip();
+    if (IsPlayerShip(Owner())) Fall();
     else Die();
 }
 
@@ -367,28 +352,15 @@ void C_UnitVital::WarnHull()
     }
 }
 
-void C_UnitVital::DieAsShip()
-{
-    if (MissionManager* missions = MissionManager::Instance()) missions->FailMission();
-    Die();
-}
-
-void C_UnitVital::DieAsUnit()
-{
-    const GameObject* o = Owner();
-    if (o && o->name != VITAL_ORGAN && IsMountedOn(owner, DESTROYER))
-    {
-        // A part of the final boss stops firing until it heals; without a laser it dies.
-        if (C_WeaponChargeLaser* laser = Objects()->GetComponentOf<C_WeaponChargeLaser>(owner))
-        {
-            laser->disabled = true;
-            return;
-        }
-    }
-    Die();
-}
-
 // [SECTION] Death
+
+void C_UnitVital::Fall()
+{
+    // Like onDeath, a callback may replace onFall while it runs.
+    const DeathCallback callback = onFall;
+    if (callback) callback(owner);
+    else Die();
+}
 
 void C_UnitVital::Die()
 {

@@ -18,8 +18,8 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "graphics/C_TransformInstance.h"
-#include "graphics/InstanceCount.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 
 namespace
 {
@@ -274,6 +274,26 @@ TEST_F(C_TransformInstanceTest, WithABurstTheInstanceRetiresPendingAndStaysActiv
     // Reused while its burst plays, it is live again.
     t->ActivateInstance(5);
     EXPECT_FALSE(t->IsInstanceFree(5));
+}
+
+// The retire hook runs before the burst takes the record, with the owner and the instance;
+// an object without a sound has none.
+TEST_F(C_TransformInstanceTest, TheRetireHookRunsBeforeTheBurst)
+{
+    C_TransformInstance* t = Loaded("Swarm", R"({"maxcount": 3})");
+    EXPECT_FALSE(static_cast<bool>(t->onRetire));
+    AddBurst();
+    t->instances[1] = LiveInstance(Vec3(1, 2, 3));
+    std::vector<std::string> calls;
+    t->onRetire = [&](int owner, int instance) {
+        const InstanceTransform& record = om->GetComponentOf<C_TransformInstance>(owner)->instances[instance];
+        calls.push_back(std::to_string(owner == object) + " " + std::to_string(instance) + " " +
+                        std::to_string(record.active && !record.pending));
+    };
+    t->DeactivateInstance(1);
+    t->DeactivateInstance(3);
+    EXPECT_EQ(calls, std::vector<std::string>{"1 1 1"});
+    EXPECT_TRUE(t->instances[1].pending);
 }
 
 TEST_F(C_TransformInstanceTest, NebulusShotsAndMissilesRetireSilently)
