@@ -125,6 +125,34 @@ protected:
     std::vector<std::string> lines;
 };
 
+// Each count of a level's "vecReserved" below what the objects now hold, one line each in the
+// form "Level_X.json: vecReserved.Mesh needs 57, has 50" (an absent count has 0), and last a
+// line on how to write them all at once. Empty when the level reserves enough.
+inline std::vector<std::string> ReservedShortfalls(const std::string& level, const Json::Value& reserved,
+                                                   ObjectManager& om)
+{
+    std::vector<std::string> shortfalls;
+    const auto check = [&](const char* key, int needed) {
+        const int has = reserved.isObject() ? reserved[key].asInt() : 0;
+        if (has < needed)
+            shortfalls.push_back(level + ": vecReserved." + key + " needs " + std::to_string(needed) + ", has " +
+                                 std::to_string(has));
+    };
+    check("goVec", om.ObjectCount());
+    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type) check(ComponentKey(type), om.Pool(type)->Size());
+    if (!shortfalls.empty())
+        shortfalls.push_back("Press Ctrl+T in the level, then run tools/update_reserved.py on " + level);
+    return shortfalls;
+}
+
+// The lines of a list, one per line, for a failure message.
+inline std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 // A live instance record resting at a point.
 inline InstanceTransform LiveInstance(const Vec3& at)
 {

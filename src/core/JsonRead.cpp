@@ -17,6 +17,11 @@ std::string& CurrentFile()
     static std::string file;
     return file;
 }
+std::string& CurrentSection()
+{
+    static std::string section;
+    return section;
+}
 
 bool IsNumber(const Json::Value& v) { return v.isInt() || v.isUInt() || v.isDouble() || v.isInt64() || v.isUInt64(); }
 
@@ -60,14 +65,17 @@ std::string RunningObjectSource()
 }
 } // namespace
 
-JsonReadScope::JsonReadScope(const std::string& file) : previous(CurrentFile())
+JsonReadScope::JsonReadScope(const std::string& file, const std::string& section)
+    : previous(CurrentFile()), previousSection(CurrentSection())
 {
     CurrentFile() = file;
+    CurrentSection() = section;
     ++depth;
 }
 JsonReadScope::~JsonReadScope()
 {
     CurrentFile() = previous;
+    CurrentSection() = previousSection;
     --depth;
 }
 std::string JsonReadScope::Current() { return CurrentFile(); }
@@ -118,6 +126,9 @@ void ReportWrongType(const std::string& what, const char* expected)
     const std::string file = ComponentScope::NamesSource() ? RunningObjectSource() : CurrentFile();
     Console::Warning("JSON: " + (file.empty() ? std::string() : file + " : ") + "\"" + what + "\" is not " + expected +
                      ", default kept");
+    // The first line stays as designers and tests match it; the key's path comes after it.
+    if (!ComponentScope::NamesSource() && !CurrentSection().empty())
+        Console::Warning("  at " + CurrentSection() + "." + what);
 }
 
 const Json::Value& JsonMember(const Json::Value& obj, const char* key)

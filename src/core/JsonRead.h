@@ -12,12 +12,13 @@
 
 #include "core/MathTypes.h"
 
-// Names the file whose values are being read, for the lines the readers print.
-// Scopes nest; the innermost one names the file.
+// Names the file whose values are being read, for the lines the readers print, and the
+// section of it ("levelattribute") when the values are a member's: a wrong type is then
+// followed by the line "  at <section>.<key>". Scopes nest; the innermost one names both.
 class JsonReadScope
 {
 public:
-    explicit JsonReadScope(const std::string& file);
+    explicit JsonReadScope(const std::string& file, const std::string& section = std::string());
     ~JsonReadScope();
     JsonReadScope(const JsonReadScope&) = delete;
     JsonReadScope& operator=(const JsonReadScope&) = delete;
@@ -27,6 +28,7 @@ public:
 
 private:
     std::string previous;        // Restored on destruction
+    std::string previousSection; // Restored on destruction
     inline static int depth = 0; // Scopes open
 };
 
@@ -72,7 +74,8 @@ bool ParseJson(const std::string& text, Json::Value& root, std::string& errors);
 bool ReadJsonDocument(const std::string& path, Json::Value& root, bool parserMessages);
 
 // Prints the line every checked reader prints for a value of the wrong kind:
-// JSON: <file> : "<what>" is not <expected>, default kept (no file part outside every scope).
+// JSON: <file> : "<what>" is not <expected>, default kept (no file part outside every scope),
+// and within a section, "  at <section>.<what>".
 void ReportWrongType(const std::string& what, const char* expected);
 
 // Safe member access: the member when obj is an object that has it, else null.

@@ -182,6 +182,7 @@ LevelSections LevelManager::LoadLevelFile(const std::string& file, const LayerEd
 
 void LevelManager::ReadLevelAttributes()
 {
+    const JsonReadScope section(JsonReadScope::Current(), "levelattribute");
     const Json::Value& a = attributes.raw;
     attributes.noFog = false;
     ReadBool(a, "noFog", attributes.noFog);

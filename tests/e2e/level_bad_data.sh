@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Bad data in the real game: a missing prefab, a prefab with a syntax error and a key of the
-# wrong type each print their line, and the game keeps running and exits cleanly.
+# wrong type each print their line (the missing prefab and the key then the entry that asked
+# and the key's path), and the game keeps running and exits cleanly.
 set -u
 source "$(dirname "$0")/common.bash"
 game="$(readlink -f "$1")"
@@ -28,8 +29,10 @@ printf '{ "Transform" : { "position" : [ 1, 2 } }\n' > "$LEVEL_ASSETS/data/gameo
 e2e_start_game "$game"
 id="$(e2e_wait_window)" || exit 1
 e2e_wait_line '^Error \| File : \.\./\.\./assets/data/gameobjects/NoSuchPrefab\.json not found$' || exit 1
+e2e_wait_line '^  from layer Bad_Layer\.json, object "Ghost"$' || exit 1
 e2e_wait_line '^File : \.\./\.\./assets/data/gameobjects/Broken\.json syntax error$' || exit 1
 e2e_wait_line '^JSON: \.\./\.\./assets/data/level/MainMenu\.json : "fogFar" is not a number, default kept$' || exit 1
+e2e_wait_line '^  at levelattribute\.fogFar$' || exit 1
 grep -qE '^\* Line 1, Column' "$E2E_LOG" || { echo "FAIL: no parser message"; cat "$E2E_LOG"; exit 1; }
 
 kill -0 "$E2E_GAME_PID" || { echo "FAIL: the game stopped on bad data"; cat "$E2E_LOG"; exit 1; }

@@ -7,11 +7,10 @@
 // closes on "Shield" and opens at "Completed", a shielded unit and a shielded group member.
 // Its tasks: "Shield" (kills "Character"), "Wake" (the core's task), "BreakRig" (kills the
 // shielded group's root) and "BreakOwn" (kills the door and the shielded unit).
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
@@ -20,41 +19,17 @@
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 
-class BossFixture : public testing::Test
+class BossFixture : public LevelFixture
 {
 protected:
+    BossFixture() : LevelFixture("bosses") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
-        levels = engine.app->levelManager.get();
+        LevelFixture::SetUp();
         missions = engine.app->missionManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/bosses/";
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->run.levelFile = "Level_Bosses.json";
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LoadAndStart("Level_Bosses.json");
         lines.clear();
-    }
-
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-    }
-
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    GameObject& Object(int object) { return *om->GetObject(object); }
-    bool Active(int object) { return om->GetObject(object) && om->GetObject(object)->active; }
-    template <typename T>
-    T* Get(int object)
-    {
-        return om->GetComponentOf<T>(object);
-    }
-    template <typename T>
-    T* Find(const std::string& name)
-    {
-        return om->FindComponentOf<T>(name);
     }
 
     // The named task becomes the current one; "Completed" is past the last.
@@ -78,11 +53,5 @@ protected:
         if (C_Collider* collider = Find<C_Collider>(name)) collider->UpdateShapes();
     }
 
-    int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
-
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    LevelManager* levels = nullptr;
     MissionManager* missions = nullptr;
-    std::vector<std::string> lines;
 };

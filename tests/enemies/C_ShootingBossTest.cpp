@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "app/Application.h"
 #include "audio/C_Sound.h"
 #include "core/C_Destroy.h"
@@ -39,38 +39,19 @@ constexpr float DORMANT_Y = -80171.0f;
 // group "Hive" (the boss "HiveBoss" with thresholds 0.8, 0.5 and 0.25, guns "2_Gun", "0_Gun"
 // and "1_Gun", the rampage laser "Rig_Laser"), the props "Prop0" and "Prop1" ("Hive_Prop.json")
 // and a voice that is no prop. Tasks: "Wait" (kills the ship), "ByBoss", "ByRoot", "Other".
-class C_ShootingBossTest : public testing::Test
+class C_ShootingBossTest : public LevelFixture
 {
 protected:
+    C_ShootingBossTest() : LevelFixture("hive") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
-        levels = engine.app->levelManager.get();
+        LevelFixture::SetUp();
         missions = engine.app->missionManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/hive/";
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->run.levelFile = "Level_Hive.json";
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LoadAndStart("Level_Hive.json");
         SetTask("Wait");
         lines.clear();
     }
-
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-    }
-
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    bool Active(int object) { return om->GetObject(object) && om->GetObject(object)->active; }
-    template <typename T>
-    T* Find(const std::string& name)
-    {
-        return om->FindComponentOf<T>(name);
-    }
-    int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
 
     void SetTask(const std::string& name)
     {
@@ -129,11 +110,7 @@ protected:
         return made;
     }
 
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    LevelManager* levels = nullptr;
     MissionManager* missions = nullptr;
-    std::vector<std::string> lines;
 };
 } // namespace
 

@@ -11,12 +11,11 @@
 // an asteroid far below. The models are built in code: each names the animations used.
 // A derived fixture may set levelFile to another level of the folder before SetUp.
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
@@ -28,39 +27,26 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 
-class EnemyFixture : public testing::Test
+class EnemyFixture : public LevelFixture
 {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
     static constexpr int OPEN_FRAMES = 30; // "Open" of the portal model
 
+    EnemyFixture() : LevelFixture("enemies") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
-        levels = engine.app->levelManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/enemies/";
-        scratch = MakeTempFolder("caldrune_enemies_");
-        levels->documentsFolder = scratch + "/";
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        LevelFixture::SetUp();
         AddModel("Kamikaze.fbx", {{"Activate", 20}, {"Deactivate", 20}}, {});
         AddModel("Carrier.fbx", {{"Idle", 40}, {"Activate", 20}}, {});
         AddModel("Portal.fbx", {{"Open", OPEN_FRAMES}}, {});
         GameSrand(1);
-        engine.app->run.levelFile = levelFile;
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LoadAndStart(levelFile);
         engine.app->renderer->mainCamera = Index("Character_Camera");
         engine.app->frameTimer->timeScale = 1.0f;
         engine.app->frameTimer->frameSeconds = FRAME;
         lines.clear();
-    }
-
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
     }
 
     // A model of that name with the given animation lengths (frames) and vertex positions.
@@ -73,20 +59,6 @@ protected:
         model->sphereRadius = 1.0f;
         model->box.size = Vec3(2.0f, 2.0f, 2.0f);
         Renderer::Instance()->AddModel(std::move(model));
-    }
-
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    GameObject& Object(int object) { return *om->GetObject(object); }
-    bool Active(int object) { return om->GetObject(object) && om->GetObject(object)->active; }
-    template <typename T>
-    T* Get(int object)
-    {
-        return om->GetComponentOf<T>(object);
-    }
-    template <typename T>
-    T* Find(const std::string& name)
-    {
-        return om->FindComponentOf<T>(name);
     }
 
     // The object at position with its axes the world's (and its collider's shapes with it).
@@ -103,16 +75,10 @@ protected:
 
     void SetPaused(bool paused) { engine.app->run.paused = paused; }
     C_Camera& Camera() { return *engine.app->renderer->GetMainCamera(); }
-    int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
     bool AnyLineHas(const std::string& part) const
     {
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
     }
 
     std::string levelFile = "Level_Enemies.json"; // A derived fixture may name another level
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    LevelManager* levels = nullptr;
-    std::string scratch;
-    std::vector<std::string> lines;
 };

@@ -2,11 +2,10 @@
 // The hazard tests' fixture: the whole engine headless on the fake clock, the level loader
 // pointed at tests/fixtures/hazards (its README says what Level_Hazards.json holds), every
 // console line the test causes. Components are driven by calling their passes directly.
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
@@ -16,38 +15,19 @@
 #include "physics/C_RigidBody.h"
 #include "combat/C_UnitVital.h"
 
-class HazardFixture : public testing::Test
+class HazardFixture : public LevelFixture
 {
 protected:
+    HazardFixture() : LevelFixture("hazards") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
-        levels = engine.app->levelManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/hazards/";
-        scratch = MakeTempFolder("caldrune_hazards_");
-        levels->documentsFolder = scratch + "/";
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-        engine.app->run.levelFile = "Level_Hazards.json";
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LevelFixture::SetUp();
+        LoadAndStart("Level_Hazards.json");
         lines.clear();
     }
 
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
-    }
-
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    GameObject& Object(int object) { return *om->GetObject(object); }
-    template <typename T>
-    T* Get(int object)
-    {
-        return om->GetComponentOf<T>(object);
-    }
+    // A component of the named object; the object must have it.
     template <typename T>
     T& Find(const std::string& name)
     {
@@ -82,10 +62,4 @@ protected:
         levels->RunImmediateSteps(object);
         return *Get<T>(object);
     }
-
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    LevelManager* levels = nullptr;
-    std::string scratch;
-    std::vector<std::string> lines;
 };

@@ -5,12 +5,10 @@
 // group at (0, 0, 500), a short turret group far behind, the empty module "Module" at
 // (0, 0, 300) and two "Enemy" units far off. The main camera's view-projection is ON_SCREEN,
 // so a point is on screen when its world x and y lie strictly inside (-100, 100).
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
@@ -23,43 +21,22 @@
 #include "physics/C_Collider.h"
 #include "physics/CollisionManager.h"
 
-class TurretFixture : public testing::Test
+class TurretFixture : public LevelFixture
 {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
     const Mat4 ON_SCREEN = ScaleMatrix(Vec3(0.01f, 0.01f, 1.0f));
 
+    TurretFixture() : LevelFixture("enemies") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
-        levels = engine.app->levelManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/enemies/";
-        scratch = MakeTempFolder("caldrune_enemies_");
-        levels->documentsFolder = scratch + "/";
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
+        LevelFixture::SetUp();
         GameSrand(1);
-        engine.app->run.levelFile = "Level_Turret.json";
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LoadAndStart("Level_Turret.json");
         engine.app->renderer->mainCamera = Index("Character_Camera");
         engine.app->renderer->GetMainCamera()->viewProjection = ON_SCREEN;
         SetFrame(FRAME);
-    }
-
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
-    }
-
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    GameObject& Object(const std::string& name) { return *om->FindObject(name); }
-    template <typename T>
-    T* Find(const std::string& name)
-    {
-        return om->FindComponentOf<T>(name);
     }
 
     // The frame time the update passes and the capture read.
@@ -80,12 +57,5 @@ protected:
         engine.app->collisionManager->Update();
     }
 
-    int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
-
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    LevelManager* levels = nullptr;
-    std::string scratch;
-    std::vector<std::string> lines;
     float frame = FRAME;
 };

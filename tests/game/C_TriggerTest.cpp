@@ -100,12 +100,12 @@ TEST_F(C_TriggerTest, ItStartsItsSpawnerAndAnUnknownActionIsOneLine)
     Step("Nest");
     EXPECT_TRUE(Active(Index("Nest")));
     EXPECT_TRUE(Active(Index("NestM_Plain 0")));
-    EXPECT_EQ(CountLines("Action : NoSuchAction not found"), 1);
+    EXPECT_EQ(Lines("Action : NoSuchAction not found"), 1);
 }
 
 TEST_F(C_TriggerTest, AMissingTargetIsReportedAtStartAndNeverFires)
 {
-    EXPECT_EQ(CountLines("Trigger : target \"Nobody\" not found, the trigger never fires"), 1);
+    EXPECT_EQ(Lines("Trigger : target \"Nobody\" not found, the trigger never fires"), 1);
     Step("Orphan");
     EXPECT_FALSE(Active(Index("Orphan")));
 }

@@ -4,12 +4,11 @@
 // scratch folder and every console line the test causes. The fixture level holds a ship
 // without children, its camera and Nebulus weapon, props, a swarm, a spawner, modules, the
 // power-up objects, the sound objects and the pause texts; tests give it tasks as JSON.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -17,42 +16,25 @@
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
 
-class MissionFixture : public testing::Test
+class MissionFixture : public LevelFixture
 {
 protected:
     static constexpr float FRAME = 1.0f / 64.0f; // A power of two: sums of frames stay exact
 
+    MissionFixture() : LevelFixture("missions") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
-        levels = engine.app->levelManager.get();
+        LevelFixture::SetUp();
         missions = engine.app->missionManager.get();
         input = engine.app->inputManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/missions/";
-        scratch = MakeTempFolder("caldrune_missions_");
-        levels->documentsFolder = scratch + "/";
         Console::ResetOnce();
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
-    }
-
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
     }
 
     void Load(const std::string& level)
     {
         engine.app->run.levelFile = level;
         engine.app->LoadLevel();
-    }
-
-    void LoadAndStart(const std::string& level)
-    {
-        Load(level);
-        engine.app->StartLevel();
     }
 
     // The fixture level with these tasks, started, with the checks on as after the arrival.
@@ -77,35 +59,13 @@ protected:
     }
     void ReleaseKeys() { input->Reset(); }
 
-    bool HasLine(const std::string& line) const { return std::count(lines.begin(), lines.end(), line) > 0; }
-    int CountLines(const std::string& line) const
-    {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
+    bool HasLine(const std::string& line) const { return Lines(line) > 0; }
 
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    bool Active(int object) { return om->GetObject(object) && om->GetObject(object)->active; }
-    GameObject& Object(int object) { return *om->GetObject(object); }
-    template <typename T>
-    T* Get(int object)
-    {
-        return om->GetComponentOf<T>(object);
-    }
-    template <typename T>
-    T* Get(const std::string& name)
-    {
-        return om->GetComponentOf<T>(Index(name));
-    }
     void Place(const std::string& name, const Vec3& at) { Get<C_Transform>(name)->position = at; }
 
     std::string SavedPath() const { return scratch + "/Saved.json"; }
     bool SavedExists() const { return std::filesystem::exists(SavedPath()); }
 
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
-    LevelManager* levels = nullptr;
     MissionManager* missions = nullptr;
     InputManager* input = nullptr;
-    std::string scratch;
-    std::vector<std::string> lines;
 };

@@ -88,7 +88,7 @@ TEST_F(MissionManagerTest, TheLevelStartsAtAnAcceptedCheckpointWithTheShipAtItsP
         EXPECT_EQ(missions->currentTask, c.expectedTask);
         const std::string line = "Mission : checkpoint " + std::to_string(c.checkpoint) +
                                  " is outside -1 to 1, the level starts at its first task";
-        EXPECT_EQ(CountLines(line), c.line ? 1 : 0);
+        EXPECT_EQ(Lines(line), c.line ? 1 : 0);
         if (c.expectedTask == 1)
         {
             EXPECT_EQ(Get<C_Transform>("Character")->position, Vec3(5, 6, 7));
@@ -103,7 +103,7 @@ TEST_F(MissionManagerTest, ASavedCheckpointOutsideTheListIsDroppedOnce)
     levels->LoadSavedGame();
     LoadAndStart("Level_Tutorial.json");
     EXPECT_EQ(missions->currentTask, 0);
-    EXPECT_EQ(CountLines("Mission : checkpoint 7 is outside -1 to 2, the level starts at its first task"), 1);
+    EXPECT_EQ(Lines("Mission : checkpoint 7 is outside -1 to 2, the level starts at its first task"), 1);
     EXPECT_EQ(levels->progress.CurrentCP, -1); // Not written back by the next save
 
     std::ofstream(SavedPath()) << R"({ "CurrentLevel" : 0, "CurrentCP" : 0 })";
@@ -305,7 +305,7 @@ TEST_F(MissionManagerTest, NextTaskWakesRunsSavesAndMovesTheCheckpointInItsOrder
     EXPECT_EQ(seen.checkpoint, 0);   // Moved after the actions
     EXPECT_FALSE(seen.saved);        // Saved after the actions
     EXPECT_FALSE(seen.powerUpShown); // Started last
-    EXPECT_EQ(CountLines("Action : NoSuchAction not found"), 1);
+    EXPECT_EQ(Lines("Action : NoSuchAction not found"), 1);
     EXPECT_EQ(missions->checkpoint, 1);
     ASSERT_TRUE(SavedExists());
     EXPECT_EQ(Saved()["CurrentCP"].asInt(), 0); // Written before the checkpoint moved

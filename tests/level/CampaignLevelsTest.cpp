@@ -252,10 +252,8 @@ TEST_P(CampaignLevels, EveryPrefabModelAndTextureExistsAndRunningPrintsNoNotFoun
 TEST_P(CampaignLevels, ReservedCountsCoverWhatTheLevelMakes)
 {
     Run(FRAMES);
-    const Json::Value reserved = data["vecReserved"];
-    EXPECT_GE(reserved["goVec"].asInt(), objects->ObjectCount()) << "goVec";
-    for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
-        EXPECT_GE(reserved[ComponentKey(type)].asInt(), objects->Pool(type)->Size()) << ComponentKey(type);
+    const std::vector<std::string> shortfalls = ReservedShortfalls(file, data["vecReserved"], *objects);
+    EXPECT_TRUE(shortfalls.empty()) << JoinLines(shortfalls);
 }
 
 // The weapons strike only what has a collider and a rigid body on a side they aim at: a kill

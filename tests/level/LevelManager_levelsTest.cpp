@@ -302,6 +302,41 @@ TEST_F(LevelManager_levelsTest, EveryEntryNamingAnUnreadablePrefabGetsItsOwnLine
     for (int i = 9; i < 12; ++i) EXPECT_TRUE(Keys(objects, i).empty()) << i;
 }
 
+// A designer reads the first line as before and, below it, who asked for the file or where
+// the key sits.
+TEST_F(LevelManager_levelsTest, DesignerLinesNameTheEntryThatAskedAndTheKeysPath)
+{
+    const std::string root = UseAssetCopy();
+    WriteText(root + "data/gameobjects/Squad.json",
+              R"({ "groups" : [ { "Filename" : "Rock.json", "Name" : "Lead" },
+                                { "Filename" : "Lost.json", "Name" : "Wing" } ] })");
+    WriteText(root + "data/layers/Bad_Layer.json",
+              R"({ "gameobjects" : [ { "Filename" : "NoSuchPrefab.json", "Name" : "Ghost" },
+                                     { "Filename" : "Squad.json", "Name" : "Squad" } ] })");
+    WriteText(root + "data/level/Level_Bad.json", R"({ "layers" : [ { "Filename" : "Bad_Layer.json" } ],
+                                                      "levelattribute" : { "fogFar" : "far", "WeaponUnlock" : 3 } })");
+    levels->LoadLevelFile("Level_Bad.json");
+    const std::string level = "JSON: " + root + "data/level/Level_Bad.json : ";
+    const std::string prefabs = root + "data/gameobjects/";
+    EXPECT_EQ(lines, (Names{
+                         level + "\"fogFar\" is not a number, default kept",
+                         "  at levelattribute.fogFar",
+                         level + "\"WeaponUnlock\" is not an array of bools, default kept",
+                         "  at levelattribute.WeaponUnlock",
+                         "Error | File : " + prefabs + "NoSuchPrefab.json not found",
+                         "  from layer Bad_Layer.json, object \"Ghost\"",
+                         "Error | File : " + prefabs + "Lost.json not found",
+                         "  from group \"Squad\" in layer Bad_Layer.json, object \"Wing\"",
+                     }));
+
+    // A member of the document itself has no path to add.
+    lines.clear();
+    levels->LayerList.clear();
+    WriteText(root + "data/level/Level_Bad.json", R"({ "layers" : 3 })");
+    levels->LoadLevelFile("Level_Bad.json");
+    EXPECT_EQ(lines, (Names{level + "\"layers\" is not an array, default kept"}));
+}
+
 // The level names Full_A.json and Full_B.json.
 TEST_F(LevelManager_levelsTest, EditorLayerListsAdjustTheLayers)
 {

@@ -330,17 +330,36 @@ TEST_F(ShipLevelData, TheShipsDoubleIsTheObjectRightBeforeIt)
 
 TEST_F(ShipLevelData, ReservedCountsCoverWhatTheLevelCreates)
 {
-    ForEachShipLevel([&](const std::string&) {
+    ForEachShipLevel([&](const std::string& level) {
         for (int i = 0; i < UPDATES; ++i) engine.app->Update(FRAME);
         const Json::Value reserved = levels->ReadReservedCounts();
         ASSERT_TRUE(reserved.isObject());
-        EXPECT_GE(reserved["goVec"].asInt(), objects->ObjectCount()) << "objects";
-        for (int type = 0; type < COMPONENT_TYPE_COUNT; ++type)
-        {
-            const int size = objects->Pool(type)->Size();
-            EXPECT_GE(reserved[ComponentKey(type)].asInt(), size) << ComponentKey(type);
-        }
+        const std::vector<std::string> shortfalls = ReservedShortfalls(level, reserved, *objects);
+        EXPECT_TRUE(shortfalls.empty()) << JoinLines(shortfalls);
     });
+}
+
+using ReservedShortfallLines = HeadlessObjectsTest;
+
+TEST_F(ReservedShortfallLines, NameEachCountALevelIsShortOfWithWhatItNeedsAndHas)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const int object = om->CreateObject("Thing", "", "", "", "");
+        om->AddComponent(object, CT_Transform, Json::Value(), Json::Value());
+        om->AddComponent(object, CT_Mesh, Json::Value(), Json::Value());
+    }
+    const int objects = om->ObjectCount();
+    const Json::Value reserved = ParseJson(R"({"goVec": )" + std::to_string(objects - 1) + R"(, "Transform": 9})");
+    EXPECT_EQ(
+        ReservedShortfalls("Level_X.json", reserved, *om),
+        (std::vector<std::string>{
+            "Level_X.json: vecReserved.goVec needs " + std::to_string(objects) + ", has " + std::to_string(objects - 1),
+            "Level_X.json: vecReserved.Mesh needs 2, has 0",
+            "Press Ctrl+T in the level, then run tools/update_reserved.py on Level_X.json",
+        }));
+    const Json::Value enough = ParseJson(R"({"goVec": )" + std::to_string(objects) + R"(, "Transform": 2, "Mesh": 2})");
+    EXPECT_TRUE(ReservedShortfalls("Level_X.json", enough, *om).empty());
 }
 
 TEST_F(ShipLevelData, AnimationsSpritesAndSoundEventsExistUnderTheirNames)

@@ -25,9 +25,7 @@ protected:
         levels->InitOnSpawn = false;
         om->DeinitializeAll();
         engine.app->ClearLevel();
-        engine.app->run.levelFile = "Level_Homing.json";
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LoadAndStart("Level_Homing.json");
         Ship().controlEnabled = true;
         PlaceWeapon(Vec3());
         Find<C_EnemyFlock>("Swarm_Flock")->flockObject = Index("Swarm");

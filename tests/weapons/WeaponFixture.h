@@ -6,12 +6,10 @@
 // objects, an "Enemy" unit ahead at (25, 0, 3000), a unit of the ship's own side behind, a
 // shielded unit above and "Swarm", four instance records with instance colliders and bodies.
 // Sound requests are read back from the C_Sound and C_SoundInstance fields they set.
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "LevelFixture.h"
 #include "app/Application.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
@@ -26,50 +24,23 @@
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/C_WeaponMachineGun.h"
 
-class WeaponFixture : public testing::Test
+class WeaponFixture : public LevelFixture
 {
 protected:
     static constexpr float FRAME = 1.0f / 60.0f;
     static constexpr const char* GUN_OBJECT = "Character_WeaponMachineGun";
 
+    WeaponFixture() : LevelFixture("weapons") {}
+
     void SetUp() override
     {
-        engine.Start();
-        om = engine.app->objectManager.get();
+        LevelFixture::SetUp();
         input = engine.app->inputManager.get();
-        levels = engine.app->levelManager.get();
-        levels->assetRoot = std::string(CALDRUNE_FIXTURES) + "/weapons/";
-        scratch = MakeTempFolder("caldrune_weapons_");
-        levels->documentsFolder = scratch + "/";
-        Console::SetSink([this](const std::string& line) { lines.push_back(line); });
         GameSrand(1);
-        engine.app->run.levelFile = "Level_Weapons.json";
-        engine.app->LoadLevel();
-        engine.app->StartLevel();
+        LoadAndStart("Level_Weapons.json");
         Ship().controlEnabled = true;
         PlaceWeapon(Vec3());
         lines.clear();
-    }
-
-    void TearDown() override
-    {
-        Console::SetSink({});
-        engine.Stop();
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
-    }
-
-    int Index(const std::string& name) { return om->FindObjectIndex(name); }
-    GameObject& Object(int object) { return *om->GetObject(object); }
-    bool Active(int object) { return om->GetObject(object) && om->GetObject(object)->active; }
-    template <typename T>
-    T* Get(int object)
-    {
-        return om->GetComponentOf<T>(object);
-    }
-    template <typename T>
-    T* Find(const std::string& name)
-    {
-        return om->FindComponentOf<T>(name);
     }
 
     C_Character& Ship() { return *Find<C_Character>(PLAYER_SHIP_OBJECT); }
@@ -114,12 +85,5 @@ protected:
     void SetPaused(bool paused) { engine.app->run.paused = paused; }
     void SetTimeScale(float scale) { engine.app->frameTimer->timeScale = scale; }
 
-    int Lines(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
-
-    HeadlessEngine engine;
-    ObjectManager* om = nullptr;
     InputManager* input = nullptr;
-    LevelManager* levels = nullptr;
-    std::string scratch;
-    std::vector<std::string> lines;
 };
