@@ -48,6 +48,7 @@
 #include "../tests/FakePlatform.h"
 #include "BenchApp.h"
 #include "app/Application.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
@@ -58,12 +59,11 @@
 #include "enemies/C_Carrier.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/C_SuicideEnemy.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 #include "graphics/C_Camera.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "combat/C_UnitVital.h"
-#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

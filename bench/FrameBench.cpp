@@ -16,11 +16,11 @@
 
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "platform/NativeWindow.h"

@@ -30,13 +30,13 @@
 #include "BenchMachine.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/ComponentType.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/ParticleRecord.h"
 
 namespace

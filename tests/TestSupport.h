@@ -13,11 +13,11 @@
 
 #include "FakePlatform.h"
 #include "app/Application.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/MathTypes.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 // A JSON text the test wrote itself; a text that does not parse fails the test.

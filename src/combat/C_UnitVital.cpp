@@ -7,8 +7,10 @@
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "combat/C_Shield.h"
 #include "core/ActionRegistry.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
@@ -20,9 +22,7 @@
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
-#include "combat/C_Shield.h"
 
 namespace
 {

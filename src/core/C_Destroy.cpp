@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

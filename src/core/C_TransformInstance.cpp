@@ -1,9 +1,9 @@
 #include "core/C_TransformInstance.h"
 
 #include "core/C_Destroy.h"
+#include "core/InstanceCount.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "core/InstanceCount.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 #include <limits>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "game/C_Button.h"
 #include "graphics/C_Camera.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"

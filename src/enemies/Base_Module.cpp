@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/ComponentKeys.h"
 #include "core/Console.h"
@@ -17,7 +18,6 @@
 #include "graphics/C_Particle.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "enemies/C_BaseAI.h"
 
+#include "combat/WeaponKeys.h"
 #include "core/ObjectManager.h"
 #include "physics/C_RigidBody.h"
-#include "combat/WeaponKeys.h"
 
 void C_BaseAI::Load()
 {

@@ -1,6 +1,8 @@
 #include "enemies/C_Bullet.h"
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
@@ -10,8 +12,6 @@
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionQueries.h"
-#include "enemies/C_WeaponEnemyNebulus.h"
 
 namespace
 {

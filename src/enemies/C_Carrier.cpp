@@ -1,5 +1,7 @@
 #include "enemies/C_Carrier.h"
 
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
@@ -10,8 +12,6 @@
 #include "enemies/C_Spawner.h"
 #include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "combat/C_UnitVital.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 #include "enemies/C_Deployable.h"
 
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
@@ -9,7 +10,6 @@
 #include "graphics/C_Mesh.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

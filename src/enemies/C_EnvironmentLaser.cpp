@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -15,7 +16,6 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

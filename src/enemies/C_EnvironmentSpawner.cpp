@@ -1,9 +1,9 @@
 #include "enemies/C_EnvironmentSpawner.h"
 
 #include "core/AssetName.h"
+#include "core/ComponentKeys.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
-#include "core/ComponentKeys.h"
 #include "level/LevelManager.h"
 
 namespace

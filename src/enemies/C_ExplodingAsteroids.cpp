@@ -4,8 +4,8 @@
 
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
-#include "core/ObjectManager.h"
 #include "core/JsonRead.h"
+#include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 
 namespace

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
@@ -13,16 +15,14 @@
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "enemies/C_LaserBoss_local.h"
+#include "enemies/C_WeaponBossLaser.h"
+#include "enemies/C_WeaponChargeLaser.h"
 #include "enemies/MissionTaskView.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_RigidBody.h"
 #include "ship/C_CameraFollow.h"
-#include "combat/C_UnitVital.h"
-#include "enemies/C_WeaponBossLaser.h"
-#include "enemies/C_WeaponChargeLaser.h"
 
 using laserboss::ComponentOf;
 using laserboss::Objects;

@@ -4,14 +4,14 @@
 #include <limits>
 #include <vector>
 
+#include "combat/WeaponKeys.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "enemies/C_Spawner.h"
 #include "enemies/C_Missile.h"
-#include "combat/WeaponKeys.h"
+#include "enemies/C_Spawner.h"
 
 namespace
 {

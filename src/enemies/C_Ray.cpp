@@ -1,6 +1,7 @@
 #include "enemies/C_Ray.h"
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/ComponentKeys.h"
@@ -15,7 +16,6 @@
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

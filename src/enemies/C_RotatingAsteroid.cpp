@@ -1,10 +1,10 @@
 #include "enemies/C_RotatingAsteroid.h"
 
 #include "core/C_Transform.h"
+#include "core/ComponentKeys.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "core/ComponentKeys.h"
 
 namespace
 {

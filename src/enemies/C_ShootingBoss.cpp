@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
 #include "core/ComponentKeys.h"
@@ -14,6 +15,8 @@
 #include "core/RunState.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ShootingBoss_local.h"
+#include "enemies/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponRampageLaser.h"
 #include "enemies/MissionTaskView.h"
 #include "enemies/SpawnAtOnce.h"
 #include "graphics/C_Mesh.h"
@@ -21,9 +24,6 @@
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"
-#include "combat/C_UnitVital.h"
-#include "enemies/C_WeaponBossMachineGun.h"
-#include "enemies/C_WeaponRampageLaser.h"
 
 using shootingboss::ComponentOf;
 using shootingboss::LABEL;

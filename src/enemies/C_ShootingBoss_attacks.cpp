@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
@@ -12,12 +13,11 @@
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ShootingBoss.h"
 #include "enemies/C_ShootingBoss_local.h"
+#include "enemies/C_WeaponBossMachineGun.h"
+#include "enemies/C_WeaponRampageLaser.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
-#include "enemies/C_WeaponBossMachineGun.h"
-#include "enemies/C_WeaponRampageLaser.h"
 
 using shootingboss::ComponentOf;
 using shootingboss::LABEL;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
@@ -18,8 +20,6 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
-#include "combat/C_UnitVital.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

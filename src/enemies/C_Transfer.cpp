@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "core/C_TransformInstance.h"
+#include "core/ComponentKeys.h"
 #include "core/GameRandom.h"
 #include "core/ObjectManager.h"
-#include "core/ComponentKeys.h"
 #include "core/RunState.h"
 #include "graphics/C_Trail.h"
-#include "core/C_TransformInstance.h"
 
 namespace
 {

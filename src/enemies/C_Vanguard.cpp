@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/ComponentKeys.h"
 #include "core/Console.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
+#include "enemies/C_MissileSpawner.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/RangedEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "enemies/C_MissileSpawner.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
+#include "core/ComponentKeys.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "core/ComponentKeys.h"
-#include "core/C_TransformInstance.h"
 #include "core/RunState.h"
 
 namespace

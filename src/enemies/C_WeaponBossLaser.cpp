@@ -5,17 +5,17 @@
 
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_ExplodingAsteroids.h"
 #include "graphics/C_Mesh.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -3,8 +3,10 @@
 #include <cfloat>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
@@ -12,11 +14,9 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
@@ -15,16 +18,13 @@
 #include "enemies/C_Cannon.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponBase.h"
 #include "weapons/LauncherRecords.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

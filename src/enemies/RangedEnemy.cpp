@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
@@ -12,8 +14,6 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionManager.h"
-#include "combat/C_UnitVital.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

@@ -3,14 +3,14 @@
 
 #include <string>
 
+#include "audio/C_Sound.h"
 #include "core/ActionRegistry.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
-#include "audio/C_Sound.h"
-#include "graphics/C_Font.h"
 #include "game/MenuManager.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"

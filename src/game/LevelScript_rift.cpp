@@ -8,6 +8,7 @@
 #include "core/C_Transform.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
+#include "enemies/C_WeaponBossLaser.h"
 #include "game/C_ActorBirdo.h"
 #include "game/LevelScript.h"
 #include "game/LevelScript_local.h"
@@ -17,7 +18,6 @@
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "physics/C_RigidBody.h"
-#include "enemies/C_WeaponBossLaser.h"
 
 namespace level_script
 {

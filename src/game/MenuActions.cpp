@@ -10,11 +10,11 @@
 #include "core/RunState.h"
 #include "core/Window.h"
 #include "editor/EditorGui.h"
-#include "graphics/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
-#include "level/LevelManager.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_MeshAlpha.h"
+#include "level/LevelManager.h"
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 

@@ -1,6 +1,7 @@
 #include "game/PauseFlow.h"
 
 #include "audio/AudioManager.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -13,7 +14,6 @@
 #include "platform/NativeWindow.h"
 #include "platform/PlatformTypes.h"
 #include "ship/C_Character.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/C_TransformInstance.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Texture.h"
 
 namespace

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
+#include "core/InstanceCount.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
-#include "core/InstanceCount.h"
 #include "graphics/SpaceField.h"
 #include "level/LevelManager.h"
 

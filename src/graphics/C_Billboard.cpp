@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_Font.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
+#include "graphics/C_Font.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 #include "physics/C_Collider.h"

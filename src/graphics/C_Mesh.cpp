@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
@@ -15,7 +16,6 @@
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Frustum.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"

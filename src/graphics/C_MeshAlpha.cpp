@@ -3,14 +3,14 @@
 #include <GL/glew.h>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_Font.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
+#include "graphics/C_Font.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
+#include "core/InstanceCount.h"
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
-#include "core/C_TransformInstance.h"
-#include "core/InstanceCount.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "core/C_Mount.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBody.h"
 
 namespace

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
+#include "core/InstanceCount.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_Camera.h"
-#include "core/C_TransformInstance.h"
-#include "core/InstanceCount.h"
 #include "graphics/Renderer.h"
 #include "graphics/SpaceField.h"
 

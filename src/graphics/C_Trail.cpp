@@ -7,12 +7,12 @@
 
 #include "core/AssetName.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
 #include "core/RunState.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"

@@ -12,10 +12,10 @@
 // no random number and allocates nothing.
 //
 // Units: seconds of scaled time, speeds and velocities in distance per 1/60 s, angles in degrees.
+#include "core/C_TransformInstance.h"
 #include "core/MathHelpers.h"
 #include "core/MathTypes.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
 
 struct ParticleRecord
 {

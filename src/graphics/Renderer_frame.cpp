@@ -14,18 +14,17 @@
 #include <sstream>
 #include <string>
 
-#include "core/LevelNames.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/InputManager.h"
+#include "core/LevelNames.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "core/Window.h"
-#include "graphics/C_Font.h"
-#include "graphics/C_UI.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Camera.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_LightDirectional.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_LightSpot.h"
@@ -33,6 +32,7 @@
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Spacedust.h"
 #include "graphics/C_Trail.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "core/C_Mount.h"
 #include "core/AssetName.h"
+#include "core/C_Mount.h"
 #include "core/ComponentType.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/C_TransformInstance.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "graphics/C_Mesh.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"

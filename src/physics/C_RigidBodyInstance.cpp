@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/C_TransformInstance.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
 #include "core/RunState.h"
 #include "physics/C_RigidBody_local.h"
 #include "physics/PhysicsSetting.h"

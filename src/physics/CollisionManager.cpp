@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "enemies/C_LevelBoundary.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ObjectManager.h"
 #include "core/C_TransformInstance.h"
+#include "core/ObjectManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"

@@ -1,10 +1,10 @@
 #include "ship/C_DrawCharacterInfo.h"
 
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_MeshAlpha.h"
-#include "combat/C_Shield.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

@@ -4,18 +4,18 @@
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
-#include "graphics/C_UI.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_UI.h"
 #include "physics/C_Collider.h"
 #include "physics/CollisionManager.h"
 #include "ship/C_Character_local.h"
-#include "combat/C_Shield.h"
-#include "combat/C_UnitVital.h"
 #include "ship/ShipContacts.h"
 
 using namespace character;

@@ -22,11 +22,11 @@
 
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
-#include "core/LevelNames.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
+#include "core/LevelNames.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"

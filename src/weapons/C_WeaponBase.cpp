@@ -19,20 +19,20 @@
 #include <sstream>
 #include <string>
 
+#include "audio/C_SoundInstance.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "audio/C_SoundInstance.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/C_Trail.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"

@@ -15,7 +15,9 @@
 
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
@@ -23,11 +25,9 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -5,6 +5,7 @@
 
 #include "audio/C_Sound.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
@@ -13,7 +14,6 @@
 #include "core/RunState.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_MeshAlpha.h"
-#include "core/C_TransformInstance.h"
 
 namespace
 {

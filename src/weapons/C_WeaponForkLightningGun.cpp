@@ -16,7 +16,9 @@
 
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
@@ -24,13 +26,11 @@
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

@@ -1,5 +1,6 @@
 #include "weapons/C_WeaponLongLaser.h"
 
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/JsonRead.h"
 #include "core/JsonWrite.h"
@@ -10,7 +11,6 @@
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -16,9 +16,12 @@
 
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
+#include "combat/WeaponKeys.h"
 #include "core/C_Destroy.h"
 #include "core/C_Mount.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/InputManager.h"
@@ -31,7 +34,6 @@
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
@@ -41,10 +43,8 @@
 #include "physics/CollisionManager.h"
 #include "physics/CollisionQueries.h"
 #include "physics/NarrowPhase.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 #include "weapons/LauncherRecords.h"
-#include "combat/WeaponKeys.h"
 
 namespace
 {

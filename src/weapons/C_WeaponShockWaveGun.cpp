@@ -5,17 +5,17 @@
 #include <string>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

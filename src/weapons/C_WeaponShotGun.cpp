@@ -3,14 +3,14 @@
 #include <string>
 
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -4,19 +4,19 @@
 
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"
 #include "physics/C_RigidBodyInstance.h"
 #include "physics/CollisionQueries.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 // least one 1/60 s step, so that a missile at a low frame rate cannot jump past its target.
 #include <algorithm>
 
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 
 namespace launcher

@@ -10,14 +10,14 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "audio/AudioManager.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
 #include "core/Window.h"
 #include "game/MissionManager.h"
 #include "level/LevelManager.h"
-#include "combat/C_Shield.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

@@ -6,10 +6,10 @@
 
 #include "VitalFixture.h"
 #include "audio/AudioManager.h"
-#include "game/MissionManager.h"
-#include "graphics/C_ColorInstance.h"
 #include "core/C_TransformInstance.h"
 #include "enemies/C_WeaponChargeLaser.h"
+#include "game/MissionManager.h"
+#include "graphics/C_ColorInstance.h"
 
 namespace
 {

@@ -8,12 +8,12 @@
 
 #include "LevelFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "level/LevelManager.h"
 #include "ship/C_CameraFollow.h"
-#include "combat/C_Shield.h"
-#include "combat/C_UnitVital.h"
 
 class VitalFixture : public LevelFixture
 {

@@ -16,10 +16,10 @@
 #include "core/Window.h"
 #include "editor/EditorGui.h"
 #include "game/C_Button.h"
-#include "game/PauseFlow.h"
-#include "graphics/C_Font.h"
 #include "game/MenuManager.h"
 #include "game/MissionManager.h"
+#include "game/PauseFlow.h"
+#include "graphics/C_Font.h"
 #include "level/LevelManager.h"
 
 namespace

@@ -11,13 +11,13 @@
 #include "app/Application.h"
 #include "core/C_Destroy.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "game/PauseFlow.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

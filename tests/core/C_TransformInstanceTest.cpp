@@ -14,12 +14,12 @@
 #include "audio/AudioManager.h"
 #include "audio/C_SoundInstance.h"
 #include "core/C_Destroy.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
+#include "core/InstanceCount.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
-#include "core/InstanceCount.h"
 
 namespace
 {

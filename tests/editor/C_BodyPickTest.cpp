@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
-#include "level/LevelTestSupport.h"
 #include "core/C_Transform.h"
 #include "editor/C_BodyPick.h"
 #include "graphics/Renderer.h"
 #include "graphics/Scene.h"
+#include "level/LevelTestSupport.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 // so its muzzle is at z 1050 and "Target_Unit" lies ahead at z 3000.
 #include <string>
 
-#include "weapons/WeaponFixture.h"
 #include "audio/C_Sound.h"
-#include "graphics/C_Mesh.h"
 #include "combat/C_UnitVital.h"
+#include "graphics/C_Mesh.h"
+#include "weapons/WeaponFixture.h"
 
 class BeamFixture : public WeaponFixture
 {

@@ -1,9 +1,9 @@
-#include "weapons/HomingFixture.h"
 #include "audio/C_Sound.h"
-#include "core/ObjectManager.h"
-#include "physics/C_RigidBody.h"
-#include "enemies/C_Bullet.h"
 #include "combat/C_UnitVital.h"
+#include "core/ObjectManager.h"
+#include "enemies/C_Bullet.h"
+#include "physics/C_RigidBody.h"
+#include "weapons/HomingFixture.h"
 
 class C_BulletTest : public HomingFixture
 {

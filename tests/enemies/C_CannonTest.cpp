@@ -10,13 +10,13 @@
 
 #include "TurretFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Mount.h"
 #include "core/MathHelpers.h"
 #include "enemies/C_Cannon.h"
 #include "enemies/C_ModuleTask.h"
-#include "graphics/C_Mesh.h"
-#include "combat/C_UnitVital.h"
 #include "enemies/C_WeaponEnemyNebulus.h"
+#include "graphics/C_Mesh.h"
 
 namespace
 {

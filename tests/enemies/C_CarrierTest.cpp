@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "EnemyFixture.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Destroy.h"
 #include "core/MathHelpers.h"
 #include "enemies/C_Carrier.h"
@@ -9,7 +10,6 @@
 #include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "combat/C_UnitVital.h"
 
 class C_CarrierTest : public EnemyFixture
 {

@@ -1,6 +1,6 @@
 #include "EnemyFixture.h"
-#include "enemies/C_Deployable.h"
 #include "combat/C_UnitVital.h"
+#include "enemies/C_Deployable.h"
 
 class C_DeployableTest : public EnemyFixture
 {

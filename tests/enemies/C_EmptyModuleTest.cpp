@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "TurretFixture.h"
+#include "combat/C_UnitVital.h"
 #include "enemies/C_Cannon.h"
 #include "enemies/C_EmptyModule.h"
 #include "enemies/C_ModuleTask.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

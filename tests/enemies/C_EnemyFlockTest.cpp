@@ -10,10 +10,10 @@
 #include "SwarmFixture.h"
 #include "audio/C_Sound.h"
 #include "core/C_Destroy.h"
+#include "core/C_TransformInstance.h"
 #include "enemies/C_EnemyFlock.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Trail.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 

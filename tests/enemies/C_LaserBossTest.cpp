@@ -3,11 +3,11 @@
 // re-initialisation and copies, and the lines for bad keys, misnamed parts and missing prefabs.
 #include "BossFixture.h"
 #include "audio/C_Sound.h"
-#include "graphics/C_Mesh.h"
-#include "ship/C_CameraFollow.h"
 #include "combat/C_UnitVital.h"
 #include "enemies/C_WeaponBossLaser.h"
 #include "enemies/C_WeaponChargeLaser.h"
+#include "graphics/C_Mesh.h"
+#include "ship/C_CameraFollow.h"
 
 namespace
 {

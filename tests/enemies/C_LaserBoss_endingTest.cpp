@@ -3,13 +3,13 @@
 // acting once, the HUD models found by name only, and missing objects named once.
 #include "BossFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/InputManager.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/Renderer.h"
 #include "physics/C_RigidBody.h"
 #include "ship/C_CameraFollow.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

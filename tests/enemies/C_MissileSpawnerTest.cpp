@@ -1,13 +1,13 @@
 #include <cmath>
 
-#include "weapons/HomingFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/MathHelpers.h"
-#include "enemies/C_Spawner.h"
-#include "physics/C_RigidBody.h"
 #include "enemies/C_Missile.h"
 #include "enemies/C_MissileSpawner.h"
-#include "combat/C_UnitVital.h"
+#include "enemies/C_Spawner.h"
+#include "physics/C_RigidBody.h"
+#include "weapons/HomingFixture.h"
 
 class C_MissileSpawnerTest : public HomingFixture
 {

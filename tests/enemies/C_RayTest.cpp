@@ -3,11 +3,11 @@
 
 #include "RayFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Mount.h"
 #include "enemies/C_Carrier.h"
 #include "enemies/C_Deployable.h"
 #include "graphics/C_Mesh.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include "EnemyFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "enemies/C_SuicideEnemy.h"
 #include "graphics/C_Mesh.h"
-#include "combat/C_UnitVital.h"
 
 class C_SuicideEnemyTest : public EnemyFixture
 {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "SwarmFixture.h"
-#include "enemies/C_Transfer.h"
 #include "core/C_TransformInstance.h"
+#include "enemies/C_Transfer.h"
 
 namespace
 {

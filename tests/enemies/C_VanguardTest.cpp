@@ -7,12 +7,12 @@
 
 #include "EnemyFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/MathHelpers.h"
+#include "enemies/C_MissileSpawner.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Vanguard.h"
 #include "graphics/C_Mesh.h"
-#include "enemies/C_MissileSpawner.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "SwarmFixture.h"
-#include "enemies/C_WarpObjects.h"
 #include "core/C_TransformInstance.h"
+#include "enemies/C_WarpObjects.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include "BeamFixture.h"
 #include "audio/C_SoundInstance.h"
-#include "enemies/C_ExplodingAsteroids.h"
 #include "core/C_TransformInstance.h"
+#include "enemies/C_ExplodingAsteroids.h"
 #include "enemies/C_WeaponBossLaser.h"
 #include "enemies/C_WeaponChargeLaser.h"
 

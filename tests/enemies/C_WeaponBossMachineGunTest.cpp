@@ -1,8 +1,8 @@
 // The hive boss's machine gun on the hive rig: the ring and its bursts in turn, hits on the
 // ship alone at the ball's width, the per-ball time scale, the muzzle offset and bad data.
-#include "weapons/HiveRigFixture.h"
-#include "core/MathHelpers.h"
 #include "combat/C_UnitVital.h"
+#include "core/MathHelpers.h"
+#include "weapons/HiveRigFixture.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 // particles, the one hit that ends a shot, the full-length end, disabling and re-arming, the
 // pause, and the lines for a part without health or a level without "Character".
 #include "BeamFixture.h"
-#include "core/GameRandom.h"
-#include "graphics/C_Particle.h"
 #include "core/C_TransformInstance.h"
-#include "physics/C_RigidBody.h"
+#include "core/GameRandom.h"
 #include "enemies/C_WeaponChargeLaser.h"
+#include "graphics/C_Particle.h"
+#include "physics/C_RigidBody.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "weapons/HomingFixture.h"
+#include "combat/C_UnitVital.h"
 #include "enemies/C_Cannon.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_Collider.h"
-#include "combat/C_UnitVital.h"
+#include "weapons/HomingFixture.h"
 
 class C_WeaponEnemyNebulusTest : public HomingFixture
 {

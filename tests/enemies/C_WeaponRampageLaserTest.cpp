@@ -2,11 +2,11 @@
 // runs, the launch and target points from the seeded generator around the boss, the arrival
 // rays, the pass order against the long lasers, cancel and hide, the slowed cooldown and bad
 // data.
-#include "weapons/HiveRigFixture.h"
+#include "combat/C_UnitVital.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
+#include "weapons/HiveRigFixture.h"
 
 namespace
 {

@@ -7,13 +7,13 @@
 
 #include "LevelFixture.h"
 #include "app/Application.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/JsonRead.h"
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 
 class HazardFixture : public LevelFixture
 {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "FakePlatform.h"
-#include "audio/AudioManager.h"
 #include "app/Application.h"
+#include "audio/AudioManager.h"
 #include "core/Console.h"
 #include "level/LevelManager.h"
 #include "platform/SoundTestFiles.h"

@@ -10,8 +10,8 @@
 #include "audio/C_Sound.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
+#include "graphics/C_Font.h"
 
 namespace
 {

@@ -10,14 +10,14 @@
 #include "core/C_Transform.h"
 #include "core/InputManager.h"
 #include "enemies/BlackHoleView.h"
+#include "enemies/C_WeaponBossLaser.h"
 #include "game/C_ActorBirdo.h"
-#include "graphics/C_UI.h"
 #include "game/LevelScript.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_UI.h"
 #include "physics/C_RigidBody.h"
 #include "ship/C_CameraFollow.h"
-#include "enemies/C_WeaponBossLaser.h"
 
 namespace
 {

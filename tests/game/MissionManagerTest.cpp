@@ -9,10 +9,10 @@
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
-#include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
 #include "game/MenuManager.h"
 #include "game/MissionFixture.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_Mesh.h"
 #include "ship/C_Character.h"
 

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Transform.h"
 #include "core/FrameTimer.h"
 #include "core/InputManager.h"
@@ -19,7 +20,6 @@
 #include "game/PauseFlow.h"
 #include "graphics/C_Particle.h"
 #include "ship/C_Character.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

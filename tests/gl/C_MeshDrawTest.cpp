@@ -17,12 +17,12 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/GameObject.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Frustum.h"
 #include "graphics/Renderer.h"
 

@@ -13,12 +13,12 @@
 #include "GlWindow.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Spacedust.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -19,9 +19,9 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Trail.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

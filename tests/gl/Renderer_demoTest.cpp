@@ -16,12 +16,12 @@
 #include "ScreenPoint.h"
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Mesh.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -17,10 +17,10 @@
 #include "core/C_Transform.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "graphics/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -14,12 +14,12 @@
 #include "GlWindow.h"
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
-#include "core/LevelNames.h"
 #include "core/GameRandom.h"
+#include "core/LevelNames.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 
 namespace

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/C_TransformInstance.h"
 #include "graphics/BlendedDraw.h"
 #include "graphics/C_ColorInstance.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Texture.h"
 
 namespace

@@ -12,9 +12,9 @@
 
 #include "TestSupport.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/GameObject.h"
 #include "graphics/C_Billboard.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_LightSpot.h"
 #include "graphics/Renderer.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameRandom.h"
 #include "graphics/C_MeshAlpha.h"
-#include "core/C_TransformInstance.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 

@@ -8,12 +8,12 @@
 
 #include "TestSupport.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/GameObject.h"
 #include "core/GameRandom.h"
+#include "core/InstanceCount.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_Spacedust.h"
-#include "core/C_TransformInstance.h"
-#include "core/InstanceCount.h"
 #include "graphics/SpaceField.h"
 
 namespace

@@ -12,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/GameObject.h"
 #include "core/JsonRead.h"
@@ -19,7 +20,6 @@
 #include "graphics/C_ColorInstance.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_Trail.h"
-#include "core/C_TransformInstance.h"
 #include "level/LevelManager.h"
 
 namespace

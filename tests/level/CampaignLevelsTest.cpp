@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "combat/C_UnitVital.h"
 #include "core/ActionRegistry.h"
 #include "core/C_Transform.h"
 #include "core/ComponentType.h"
@@ -34,7 +35,6 @@
 #include "level/LevelManager.h"
 #include "physics/C_Collider.h"
 #include "ship/C_Character.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -9,9 +9,9 @@
 
 #include "TestSupport.h"
 #include "app/Application.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_RigidBodyInstance.h"
 
 namespace

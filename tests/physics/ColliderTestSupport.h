@@ -10,10 +10,10 @@
 
 #include "TestSupport.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/MathHelpers.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Mesh.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 #include "physics/C_RigidBody.h"

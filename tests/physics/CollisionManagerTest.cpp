@@ -19,9 +19,9 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/ObjectManager.h"
 #include "enemies/C_LevelBoundary.h"
-#include "core/C_TransformInstance.h"
 #include "physics/C_Collider.h"
 #include "physics/C_ColliderInstance.h"
 

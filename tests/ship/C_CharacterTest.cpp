@@ -3,11 +3,11 @@
 
 #include "ShipFixture.h"
 #include "audio/C_SoundInstance.h"
+#include "core/C_TransformInstance.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
-#include "core/C_TransformInstance.h"
 
 namespace
 {

@@ -7,14 +7,14 @@
 #include "FakePlatform.h"
 #include "ShipFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_Shield.h"
+#include "combat/C_UnitVital.h"
 #include "core/MathHelpers.h"
-#include "graphics/C_UI.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_UI.h"
 #include "physics/C_Collider.h"
-#include "combat/C_Shield.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

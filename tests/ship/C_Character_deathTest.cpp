@@ -7,15 +7,15 @@
 #include "app/Application.h"
 #include "audio/AudioManager.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/C_Destroy.h"
 #include "editor/EditorGui.h"
-#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_MeshAlpha.h"
 #include "graphics/C_Particle.h"
+#include "graphics/C_UI.h"
 #include "physics/C_Collider.h"
 #include "ship/C_CameraFollow.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -7,15 +7,15 @@
 #include "ShipFixture.h"
 #include "audio/AudioManager.h"
 #include "audio/C_SoundInstance.h"
+#include "core/C_TransformInstance.h"
 #include "core/MathHelpers.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
 #include "fixtures/game/MissionTasks.h"
-#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "graphics/C_Camera.h"
-#include "core/C_TransformInstance.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 
 namespace

@@ -2,10 +2,10 @@
 #include "ShipFixture.h"
 #include "audio/C_Sound.h"
 #include "core/MathHelpers.h"
-#include "graphics/C_UI.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_MeshAlpha.h"
+#include "graphics/C_UI.h"
 #include "physics/C_Collider.h"
 
 namespace

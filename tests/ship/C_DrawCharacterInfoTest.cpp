@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ShipFixture.h"
-#include "graphics/C_MeshAlpha.h"
 #include "combat/C_Shield.h"
 #include "combat/C_UnitVital.h"
+#include "graphics/C_MeshAlpha.h"
 #include "weapons/C_WeaponEnergy.h"
 
 namespace

@@ -1,10 +1,10 @@
 // The weapon frame: the base keys and their checks, the owner copy from each source, the
 // player's fire gate, ring sizing, the hit scan's two parts and the missing lookups.
 #include "WeaponFixture.h"
+#include "combat/C_UnitVital.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

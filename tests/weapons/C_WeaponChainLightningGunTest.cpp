@@ -5,12 +5,12 @@
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Trail.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponChainLightningGun.h"
 
 namespace

@@ -5,9 +5,9 @@
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
 #include "graphics/Renderer.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponForkLightningGun.h"
 
 namespace

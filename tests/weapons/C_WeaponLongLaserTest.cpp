@@ -2,9 +2,9 @@
 // the width's thinning and regrowth, the pulse decided on x, the push and the damage on the
 // ship every frame of a hit, and beam prefab names that are refused like missing files.
 #include "HiveRigFixture.h"
+#include "combat/C_UnitVital.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -4,11 +4,11 @@
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
+#include "combat/C_UnitVital.h"
+#include "enemies/C_InvulnerableShield.h"
 #include "graphics/C_LightPoint.h"
 #include "graphics/C_Particle.h"
 #include "graphics/C_Trail.h"
-#include "enemies/C_InvulnerableShield.h"
-#include "combat/C_UnitVital.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "HomingFixture.h"
 #include "audio/C_Sound.h"
 #include "audio/C_SoundInstance.h"
-#include "core/MathHelpers.h"
 #include "combat/C_UnitVital.h"
+#include "core/MathHelpers.h"
 
 namespace
 {

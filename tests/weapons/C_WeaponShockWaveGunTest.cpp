@@ -3,9 +3,9 @@
 // frame, the impact groups shared by every gun, and the explosion sound.
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "enemies/C_InvulnerableShield.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponShockWaveGun.h"
 
 namespace

@@ -3,10 +3,10 @@
 // again, silent expiry and the flash.
 #include "WeaponFixture.h"
 #include "audio/C_Sound.h"
+#include "combat/C_UnitVital.h"
 #include "core/MathHelpers.h"
 #include "graphics/C_Particle.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponShotGun.h"
 
 namespace

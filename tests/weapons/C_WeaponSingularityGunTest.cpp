@@ -3,9 +3,9 @@
 // core on every frame (a boss less), members retired there, what it passes over (pending
 // objects, unreleased shields, the ship's own side), its firing, and bad keys.
 #include "FieldWeaponFixture.h"
+#include "combat/C_UnitVital.h"
 #include "graphics/C_Mesh.h"
 #include "physics/C_RigidBody.h"
-#include "combat/C_UnitVital.h"
 #include "weapons/C_WeaponSingularityGun.h"
 
 namespace

@@ -5,8 +5,8 @@
 // "Character" is a sphere of about SHIP_SIZE at the origin.
 #include "WeaponFixture.h"
 #include "enemies/C_WeaponBossMachineGun.h"
-#include "weapons/C_WeaponLongLaser.h"
 #include "enemies/C_WeaponRampageLaser.h"
+#include "weapons/C_WeaponLongLaser.h"
 
 class HiveRigFixture : public WeaponFixture
 {

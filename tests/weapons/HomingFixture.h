@@ -10,9 +10,9 @@
 
 #include "WeaponFixture.h"
 #include "enemies/C_EnemyFlock.h"
+#include "enemies/C_WeaponEnemyNebulus.h"
 #include "graphics/C_Camera.h"
 #include "graphics/Renderer.h"
-#include "enemies/C_WeaponEnemyNebulus.h"
 #include "weapons/C_WeaponNebulus.h"
 
 class HomingFixture : public WeaponFixture
