@@ -104,6 +104,16 @@ void ForEachEmitter(const char* group, Visit visit)
 }
 
 C_Mesh* PowerUpMesh() { return ComponentOf<C_Mesh>(POWER_UP); }
+
+bool SheetHasAnimation(const std::string& texture, const std::string& animation)
+{
+    const LevelManager* levels = LevelManager::Instance();
+    if (!levels) return false;
+    const auto sheet = levels->spriteSheets.find(texture);
+    if (sheet == levels->spriteSheets.end()) return false;
+    return std::any_of(sheet->second.animations.begin(), sheet->second.animations.end(),
+                       [&](const SpriteAnimation& row) { return row.name == animation; });
+}
 } // namespace
 
 std::string FormatPrecision2(double value)
@@ -348,6 +358,8 @@ void MissionManager::ResetBanner()
     if (!banner) return;
     banner->alpha = 0.0f;
     banner->SetSpriteFrame(GameLevelFile(), 1);
+    // The sheet without a row for this level would show all its names stacked.
+    if (!SheetHasAnimation(banner->texture, GameLevelFile())) SetActive(taskLocationObject, false);
 }
 
 void MissionManager::UpdateBanner(float scaledDt)

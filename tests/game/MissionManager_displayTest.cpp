@@ -336,3 +336,23 @@ TEST_F(MissionManager_displayTest, WeaponRewardsReadTheTaskAndTheOneBefore)
     missions->ApplyWeaponUnlock();
     EXPECT_EQ(Get<C_Character>("Character")->unlockedWeapons, (std::vector<bool>{false, true, false, false}));
 }
+
+// The banner shows the sheet's row named after the level; a level without a row would show
+// every name of the sheet stacked, so its banner stays hidden.
+TEST_F(MissionManager_displayTest, TheBannerShowsOnlyForALevelItsSheetHasARowFor)
+{
+    for (const char* row : {"Level_Missions.json", "Level_Other.json"})
+    {
+        SCOPED_TRACE(row);
+        SpriteSheet sheet;
+        sheet.frameWidth = 512.0f;
+        sheet.frameHeight = 64.0f;
+        sheet.animations.push_back(SpriteAnimation{row, {0.0f, 0.0f}, {512.0f, 64.0f}, 1});
+        levels->spriteSheets["UI_Location.png"] = sheet;
+        Load("Level_Missions.json");
+        missions->ReadTasks(ParseJson(R"([ { "name" : "t", "TaskPassType" : 6, "duration" : 100 } ])"));
+        Get<C_UI>(missions->taskLocationObject)->texture = "UI_Location.png";
+        engine.app->StartLevel();
+        EXPECT_EQ(Active(missions->taskLocationObject), std::string(row) == "Level_Missions.json");
+    }
+}

@@ -1,11 +1,14 @@
 // C_Font rendering its text for real (Xvfb, Mesa's software renderer) into its own texture,
 // read back: the texture's size and format, the tinted background, the text colour, the
-// anchors, the same picture for the same text, the GL state a caller had before, and the
-// text shown through the object's C_UI.
+// anchors, the same picture for the same text, the GL state a caller had before, the text
+// shown through the object's C_UI, and the task display's texts shown whole in their prefabs.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,9 +39,9 @@ protected:
     void TearDown() override { renderer.ReleaseGraphics(); }
 
     // A loaded font of the given settings on an object of its own (plus a C_UI if asked).
-    C_Font* Font(const char* json, bool withQuad = false)
+    C_Font* Font(const char* json, bool withQuad = false) { return Font(ParseJson(json), withQuad); }
+    C_Font* Font(const Json::Value& settings, bool withQuad = false)
     {
-        const Json::Value settings = ParseJson(json);
         const int o = objects.CreateObject("Text", "", "", "", "");
         objects.AddComponent(o, CT_Font, settings, Json::Value());
         if (withQuad)
@@ -233,4 +236,53 @@ TEST_F(C_FontDrawTest, TheObjectsQuadShowsTheText)
     EXPECT_NEAR(shown.top, rendered.top, 1);
     EXPECT_NEAR(shown.right, rendered.right, 1);
     EXPECT_NEAR(shown.bottom, rendered.bottom, 1);
+}
+
+namespace
+{
+Json::Value ReadAsset(const std::string& path)
+{
+    std::ifstream in(std::string(CALDRUNE_SOURCE_DIR) + "/assets/data/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseJson(text.str());
+}
+} // namespace
+
+// A text cut by its target leaves ink on the target's edge: every text the levels give the
+// task display, and the widest figures of the progress and countdown texts, stand clear of
+// every edge of the prefab's target.
+TEST_F(C_FontDrawTest, TheTaskDisplaysShowTheirWholeTexts)
+{
+    struct Case
+    {
+        const char* prefab;
+        std::vector<std::string> texts;
+    };
+    std::vector<Case> cases = {{"Character_UI_Task.json", {}},
+                               {"Character_UI_TaskDefendTimer.json", {"100.00%", "75.00%", "8.33%"}},
+                               {"TaskTimer.json", {"60.00", "0.00"}}};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CALDRUNE_SOURCE_DIR) + "/assets/data/level"))
+    {
+        const Json::Value level = ReadAsset("level/" + entry.path().filename().string());
+        for (const Json::Value& task : level["task"])
+            if (task.isObject() && task["text"].isString()) cases[0].texts.push_back(task["text"].asString());
+    }
+    ASSERT_GT(cases[0].texts.size(), 40u);
+    for (const Case& c : cases)
+    {
+        C_Font* font = Font(ReadAsset("gameobjects/" + std::string(c.prefab))["Font"]);
+        const int width = static_cast<int>(font->scale.x), height = static_cast<int>(font->scale.y);
+        for (const std::string& text : c.texts)
+        {
+            font->SetText(text);
+            const InkBox ink = Ink(*font);
+            ASSERT_GT(ink.pixels, 0) << c.prefab << ": " << text;
+            EXPECT_GT(ink.left, 0) << c.prefab << ": " << text;
+            EXPECT_GT(ink.top, 0) << c.prefab << ": " << text;
+            EXPECT_LT(ink.right, width - 1) << c.prefab << ": " << text;
+            EXPECT_LT(ink.bottom, height - 1) << c.prefab << ": " << text;
+        }
+    }
 }
