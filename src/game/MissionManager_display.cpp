@@ -143,6 +143,11 @@ void MissionManager::SetTaskUiVisible(bool visible)
     checksEnabled = visible;
     SetActive(taskUiObject, visible);
     const MissionTask* task = CurrentTask();
+    // The markers draw without a depth test: left on, they would show through the pause and
+    // options screens. Shown again, they come back only for a task that places them.
+    const bool placesMarkers =
+        task && (task->GoalPosition() || task->PassAs<TaskPassKill>() || task->PassAs<TaskPassConvert>());
+    SetActive(taskWaypointsObject, visible && placesMarkers);
     C_FontRandom* typing = ComponentOf<C_FontRandom>(taskUiObject);
     if (visible && task && typing) typing->Start(task->text);
 }

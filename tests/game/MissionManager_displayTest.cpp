@@ -356,3 +356,23 @@ TEST_F(MissionManager_displayTest, TheBannerShowsOnlyForALevelItsSheetHasARowFor
         EXPECT_EQ(Active(missions->taskLocationObject), std::string(row) == "Level_Missions.json");
     }
 }
+
+// The markers hide with the task text (the pause and the ship's endings hide both) and come
+// back with it only while the task places markers.
+TEST_F(MissionManager_displayTest, TheMarkersHideWithTheTaskText)
+{
+    StartWith(R"([
+        { "name" : "w", "TaskPassType" : 1, "position" : [ 0, 0, 1000 ], "target" : "Character", "range" : 10 },
+        { "name" : "t", "TaskPassType" : 6, "duration" : 100 }
+    ])");
+    ASSERT_TRUE(Active(missions->taskWaypointsObject));
+    missions->SetTaskUiVisible(false);
+    EXPECT_FALSE(Active(missions->taskWaypointsObject));
+    missions->SetTaskUiVisible(true);
+    EXPECT_TRUE(Active(missions->taskWaypointsObject));
+    EXPECT_EQ(ShownMarkers(), (std::vector<bool>{true, false, false}));
+    missions->NextTask();
+    missions->SetTaskUiVisible(false);
+    missions->SetTaskUiVisible(true);
+    EXPECT_FALSE(Active(missions->taskWaypointsObject));
+}
