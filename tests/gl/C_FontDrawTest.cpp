@@ -6,6 +6,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -285,4 +286,37 @@ TEST_F(C_FontDrawTest, TheTaskDisplaysShowTheirWholeTexts)
             EXPECT_LT(ink.bottom, height - 1) << c.prefab << ": " << text;
         }
     }
+}
+
+// Each menu button's look keeps its rim on both sides at the size its text target has: a
+// look squeezed too far loses the rim between texels and the button shows no frame.
+TEST_F(C_FontDrawTest, EveryMenuButtonShowsItsFrameOnBothSides)
+{
+    const Json::Value button = ReadAsset("gameobjects/UI_MenuButton.json")["Font"];
+    int buttons = 0;
+    for (const char* layer : {"layers/Pause.json", "layers/MainMenu_Screens.json"})
+    {
+        const Json::Value layerObjects = ReadAsset(layer)["gameobjects"];
+        for (const Json::Value& object : layerObjects)
+        {
+            if (object["Filename"].asString() != "UI_MenuButton.json") continue;
+            Json::Value settings = button;
+            for (const std::string& key : object["Font"].getMemberNames()) settings[key] = object["Font"][key];
+            const C_Font* font = Font(settings);
+            const std::vector<unsigned char> rgba = Pixels(*font);
+            const int width = static_cast<int>(font->scale.x), row = static_cast<int>(font->scale.y) / 2;
+            // The rim's blue, the brightest of the look's colours, within a tenth of each side.
+            const auto rimIn = [&](int from, int to) {
+                int brightest = 0;
+                for (int x = from; x < to; ++x)
+                    brightest = std::max<int>(brightest, rgba[(static_cast<size_t>(row) * width + x) * 4 + 2]);
+                return brightest;
+            };
+            const std::string name = object["Name"].asString();
+            EXPECT_GT(rimIn(0, width / 10 + 1), 150) << layer << " " << name;
+            EXPECT_GT(rimIn(width - width / 10 - 1, width), 150) << layer << " " << name;
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 30);
 }
