@@ -1,7 +1,7 @@
 // The heads-up display of the shipped mission test level, drawn through the real frame on a
 // real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
 // task text and the status bars each draw where the other does not, and once the game is
-// paused nothing of the HUD, the target markers included, draws over the pause screen.
+// paused nothing of the HUD, the target and task markers included, draws over the pause screen.
 // Each element's ink is what changes against a frame without it.
 #include <gtest/gtest.h>
 
@@ -159,30 +159,46 @@ TEST_F(HudLayoutDraw, TaskTextAndStatusBarsDoNotOverlap)
 
 TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
 {
-    // A target marker on the ship's nose, where the marker billboards draw without a depth
-    // test, then the pause as Escape brings it.
-    C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(ship->targetMarkerObject);
-    ASSERT_TRUE(markers && !markers->instances.empty());
+    // A target marker and a task marker in turn on the ship's nose, where the marker
+    // billboards draw without a depth test, then the pause as Escape brings it.
     const C_Transform* ship3d = om->FindComponentOf<C_Transform>("Character");
-    InstanceTransform& marker = markers->instances[0];
-    marker.active = true;
-    marker.position = ship3d->position + ship3d->axisZ * 400.0f;
-    marker.scale = Vec3(200.0f, 200.0f, 1.0f);
     InputManager* input = engine.app->inputManager.get();
-    input->OnKeyDown(VK_ESCAPE);
-    input->HandleGlobalInput();
-    input->OnKeyUp(VK_ESCAPE);
-    ASSERT_TRUE(engine.app->paused);
+    const struct
+    {
+        const char* what;
+        int object;
+    } cases[] = {{"target marker", ship->targetMarkerObject}, {"task marker", om->FindObjectIndex("Task_Waypoints")}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(c.object);
+        ASSERT_TRUE(markers && !markers->instances.empty());
+        InstanceTransform& marker = markers->instances[0];
+        marker.active = true;
+        marker.position = ship3d->position + ship3d->axisZ * 400.0f;
+        marker.scale = Vec3(200.0f, 200.0f, 1.0f);
+        om->GetObject(c.object)->active = true;
+        input->OnKeyDown(VK_ESCAPE);
+        input->HandleGlobalInput();
+        input->OnKeyUp(VK_ESCAPE);
+        ASSERT_TRUE(engine.app->paused);
 
-    for (int i = 0; i < 5; ++i) Draw();
-    const std::vector<unsigned char> withMarker = Draw();
-    marker.active = false;
-    const std::vector<unsigned char> without = Draw();
-    const InkBox leak = Changed(withMarker, without);
-    EXPECT_LT(leak.pixels, FLICKER) << "the target marker draws over the pause screen at " << leak.left << ","
-                                    << leak.top << " - " << leak.right << "," << leak.bottom;
-    // The same marker with the HUD shown does draw here: the view holds it.
-    marker.active = true;
-    ship->SetHUDVisible(true);
-    EXPECT_GT(Changed(Draw(), without).pixels, 10 * FLICKER) << "neither HUD nor marker in view";
+        for (int i = 0; i < 5; ++i) Draw();
+        const std::vector<unsigned char> withMarker = Draw();
+        marker.active = false;
+        const std::vector<unsigned char> without = Draw();
+        const InkBox leak = Changed(withMarker, without);
+        EXPECT_LT(leak.pixels, FLICKER) << "the marker draws over the pause screen at " << leak.left << "," << leak.top
+                                        << " - " << leak.right << "," << leak.bottom;
+        // The same marker with the HUD shown does draw here: the view holds it.
+        marker.active = true;
+        ship->SetHUDVisible(true);
+        om->GetObject(c.object)->active = true;
+        EXPECT_GT(Changed(Draw(), without).pixels, 10 * FLICKER) << "neither HUD nor marker in view";
+        marker.active = false;
+        input->OnKeyDown(VK_ESCAPE);
+        input->HandleGlobalInput();
+        input->OnKeyUp(VK_ESCAPE);
+        ASSERT_FALSE(engine.app->paused);
+    }
 }
