@@ -22,6 +22,9 @@
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "core/C_TransformInstance.h"
+#include "game/MissionManager.h"
+#include "graphics/C_Font.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
@@ -155,6 +158,38 @@ TEST_F(HudLayoutDraw, TaskTextAndStatusBarsDoNotOverlap)
     EXPECT_FALSE(Overlap(text, bars)) << "text " << text.left << "," << text.top << " - " << text.right << ","
                                       << text.bottom << "; bars " << bars.left << "," << bars.top << " - " << bars.right
                                       << "," << bars.bottom;
+}
+
+// The progress text and the location banner each draw apart from the task text, and the
+// progress text draws whole beside it: a quad of the same depth drawn first hides what lies
+// behind its clear texels.
+TEST_F(HudLayoutDraw, ProgressTextAndBannerDrawWholeApartFromTheTaskText)
+{
+    C_Font* progress = om->GetComponentOf<C_Font>(engine.app->missionManager->taskDefendTimerObject);
+    C_UI* banner = om->GetComponentOf<C_UI>(engine.app->missionManager->taskLocationObject);
+    ASSERT_TRUE(progress && banner);
+    progress->SetText("75.00%");
+    banner->alpha = 1.0f;
+    const auto show = [&](bool text, bool progressShown, bool bannerShown) {
+        SetActive("Task_UI", text);
+        om->GetObject(engine.app->missionManager->taskDefendTimerObject)->active = progressShown;
+        om->GetObject(engine.app->missionManager->taskLocationObject)->active = bannerShown;
+        return Draw();
+    };
+    const std::vector<unsigned char> none = show(false, false, false);
+    const InkBox text = Changed(show(true, false, false), none, HUD_ROWS);
+    const InkBox progressAlone = Changed(show(false, true, false), none, HUD_ROWS);
+    const InkBox bannerAlone = Changed(show(false, false, true), none, HUD_ROWS);
+    const std::vector<unsigned char> textOnly = show(true, false, false);
+    const InkBox progressBesideText = Changed(show(true, true, false), textOnly, HUD_ROWS);
+
+    ASSERT_GT(text.pixels, 0);
+    ASSERT_GT(progressAlone.pixels, 0);
+    ASSERT_GT(bannerAlone.pixels, 0);
+    EXPECT_FALSE(Overlap(text, progressAlone));
+    EXPECT_FALSE(Overlap(text, bannerAlone));
+    EXPECT_EQ(progressBesideText.Height(), progressAlone.Height()) << "the progress text is cut";
+    EXPECT_NEAR(progressBesideText.pixels, progressAlone.pixels, FLICKER);
 }
 
 TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
