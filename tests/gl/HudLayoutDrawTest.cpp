@@ -1,7 +1,8 @@
 // The heads-up display of the shipped mission test level, drawn through the real frame on a
 // real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
 // task text and the status bars each draw where the other does not, and once the game is
-// paused nothing of the HUD, the target and task markers included, draws over the pause screen.
+// paused nothing of the HUD, the target and task markers included, draws over the pause screen
+// and the options over it stand on a dark panel.
 // Each element's ink is what changes against a frame without it.
 #include <gtest/gtest.h>
 
@@ -236,4 +237,46 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
         input->OnKeyUp(VK_ESCAPE);
         ASSERT_FALSE(engine.app->paused);
     }
+}
+
+// The options opened from the pause screen stand on a dark panel: a bright marker far behind
+// their middle shows through dimmed to a fifth at most.
+TEST_F(HudLayoutDraw, TheOptionsOverThePauseStandOnADarkPanel)
+{
+    InputManager* input = engine.app->inputManager.get();
+    input->OnKeyDown(VK_ESCAPE);
+    input->HandleGlobalInput();
+    input->OnKeyUp(VK_ESCAPE);
+    ASSERT_TRUE(engine.app->paused);
+    engine.app->actions.Invoke("POptions");
+    const int markersObject = om->FindObjectIndex("Task_Waypoints");
+    C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(markersObject);
+    const C_Transform* camera = om->FindComponentOf<C_Transform>("Character_Camera");
+    ASSERT_TRUE(markers && !markers->instances.empty() && camera);
+    om->GetObject(markersObject)->active = true;
+    InstanceTransform& marker = markers->instances[0];
+    marker.active = true;
+    marker.position = camera->position + camera->axisZ * 2000.0f;
+    marker.scale = Vec3(1500.0f, 1500.0f, 1.0f);
+
+    for (int i = 0; i < 5; ++i) Draw();
+    const std::vector<unsigned char> backed = Draw();
+    SetActive("UI_OptionsBacking", false);
+    const std::vector<unsigned char> bare = Draw();
+    const InkBox dimmed = Changed(backed, bare);
+    ASSERT_GT(dimmed.pixels, 1000) << "no marker behind the options";
+    // Over the pixels the panel changes: the scene it covers, not the words on it.
+    long backedSum = 0, bareSum = 0;
+    for (size_t i = 0; i + 3 < bare.size(); i += 4)
+    {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(int(backed[i + c]) - int(bare[i + c]));
+        if (difference <= CHANGED) continue;
+        for (int c = 0; c < 3; ++c)
+        {
+            backedSum += backed[i + c];
+            bareSum += bare[i + c];
+        }
+    }
+    EXPECT_LT(backedSum * 5, bareSum);
 }
