@@ -1,9 +1,9 @@
 // The heads-up display of the shipped mission test level, drawn through the real frame on a
 // real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
-// task text and the status bars each draw where the other does not, and once the game is
-// paused nothing of the HUD, the target and task markers included, draws over the pause screen
-// and the options over it stand on a dark panel.
-// Each element's ink is what changes against a frame without it.
+// task text draws apart from the status bars, the progress text and the location banner, and
+// the progress text draws whole beside it; once the game is paused nothing of the HUD, the
+// target and task markers included, draws over the pause screen, and the options over it
+// stand on a dark panel. Each element's ink is what changes against a frame without it.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
