@@ -1,7 +1,8 @@
 // C_Font rendering its text for real (Xvfb, Mesa's software renderer) into its own texture,
 // read back: the texture's size and format, the tinted background, the text colour, the
 // anchors, the same picture for the same text, the GL state a caller had before, the text
-// shown through the object's C_UI, and the task display's texts shown whole in their prefabs.
+// shown through the object's C_UI, the task display's and the layers' texts shown whole in their
+// targets, and every menu button's frame.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -319,4 +320,36 @@ TEST_F(C_FontDrawTest, EveryMenuButtonShowsItsFrameOnBothSides)
         }
     }
     EXPECT_GT(buttons, 30);
+}
+
+// Every text the layers give a text component stands whole in its target, wrapped or not.
+TEST_F(C_FontDrawTest, EveryLayerTextStandsWholeInItsTarget)
+{
+    int texts = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CALDRUNE_SOURCE_DIR) + "/assets/data/layers"))
+    {
+        const std::string layer = entry.path().filename().string();
+        const Json::Value layerObjects = ReadAsset("layers/" + layer)["gameobjects"];
+        for (const Json::Value& object : layerObjects)
+        {
+            if (!object["Font"].isObject()) continue;
+            Json::Value settings = ReadAsset("gameobjects/" + object["Filename"].asString())["Font"];
+            if (!settings.isObject()) settings = Json::Value(Json::objectValue);
+            for (const std::string& key : object["Font"].getMemberNames()) settings[key] = object["Font"][key];
+            settings["background"] = "";
+            if (settings["text"].asString().empty()) continue;
+            const C_Font* font = Font(settings);
+            const InkBox ink = Ink(*font);
+            const int width = static_cast<int>(font->scale.x), height = static_cast<int>(font->scale.y);
+            const std::string where = layer + " " + object["Name"].asString() + ": " + font->text;
+            EXPECT_GT(ink.pixels, 0) << where;
+            EXPECT_GT(ink.left, 0) << where;
+            EXPECT_GT(ink.top, 0) << where;
+            EXPECT_LT(ink.right, width - 1) << where;
+            EXPECT_LT(ink.bottom, height - 1) << where;
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 50);
 }
