@@ -249,11 +249,29 @@ Json::Value ReadAsset(const std::string& path)
     text << in.rdbuf();
     return ParseJson(text.str());
 }
+
+// A layer object's text settings: its prefab's, with the layer's keys over them.
+Json::Value LayerFontSettings(const Json::Value& object)
+{
+    Json::Value settings = ReadAsset("gameobjects/" + object["Filename"].asString())["Font"];
+    if (!settings.isObject()) settings = Json::Value(Json::objectValue);
+    for (const std::string& key : object["Font"].getMemberNames()) settings[key] = object["Font"][key];
+    return settings;
+}
+
+// A text cut by its target leaves ink on the target's edge.
+void ExpectWhole(const InkBox& ink, const C_Font& font, const std::string& where)
+{
+    ASSERT_GT(ink.pixels, 0) << where;
+    EXPECT_GT(ink.left, 0) << where;
+    EXPECT_GT(ink.top, 0) << where;
+    EXPECT_LT(ink.right, static_cast<int>(font.scale.x) - 1) << where;
+    EXPECT_LT(ink.bottom, static_cast<int>(font.scale.y) - 1) << where;
+}
 } // namespace
 
-// A text cut by its target leaves ink on the target's edge: every text the levels give the
-// task display, and the widest figures of the progress and countdown texts, stand clear of
-// every edge of the prefab's target.
+// Every text the levels give the task display, and the widest figures of the progress and
+// countdown texts, stand clear of every edge of the prefab's target.
 TEST_F(C_FontDrawTest, TheTaskDisplaysShowTheirWholeTexts)
 {
     struct Case
@@ -275,16 +293,10 @@ TEST_F(C_FontDrawTest, TheTaskDisplaysShowTheirWholeTexts)
     for (const Case& c : cases)
     {
         C_Font* font = Font(ReadAsset("gameobjects/" + std::string(c.prefab))["Font"]);
-        const int width = static_cast<int>(font->scale.x), height = static_cast<int>(font->scale.y);
         for (const std::string& text : c.texts)
         {
             font->SetText(text);
-            const InkBox ink = Ink(*font);
-            ASSERT_GT(ink.pixels, 0) << c.prefab << ": " << text;
-            EXPECT_GT(ink.left, 0) << c.prefab << ": " << text;
-            EXPECT_GT(ink.top, 0) << c.prefab << ": " << text;
-            EXPECT_LT(ink.right, width - 1) << c.prefab << ": " << text;
-            EXPECT_LT(ink.bottom, height - 1) << c.prefab << ": " << text;
+            ExpectWhole(Ink(*font), *font, std::string(c.prefab) + ": " + text);
         }
     }
 }
@@ -293,7 +305,6 @@ TEST_F(C_FontDrawTest, TheTaskDisplaysShowTheirWholeTexts)
 // look squeezed too far loses the rim between texels and the button shows no frame.
 TEST_F(C_FontDrawTest, EveryMenuButtonShowsItsFrameOnBothSides)
 {
-    const Json::Value button = ReadAsset("gameobjects/UI_MenuButton.json")["Font"];
     int buttons = 0;
     for (const char* layer : {"layers/Pause.json", "layers/MainMenu_Screens.json"})
     {
@@ -301,9 +312,7 @@ TEST_F(C_FontDrawTest, EveryMenuButtonShowsItsFrameOnBothSides)
         for (const Json::Value& object : layerObjects)
         {
             if (object["Filename"].asString() != "UI_MenuButton.json") continue;
-            Json::Value settings = button;
-            for (const std::string& key : object["Font"].getMemberNames()) settings[key] = object["Font"][key];
-            const C_Font* font = Font(settings);
+            const C_Font* font = Font(LayerFontSettings(object));
             const std::vector<unsigned char> rgba = Pixels(*font);
             const int width = static_cast<int>(font->scale.x), row = static_cast<int>(font->scale.y) / 2;
             // The rim's blue, the brightest of the look's colours, within a tenth of each side.
@@ -334,20 +343,11 @@ TEST_F(C_FontDrawTest, EveryLayerTextStandsWholeInItsTarget)
         for (const Json::Value& object : layerObjects)
         {
             if (!object["Font"].isObject()) continue;
-            Json::Value settings = ReadAsset("gameobjects/" + object["Filename"].asString())["Font"];
-            if (!settings.isObject()) settings = Json::Value(Json::objectValue);
-            for (const std::string& key : object["Font"].getMemberNames()) settings[key] = object["Font"][key];
+            Json::Value settings = LayerFontSettings(object);
             settings["background"] = "";
             if (settings["text"].asString().empty()) continue;
             const C_Font* font = Font(settings);
-            const InkBox ink = Ink(*font);
-            const int width = static_cast<int>(font->scale.x), height = static_cast<int>(font->scale.y);
-            const std::string where = layer + " " + object["Name"].asString() + ": " + font->text;
-            EXPECT_GT(ink.pixels, 0) << where;
-            EXPECT_GT(ink.left, 0) << where;
-            EXPECT_GT(ink.top, 0) << where;
-            EXPECT_LT(ink.right, width - 1) << where;
-            EXPECT_LT(ink.bottom, height - 1) << where;
+            ExpectWhole(Ink(*font), *font, layer + " " + object["Name"].asString() + ": " + font->text);
             ++texts;
         }
     }

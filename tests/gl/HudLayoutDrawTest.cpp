@@ -104,6 +104,15 @@ protected:
         return ReadFrame(WIDTH, HEIGHT);
     }
 
+    // Escape as the player presses it: pauses, or resumes a paused game.
+    void PressEscape()
+    {
+        InputManager* input = engine.app->inputManager.get();
+        input->OnKeyDown(VK_ESCAPE);
+        input->HandleGlobalInput();
+        input->OnKeyUp(VK_ESCAPE);
+    }
+
     void SetActive(const char* name, bool active)
     {
         GameObject* o = om->FindObject(name);
@@ -198,7 +207,6 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
     // A target marker and a task marker in turn on the ship's nose, where the marker
     // billboards draw without a depth test, then the pause as Escape brings it.
     const C_Transform* ship3d = om->FindComponentOf<C_Transform>("Character");
-    InputManager* input = engine.app->inputManager.get();
     const struct
     {
         const char* what;
@@ -214,9 +222,7 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
         marker.position = ship3d->position + ship3d->axisZ * 400.0f;
         marker.scale = Vec3(200.0f, 200.0f, 1.0f);
         om->GetObject(c.object)->active = true;
-        input->OnKeyDown(VK_ESCAPE);
-        input->HandleGlobalInput();
-        input->OnKeyUp(VK_ESCAPE);
+        PressEscape();
         ASSERT_TRUE(engine.app->paused);
 
         for (int i = 0; i < 5; ++i) Draw();
@@ -232,9 +238,7 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
         om->GetObject(c.object)->active = true;
         EXPECT_GT(Changed(Draw(), without).pixels, 10 * FLICKER) << "neither HUD nor marker in view";
         marker.active = false;
-        input->OnKeyDown(VK_ESCAPE);
-        input->HandleGlobalInput();
-        input->OnKeyUp(VK_ESCAPE);
+        PressEscape();
         ASSERT_FALSE(engine.app->paused);
     }
 }
@@ -243,10 +247,7 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
 // their middle shows through dimmed to a fifth at most.
 TEST_F(HudLayoutDraw, TheOptionsOverThePauseStandOnADarkPanel)
 {
-    InputManager* input = engine.app->inputManager.get();
-    input->OnKeyDown(VK_ESCAPE);
-    input->HandleGlobalInput();
-    input->OnKeyUp(VK_ESCAPE);
+    PressEscape();
     ASSERT_TRUE(engine.app->paused);
     engine.app->actions.Invoke("POptions");
     const int markersObject = om->FindObjectIndex("Task_Waypoints");
