@@ -247,9 +247,14 @@ TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
 // their middle shows through dimmed to a fifth at most.
 TEST_F(HudLayoutDraw, TheOptionsOverThePauseStandOnADarkPanel)
 {
+    const GameObject* panel = om->FindObject("UI_OptionsBacking");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->active) << "the panel shows in play";
     PressEscape();
     ASSERT_TRUE(engine.app->paused);
+    EXPECT_FALSE(panel->active) << "the panel shows on the pause screen";
     engine.app->actions.Invoke("POptions");
+    EXPECT_TRUE(panel->active);
     const int markersObject = om->FindObjectIndex("Task_Waypoints");
     C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(markersObject);
     const C_Transform* camera = om->FindComponentOf<C_Transform>("Character_Camera");
