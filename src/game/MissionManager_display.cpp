@@ -7,21 +7,21 @@
 #include <sstream>
 
 #include "audio/C_SoundInstance.h"
+#include "core/C_TransformInstance.h"
 #include "core/FrameTimer.h"
 #include "core/ObjectManager.h"
 #include "core/RunState.h"
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_Spawner.h"
 #include "enemies/C_Transfer.h"
-#include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
-#include "graphics/C_UI.h"
 #include "game/MissionManager.h"
 #include "game/MissionManager_local.h"
 #include "graphics/C_Billboard.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
+#include "graphics/C_UI.h"
 #include "level/LevelManager.h"
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
@@ -104,6 +104,16 @@ void ForEachEmitter(const char* group, Visit visit)
 }
 
 C_Mesh* PowerUpMesh() { return ComponentOf<C_Mesh>(POWER_UP); }
+
+bool SheetHasAnimation(const std::string& texture, const std::string& animation)
+{
+    const LevelManager* levels = LevelManager::Instance();
+    if (!levels) return false;
+    const auto sheet = levels->spriteSheets.find(texture);
+    if (sheet == levels->spriteSheets.end()) return false;
+    return std::any_of(sheet->second.animations.begin(), sheet->second.animations.end(),
+                       [&](const SpriteAnimation& row) { return row.name == animation; });
+}
 } // namespace
 
 std::string FormatPrecision2(double value)
@@ -133,6 +143,11 @@ void MissionManager::SetTaskUiVisible(bool visible)
     checksEnabled = visible;
     SetActive(taskUiObject, visible);
     const MissionTask* task = CurrentTask();
+    // The markers draw without a depth test: left on, they would show through the pause and
+    // options screens. Shown again, they come back only for a task that places them.
+    const bool placesMarkers =
+        task && (task->GoalPosition() || task->PassAs<TaskPassKill>() || task->PassAs<TaskPassConvert>());
+    SetActive(taskWaypointsObject, visible && placesMarkers);
     C_FontRandom* typing = ComponentOf<C_FontRandom>(taskUiObject);
     if (visible && task && typing) typing->Start(task->text);
 }
@@ -348,6 +363,8 @@ void MissionManager::ResetBanner()
     if (!banner) return;
     banner->alpha = 0.0f;
     banner->SetSpriteFrame(RunState::LevelFile(), 1);
+    // The sheet without a row for this level would show all its names stacked.
+    if (!SheetHasAnimation(banner->texture, RunState::LevelFile())) SetActive(taskLocationObject, false);
 }
 
 void MissionManager::UpdateBanner(float scaledDt)

@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/JsonRead.h"
 #include "core/MathHelpers.h"
+#include "graphics/BitmapFont.h"
 #include "graphics/Renderer.h"
 
 namespace
@@ -14,6 +15,14 @@ namespace
 constexpr float MIN_TARGET_SIDE = 1.0f;    // Pixels; GL has no empty texture to draw into
 constexpr float MAX_TARGET_SIDE = 4096.0f; // Pixels; within every driver's texture limit
 constexpr const char* QUAD_MODEL = "quad.obj";
+// The font's margin on each side is the larger target side over this (BitmapFont's layout).
+constexpr float MARGIN_DIVISOR = 20.0f;
+
+float Advance(const BitmapFont& font, char c, float size)
+{
+    const auto glyph = font.glyphs.find(static_cast<signed char>(c));
+    return glyph == font.glyphs.end() ? 0.0f : static_cast<float>(glyph->second.xadvance) * size;
+}
 
 // "scale": two numbers, each side bounded to a drawable texture size.
 void ReadTargetSize(const Json::Value& config, Point2& scale)
@@ -136,6 +145,37 @@ void C_Font::SetText(const std::string& newText)
     if (framebuffer) Render();
 }
 
+std::string C_Font::WrapWords(const BitmapFont& font, const std::string& text, float width, float size)
+{
+    std::string wrapped = text;
+    float lineWidth = 0.0f;
+    // The last space of the current line and the line's width up to and including it.
+    size_t lastSpace = std::string::npos;
+    float widthAtSpace = 0.0f;
+    for (size_t i = 0; i < wrapped.size(); ++i)
+    {
+        const char c = wrapped[i];
+        if (c == '\n')
+        {
+            lineWidth = 0.0f;
+            lastSpace = std::string::npos;
+            continue;
+        }
+        lineWidth += Advance(font, c, size);
+        if (c == ' ')
+        {
+            lastSpace = i;
+            widthAtSpace = lineWidth;
+            continue;
+        }
+        if (lineWidth <= width || lastSpace == std::string::npos) continue;
+        wrapped[lastSpace] = '\n';
+        lineWidth -= widthAtSpace;
+        lastSpace = std::string::npos;
+    }
+    return wrapped;
+}
+
 void C_Font::Render()
 {
     Renderer* renderer = Renderer::Instance();
@@ -161,5 +201,9 @@ void C_Font::Render()
         renderer->DrawModel(quadModel);
     }
     if (BitmapFont* bitmap = renderer->FontAt(fontIndex))
-        bitmap->DrawText(*renderer, text, scale.x, scale.y, color, alpha, align, size);
+    {
+        const float margin = std::max(scale.x, scale.y) / MARGIN_DIVISOR;
+        bitmap->DrawText(*renderer, WrapWords(*bitmap, text, scale.x - 2.0f * margin, size), scale.x, scale.y, color,
+                         alpha, align, size);
+    }
 }

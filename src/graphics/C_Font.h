@@ -7,6 +7,8 @@
 // - SetText may be called at any time on the main thread, also mid-frame: it selects the
 //   alpha program itself and restores the framebuffer binding, viewport, current program,
 //   blend state and clear colour it found. Without a GL context it only stores the text.
+// - A line wider than the target less the font's side margins breaks at its last space that
+//   fits; a single word wider than that stays whole. Newlines in the text are kept.
 // - A "scale" side below 1 or above 4096 pixels is bounded to that range with one line.
 // - A missing font prints its file's "not found" line and draws no text; a background file
 //   that cannot be read prints the texture table's line.
@@ -16,6 +18,8 @@
 #include "core/ComponentType.h"
 #include "core/MathTypes.h"
 #include "graphics/Texture.h"
+
+class BitmapFont;
 
 class C_Font : public Component
 {
@@ -28,6 +32,9 @@ public:
 
     // Stores text and renders it into renderTexture now; the same text again redraws.
     void SetText(const std::string& newText);
+    // text with spaces turned into newlines so that no line at size is wider than width
+    // pixels by the font's advances, where a break can keep it so.
+    static std::string WrapWords(const BitmapFont& font, const std::string& text, float width, float size);
 
     std::string font = "font";      // Bitmap font in the font folder; "font"
     std::string background;         // Texture drawn behind the text, "" = none; "background"

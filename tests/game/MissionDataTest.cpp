@@ -1,10 +1,12 @@
 // The shipped mission data keeps the mission's data rules: every level with tasks lists the
 // mission layer; no weapon or Nebulus reward on a last task (it would never be given); no
 // kill or convert list longer than the marker records; countdown clips of about a second
-// (the countdown asks for its clip again every frame, so a shorter one repeats).
+// (the countdown asks for its clip again every frame, so a shorter one repeats); the task
+// display's quads lie apart.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -62,4 +64,37 @@ TEST(MissionData, CountdownClipsLastAboutASecond)
         const auto ms = (static_cast<long long>(fs::file_size(file)) - WAV_HEADER) / WAV_BYTES_PER_MS;
         EXPECT_NEAR(static_cast<double>(ms), 1000.0, 50.0) << file;
     }
+}
+
+// The mission's screen texts lie apart: a quad hides what a later one of the same depth
+// draws behind its clear texels, and their words would cross. Each rectangle is the quad's
+// dock point plus its position, the size its scale, in the 1280 x 720 reference screen.
+TEST(MissionData, TheTaskDisplayQuadsDoNotOverlap)
+{
+    struct Rect
+    {
+        const char* prefab;
+        float left, right, bottom, top;
+    };
+    std::vector<Rect> rects;
+    for (const char* prefab :
+         {"Character_UI_Task.json", "Character_UI_TaskDefendTimer.json", "TaskTimer.json", "TaskLocation.json"})
+    {
+        const Json::Value object = ReadJson(ASSETS + "data/gameobjects/" + prefab);
+        const int dock = object["UI"].get("dock", 4).asInt();
+        const Json::Value& position = object["Transform"]["position"];
+        const Json::Value& scale = object["Transform"]["scale"];
+        const float x = (dock % 3 - 1) * 640.0f + position[0].asFloat();
+        const float y = (1 - dock / 3) * 360.0f + position[1].asFloat();
+        const float halfWidth = scale[0].asFloat() / 2.0f, halfHeight = scale[1].asFloat() / 2.0f;
+        rects.push_back({prefab, x - halfWidth, x + halfWidth, y - halfHeight, y + halfHeight});
+    }
+    for (size_t a = 0; a < rects.size(); ++a)
+        for (size_t b = a + 1; b < rects.size(); ++b)
+        {
+            const Rect& p = rects[a];
+            const Rect& q = rects[b];
+            const bool apart = p.right <= q.left || q.right <= p.left || p.top <= q.bottom || q.top <= p.bottom;
+            EXPECT_TRUE(apart) << p.prefab << " and " << q.prefab;
+        }
 }

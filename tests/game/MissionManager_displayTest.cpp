@@ -1,16 +1,16 @@
 // The mission's display: markers, progress and pause texts, the banner, the research beam
 // and the power-up and weapon-unlock sequence.
 #include "audio/C_SoundInstance.h"
+#include "core/C_TransformInstance.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Transfer.h"
-#include "graphics/C_Font.h"
 #include "game/C_FontRandom.h"
-#include "graphics/C_UI.h"
 #include "game/MissionFixture.h"
 #include "graphics/C_Billboard.h"
+#include "graphics/C_Font.h"
 #include "graphics/C_Mesh.h"
 #include "graphics/C_Particle.h"
-#include "core/C_TransformInstance.h"
+#include "graphics/C_UI.h"
 #include "ship/C_CameraFollow.h"
 #include "ship/C_Character.h"
 #include "weapons/C_WeaponNebulus.h"
@@ -335,4 +335,44 @@ TEST_F(MissionManager_displayTest, WeaponRewardsReadTheTaskAndTheOneBefore)
     missions->currentTask = 2;
     missions->ApplyWeaponUnlock();
     EXPECT_EQ(Get<C_Character>("Character")->wheel.unlockedWeapons, (std::vector<bool>{false, true, false, false}));
+}
+
+// The banner shows the sheet's row named after the level; a level without a row would show
+// every name of the sheet stacked, so its banner stays hidden.
+TEST_F(MissionManager_displayTest, TheBannerShowsOnlyForALevelItsSheetHasARowFor)
+{
+    for (const char* row : {"Level_Missions.json", "Level_Other.json"})
+    {
+        SCOPED_TRACE(row);
+        SpriteSheet sheet;
+        sheet.frameWidth = 512.0f;
+        sheet.frameHeight = 64.0f;
+        sheet.animations.push_back(SpriteAnimation{row, {0.0f, 0.0f}, {512.0f, 64.0f}, 1});
+        levels->spriteSheets["UI_Location.png"] = sheet;
+        Load("Level_Missions.json");
+        missions->ReadTasks(ParseJson(R"([ { "name" : "t", "TaskPassType" : 6, "duration" : 100 } ])"));
+        Get<C_UI>(missions->taskLocationObject)->texture = "UI_Location.png";
+        engine.app->StartLevel();
+        EXPECT_EQ(Active(missions->taskLocationObject), std::string(row) == "Level_Missions.json");
+    }
+}
+
+// The markers hide with the task text (the pause and the ship's endings hide both) and come
+// back with it only while the task places markers.
+TEST_F(MissionManager_displayTest, TheMarkersHideWithTheTaskText)
+{
+    StartWith(R"([
+        { "name" : "w", "TaskPassType" : 1, "position" : [ 0, 0, 1000 ], "target" : "Character", "range" : 10 },
+        { "name" : "t", "TaskPassType" : 6, "duration" : 100 }
+    ])");
+    ASSERT_TRUE(Active(missions->taskWaypointsObject));
+    missions->SetTaskUiVisible(false);
+    EXPECT_FALSE(Active(missions->taskWaypointsObject));
+    missions->SetTaskUiVisible(true);
+    EXPECT_TRUE(Active(missions->taskWaypointsObject));
+    EXPECT_EQ(ShownMarkers(), (std::vector<bool>{true, false, false}));
+    missions->NextTask();
+    missions->SetTaskUiVisible(false);
+    missions->SetTaskUiVisible(true);
+    EXPECT_FALSE(Active(missions->taskWaypointsObject));
 }

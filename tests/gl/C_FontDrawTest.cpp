@@ -1,11 +1,16 @@
 // C_Font rendering its text for real (Xvfb, Mesa's software renderer) into its own texture,
 // read back: the texture's size and format, the tinted background, the text colour, the
-// anchors, the same picture for the same text, the GL state a caller had before, and the
-// text shown through the object's C_UI.
+// anchors, the same picture for the same text, the GL state a caller had before, the text
+// shown through the object's C_UI, the task display's and the layers' texts shown whole in their
+// targets, and every menu button's frame.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,9 +41,9 @@ protected:
     void TearDown() override { renderer.ReleaseGraphics(); }
 
     // A loaded font of the given settings on an object of its own (plus a C_UI if asked).
-    C_Font* Font(const char* json, bool withQuad = false)
+    C_Font* Font(const char* json, bool withQuad = false) { return Font(ParseJson(json), withQuad); }
+    C_Font* Font(const Json::Value& settings, bool withQuad = false)
     {
-        const Json::Value settings = ParseJson(json);
         const int o = objects.CreateObject("Text", "", "", "", "");
         objects.AddComponent(o, CT_Font, settings, Json::Value());
         if (withQuad)
@@ -233,4 +238,118 @@ TEST_F(C_FontDrawTest, TheObjectsQuadShowsTheText)
     EXPECT_NEAR(shown.top, rendered.top, 1);
     EXPECT_NEAR(shown.right, rendered.right, 1);
     EXPECT_NEAR(shown.bottom, rendered.bottom, 1);
+}
+
+namespace
+{
+Json::Value ReadAsset(const std::string& path)
+{
+    std::ifstream in(std::string(CALDRUNE_SOURCE_DIR) + "/assets/data/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseJson(text.str());
+}
+
+// A layer object's text settings: its prefab's, with the layer's keys over them.
+Json::Value LayerFontSettings(const Json::Value& object)
+{
+    Json::Value settings = ReadAsset("gameobjects/" + object["Filename"].asString())["Font"];
+    if (!settings.isObject()) settings = Json::Value(Json::objectValue);
+    for (const std::string& key : object["Font"].getMemberNames()) settings[key] = object["Font"][key];
+    return settings;
+}
+
+// A text cut by its target leaves ink on the target's edge.
+void ExpectWhole(const InkBox& ink, const C_Font& font, const std::string& where)
+{
+    ASSERT_GT(ink.pixels, 0) << where;
+    EXPECT_GT(ink.left, 0) << where;
+    EXPECT_GT(ink.top, 0) << where;
+    EXPECT_LT(ink.right, static_cast<int>(font.scale.x) - 1) << where;
+    EXPECT_LT(ink.bottom, static_cast<int>(font.scale.y) - 1) << where;
+}
+} // namespace
+
+// Every text the levels give the task display, and the widest figures of the progress and
+// countdown texts, stand clear of every edge of the prefab's target.
+TEST_F(C_FontDrawTest, TheTaskDisplaysShowTheirWholeTexts)
+{
+    struct Case
+    {
+        const char* prefab;
+        std::vector<std::string> texts;
+    };
+    std::vector<Case> cases = {{"Character_UI_Task.json", {}},
+                               {"Character_UI_TaskDefendTimer.json", {"100.00%", "75.00%", "8.33%"}},
+                               {"TaskTimer.json", {"60.00", "0.00"}}};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CALDRUNE_SOURCE_DIR) + "/assets/data/level"))
+    {
+        const Json::Value level = ReadAsset("level/" + entry.path().filename().string());
+        for (const Json::Value& task : level["task"])
+            if (task.isObject() && task["text"].isString()) cases[0].texts.push_back(task["text"].asString());
+    }
+    ASSERT_GT(cases[0].texts.size(), 40u);
+    for (const Case& c : cases)
+    {
+        C_Font* font = Font(ReadAsset("gameobjects/" + std::string(c.prefab))["Font"]);
+        for (const std::string& text : c.texts)
+        {
+            font->SetText(text);
+            ExpectWhole(Ink(*font), *font, std::string(c.prefab) + ": " + text);
+        }
+    }
+}
+
+// Each menu button's look keeps its rim on both sides at the size its text target has: a
+// look squeezed too far loses the rim between texels and the button shows no frame.
+TEST_F(C_FontDrawTest, EveryMenuButtonShowsItsFrameOnBothSides)
+{
+    int buttons = 0;
+    for (const char* layer : {"layers/Pause.json", "layers/MainMenu_Screens.json"})
+    {
+        const Json::Value layerObjects = ReadAsset(layer)["gameobjects"];
+        for (const Json::Value& object : layerObjects)
+        {
+            if (object["Filename"].asString() != "UI_MenuButton.json") continue;
+            const C_Font* font = Font(LayerFontSettings(object));
+            const std::vector<unsigned char> rgba = Pixels(*font);
+            const int width = static_cast<int>(font->scale.x), row = static_cast<int>(font->scale.y) / 2;
+            // The rim's blue, the brightest of the look's colours, within a tenth of each side.
+            const auto rimIn = [&](int from, int to) {
+                int brightest = 0;
+                for (int x = from; x < to; ++x)
+                    brightest = std::max<int>(brightest, rgba[(static_cast<size_t>(row) * width + x) * 4 + 2]);
+                return brightest;
+            };
+            const std::string name = object["Name"].asString();
+            EXPECT_GT(rimIn(0, width / 10 + 1), 150) << layer << " " << name;
+            EXPECT_GT(rimIn(width - width / 10 - 1, width), 150) << layer << " " << name;
+            ++buttons;
+        }
+    }
+    EXPECT_GT(buttons, 30);
+}
+
+// Every text the layers give a text component stands whole in its target, wrapped or not.
+TEST_F(C_FontDrawTest, EveryLayerTextStandsWholeInItsTarget)
+{
+    int texts = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(CALDRUNE_SOURCE_DIR) + "/assets/data/layers"))
+    {
+        const std::string layer = entry.path().filename().string();
+        const Json::Value layerObjects = ReadAsset("layers/" + layer)["gameobjects"];
+        for (const Json::Value& object : layerObjects)
+        {
+            if (!object["Font"].isObject()) continue;
+            Json::Value settings = LayerFontSettings(object);
+            settings["background"] = "";
+            if (settings["text"].asString().empty()) continue;
+            const C_Font* font = Font(settings);
+            ExpectWhole(Ink(*font), *font, layer + " " + object["Name"].asString() + ": " + font->text);
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 50);
 }

@@ -1,8 +1,9 @@
 // The heads-up display of the shipped mission test level, drawn through the real frame on a
 // real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
-// task text and the status bars each draw where the other does not, and once the game is
-// paused nothing of the HUD, the target markers included, draws over the pause screen.
-// Each element's ink is what changes against a frame without it.
+// task text draws apart from the status bars, the progress text and the location banner, and
+// the progress text draws whole beside it; once the game is paused nothing of the HUD, the
+// target and task markers included, draws over the pause screen, and the options over it
+// stand on a dark panel. Each element's ink is what changes against a frame without it.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -18,11 +19,14 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "core/C_Transform.h"
+#include "core/C_TransformInstance.h"
 #include "core/Console.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
-#include "core/C_TransformInstance.h"
+#include "game/MissionManager.h"
 #include "game/PauseFlow.h"
+#include "graphics/C_Font.h"
+#include "graphics/C_UI.h"
 #include "graphics/Renderer.h"
 #include "level/LevelManager.h"
 #include "physics/CollisionManager.h"
@@ -101,6 +105,15 @@ protected:
         return ReadFrame(WIDTH, HEIGHT);
     }
 
+    // Escape as the player presses it: pauses, or resumes a paused game.
+    void PressEscape()
+    {
+        InputManager* input = engine.app->inputManager.get();
+        input->OnKeyDown(VK_ESCAPE);
+        engine.app->pauseFlow->HandleGlobalInput();
+        input->OnKeyUp(VK_ESCAPE);
+    }
+
     void SetActive(const char* name, bool active)
     {
         GameObject* o = om->FindObject(name);
@@ -158,32 +171,123 @@ TEST_F(HudLayoutDraw, TaskTextAndStatusBarsDoNotOverlap)
                                       << "," << bars.bottom;
 }
 
+// The progress text and the location banner each draw apart from the task text, and the
+// progress text draws whole beside it: a quad of the same depth drawn first hides what lies
+// behind its clear texels.
+TEST_F(HudLayoutDraw, ProgressTextAndBannerDrawWholeApartFromTheTaskText)
+{
+    C_Font* progress = om->GetComponentOf<C_Font>(engine.app->missionManager->taskDefendTimerObject);
+    C_UI* banner = om->GetComponentOf<C_UI>(engine.app->missionManager->taskLocationObject);
+    ASSERT_TRUE(progress && banner);
+    progress->SetText("75.00%");
+    banner->alpha = 1.0f;
+    const auto show = [&](bool text, bool progressShown, bool bannerShown) {
+        SetActive("Task_UI", text);
+        om->GetObject(engine.app->missionManager->taskDefendTimerObject)->active = progressShown;
+        om->GetObject(engine.app->missionManager->taskLocationObject)->active = bannerShown;
+        return Draw();
+    };
+    const std::vector<unsigned char> none = show(false, false, false);
+    const InkBox text = Changed(show(true, false, false), none, HUD_ROWS);
+    const InkBox progressAlone = Changed(show(false, true, false), none, HUD_ROWS);
+    const InkBox bannerAlone = Changed(show(false, false, true), none, HUD_ROWS);
+    const std::vector<unsigned char> textOnly = show(true, false, false);
+    const InkBox progressBesideText = Changed(show(true, true, false), textOnly, HUD_ROWS);
+
+    ASSERT_GT(text.pixels, 0);
+    ASSERT_GT(progressAlone.pixels, 0);
+    ASSERT_GT(bannerAlone.pixels, 0);
+    EXPECT_FALSE(Overlap(text, progressAlone));
+    EXPECT_FALSE(Overlap(text, bannerAlone));
+    EXPECT_EQ(progressBesideText.Height(), progressAlone.Height()) << "the progress text is cut";
+    EXPECT_NEAR(progressBesideText.pixels, progressAlone.pixels, FLICKER);
+}
+
 TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
 {
-    // A target marker on the ship's nose, where the marker billboards draw without a depth
-    // test, then the pause as Escape brings it.
-    C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(ship->targetMarkerObject);
-    ASSERT_TRUE(markers && !markers->instances.empty());
+    // A target marker and a task marker in turn on the ship's nose, where the marker
+    // billboards draw without a depth test, then the pause as Escape brings it.
     const C_Transform* ship3d = om->FindComponentOf<C_Transform>("Character");
+    const struct
+    {
+        const char* what;
+        int object;
+    } cases[] = {{"target marker", ship->targetMarkerObject}, {"task marker", om->FindObjectIndex("Task_Waypoints")}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(c.object);
+        ASSERT_TRUE(markers && !markers->instances.empty());
+        InstanceTransform& marker = markers->instances[0];
+        marker.active = true;
+        marker.position = ship3d->position + ship3d->axisZ * 400.0f;
+        marker.scale = Vec3(200.0f, 200.0f, 1.0f);
+        om->GetObject(c.object)->active = true;
+        PressEscape();
+        ASSERT_TRUE(engine.app->run.paused);
+
+        for (int i = 0; i < 5; ++i) Draw();
+        const std::vector<unsigned char> withMarker = Draw();
+        marker.active = false;
+        const std::vector<unsigned char> without = Draw();
+        const InkBox leak = Changed(withMarker, without);
+        EXPECT_LT(leak.pixels, FLICKER) << "the marker draws over the pause screen at " << leak.left << "," << leak.top
+                                        << " - " << leak.right << "," << leak.bottom;
+        // The same marker with the HUD shown does draw here: the view holds it.
+        marker.active = true;
+        ship->SetHUDVisible(true);
+        om->GetObject(c.object)->active = true;
+        EXPECT_GT(Changed(Draw(), without).pixels, 10 * FLICKER) << "neither HUD nor marker in view";
+        marker.active = false;
+        PressEscape();
+        ASSERT_FALSE(engine.app->run.paused);
+    }
+}
+
+// The options opened from the pause screen stand on a dark panel: a bright marker far behind
+// their middle shows through dimmed to a fifth at most.
+TEST_F(HudLayoutDraw, TheOptionsOverThePauseStandOnADarkPanel)
+{
+    const GameObject* panel = om->FindObject("UI_OptionsBacking");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->active) << "the panel shows in play";
+    PressEscape();
+    ASSERT_TRUE(engine.app->run.paused);
+    EXPECT_FALSE(panel->active) << "the panel shows on the pause screen";
+    engine.app->actions.Invoke("POptions");
+    EXPECT_TRUE(panel->active);
+    const int markersObject = om->FindObjectIndex("Task_Waypoints");
+    C_TransformInstance* markers = om->GetComponentOf<C_TransformInstance>(markersObject);
+    const C_Transform* camera = om->FindComponentOf<C_Transform>("Character_Camera");
+    ASSERT_TRUE(markers && !markers->instances.empty() && camera);
+    om->GetObject(markersObject)->active = true;
     InstanceTransform& marker = markers->instances[0];
     marker.active = true;
+    marker.position = camera->position + camera->axisZ * 2000.0f;
+    marker.scale = Vec3(1500.0f, 1500.0f, 1.0f);
     marker.position = ship3d->position + ship3d->axisZ * 400.0f;
     marker.scale = Vec3(200.0f, 200.0f, 1.0f);
-    InputManager* input = engine.app->inputManager.get();
-    input->OnKeyDown(VK_ESCAPE);
-    engine.app->pauseFlow->HandleGlobalInput();
-    input->OnKeyUp(VK_ESCAPE);
+    PressEscape();
     ASSERT_TRUE(engine.app->run.paused);
 
     for (int i = 0; i < 5; ++i) Draw();
-    const std::vector<unsigned char> withMarker = Draw();
-    marker.active = false;
-    const std::vector<unsigned char> without = Draw();
-    const InkBox leak = Changed(withMarker, without);
-    EXPECT_LT(leak.pixels, FLICKER) << "the target marker draws over the pause screen at " << leak.left << ","
-                                    << leak.top << " - " << leak.right << "," << leak.bottom;
-    // The same marker with the HUD shown does draw here: the view holds it.
-    marker.active = true;
-    ship->SetHUDVisible(true);
-    EXPECT_GT(Changed(Draw(), without).pixels, 10 * FLICKER) << "neither HUD nor marker in view";
+    const std::vector<unsigned char> backed = Draw();
+    SetActive("UI_OptionsBacking", false);
+    const std::vector<unsigned char> bare = Draw();
+    const InkBox dimmed = Changed(backed, bare);
+    ASSERT_GT(dimmed.pixels, 1000) << "no marker behind the options";
+    // Over the pixels the panel changes: the scene it covers, not the words on it.
+    long backedSum = 0, bareSum = 0;
+    for (size_t i = 0; i + 3 < bare.size(); i += 4)
+    {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(int(backed[i + c]) - int(bare[i + c]));
+        if (difference <= CHANGED) continue;
+        for (int c = 0; c < 3; ++c)
+        {
+            backedSum += backed[i + c];
+            bareSum += bare[i + c];
+        }
+    }
+    EXPECT_LT(backedSum * 5, bareSum);
 }

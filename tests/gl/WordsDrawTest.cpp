@@ -117,8 +117,15 @@ TEST(WordsDraw, EachBannerCarriesItsWordsInTheMiddleOfTheBand)
 {
     WordsScreen screen;
     ASSERT_TRUE(screen.Open());
-    const char* cells[] = {"Level_Tutorial.json", "Level_Rift.json", "Level_City.json",
-                           "Level_Hive.json",     "Level_Core.json", "Level_Race.json"};
+    const char* cells[] = {"Level_Tutorial.json",
+                           "Level_Rift.json",
+                           "Level_City.json",
+                           "Level_Hive.json",
+                           "Level_Core.json",
+                           "Level_Race.json",
+                           "Level_MissionCountdown.json",
+                           "Level_BossTest.json",
+                           "Level_HazardsTest.json"};
     const Rect words{0.4f, 0.3f, 0.6f, 0.7f};       // The shortest name, "RIFT", covers this
     const Rect leftEnd{0.03f, 0.15f, 0.15f, 0.85f}; // Inside the band, clear of its rims
     const Rect rightEnd{0.85f, 0.15f, 0.97f, 0.85f};

@@ -1,5 +1,5 @@
-// C_Font without a GL context: its keys and defaults, and a render size that is bounded to
-// what a texture can have, with one line.
+// C_Font without a GL context: its keys and defaults, a render size that is bounded to what
+// a texture can have, with one line, and the word wrapping that keeps lines inside the target.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "app/ComponentRegistry.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
+#include "graphics/BitmapFont.h"
 #include "graphics/C_Font.h"
 
 namespace
@@ -95,4 +96,31 @@ TEST_F(C_FontTest, SetTextWithoutAContextKeepsTheText)
     font->SetText("second");
     EXPECT_EQ(font->text, "second");
     EXPECT_EQ(font->renderTexture, 0u);
+}
+
+// Every letter and the space advance 10 pixels, so a width of 55 holds five characters.
+TEST(C_Font, WrapWordsBreaksAtTheLastSpaceThatFits)
+{
+    BitmapFont font("test");
+    std::string chars;
+    for (const char c : std::string(" abcdefghij"))
+        chars += "char id=" + std::to_string(static_cast<int>(c)) +
+                 " x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=10 page=0 chnl=15\n";
+    font.Parse(chars);
+    const struct
+    {
+        const char* text;
+        float width;
+        float size;
+        const char* wrapped;
+    } cases[] = {
+        {"ab cd", 55.0f, 1.0f, "ab cd"},                  // Fits: untouched
+        {"ab cd ef", 55.0f, 1.0f, "ab cd\nef"},           // The space after the last fitting word breaks
+        {"abc def ghi", 75.0f, 1.0f, "abc def\nghi"},     // Each line as full as it can be
+        {"abcdefghij ab", 55.0f, 1.0f, "abcdefghij\nab"}, // A word too long stays whole
+        {"ab\ncd ef", 55.0f, 1.0f, "ab\ncd ef"},          // A newline starts the count again
+        {"ab cd", 55.0f, 2.0f, "ab\ncd"},                 // Widths scale with the size
+        {"", 55.0f, 1.0f, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(C_Font::WrapWords(font, c.text, c.width, c.size), c.wrapped) << c.text;
 }

@@ -18,8 +18,9 @@ constexpr float LOCATION_CAP = 26.0f; // Capital height of a level's name
 
 // Each row's name (level select's captions), in the order of the rows that
 // data/AnimationList.json gives the level files: the six campaign levels, the main menu and
-// the mission test.
-constexpr const char* LOCATIONS[] = {"TUTORIAL", "RIFT", "CITY", "HIVE", "CORE", "RACE", "MAIN MENU", "MISSION TEST"};
+// the test levels that run a mission (the mission, countdown, boss and hazards tests).
+constexpr const char* LOCATIONS[] = {"TUTORIAL",  "RIFT",         "CITY",      "HIVE",      "CORE",        "RACE",
+                                     "MAIN MENU", "MISSION TEST", "COUNTDOWN", "BOSS TEST", "HAZARDS TEST"};
 constexpr int LOCATION_ROWS = static_cast<int>(sizeof(LOCATIONS) / sizeof(LOCATIONS[0]));
 
 // Clear cells with the words in light capitals over a soft dark shadow, so they read on the

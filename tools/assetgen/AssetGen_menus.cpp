@@ -1,5 +1,6 @@
 // The menus' textures: the button looks "UI_ButtonNormal.png" (deep blue) and
-// "UI_ButtonHover.png" (bright amber), the popup's panel "UI_Popup.png", the volume bar sheet
+// "UI_ButtonHover.png" (bright amber) with their narrow twins "UI_ButtonSmallNormal.png" and
+// "UI_ButtonSmallHover.png", the popup's panel "UI_Popup.png", the volume bar sheet
 // "UI_VolumeBar.png" (five cells stacked top to bottom, 0 to 4 lit segments, which
 // data/AnimationList.json names "NoVolume" to "FullVolume") and the damaged station plating
 // "SpaceStation_Damaged.jpg". The how-to-play pictures are AssetGen_howtoplay.cpp's.
@@ -13,6 +14,9 @@ namespace
 {
 constexpr int BUTTON_W = 256; // Pixels of a button look
 constexpr int BUTTON_H = 64;
+// The small look of the volume "+" buttons, in their 60 x 48 target's proportions: the wide
+// look squeezed that narrow loses its rim between texels.
+constexpr int SMALL_BUTTON_W = 80;
 constexpr int BAR_W = 256; // One cell of the volume bar sheet ("framesize")
 constexpr int BAR_H = 32;
 constexpr int BAR_CELLS = 5;
@@ -76,10 +80,12 @@ Image DamagedPlating()
 void GenerateMenuAssets(const std::string& assetRoot)
 {
     const std::string textures = assetRoot + "textures/";
-    WriteImage(textures + "UI_ButtonNormal.png",
-               Panel(BUTTON_W, BUTTON_H, Rgba{20, 40, 110, 200}, Rgba{110, 150, 230, 255}));
-    WriteImage(textures + "UI_ButtonHover.png",
-               Panel(BUTTON_W, BUTTON_H, Rgba{250, 160, 30, 235}, Rgba{255, 240, 180, 255}));
+    const Rgba normalFill{20, 40, 110, 200}, normalRim{110, 150, 230, 255};
+    const Rgba hoverFill{250, 160, 30, 235}, hoverRim{255, 240, 180, 255};
+    WriteImage(textures + "UI_ButtonNormal.png", Panel(BUTTON_W, BUTTON_H, normalFill, normalRim));
+    WriteImage(textures + "UI_ButtonHover.png", Panel(BUTTON_W, BUTTON_H, hoverFill, hoverRim));
+    WriteImage(textures + "UI_ButtonSmallNormal.png", Panel(SMALL_BUTTON_W, BUTTON_H, normalFill, normalRim));
+    WriteImage(textures + "UI_ButtonSmallHover.png", Panel(SMALL_BUTTON_W, BUTTON_H, hoverFill, hoverRim));
     WriteImage(textures + "UI_Popup.png", Panel(BUTTON_W, BUTTON_W, Rgba{15, 25, 60, 230}, Rgba{110, 150, 230, 255}));
     WriteImage(textures + "UI_VolumeBar.png", VolumeBarSheet());
     WriteImage(textures + "SpaceStation_Damaged.jpg", DamagedPlating());
