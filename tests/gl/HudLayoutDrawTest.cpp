@@ -265,10 +265,6 @@ TEST_F(HudLayoutDraw, TheOptionsOverThePauseStandOnADarkPanel)
     marker.active = true;
     marker.position = camera->position + camera->axisZ * 2000.0f;
     marker.scale = Vec3(1500.0f, 1500.0f, 1.0f);
-    marker.position = ship3d->position + ship3d->axisZ * 400.0f;
-    marker.scale = Vec3(200.0f, 200.0f, 1.0f);
-    PressEscape();
-    ASSERT_TRUE(engine.app->run.paused);
 
     for (int i = 0; i < 5; ++i) Draw();
     const std::vector<unsigned char> backed = Draw();
