@@ -21,7 +21,6 @@ namespace
 {
 constexpr float DEFAULT_SENSE = 1.0f;      // "velocity" left out: the beam points along the weapon's forward axis
 constexpr float MUZZLE_AHEAD = 50.0f;      // Units from the weapon's position to the muzzle, along the beam
-constexpr float STRETCH_PER_SPEED = 0.01f; // z scale per unit of "velocity" until LateUpdate lays the beam
 constexpr float HOLD_SECONDS = 1.0f;       // Unscaled seconds on the ship that make playerHeld
 constexpr float END_SOUND_WIDTH = 1300.0f; // A fading beam thinner than this asks for its end sound
 constexpr float VOICE_STOP_WIDTH = 500.0f; // and thinner than this silences its own voice

@@ -15,7 +15,6 @@ namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
 constexpr int SLOTS_PER_BURST = 10;        // One burst group per ten ring slots
-constexpr float STRETCH_PER_SPEED = 0.01f; // Ball length per unit of speed in flight
 constexpr int SHIP_CONTACT = 0;            // Contact kind of a weapon strike
 } // namespace
 

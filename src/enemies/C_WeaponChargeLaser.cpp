@@ -22,7 +22,6 @@ namespace
 {
 constexpr float DEFAULT_SENSE = 1.0f;      // "velocity" left out: the beam points at the aim point
 constexpr float MUZZLE_AHEAD = 50.0f;      // Units from the part to the muzzle, along the beam
-constexpr float STRETCH_PER_SPEED = 0.01f; // z scale per unit of "velocity" until LateUpdate lays the beam
 constexpr float GROWTH_SHARE = 0.1f;       // Share of chargeGrowth the part swells by over a charge
 constexpr float LEAD_STEPS = 10.0f;        // The aim leads the ship by this many 1/60 s steps of its velocity
 constexpr float JITTER_PER_SPEED = 10.0f;  // Jitter reach per axis, per unit of the ship's speed

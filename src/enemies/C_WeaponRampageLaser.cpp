@@ -21,7 +21,6 @@
 
 namespace
 {
-constexpr float STRETCH_PER_SPEED = 0.01f; // Carrier length per unit of speed in flight
 constexpr float COOLDOWN_EXTRA = 1.0f;     // Seconds added to cooldownPeriod by a shot
 constexpr float DIRECTION_SPAN = 2000.0f;  // A random direction component is rnd x 2000 - 1000
 constexpr float DIRECTION_HALF = 1000.0f;

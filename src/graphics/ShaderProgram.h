@@ -34,7 +34,7 @@ struct ShaderFiles
 };
 ShaderFiles ShaderFilesOf(ShaderSlot slot);
 
-class ShaderProgram : public UniformLookup
+class ShaderProgram final : public UniformLookup
 {
 public:
     ShaderProgram() = default;

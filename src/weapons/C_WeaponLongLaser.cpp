@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr float STRETCH_PER_SPEED = 0.01f; // Beam length per unit of speed before LateUpdate
 constexpr float PUSH_PER_FRAME = 10.0f;    // Ship velocity (per 1/60 s) added per frame of a hit
 constexpr int SHIP_CONTACT = 0;            // Contact kind of a weapon strike
 const Vec3 HIT_EMISSIVE(0.5f, 0.0f, 0.0f); // The beam while it crosses the ship
