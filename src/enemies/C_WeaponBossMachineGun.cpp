@@ -14,8 +14,8 @@
 namespace
 {
 constexpr const char* BURST_PREFAB = "EmitterGroupMachineGun.json";
-constexpr int SLOTS_PER_BURST = 10;        // One burst group per ten ring slots
-constexpr int SHIP_CONTACT = 0;            // Contact kind of a weapon strike
+constexpr int SLOTS_PER_BURST = 10; // One burst group per ten ring slots
+constexpr int SHIP_CONTACT = 0;     // Contact kind of a weapon strike
 } // namespace
 
 void C_WeaponBossMachineGun::Load()

@@ -20,15 +20,15 @@
 
 namespace
 {
-constexpr float DEFAULT_SENSE = 1.0f;      // "velocity" left out: the beam points at the aim point
-constexpr float MUZZLE_AHEAD = 50.0f;      // Units from the part to the muzzle, along the beam
-constexpr float GROWTH_SHARE = 0.1f;       // Share of chargeGrowth the part swells by over a charge
-constexpr float LEAD_STEPS = 10.0f;        // The aim leads the ship by this many 1/60 s steps of its velocity
-constexpr float JITTER_PER_SPEED = 10.0f;  // Jitter reach per axis, per unit of the ship's speed
-constexpr float FEEDBACK_AFTER = 2.0f;     // Scaled seconds of charge before the feedback streams
-constexpr float FEEDBACK_SHORTEN = 0.3f;   // Particle lifetime lost per second while it streams
-constexpr float FEEDBACK_LIFETIME = 0.5f;  // Particle lifetimes the shot restores
-constexpr float SHOOT_SPEED = 3.0f;        // Speed of the part's "Shoot" animation
+constexpr float DEFAULT_SENSE = 1.0f;     // "velocity" left out: the beam points at the aim point
+constexpr float MUZZLE_AHEAD = 50.0f;     // Units from the part to the muzzle, along the beam
+constexpr float GROWTH_SHARE = 0.1f;      // Share of chargeGrowth the part swells by over a charge
+constexpr float LEAD_STEPS = 10.0f;       // The aim leads the ship by this many 1/60 s steps of its velocity
+constexpr float JITTER_PER_SPEED = 10.0f; // Jitter reach per axis, per unit of the ship's speed
+constexpr float FEEDBACK_AFTER = 2.0f;    // Scaled seconds of charge before the feedback streams
+constexpr float FEEDBACK_SHORTEN = 0.3f;  // Particle lifetime lost per second while it streams
+constexpr float FEEDBACK_LIFETIME = 0.5f; // Particle lifetimes the shot restores
+constexpr float SHOOT_SPEED = 3.0f;       // Speed of the part's "Shoot" animation
 const Vec3 DISABLED_COLOUR{1.0f, 0.0f, 0.0f};
 constexpr const char* DESTROYER = "Destroyer";              // The final boss; its parts stop instead of dying
 constexpr const char* VITAL_ORGAN = "BossLaser_VitalOrgan"; // The one part of it that does die

@@ -21,8 +21,8 @@
 
 namespace
 {
-constexpr float COOLDOWN_EXTRA = 1.0f;     // Seconds added to cooldownPeriod by a shot
-constexpr float DIRECTION_SPAN = 2000.0f;  // A random direction component is rnd x 2000 - 1000
+constexpr float COOLDOWN_EXTRA = 1.0f;    // Seconds added to cooldownPeriod by a shot
+constexpr float DIRECTION_SPAN = 2000.0f; // A random direction component is rnd x 2000 - 1000
 constexpr float DIRECTION_HALF = 1000.0f;
 
 Json::Value Null() { return Json::Value(); }
