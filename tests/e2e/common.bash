@@ -100,11 +100,12 @@ e2e_centre_light() {
     [ "${r:-0}" -gt 150 ]
 }
 
-# True while the centre of the window is black.
+# True while the centre of the window is black, or as near black as the first frames of the
+# next screen's fade-in from black (a slow frame can skip the pure black between them).
 e2e_centre_black() {
     local r g b
     read -r r g b <<<"$(e2e_pixel "$1")"
-    [ "${r:-255}" -lt 10 ] && [ "${g:-255}" -lt 10 ] && [ "${b:-255}" -lt 10 ]
+    [ "${r:-255}" -lt 24 ] && [ "${g:-255}" -lt 24 ] && [ "${b:-255}" -lt 24 ]
 }
 
 # Waits until the splash's opening logo shows, or fails.
