@@ -1,8 +1,8 @@
 #version 330 core
-// The G-buffer's six targets: diffuse, view-space position, view-space normal, emissive,
-// screen motion since last frame and the material data the lighting pass reads
-// (shininess, lighting off, blur off, the object's offset parameter). UNTEXTURED, defined by
-// the renderer, leaves out the texture reads.
+// The G-buffer's five targets: diffuse with the lighting-off flag, view depth, view-space
+// normal with the shininess, emissive with the object's offset parameter, and screen motion
+// since last frame. UNTEXTURED, defined by the renderer, leaves out the texture reads. The
+// lighting takes every surface's specular strength as 1, so the specular map is not read.
 in vec3 viewPosition;
 in vec2 uv;
 in mat3 tangentFrame;
@@ -10,52 +10,45 @@ in vec4 clipPosition;
 in vec4 prevClipPosition;
 
 uniform sampler2D diffuseTexture;
-uniform sampler2D specularTexture;
 uniform sampler2D emissiveTexture;
 uniform sampler2D normalTexture;
 uniform vec2 framePos;
 uniform vec2 frameSize;
 uniform vec3 diffuseColor;
-uniform vec3 specularColor;
 uniform vec3 emissiveColor;
 uniform float shininess;
 uniform float offset;
 uniform int noLighting;
 uniform int noBlur;
 uniform int noDiffuse;
-uniform int noSpecular;
 uniform int noEmissive;
 uniform int noNormal;
 
 layout(location = 0) out vec4 outDiffuse;
-layout(location = 1) out vec4 outPosition;
+layout(location = 1) out float outViewDepth;
 layout(location = 2) out vec4 outNormal;
 layout(location = 3) out vec4 outEmissive;
-layout(location = 4) out vec4 outMotion;
-layout(location = 5) out vec4 outData;
+layout(location = 4) out vec2 outMotion;
 
 void main()
 {
 #ifdef UNTEXTURED
     // The variant for meshes with no texture, as the switches below would give them.
     vec4 diffuse = vec4(1.0);
-    float specular = 1.0;
     vec3 emissive = vec3(1.0);
     vec3 normal = tangentFrame[2];
 #else
     vec2 cell = framePos + uv * frameSize;
     vec4 diffuse = noDiffuse != 0 ? vec4(1.0) : texture(diffuseTexture, cell);
-    float specular = noSpecular != 0 ? 1.0 : texture(specularTexture, cell).r;
     vec3 emissive = noEmissive != 0 ? vec3(1.0) : texture(emissiveTexture, cell).rgb;
     vec3 normal = tangentFrame[2];
     if (noNormal == 0) normal = tangentFrame * (texture(normalTexture, cell).xyz * 2.0 - 1.0);
 #endif
     vec2 motion = clipPosition.xy / clipPosition.w - prevClipPosition.xy / prevClipPosition.w;
 
-    outDiffuse = vec4(diffuse.rgb * diffuseColor, diffuse.a);
-    outPosition = vec4(viewPosition, 1.0);
-    outNormal = vec4(normalize(normal), specular);
-    outEmissive = vec4(emissive * emissiveColor, 1.0);
-    outMotion = vec4(noBlur != 0 ? vec2(0.0) : motion * 0.5, 0.0, 1.0);
-    outData = vec4(shininess, float(noLighting), offset, dot(specularColor, vec3(1.0 / 3.0)));
+    outDiffuse = vec4(diffuse.rgb * diffuseColor, float(noLighting));
+    outViewDepth = -viewPosition.z;
+    outNormal = vec4(normalize(normal), shininess);
+    outEmissive = vec4(emissive * emissiveColor, offset);
+    outMotion = noBlur != 0 ? vec2(0.0) : motion * 0.5;
 }

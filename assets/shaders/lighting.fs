@@ -2,7 +2,8 @@
 // GLSL 1.20: from 1.30 on "active", a member the lights write, is a reserved word.
 // Deferred lighting over the G-buffer: every point, spot and directional light of the level
 // (view space), Blinn-Phong or, with BRDF on, a normalised Blinn-Phong with Schlick's
-// Fresnel, then distance fog. Counts beyond the arrays are cut to their size.
+// Fresnel, then distance fog. Counts beyond the arrays are cut to their size. Each surface's
+// view-space position is its view depth along the pixel's ray through the projection.
 varying vec2 uv;
 
 struct BaseLight
@@ -50,10 +51,13 @@ const int MAX_DIRECTIONAL_LIGHTS = 4;
 const float PI = 3.14159265;
 
 uniform sampler2D texDiffuse;
-uniform sampler2D texPosition;
+uniform sampler2D texViewDepth;
 uniform sampler2D texNormal;
 uniform sampler2D texEmissive;
-uniform sampler2D texData;
+// The camera's projection, column then row: (0, 0), (1, 1), (2, 0), (2, 1); then -(2, 3),
+// (3, 3), (3, 0), (3, 1). A perspective or a flat one alike turns a depth back into x and y.
+uniform vec4 projectionXY;
+uniform vec4 projectionW;
 uniform vec2 framePos;
 uniform vec2 frameSize;
 uniform int BRDF;
@@ -84,7 +88,6 @@ uniform DirectionalLight DirectionalLights[MAX_DIRECTIONAL_LIGHTS];
 vec3 albedo;
 vec3 surfacePosition;
 vec3 surfaceNormal;
-float specularStrength;
 float shininess;
 
 vec3 Shade(BaseLight light, vec3 toLight)
@@ -100,7 +103,7 @@ vec3 Shade(BaseLight light, vec3 toLight)
         highlight *= fresnel * (shininess + 8.0) / (8.0 * PI);
     }
     return light.ambient * albedo + light.diffuse * albedo * lambert +
-           light.specular * specularStrength * highlight * lambert;
+           light.specular * highlight * lambert;
 }
 
 float Falloff(Attenuation atten, float distance)
@@ -111,23 +114,26 @@ float Falloff(Attenuation atten, float distance)
 void main()
 {
     vec2 coord = framePos + uv * frameSize;
-    vec4 data = texture2D(texData, coord);
-    albedo = texture2D(texDiffuse, coord).rgb;
-    surfacePosition = texture2D(texPosition, coord).xyz;
+    vec4 diffuseSample = texture2D(texDiffuse, coord);
+    bool noLighting = diffuseSample.a > 0.5;
+    albedo = diffuseSample.rgb;
+    float depth = texture2D(texViewDepth, coord).r;
+    float w = projectionW.x * depth + projectionW.y;
+    vec2 ndc = uv * 2.0 - 1.0;
+    surfacePosition = vec3((ndc * w + projectionXY.zw * depth - projectionW.zw) / projectionXY.xy, -depth);
     vec4 normalSample = texture2D(texNormal, coord);
     vec3 emissive = texture2D(texEmissive, coord).rgb;
     // Where no mesh was drawn there is nothing to light: only what glows shows.
-    if (data.y <= 0.5 && dot(normalSample.xyz, normalSample.xyz) == 0.0)
+    if (!noLighting && dot(normalSample.xyz, normalSample.xyz) == 0.0)
     {
         gl_FragColor = vec4(emissive, 1.0);
         return;
     }
     surfaceNormal = normalize(normalSample.xyz);
-    specularStrength = normalSample.w * data.w;
-    shininess = data.x;
+    shininess = normalSample.w;
 
     vec3 lit = vec3(0.0);
-    if (data.y > 0.5) lit = albedo;
+    if (noLighting) lit = albedo;
     else
     {
         for (int i = 0; i < MAX_POINT_LIGHTS && i < POINT_LIGHTS; ++i)

@@ -156,7 +156,6 @@ void C_Spacedust::Draw(UniformLookup& program, const DustCamera& camera)
     if (!specks || !transform || !model) return;
     // The same for every speck: set once for the whole field.
     SetVec3(program, "diffuseColor", color);
-    SetVec3(program, "specularColor", color);
     SetVec3(program, "emissiveColor", color);
     for (const char* name : NO_TEXTURE_UNIFORMS) glUniform1i(program.GetUniformLocation(name), 1);
     glUniform1i(program.GetUniformLocation("noLighting"), 1);

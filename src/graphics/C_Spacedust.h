@@ -65,7 +65,7 @@ public:
     int maxcount = 80;                       // Specks; "maxcount", bounded like instance counts
     float size = 25.0f;                      // Speck width and height, world units; "size"
     float radius = 25000.0f;                 // Scatter half-extent and recycle distance; "radius"
-    Vec3 color{0.75f, 1.0f, 1.5f};           // Diffuse, specular and emissive; level's, or "color"
+    Vec3 color{0.75f, 1.0f, 1.5f};           // Diffuse and emissive; level's, or "color"
     int dustObject = -1;                     // The "Spacedust" object holding the specks
     int modelHandle = -1;                    // "cube.obj" in the model table
     std::vector<Vec3> previousViewPositions; // Per speck, its view position at the last draw

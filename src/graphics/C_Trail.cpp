@@ -293,7 +293,6 @@ void C_Trail::Draw(UniformLookup& program, const GeometryCamera& camera)
     glUniform1i(program.GetUniformLocation("noEmissive"), textured ? 0 : 1);
     glUniform1i(program.GetUniformLocation("noNormal"), 1);
     glUniform3f(program.GetUniformLocation("diffuseColor"), 0.0f, 0.0f, 0.0f);
-    glUniform3f(program.GetUniformLocation("specularColor"), 0.0f, 0.0f, 0.0f);
     glUniform3f(program.GetUniformLocation("emissiveColor"), color.x, color.y, color.z);
     if (textured) Renderer::Instance()->TextureAt(textureHandle)->Bind(program, TEXTURE_EMISSIVE, "", 0);
     // The strips are in world space: the model matrices are the identity.

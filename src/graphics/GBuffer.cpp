@@ -28,15 +28,15 @@ struct TargetLayout
 };
 
 // Half floats hold colours, unit normals, screen motion and the material numbers as the
-// picture needs them; view-space positions thousands of units out need full floats. The
-// targets keep three channels: what the geometry writes in a fourth is not meant to be read.
+// picture needs them; depths thousands of units out need a full float. Every target the
+// geometry writes costs the software renderer a store per pixel, so the material numbers
+// share the diffuse and normal targets and the position is one depth, not three floats.
 constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
-    {"diffuse", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
-    {"position", GL_RGB32F, GL_RGB, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
-    {"normal", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
-    {"emissive", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, true},
-    {"motion", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
-    {"data", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"diffuse", GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"view depth", GL_R32F, GL_RED, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
+    {"normal", GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"emissive", GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, true},
+    {"motion", GL_RG16F, GL_RG, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"alpha", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
     {"distortion", GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, GL_RGBA8, "GL_RGBA8", false, false, true},
     {"bloom 0", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", true, true, true},
@@ -46,7 +46,7 @@ constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
      false, false, false},
 };
 
-constexpr int GEOMETRY_COLOURS = 8; // Colour attachments of the geometry framebuffer
+constexpr int GEOMETRY_COLOURS = 7; // Colour attachments of the geometry framebuffer
 constexpr int BLOOM_DIVISOR = 4;    // Bloom targets are this much smaller per axis
 
 // The bloom is eight alternating passes of a nine-tap Gaussian, horizontal first: the first
@@ -115,11 +115,10 @@ void SetBlurAxis(ShaderProgram& bloom, const BlurAxis& axis)
 
 // Units the lighting and post-process programs read the targets on.
 constexpr int UNIT_DIFFUSE = 0;
-constexpr int UNIT_POSITION = 1;
+constexpr int UNIT_VIEW_DEPTH = 1;
 constexpr int UNIT_NORMAL = 2;
 constexpr int UNIT_EMISSIVE = 3;
 constexpr int UNIT_MOTION = 4;
-constexpr int UNIT_DATA = 5;
 constexpr int UNIT_ALPHA = 6;
 constexpr int UNIT_DISTORT = 7;
 constexpr int UNIT_BLOOM = 8;
@@ -284,11 +283,10 @@ void GBuffer::BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawS
 void GBuffer::BindForLighting(ShaderProgram& lighting)
 {
     BindSingleTarget(lightingFramebuffer);
-    BindUnit(lighting, "texPosition", UNIT_POSITION, textures[GBUFFER_POSITION]);
+    BindUnit(lighting, "texViewDepth", UNIT_VIEW_DEPTH, textures[GBUFFER_VIEW_DEPTH]);
     BindUnit(lighting, "texNormal", UNIT_NORMAL, textures[GBUFFER_NORMAL]);
     BindUnit(lighting, "texDiffuse", UNIT_DIFFUSE, textures[GBUFFER_DIFFUSE]);
     BindUnit(lighting, "texEmissive", UNIT_EMISSIVE, textures[GBUFFER_EMISSIVE]);
-    BindUnit(lighting, "texData", UNIT_DATA, textures[GBUFFER_DATA]);
 }
 
 void GBuffer::BindForPostProcess(ShaderProgram& post)

@@ -1,16 +1,19 @@
 #pragma once
-// GBuffer: the frame's twelve render targets and their four framebuffers. Geometry holds
-// diffuse, position, normal, emissive, motion, data, alpha and distortion on colour
-// attachments 0 to 7 and the depth target, which holds a stencil of the pixels the geometry
-// drew; lighting (with that depth target too) and the two quarter-size bloom targets have
-// one framebuffer each. The post-process writes into the window.
+// GBuffer: the frame's eleven render targets and their four framebuffers. Geometry holds
+// diffuse, view depth, normal, emissive, motion, alpha and distortion on colour attachments
+// 0 to 6 and the depth target, which holds a stencil of the pixels the geometry drew;
+// lighting (with that depth target too) and the two quarter-size bloom targets have one
+// framebuffer each. The post-process writes into the window.
+// The geometry's material numbers ride in spare channels: diffuse alpha is the lighting-off
+// flag, normal w the shininess, emissive alpha the object's shader offset. The lighting rebuilds each view-space
+// position from its view depth along the pixel's ray.
 // - Create (context current) builds them at the given size. Each colour target is first
 //   tried alone: one that cannot be rendered to in its format is made in the four-channel
 //   float format of the same precision, with one line naming the target and that format.
 //   Every framebuffer is then checked; an incomplete one prints one line and the frame goes
 //   on (its draws land nowhere). Create leaves the window's framebuffer bound, so
 //   draws outside the frame (the splash) go to the window.
-// - Release deletes all four framebuffers and twelve textures; Create after Release
+// - Release deletes all four framebuffers and eleven textures; Create after Release
 //   builds afresh. Both are no-ops on what does not exist.
 // - The Bind and Blur calls set sampler units on the program the caller has bound;
 //   BindForPostProcess binds only the targets it reads, the caller the framebuffer.
@@ -22,11 +25,10 @@ class ShaderProgram;
 enum GBufferTarget : int
 {
     GBUFFER_DIFFUSE = 0,
-    GBUFFER_POSITION,
+    GBUFFER_VIEW_DEPTH,
     GBUFFER_NORMAL,
     GBUFFER_EMISSIVE,
     GBUFFER_MOTION,
-    GBUFFER_DATA,
     GBUFFER_ALPHA,
     GBUFFER_DISTORTION,
     GBUFFER_BLOOM0,

@@ -50,10 +50,13 @@ constexpr const char* CURSOR_DOWN = "Down";
 constexpr const char* FPS_PREFIX = "FPS: ";
 // Colour targets the geometry program writes; material texture units it samples.
 constexpr GLenum GEOMETRY_TARGETS[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
-                                       GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5};
+                                       GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4};
+// The geometry targets every pass reads whole (bloom, post-process); the others are read only
+// where the stencil marks a drawn pixel, so what the last frame left in them never shows.
+constexpr GLint CLEARED_GEOMETRY_TARGETS[] = {3, 4}; // Emissive, motion: their draw-buffer places
 constexpr int MATERIAL_UNITS = 4;
-constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT6;
-constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT7;
+constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT5;
+constexpr GLenum DISTORTION_TARGET = GL_COLOR_ATTACHMENT6;
 constexpr float NO_DISTORTION = 0.5f; // The post-process reads a distortion offset as value - 0.5
 
 // The lighting program's arrays.
@@ -126,7 +129,9 @@ void Renderer::RenderFrame(float dt)
     glViewport(0, 0, gbuffer.width, gbuffer.height);
     glBindFramebuffer(GL_FRAMEBUFFER, gbuffer.geometryFramebuffer);
     glDrawBuffers(static_cast<GLsizei>(std::size(GEOMETRY_TARGETS)), GEOMETRY_TARGETS);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (const GLint target : CLEARED_GEOMETRY_TARGETS) glClearBufferfv(GL_COLOR, target, black);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     GeometryPass();
     PassDone("geometry");
 
@@ -318,6 +323,9 @@ void Renderer::LightingPass()
     program.SetFloat("fogNear", fog.fogNear);
     program.SetVec2("framePos", 0.0f, 0.0f);
     program.SetVec2("frameSize", 1.0f, 1.0f);
+    const Mat4& p = cameraProjection;
+    program.SetVec4("projectionXY", p[0], p[5], p[8], p[9]);
+    program.SetVec4("projectionW", -p[11], p[15], p[12], p[13]);
     if (om)
     {
         UploadLights<C_LightPoint>(*om, program, "PointLights", "PointLightCount", points, cameraView);

@@ -89,6 +89,11 @@ int ShaderProgram::GetUniformLocation(const std::string& name)
 
 void ShaderProgram::SetVec2(const std::string& name, float x, float y) { glUniform2f(GetUniformLocation(name), x, y); }
 
+void ShaderProgram::SetVec4(const std::string& name, float x, float y, float z, float w)
+{
+    glUniform4f(GetUniformLocation(name), x, y, z, w);
+}
+
 void ShaderProgram::SetVec3(const std::string& name, const Vec3& value)
 {
     glUniform3f(GetUniformLocation(name), value.x, value.y, value.z);

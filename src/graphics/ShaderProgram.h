@@ -49,6 +49,7 @@ public:
     // the program lacks sets nothing. Matrices go column-major, as Mat4 holds them.
     void SetVec2(const std::string& name, float x, float y);
     void SetVec3(const std::string& name, const Vec3& value);
+    void SetVec4(const std::string& name, float x, float y, float z, float w);
     void SetFloat(const std::string& name, float value);
     void SetInt(const std::string& name, int value);
     void SetMat4(const std::string& name, const Mat4& value);

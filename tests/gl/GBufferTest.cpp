@@ -26,12 +26,11 @@ struct Expected
 };
 
 const Expected TARGETS[] = {
-    {GBUFFER_DIFFUSE, GL_RGB16F, WIDTH, HEIGHT},
-    {GBUFFER_POSITION, GL_RGB32F, WIDTH, HEIGHT},
-    {GBUFFER_NORMAL, GL_RGB16F, WIDTH, HEIGHT},
-    {GBUFFER_EMISSIVE, GL_RGB16F, WIDTH, HEIGHT},
-    {GBUFFER_MOTION, GL_RGB16F, WIDTH, HEIGHT},
-    {GBUFFER_DATA, GL_RGB16F, WIDTH, HEIGHT},
+    {GBUFFER_DIFFUSE, GL_RGBA16F, WIDTH, HEIGHT},
+    {GBUFFER_VIEW_DEPTH, GL_R32F, WIDTH, HEIGHT},
+    {GBUFFER_NORMAL, GL_RGBA16F, WIDTH, HEIGHT},
+    {GBUFFER_EMISSIVE, GL_RGBA16F, WIDTH, HEIGHT},
+    {GBUFFER_MOTION, GL_RG16F, WIDTH, HEIGHT},
     {GBUFFER_ALPHA, GL_RGBA, WIDTH, HEIGHT},
     {GBUFFER_DISTORTION, GL_RGBA, WIDTH, HEIGHT},
     {GBUFFER_BLOOM0, GL_RGB16F, WIDTH / 4, HEIGHT / 4},
@@ -103,9 +102,9 @@ TEST_F(GBufferGl, FourCompleteFramebuffersWithTheTargetsFormats)
         EXPECT_EQ(Level0(texture, GL_TEXTURE_WIDTH), e.width) << e.target;
         EXPECT_EQ(Level0(texture, GL_TEXTURE_HEIGHT), e.height) << e.target;
     }
-    // All eight colour attachments of the geometry framebuffer hold their targets.
+    // All seven colour attachments of the geometry framebuffer hold their targets.
     glBindFramebuffer(GL_FRAMEBUFFER, buffer.geometryFramebuffer);
-    for (int c = 0; c < 8; ++c)
+    for (int c = 0; c < 7; ++c)
     {
         GLint name = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + c,
@@ -119,14 +118,14 @@ TEST_F(GBufferGl, FourCompleteFramebuffersWithTheTargetsFormats)
 
 TEST_F(GBufferGl, RefusedFormatFallsBackToFourFloatChannels)
 {
-    buffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_NORMAL || t == GBUFFER_BLOOM1; };
+    buffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_VIEW_DEPTH || t == GBUFFER_BLOOM1; };
     buffer.Create(WIDTH, HEIGHT);
     ExpectComplete();
-    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_NORMAL), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA16F);
+    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_VIEW_DEPTH), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA32F);
     EXPECT_EQ(Level0(buffer.Texture(GBUFFER_BLOOM1), GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA16F);
-    EXPECT_EQ(buffer.InternalFormat(GBUFFER_NORMAL), GL_RGBA16F);
-    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_DIFFUSE), GL_TEXTURE_INTERNAL_FORMAT), GL_RGB16F);
-    EXPECT_EQ(lines, (std::vector<std::string>{"GBuffer : normal target cannot be rendered to, using GL_RGBA16F",
+    EXPECT_EQ(buffer.InternalFormat(GBUFFER_VIEW_DEPTH), GL_RGBA32F);
+    EXPECT_EQ(Level0(buffer.Texture(GBUFFER_MOTION), GL_TEXTURE_INTERNAL_FORMAT), GL_RG16F);
+    EXPECT_EQ(lines, (std::vector<std::string>{"GBuffer : view depth target cannot be rendered to, using GL_RGBA32F",
                                                "GBuffer : bloom 1 target cannot be rendered to, using GL_RGBA16F"}));
 }
 

@@ -292,11 +292,12 @@ TEST_F(RendererFrame, BloomEndsInBloomZero)
 
 TEST_F(RendererFrame, RefusedFormatStillGivesAPicture)
 {
-    renderer.gbuffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_DIFFUSE; };
+    renderer.gbuffer.refuseFormat = [](GBufferTarget t) { return t == GBUFFER_VIEW_DEPTH; };
     Start();
-    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_DIFFUSE), GL_RGBA16F);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "GBuffer : diffuse target cannot be rendered to, using GL_RGBA16F"),
-              lines.end());
+    EXPECT_EQ(renderer.gbuffer.InternalFormat(GBUFFER_VIEW_DEPTH), GL_RGBA32F);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "GBuffer : view depth target cannot be rendered to, using GL_RGBA32F"),
+        lines.end());
     AddCube(Vec3(1, 0, 0), 20.0f, 4.0f, false);
     Frame();
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
