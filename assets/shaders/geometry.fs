@@ -1,8 +1,9 @@
 #version 330 core
-// The G-buffer's five targets: diffuse with the lighting-off flag, view depth, view-space
-// normal with the shininess, emissive with the object's offset parameter, and screen motion
-// since last frame. UNTEXTURED, defined by the renderer, leaves out the texture reads. The
-// lighting takes every surface's specular strength as 1, so the specular map is not read.
+// The G-buffer's five targets: diffuse, view depth, view-space normal with the shininess,
+// emissive with the object's offset parameter, and screen motion since last frame; whether
+// the lighting is off goes into the stencil (the draws set its reference). UNTEXTURED,
+// defined by the renderer, leaves out the texture reads. The lighting takes every surface's
+// specular strength as 1, so the specular map is not read.
 in vec3 viewPosition;
 in vec2 uv;
 in mat3 tangentFrame;
@@ -18,7 +19,6 @@ uniform vec3 diffuseColor;
 uniform vec3 emissiveColor;
 uniform float shininess;
 uniform float offset;
-uniform int noLighting;
 uniform int noBlur;
 uniform int noDiffuse;
 uniform int noEmissive;
@@ -46,7 +46,7 @@ void main()
 #endif
     vec2 motion = clipPosition.xy / clipPosition.w - prevClipPosition.xy / prevClipPosition.w;
 
-    outDiffuse = vec4(diffuse.rgb * diffuseColor, float(noLighting));
+    outDiffuse = vec4(diffuse.rgb * diffuseColor, 1.0);
     outViewDepth = -viewPosition.z;
     outNormal = vec4(normalize(normal), shininess);
     outEmissive = vec4(emissive * emissiveColor, offset);

@@ -3,7 +3,9 @@
 // Deferred lighting over the G-buffer: every point, spot and directional light of the level
 // (view space), Blinn-Phong or, with BRDF on, a normalised Blinn-Phong with Schlick's
 // Fresnel, then distance fog. Counts beyond the arrays are cut to their size. Each surface's
-// view-space position is its view depth along the pixel's ray through the projection.
+// view-space position is its view depth along the pixel's ray through the projection. UNLIT,
+// defined by the renderer, is the program for the pixels of meshes drawn with their lighting
+// off, which the geometry's stencil keeps apart: their albedo as it is, the glow and the fog.
 varying vec2 uv;
 
 struct BaseLight
@@ -114,17 +116,18 @@ float Falloff(Attenuation atten, float distance)
 void main()
 {
     vec2 coord = framePos + uv * frameSize;
-    vec4 diffuseSample = texture2D(texDiffuse, coord);
-    bool noLighting = diffuseSample.a > 0.5;
-    albedo = diffuseSample.rgb;
+    albedo = texture2D(texDiffuse, coord).rgb;
     float depth = texture2D(texViewDepth, coord).r;
     float w = projectionW.x * depth + projectionW.y;
     vec2 ndc = uv * 2.0 - 1.0;
     surfacePosition = vec3((ndc * w + projectionXY.zw * depth - projectionW.zw) / projectionXY.xy, -depth);
-    vec4 normalSample = texture2D(texNormal, coord);
     vec3 emissive = texture2D(texEmissive, coord).rgb;
+#ifdef UNLIT
+    vec3 lit = albedo;
+#else
+    vec4 normalSample = texture2D(texNormal, coord);
     // Where no mesh was drawn there is nothing to light: only what glows shows.
-    if (!noLighting && dot(normalSample.xyz, normalSample.xyz) == 0.0)
+    if (dot(normalSample.xyz, normalSample.xyz) == 0.0)
     {
         gl_FragColor = vec4(emissive, 1.0);
         return;
@@ -133,29 +136,25 @@ void main()
     shininess = normalSample.w;
 
     vec3 lit = vec3(0.0);
-    if (noLighting) lit = albedo;
-    else
+    for (int i = 0; i < MAX_POINT_LIGHTS && i < POINT_LIGHTS; ++i)
     {
-        for (int i = 0; i < MAX_POINT_LIGHTS && i < POINT_LIGHTS; ++i)
-        {
-            vec3 toLight = PointLights[i].position - surfacePosition;
-            float distance = length(toLight);
-            lit += Shade(PointLights[i].base, toLight / max(distance, 1e-4)) *
-                   Falloff(PointLights[i].atten, distance);
-        }
-        for (int i = 0; i < MAX_SPOT_LIGHTS && i < SPOT_LIGHTS; ++i)
-        {
-            vec3 toLight = SpotLights[i].position - surfacePosition;
-            float distance = length(toLight);
-            toLight /= max(distance, 1e-4);
-            float cone = dot(-toLight, normalize(SpotLights[i].direction));
-            float edge = max(SpotLights[i].innerangle - SpotLights[i].outerangle, 1e-4);
-            float inside = pow(clamp((cone - SpotLights[i].outerangle) / edge, 0.0, 1.0), max(SpotLights[i].falloff, 0.0));
-            lit += Shade(SpotLights[i].base, toLight) * Falloff(SpotLights[i].atten, distance) * inside;
-        }
-        for (int i = 0; i < MAX_DIRECTIONAL_LIGHTS && i < DIRECTIONAL_LIGHTS; ++i)
-            lit += Shade(DirectionalLights[i].base, normalize(-DirectionalLights[i].direction));
+        vec3 toLight = PointLights[i].position - surfacePosition;
+        float distance = length(toLight);
+        lit += Shade(PointLights[i].base, toLight / max(distance, 1e-4)) * Falloff(PointLights[i].atten, distance);
     }
+    for (int i = 0; i < MAX_SPOT_LIGHTS && i < SPOT_LIGHTS; ++i)
+    {
+        vec3 toLight = SpotLights[i].position - surfacePosition;
+        float distance = length(toLight);
+        toLight /= max(distance, 1e-4);
+        float cone = dot(-toLight, normalize(SpotLights[i].direction));
+        float edge = max(SpotLights[i].innerangle - SpotLights[i].outerangle, 1e-4);
+        float inside = pow(clamp((cone - SpotLights[i].outerangle) / edge, 0.0, 1.0), max(SpotLights[i].falloff, 0.0));
+        lit += Shade(SpotLights[i].base, toLight) * Falloff(SpotLights[i].atten, distance) * inside;
+    }
+    for (int i = 0; i < MAX_DIRECTIONAL_LIGHTS && i < DIRECTIONAL_LIGHTS; ++i)
+        lit += Shade(DirectionalLights[i].base, normalize(-DirectionalLights[i].direction));
+#endif
     lit += emissive;
     if (noFog == 0)
     {

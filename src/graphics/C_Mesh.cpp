@@ -310,7 +310,7 @@ void C_Mesh::UploadMaterial(UniformLookup& program) const
 {
     SetColours(program, diffuse, emissive);
     glUniform1f(program.GetUniformLocation("shininess"), shininess);
-    glUniform1i(program.GetUniformLocation("noLighting"), noLighting ? 1 : 0);
+    MarkLighting(noLighting);
     glUniform1i(program.GetUniformLocation("noBlur"), noBlur ? 1 : 0);
     for (int slot = 0; slot < 4; ++slot)
     {

@@ -13,6 +13,7 @@
 #include "core/RunState.h"
 #include "graphics/C_Camera.h"
 #include "graphics/Renderer.h"
+#include "graphics/Scene.h"
 #include "graphics/SpaceField.h"
 
 namespace
@@ -158,7 +159,7 @@ void C_Spacedust::Draw(UniformLookup& program, const DustCamera& camera)
     SetVec3(program, "diffuseColor", color);
     SetVec3(program, "emissiveColor", color);
     for (const char* name : NO_TEXTURE_UNIFORMS) glUniform1i(program.GetUniformLocation(name), 1);
-    glUniform1i(program.GetUniformLocation("noLighting"), 1);
+    MarkLighting(true);
     glUniform1i(program.GetUniformLocation("noBlur"), 1);
     const size_t count = std::min(specks->instances.size(), previousViewPositions.size());
     for (size_t i = 0; i < count; ++i)

@@ -286,7 +286,7 @@ void C_Trail::Draw(UniformLookup& program, const GeometryCamera& camera)
     if (ribbons.empty()) return;
     const bool textured = HasUsableTexture();
     glUniform1f(program.GetUniformLocation("shininess"), 0.0f);
-    glUniform1i(program.GetUniformLocation("noLighting"), 0);
+    MarkLighting(false);
     glUniform1i(program.GetUniformLocation("noBlur"), 1);
     glUniform1i(program.GetUniformLocation("noDiffuse"), 1);
     glUniform1i(program.GetUniformLocation("noSpecular"), 1);

@@ -30,9 +30,9 @@ struct TargetLayout
 // Half floats hold colours, unit normals, screen motion and the material numbers as the
 // picture needs them; depths thousands of units out need a full float. Every target the
 // geometry writes costs the software renderer a store per pixel, so the material numbers
-// share the diffuse and normal targets and the position is one depth, not three floats.
+// share the normal and emissive targets and the position is one depth, not three floats.
 constexpr TargetLayout TARGETS[GBUFFER_TARGET_COUNT] = {
-    {"diffuse", GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
+    {"diffuse", GL_RGB16F, GL_RGB, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"view depth", GL_R32F, GL_RED, GL_FLOAT, GL_RGBA32F, "GL_RGBA32F", false, false, false},
     {"normal", GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, false},
     {"emissive", GL_RGBA16F, GL_RGBA, GL_FLOAT, GL_RGBA16F, "GL_RGBA16F", false, false, true},
@@ -130,6 +130,20 @@ void BindUnit(ShaderProgram& program, const char* sampler, int unit, GLuint text
     glBindTexture(GL_TEXTURE_2D, texture);
     program.SetInt(sampler, unit);
 }
+
+// A target a pass samples, on its unit.
+struct SamplerInput
+{
+    const char* sampler;
+    int unit;
+    GBufferTarget target;
+};
+const SamplerInput LIGHTING_INPUTS[] = {
+    {"texViewDepth", UNIT_VIEW_DEPTH, GBUFFER_VIEW_DEPTH},
+    {"texNormal", UNIT_NORMAL, GBUFFER_NORMAL},
+    {"texDiffuse", UNIT_DIFFUSE, GBUFFER_DIFFUSE},
+    {"texEmissive", UNIT_EMISSIVE, GBUFFER_EMISSIVE},
+};
 
 // A framebuffer with one colour target on attachment 0, bound and its colour cleared, for
 // the full-screen passes.
@@ -283,10 +297,13 @@ void GBuffer::BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawS
 void GBuffer::BindForLighting(ShaderProgram& lighting)
 {
     BindSingleTarget(lightingFramebuffer);
-    BindUnit(lighting, "texViewDepth", UNIT_VIEW_DEPTH, textures[GBUFFER_VIEW_DEPTH]);
-    BindUnit(lighting, "texNormal", UNIT_NORMAL, textures[GBUFFER_NORMAL]);
-    BindUnit(lighting, "texDiffuse", UNIT_DIFFUSE, textures[GBUFFER_DIFFUSE]);
-    BindUnit(lighting, "texEmissive", UNIT_EMISSIVE, textures[GBUFFER_EMISSIVE]);
+    for (const SamplerInput& input : LIGHTING_INPUTS)
+        BindUnit(lighting, input.sampler, input.unit, textures[input.target]);
+}
+
+void GBuffer::SetLightingUnits(ShaderProgram& lighting)
+{
+    for (const SamplerInput& input : LIGHTING_INPUTS) lighting.SetInt(input.sampler, input.unit);
 }
 
 void GBuffer::BindForPostProcess(ShaderProgram& post)

@@ -4,9 +4,9 @@
 // 0 to 6 and the depth target, which holds a stencil of the pixels the geometry drew;
 // lighting (with that depth target too) and the two quarter-size bloom targets have one
 // framebuffer each. The post-process writes into the window.
-// The geometry's material numbers ride in spare channels: diffuse alpha is the lighting-off
-// flag, normal w the shininess, emissive alpha the object's shader offset. The lighting rebuilds each view-space
-// position from its view depth along the pixel's ray.
+// The geometry's material numbers ride in spare channels: normal w is the shininess, emissive
+// alpha the object's shader offset. The stencil marks each drawn pixel lit (1) or unlit (2). The lighting rebuilds each
+// view-space position from its view depth along the pixel's ray.
 // - Create (context current) builds them at the given size. Each colour target is first
 //   tried alone: one that cannot be rendered to in its format is made in the four-channel
 //   float format of the same precision, with one line naming the target and that format.
@@ -54,6 +54,8 @@ public:
     // sets its own.
     void BlurBloom(ShaderProgram& bloom, const std::function<void()>& drawScreenQuad);
     void BindForLighting(ShaderProgram& lighting);
+    // The sampler units BindForLighting set, on a second lighting program of the same pass.
+    void SetLightingUnits(ShaderProgram& lighting);
     void BindForPostProcess(ShaderProgram& post);
 
     // The internal format a target was made with; 0 before Create.

@@ -78,6 +78,7 @@ void Renderer::InitGraphics()
         if (slot == ShaderSlot::PostProcess) BuildPostProcess();
         else Program(slot).Load(files.vertex, files.fragment);
         if (slot == ShaderSlot::Geometry) untexturedGeometry.Load(files.vertex, files.fragment, "#define UNTEXTURED\n");
+        if (slot == ShaderSlot::Lighting) unlitLighting.Load(files.vertex, files.fragment, "#define UNLIT\n");
     }
     CreateDummyTexture();
     gbuffer.Create(window->renderWidth, window->renderHeight);
@@ -102,6 +103,7 @@ void Renderer::ReleaseGraphics()
     if (!initialized) return;
     for (ShaderProgram& program : programs) program.Release();
     untexturedGeometry.Release();
+    unlitLighting.Release();
     for (auto& [counts, program] : lightingPrograms) program->Release();
     lightingPrograms.clear();
     frameLighting = nullptr;

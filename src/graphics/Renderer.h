@@ -183,6 +183,8 @@ private:
     // that has them and kept until ReleaseGraphics: the slot's own program reads its counts
     // from uniforms.
     ShaderProgram& LightingProgram(int points, int spots, int directionals);
+    // What both lighting programs read besides the lights: fog, frame and projection.
+    void SetSurfaceUniforms(ShaderProgram& lighting);
     void UpdateCursor();
     // The Screen quad over the whole render target with the bound program.
     void DrawScreenQuad(ShaderProgram& program);
@@ -199,6 +201,7 @@ private:
     bool initialized = false; // GL entry points loaded and state set
     ShaderProgram programs[SHADER_SLOT_COUNT];
     ShaderProgram untexturedGeometry;                               // The geometry program without its texture reads
+    ShaderProgram unlitLighting;                                    // The lighting program of the unlit pixels
     std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
     ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's
     // Records live behind pointers, so a loader's record stays put while the tables grow.

@@ -202,7 +202,7 @@ void Renderer::GeometryPass()
     glUseProgram(program.programId);
     // Every pixel drawn is marked, even by the draw-last meshes that leave no depth.
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    MarkLighting(false);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
@@ -314,18 +314,8 @@ void Renderer::LightingPass()
     ShaderProgram& program = Program(ShaderSlot::Lighting);
     glUseProgram(program.programId);
     gbuffer.BindForLighting(program);
+    SetSurfaceUniforms(program);
     program.SetInt("BRDF", brdf ? 1 : 0);
-    const LevelManager* levels = LevelManager::Instance();
-    const LevelAttributes fog = levels ? levels->attributes : LevelAttributes();
-    program.SetInt("noFog", fog.noFog ? 1 : 0);
-    program.SetVec3("fogColor", Vec3(fog.fogColor[0], fog.fogColor[1], fog.fogColor[2]));
-    program.SetFloat("fogFar", fog.fogFar);
-    program.SetFloat("fogNear", fog.fogNear);
-    program.SetVec2("framePos", 0.0f, 0.0f);
-    program.SetVec2("frameSize", 1.0f, 1.0f);
-    const Mat4& p = cameraProjection;
-    program.SetVec4("projectionXY", p[0], p[5], p[8], p[9]);
-    program.SetVec4("projectionW", -p[11], p[15], p[12], p[13]);
     if (om)
     {
         UploadLights<C_LightPoint>(*om, program, "PointLights", "PointLightCount", points, cameraView);
@@ -333,14 +323,35 @@ void Renderer::LightingPass()
         UploadLights<C_LightDirectional>(*om, program, "DirectionalLights", "DirectionalLightCount", directionals,
                                          cameraView);
     }
-    // Only where a mesh was drawn: elsewhere the shader would give the cleared black.
+    // Only where a mesh was drawn: elsewhere the shader would give the cleared black. The lit
+    // and the unlit pixels each take their own program.
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, STENCIL_LIT, 0xFF);
     DrawScreenQuad(program);
+    glUseProgram(unlitLighting.programId);
+    gbuffer.SetLightingUnits(unlitLighting);
+    SetSurfaceUniforms(unlitLighting);
+    glStencilFunc(GL_EQUAL, STENCIL_UNLIT, 0xFF);
+    DrawScreenQuad(unlitLighting);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::SetSurfaceUniforms(ShaderProgram& lighting)
+{
+    const LevelManager* levels = LevelManager::Instance();
+    const LevelAttributes fog = levels ? levels->attributes : LevelAttributes();
+    lighting.SetInt("noFog", fog.noFog ? 1 : 0);
+    lighting.SetVec3("fogColor", Vec3(fog.fogColor[0], fog.fogColor[1], fog.fogColor[2]));
+    lighting.SetFloat("fogFar", fog.fogFar);
+    lighting.SetFloat("fogNear", fog.fogNear);
+    lighting.SetVec2("framePos", 0.0f, 0.0f);
+    lighting.SetVec2("frameSize", 1.0f, 1.0f);
+    const Mat4& p = cameraProjection;
+    lighting.SetVec4("projectionXY", p[0], p[5], p[8], p[9]);
+    lighting.SetVec4("projectionW", -p[11], p[15], p[12], p[13]);
 }
 
 void Renderer::PostProcessPass()

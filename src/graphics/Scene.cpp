@@ -377,6 +377,8 @@ void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, c
     glUniformMatrix4fv(program.GetUniformLocation("modelViewMat"), 1, GL_FALSE, modelView.m);
 }
 
+void MarkLighting(bool lightingOff) { glStencilFunc(GL_ALWAYS, lightingOff ? STENCIL_UNLIT : STENCIL_LIT, 0xFF); }
+
 void Scene::DrawWithMatrices(const C_Transform& transform, const C_Mesh& mesh) const
 {
     Renderer* renderer = Renderer::Instance();

@@ -126,6 +126,14 @@ struct NodeMatrices
 // "modelViewMat" = view x model on the bound program.
 void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, const NodeMatrices& matrices);
 
+// The geometry pass's stencil marks, which the lighting pass shades apart: a lit pixel with
+// the lights, an unlit one (of a mesh with its lighting off) with its albedo alone, so the
+// lights cost nothing where they would not show.
+constexpr int STENCIL_LIT = 1;
+constexpr int STENCIL_UNLIT = 2;
+// The mark the next geometry draws leave where they pass the depth test.
+void MarkLighting(bool lightingOff);
+
 class Scene
 {
 public:

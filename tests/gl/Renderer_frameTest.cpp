@@ -92,6 +92,8 @@ protected:
         return object;
     }
 
+    int FarCubeShownBesideNearOne(bool nearUnlit);
+
     void AddEmpty(int type, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -125,6 +127,7 @@ protected:
 };
 
 bool Reddish(const Pixel& p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+bool LitRed(const Pixel& p) { return p.r > 100 && p.g < 60 && p.b < 60; }
 bool Greenish(const Pixel& p) { return p.g > 150 && p.r < 90 && p.b < 90; }
 } // namespace
 
@@ -257,6 +260,39 @@ TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
     EXPECT_EQ(active, 0);
     EXPECT_EQ(six.GetUniformLocation("PointLights[6].base.active"), -1);
 }
+
+// A small cube in front of a big one under a red lamp, one lit (white) and the other unlit
+// (green): whichever shows at a pixel is shaded its own way, also where the nearer cube hides
+// the farther one. Counts the pixels of the centre row that show the far cube.
+int RendererFrame::FarCubeShownBesideNearOne(bool nearUnlit)
+{
+    Start();
+    const int nearCube = AddCube(nearUnlit ? Vec3(0, 1, 0) : Vec3(1, 1, 1), 10.0f, 1.0f, false);
+    const int farCube = AddCube(nearUnlit ? Vec3(1, 1, 1) : Vec3(0, 1, 0), 20.0f, 6.0f, false);
+    objects.GetComponentOf<C_Mesh>(nearUnlit ? farCube : nearCube)->config["noLighting"] = false;
+    const int lamp = objects.CreateObject("Lamp", "", "", "", "");
+    Json::Value at;
+    for (float v : {0.0f, 0.0f, -305.0f}) at["position"].append(v);
+    Json::Value red;
+    for (float v : {1.0f, 0.0f, 0.0f}) red["diffuse"].append(v);
+    for (int i = 0; i < 3; ++i) red["specular"].append(0.0f);
+    objects.AddComponent(lamp, CT_Transform, at, at);
+    objects.AddComponent(lamp, CT_LightPoint, red, red);
+    Frame();
+    const Pixel centre = WindowPixel(WIDTH / 2, HEIGHT / 2);
+    EXPECT_TRUE(nearUnlit ? Greenish(centre) : LitRed(centre));
+    int shown = 0;
+    for (int x = 0; x < WIDTH; ++x)
+    {
+        const Pixel p = WindowPixel(x, HEIGHT / 2);
+        shown += nearUnlit ? LitRed(p) : Greenish(p);
+    }
+    return shown;
+}
+
+TEST_F(RendererFrame, UnlitMeshBeforeALitOneKeepsItsAlbedo) { EXPECT_GT(FarCubeShownBesideNearOne(true), 4); }
+
+TEST_F(RendererFrame, LitMeshBeforeAnUnlitOneTakesTheLamp) { EXPECT_GT(FarCubeShownBesideNearOne(false), 4); }
 
 TEST_F(RendererFrame, PostProcessHoldsOnlyTheEffectsSwitchedOn)
 {

@@ -29,8 +29,8 @@ struct ProgramInterface
 const std::vector<ProgramInterface> INTERFACES = {
     {ShaderSlot::Geometry,
      {"projMat", "modelViewMat", "normalMat", "prevMat", "offset", "diffuseColor", "emissiveColor", "shininess",
-      "noLighting", "noBlur", "noDiffuse", "noEmissive", "noNormal", "diffuseTexture", "emissiveTexture",
-      "normalTexture", "framePos", "frameSize"}},
+      "noBlur", "noDiffuse", "noEmissive", "noNormal", "diffuseTexture", "emissiveTexture", "normalTexture", "framePos",
+      "frameSize"}},
     {ShaderSlot::Alpha,
      {"noCorrection", "noTexture", "color", "alpha", "modelViewProjMat", "diffuseTexture", "framePos", "frameSize"}},
     {ShaderSlot::Bloom, {"image", "horizontal", "framePos", "frameSize", "modelViewProjMat"}},
