@@ -2,8 +2,8 @@
 // WindowedGame: the real game on a real window of a given size (an X server, Mesa's software
 // renderer for the figures of the notes) with the system clock, started on one level file the
 // way the start-up does: every asset loaded and uploaded, the config read, the level loaded
-// and started. Frame runs one update and draws it (glFinish before it returns); Tick only
-// updates, for moving a level on without paying for its pictures.
+// and started. Frame runs one tick and draws it (glFinish before it returns); Tick only
+// ticks, for moving a level on without paying for its pictures.
 #include <GL/glew.h>
 
 #include <memory>
@@ -58,10 +58,12 @@ public:
         return true;
     }
 
-    void Tick() { app->Update(DT); }
+    // The game's own tick, fades included: an update alone would leave the level-start fade's
+    // black quad over every frame.
+    void Tick() { app->Tick(); }
     void Frame()
     {
-        app->Update(DT);
+        app->Tick();
         app->Present();
         glFinish();
     }
