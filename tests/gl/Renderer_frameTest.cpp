@@ -94,6 +94,19 @@ protected:
 
     int FarCubeShownBesideNearOne(bool nearUnlit);
 
+    // A red point light without highlights just in front of the camera.
+    void AddRedLamp()
+    {
+        const int lamp = objects.CreateObject("Lamp", "", "", "", "");
+        Json::Value at;
+        for (float v : {0.0f, 0.0f, -305.0f}) at["position"].append(v);
+        Json::Value red;
+        for (float v : {1.0f, 0.0f, 0.0f}) red["diffuse"].append(v);
+        for (int i = 0; i < 3; ++i) red["specular"].append(0.0f);
+        objects.AddComponent(lamp, CT_Transform, at, at);
+        objects.AddComponent(lamp, CT_LightPoint, red, red);
+    }
+
     void AddEmpty(int type, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -221,14 +234,7 @@ TEST_F(RendererFrame, ActiveLightAfterManyInactiveOnesLights)
     {
         if (objects.GetComponentOf<C_LightPoint>(i)) objects.GetObject(i)->active = false;
     }
-    const int lamp = objects.CreateObject("Lamp", "", "", "", "");
-    Json::Value at;
-    for (float v : {0.0f, 0.0f, -305.0f}) at["position"].append(v);
-    Json::Value red;
-    for (float v : {1.0f, 0.0f, 0.0f}) red["diffuse"].append(v);
-    for (int i = 0; i < 3; ++i) red["specular"].append(0.0f);
-    objects.AddComponent(lamp, CT_Transform, at, at);
-    objects.AddComponent(lamp, CT_LightPoint, red, red);
+    AddRedLamp();
     Frame();
     // The frame lit with one point light, the lamp, in the first entry.
     ShaderProgram& lighting = renderer.Program(ShaderSlot::Lighting);
@@ -270,14 +276,7 @@ int RendererFrame::FarCubeShownBesideNearOne(bool nearUnlit)
     const int nearCube = AddCube(nearUnlit ? Vec3(0, 1, 0) : Vec3(1, 1, 1), 10.0f, 1.0f, false);
     const int farCube = AddCube(nearUnlit ? Vec3(1, 1, 1) : Vec3(0, 1, 0), 20.0f, 6.0f, false);
     objects.GetComponentOf<C_Mesh>(nearUnlit ? farCube : nearCube)->config["noLighting"] = false;
-    const int lamp = objects.CreateObject("Lamp", "", "", "", "");
-    Json::Value at;
-    for (float v : {0.0f, 0.0f, -305.0f}) at["position"].append(v);
-    Json::Value red;
-    for (float v : {1.0f, 0.0f, 0.0f}) red["diffuse"].append(v);
-    for (int i = 0; i < 3; ++i) red["specular"].append(0.0f);
-    objects.AddComponent(lamp, CT_Transform, at, at);
-    objects.AddComponent(lamp, CT_LightPoint, red, red);
+    AddRedLamp();
     Frame();
     const Pixel centre = WindowPixel(WIDTH / 2, HEIGHT / 2);
     EXPECT_TRUE(nearUnlit ? Greenish(centre) : LitRed(centre));
