@@ -316,7 +316,9 @@ private:
 class EmptyScene
 {
 public:
-    bool Open(int width, int height)
+    // The window, the renderer and its built-in objects; populate adds a scene before
+    // everything is loaded and started.
+    bool Open(int width, int height, const std::function<void()>& populate = {})
     {
         window.windowWidth = window.renderWidth = width;
         window.windowHeight = window.renderHeight = height;
@@ -331,6 +333,7 @@ public:
         renderer.InitGraphics();
         if (!renderer.IsInitialized()) return false;
         renderer.CreateDefaultObjects();
+        if (populate) populate();
         objects.LoadAll();
         renderer.FinishLoading();
         objects.InitializeAll();
@@ -348,6 +351,7 @@ public:
         renderer.RenderFrame(1.0f / 60.0f);
         glFinish();
     }
+    void Swap() { window.SwapBuffers(); }
 
     NativeWindow native;
     Window window{&native};

@@ -29,7 +29,6 @@ namespace
 {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
-constexpr float DT = 1.0f / 60.0f;
 constexpr int MESHES = 150;     // Station parts, rocks and props of a campaign level
 constexpr int POINT_LIGHTS = 8; // Lamps beside the level's sun
 constexpr int INSTANCES = 500;  // Debris, projectiles and markers live at once
@@ -45,49 +44,22 @@ Vec3 Spread(int i, int count)
                 -300.0f - DEPTH + FIELD * (c - static_cast<int>(c) - 0.5f));
 }
 
-class GrownDemo
+class GrownDemo : public EmptyScene
 {
 public:
     bool Open()
     {
-        window.windowWidth = window.renderWidth = WIDTH;
-        window.windowHeight = window.renderHeight = HEIGHT;
-        window.fullscreen = WINDOW_FULLSCREEN;
-        if (!native.InitVideo() || !window.Create()) return false;
-        levels.assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
-        InstallComponentPools(objects);
-        objects.afterUpdatePass = [this] {
-            renderer.ClearTransparentList();
-            renderer.ClearUiList();
-        };
-        renderer.InitGraphics();
-        if (!renderer.IsInitialized()) return false;
-        renderer.CreateDefaultObjects();
-        levels.LoadLevelFile("Level_GraphicsDemo.json");
-        for (int i = 0; i < MESHES; ++i) Place("Demo_LitSphere.json", Spread(i, MESHES), 30.0f);
-        for (int i = 0; i < POINT_LIGHTS; ++i) Place("Demo_PointLight.json", Spread(i * 7 + 3, POINT_LIGHTS * 7), 1.0f);
-        const int instanced = AddInstanced();
-        objects.LoadAll();
-        renderer.FinishLoading();
-        objects.InitializeAll();
-        SwitchOnInstances(instanced);
-        return true;
+        int instanced = -1;
+        const bool opened = EmptyScene::Open(WIDTH, HEIGHT, [&] {
+            levels.LoadLevelFile("Level_GraphicsDemo.json");
+            for (int i = 0; i < MESHES; ++i) Place("Demo_LitSphere.json", Spread(i, MESHES), 30.0f);
+            for (int i = 0; i < POINT_LIGHTS; ++i)
+                Place("Demo_PointLight.json", Spread(i * 7 + 3, POINT_LIGHTS * 7), 1.0f);
+            instanced = AddInstanced();
+        });
+        if (opened) SwitchOnInstances(instanced);
+        return opened;
     }
-    ~GrownDemo()
-    {
-        renderer.ReleaseGraphics();
-        window.Destroy();
-    }
-
-    void Frame()
-    {
-        objects.Update(DT);
-        renderer.RenderFrame(DT);
-        glFinish();
-    }
-
-    void Swap() { window.SwapBuffers(); }
-    Renderer& GetRenderer() { return renderer; }
 
     int Count(int type) { return objects.Pool(type) ? objects.Pool(type)->Size() : 0; }
     int Objects() const { return objects.ObjectCount(); }
@@ -128,12 +100,6 @@ private:
             colours->colors[i].diffuse = Vec3(0.2f + 0.6f * static_cast<float>(i % 5) / 4.0f, 0.5f, 0.8f);
         }
     }
-
-    NativeWindow native;
-    Window window{&native};
-    LevelManager levels;
-    ObjectManager objects;
-    Renderer renderer;
 };
 
 void BM_DemoFrameBesideLeanFrame(benchmark::State& state)
@@ -149,7 +115,7 @@ void BM_DemoFrameBesideLeanFrame(benchmark::State& state)
     lean.Create();
     for (int warm = 0; warm < 3; ++warm) scene.Frame();
     PassCounters(state, PassTimes(
-                            scene.GetRenderer(), [&scene] { scene.Frame(); }, PASS_TIMING_FRAMES));
+                            scene.renderer, [&scene] { scene.Frame(); }, PASS_TIMING_FRAMES));
     FrameBesideLean(
         state, lean, [&scene] { scene.Frame(); }, [&scene] { scene.Swap(); });
     state.counters["objects"] = scene.Objects();
