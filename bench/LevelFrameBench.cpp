@@ -1,11 +1,12 @@
 // The whole frame of each of the six campaign levels (docs/LEVELS.md) at 1280 x 720: the
-// level loaded and started as the game does, moved on by updates alone past its arrival,
-// then updated, drawn through every pass and swapped; beside it, in the same run and window,
-// the lean deferred frame (FrameBaselines.h). The last benchmark times the same passes
-// without a scene, the floor, beside the lean frame too, so one run prints the whole table:
-// each level's frame, its ratio to the lean frame, every pass's own time, the transparent and
-// interface requests of its last frame, the core count and the load. Run it under an X
-// server (tests/e2e/with_x.bash), with Mesa's software renderer for the figures of the notes.
+// level loaded and started as the game does, moved on by ticks alone past its arrival, then
+// ticked, drawn through every pass and swapped; beside it, in the same run and window, the
+// lean deferred frame (FrameBaselines.h). The heaviest level, the Rift, is timed at LOW
+// quality too, and the last benchmark times the same passes without a scene, the floor,
+// beside the lean frame, so one run prints the whole table: each level's frame, its ratio to
+// the lean frame, every pass's own time, the transparent and interface requests of its last
+// frame, the core count and the load. Run it under an X server (tests/e2e/with_x.bash), with
+// Mesa's software renderer for the figures of the notes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -24,9 +25,8 @@ constexpr int ARRIVAL_TICKS = 360; // Six seconds of updates: the arrival is ove
 const char* const CAMPAIGN[] = {"Level_Tutorial.json", "Level_Rift.json", "Level_City.json",
                                 "Level_Hive.json",     "Level_Core.json", "Level_Race.json"};
 
-void BM_CampaignLevelFrameBesideLeanFrame(benchmark::State& state)
+void MeasureLevel(benchmark::State& state, const std::string& level, bool lowQuality)
 {
-    const std::string level = CAMPAIGN[state.range(0)];
     state.SetLabel(level);
     Console::SetSink([](const std::string&) {});
     WindowedGame game(WIDTH, HEIGHT);
@@ -36,6 +36,12 @@ void BM_CampaignLevelFrameBesideLeanFrame(benchmark::State& state)
         return;
     }
     for (int tick = 0; tick < ARRIVAL_TICKS; ++tick) game.Tick();
+    // The options' quality button once from HIGH: LOW, three quarters of the window's size.
+    if (lowQuality)
+    {
+        game.GetWindow().resolution = RESOLUTION_1280;
+        game.GetWindow().ToggleQuality();
+    }
     LeanFrame lean(WIDTH, HEIGHT);
     lean.Create();
     for (int warm = 0; warm < 3; ++warm) game.Frame();
@@ -45,8 +51,17 @@ void BM_CampaignLevelFrameBesideLeanFrame(benchmark::State& state)
         state, lean, [&game] { game.Frame(); }, [&game] { game.Swap(); });
     state.counters["transparent_items"] = static_cast<double>(game.GetRenderer().transparentItems.size());
     state.counters["ui_items"] = static_cast<double>(game.GetRenderer().uiItems.size());
+    state.counters["render_width"] = game.GetWindow().renderWidth;
     Console::SetSink({});
 }
+
+void BM_CampaignLevelFrameBesideLeanFrame(benchmark::State& state)
+{
+    MeasureLevel(state, CAMPAIGN[state.range(0)], false);
+}
+
+// The heaviest level at the options' LOW quality, against the lean frame at full size.
+void BM_RiftAtLowQualityBesideLeanFrame(benchmark::State& state) { MeasureLevel(state, "Level_Rift.json", true); }
 
 void BM_PassesWithoutSceneBesideLeanFrame(benchmark::State& state) { FloorBesideLean(state, WIDTH, HEIGHT); }
 BENCHMARK(BM_CampaignLevelFrameBesideLeanFrame)
@@ -54,5 +69,6 @@ BENCHMARK(BM_CampaignLevelFrameBesideLeanFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+BENCHMARK(BM_RiftAtLowQualityBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_PassesWithoutSceneBesideLeanFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 } // namespace
