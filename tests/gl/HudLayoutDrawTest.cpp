@@ -2,9 +2,9 @@
 // real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
 // task text draws apart from the status bars, the progress text and the location banner, and
 // the progress text draws whole beside it; the mission-end banner draws apart from the
-// location banner; once the game is paused nothing of the HUD, the
-// target and task markers included, draws over the pause screen, and the options over it
-// stand on a dark panel. Each element's ink is what changes against a frame without it.
+// location banner, and a hit reddens the screen's edges; once the game is paused nothing of
+// the HUD, the target and task markers included, draws over the pause screen, and the options
+// over it stand on a dark panel. Each element's ink is what changes against a frame without it.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -236,6 +236,29 @@ TEST_F(HudLayoutDraw, TheMissionEndBannerDrawsApartFromTheLocationBanner)
     EXPECT_FALSE(Overlap(endBanner, locationBanner))
         << "end banner rows " << endBanner.top << " - " << endBanner.bottom << "; location banner rows "
         << locationBanner.top << " - " << locationBanner.bottom;
+}
+
+// A hit reddens the screen towards its edges: the overlay draws over the scene's picture.
+TEST_F(HudLayoutDraw, AHitReddensTheScreenEdges)
+{
+    const std::vector<unsigned char> unhit = Draw();
+    for (int i = 0; i < 5; ++i)
+    {
+        ship->contacts.damageFlash = true;
+        Update();
+    }
+    const C_UI* feedback = om->GetComponentOf<C_UI>(ship->damageFeedbackObject);
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_GT(feedback->alpha, 0.9f);
+    const std::vector<unsigned char> hit = Draw();
+    // The left edge's column, top to bottom: redder than before the hit.
+    long redder = 0;
+    for (int row = 0; row < HEIGHT; ++row)
+    {
+        const size_t at = static_cast<size_t>(row) * WIDTH * 4;
+        redder += (int(hit[at]) - int(hit[at + 1])) - (int(unhit[at]) - int(unhit[at + 1]));
+    }
+    EXPECT_GT(redder, 40L * HEIGHT) << "no red at the screen's edge after a hit";
 }
 
 TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)
