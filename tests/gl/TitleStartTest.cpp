@@ -2,12 +2,14 @@
 // main loop's pass at 60 a second): no particle is anywhere near its full size, and the
 // picture has no pale block over it, and the level's fade from black starts over the whole
 // window. Then the key that opens the main menu: while the camera swings to the menu's view,
-// the ship keeps its colour.
+// the ship keeps its colour. Started as the game starts, through a splash no key cuts short,
+// the title behind the menu is the game's own: the splash's last logo is gone.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "game/MenuManager.h"
 #include "graphics/C_Particle.h"
 #include "graphics/Renderer.h"
+#include "level/LevelManager.h"
 
 namespace
 {
@@ -36,6 +39,19 @@ constexpr int SWING_FRAMES = 10;       // The camera's first and fastest steps t
 
 // Whether a pixel is red to orange: the ship's own colour taken down by a darker share.
 bool Reddish(const unsigned char* rgb) { return rgb[0] > 150 && rgb[1] * 2 < rgb[0] && rgb[2] * 3 < rgb[0]; }
+
+// The window's pixels after one more pass of the main loop.
+std::vector<unsigned char> PassAndRead(HeadlessEngine& engine)
+{
+    engine.clock.Advance(PASS_SECONDS);
+    engine.app->RunPass();
+    std::vector<unsigned char> rgb(WIDTH * HEIGHT * 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
 
 // Whether a pixel is whitish: every channel bright.
 bool Pale(const unsigned char* rgb) { return std::min({rgb[0], rgb[1], rgb[2]}) > 150; }
@@ -56,18 +72,7 @@ protected:
         Console::SetSink({});
     }
 
-    // The window's pixels after one more pass.
-    std::vector<unsigned char> Pass()
-    {
-        engine.clock.Advance(PASS_SECONDS);
-        engine.app->RunPass();
-        std::vector<unsigned char> rgb(WIDTH * HEIGHT * 3);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
-    }
+    std::vector<unsigned char> Pass() { return PassAndRead(engine); }
 
     // The largest scale of any live particle of the level's emitters.
     float LargestParticle()
@@ -139,4 +144,37 @@ TEST_F(TitleStart, TheShipKeepsItsColourWhileTheCameraSwingsToTheMenu)
         ASSERT_GT(yellow, 0) << "no ship in view at frame " << frame;
         EXPECT_LT(red * 10, yellow) << "frame " << frame << ": " << red << " red pixels, " << yellow << " yellow";
     }
+}
+
+TEST(TitleStartUp, AnUnskippedSplashLeavesNothingOverTheGame)
+{
+    Console::SetSink([](const std::string&) {});
+    GlWindow gl{WIDTH, HEIGHT};
+    ASSERT_TRUE(gl.Open());
+    HeadlessEngine engine;
+    // The splash's loop rests between its frames and uploads while it waits for the clock.
+    engine.clock.sleepAdvances = true;
+    engine.clock.SetAutoAdvance(1e-4);
+    engine.StartApplication();
+    Application& app = *engine.app;
+    app.levelManager->assetRoot = std::string(CALDRUNE_SOURCE_DIR) + "/assets/";
+    app.levelManager->documentsFolder = "/tmp/caldrune-titlestart-nosave/";
+    app.StartUp();
+    ASSERT_TRUE(app.renderer->IsInitialized());
+    for (int frame = 0; frame < FRAMES; ++frame) PassAndRead(engine); // The first fade-in is over
+    const std::vector<unsigned char> shown = PassAndRead(engine);
+    GameObject* splash = app.objectManager->FindObject("SplashScreen_Background");
+    ASSERT_NE(splash, nullptr);
+    splash->active = false;
+    const std::vector<unsigned char> without = PassAndRead(engine);
+    int changed = 0;
+    for (int p = 0; p < WIDTH * HEIGHT; ++p)
+    {
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) difference += std::abs(int(shown[p * 3 + c]) - int(without[p * 3 + c]));
+        changed += difference > 60 ? 1 : 0;
+    }
+    EXPECT_LE(changed, PALE_SHARE * WIDTH * HEIGHT) << "the splash's logo draws over the title";
+    app.Shutdown();
+    Console::SetSink({});
 }
