@@ -310,7 +310,11 @@ bool Application::RunPass()
 bool Application::Tick()
 {
     frameTimer->frameSeconds = TICK_SECONDS;
-    if (!suspended) Update(TICK_SECONDS);
+    if (!suspended)
+    {
+        Update(TICK_SECONDS);
+        levelUnticked = false;
+    }
     if (UpdateFadeOut())
     {
         // The new level starts from its own first tick: the load is no game time.
@@ -323,9 +327,15 @@ bool Application::Tick()
 
 void Application::Present()
 {
-    Trace("Renderer::RenderFrame");
-    renderer->RenderFrame(unpresentedSeconds);
-    unpresentedSeconds = 0.0f;
+    // Before its first update a level's camera still looks out from the world's origin and
+    // none of its interface quads, the fade's overlay included, is queued: drawn, that frame
+    // flashed the bare scene between the fade's white ones.
+    if (!levelUnticked)
+    {
+        Trace("Renderer::RenderFrame");
+        renderer->RenderFrame(unpresentedSeconds);
+        unpresentedSeconds = 0.0f;
+    }
     editorGui->EndFrame();
 }
 
@@ -419,6 +429,7 @@ void Application::StartLevel()
                                : levelManager->InstantiatePrefab("UI_White.json", "UI_White", DONT_SAVE_TAG, "");
     SetOverlayAlpha(1.0f);
     firstStart = false;
+    levelUnticked = true;
 }
 
 void Application::ClearLevel()

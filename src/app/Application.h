@@ -7,10 +7,11 @@
 //
 // Time: a pass banks the wall time since the last one and runs one Tick for every whole
 // TICK_SECONDS banked (at most MAX_TICKS_PER_PASS; a step over 0.5 s counts as one tick),
-// then one Present, which draws what the last tick left. At the 60 fps cap a pass runs
-// exactly one tick; a slow machine runs several ticks a pass and plays the same game.
-// Uncapped, every pass presents and ticks still follow the clock. Suspended, the ticks run
-// only the fades (so a level switch completes) and nothing is drawn.
+// then one Present, which draws what the last tick left (nothing in the pass that switched
+// the level: the new one has had no update to place its camera and queue its quads). At the
+// 60 fps cap a pass runs exactly one tick; a slow machine runs several ticks a pass and
+// plays the same game. Uncapped, every pass presents and ticks still follow the clock.
+// Suspended, the ticks run only the fades (so a level switch completes) and nothing is drawn.
 //
 // Services are created in a fixed order and deleted in exactly the reverse order; each is
 // reached through its own Instance() pointer.
@@ -118,6 +119,7 @@ public:
     bool suspended = false;            // Minimised or unfocused: no updates
     bool fadeOutActive = false;
     bool firstStart = true;      // The next level start is the run's first
+    bool levelUnticked = false;  // The level started and no update has run on it yet
     bool firstFadeIn = true;     // The first fade-in has not ended yet
     int overlayObject = 0;       // The full-screen overlay's object index
     float fadeOutClock = 0.0f;   // Seconds since the fade-out began

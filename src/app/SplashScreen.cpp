@@ -131,6 +131,9 @@ void SplashScreen::Run()
     while (RunPass())
     {
     }
+    // The splash object stays with the level, and an unskipped splash ends on the title in
+    // full: left so, the title would cover every frame of the game.
+    if (C_UI* ui = Quad(splashObject)) ui->alpha = 0.0f;
 }
 
 bool SplashScreen::RunPass()

@@ -8,7 +8,8 @@
 // loop's frame cap; between frames it uploads what the loader threads have finished
 // (Renderer::UploadLoaded), then sleeps, so the loader threads get the processors.
 //
-// The splash object "SplashScreen_Background" (C_Transform + C_UI) stays with the level.
+// The splash object "SplashScreen_Background" (C_Transform + C_UI) stays with the level,
+// cleared once the splash ends.
 
 enum SplashPhase : int
 {

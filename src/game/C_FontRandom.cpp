@@ -85,7 +85,7 @@ void C_FontRandom::Type(float step)
     }
     ticking = true;
     ObjectManager* om = ObjectManager::Instance();
-    if (C_Font* font = om ? om->GetComponentOf<C_Font>(owner) : nullptr) font->SetText(shownText);
+    if (C_Font* font = om ? om->GetComponentOf<C_Font>(owner) : nullptr) font->SetTypedText(shownText, targetText);
 }
 
 void C_FontRandom::Settle(int index)

@@ -3,8 +3,10 @@
 // letter by letter over "speed" seconds of scaled time (FrameTimer time scale x dt): each
 // letter is appended true when the previous letter's time is over; the newest letter then
 // shows random letters, and the one before it too for the first three quarters of a letter
-// time, before they settle. While typing it asks the sound of the "Task_UI" object for a
-// looping "Ticking"; in the update that completes the text that turns into "Locking".
+// time, before they settle. The C_Font lays each typed part out on the whole text's line
+// breaks, so no word moves while it types. While typing it asks the sound of the "Task_UI"
+// object for a looping "Ticking"; in the update that completes the text that turns into
+// "Locking".
 // Random letters come from GameRand over the 52-letter alphabet. No C_Font: types without
 // drawing; no "Task_UI" sound: types silently. Start with an empty text stays idle.
 #include <string>

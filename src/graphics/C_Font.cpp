@@ -142,7 +142,32 @@ void C_Font::CreateTarget()
 void C_Font::SetText(const std::string& newText)
 {
     text = newText;
+    wholeText.clear();
     if (framebuffer) Render();
+}
+
+void C_Font::SetTypedText(const std::string& shown, const std::string& whole)
+{
+    text = shown;
+    wholeText = whole;
+    if (framebuffer) Render();
+}
+
+std::string C_Font::LaidOutText(const BitmapFont& bitmap) const
+{
+    const float margin = std::max(scale.x, scale.y) / MARGIN_DIVISOR;
+    const float width = scale.x - 2.0f * margin;
+    if (wholeText.empty()) return WrapWords(bitmap, text, width, size);
+    // A typed part is not wrapped on its own: its last word would first stand at the line's
+    // end and then jump down once it grew past the margin. WrapWords only turns spaces into
+    // newlines, so the whole text's breaks fall on the same indices, even where a flickering
+    // letter stands in for a space.
+    const std::string wrappedWhole = WrapWords(bitmap, wholeText, width, size);
+    std::string laidOut = text;
+    const size_t common = std::min(laidOut.size(), wrappedWhole.size());
+    for (size_t i = 0; i < common; ++i)
+        if (wrappedWhole[i] == '\n') laidOut[i] = '\n';
+    return laidOut;
 }
 
 std::string C_Font::WrapWords(const BitmapFont& font, const std::string& text, float width, float size)
@@ -201,9 +226,5 @@ void C_Font::Render()
         renderer->DrawModel(quadModel);
     }
     if (BitmapFont* bitmap = renderer->FontAt(fontIndex))
-    {
-        const float margin = std::max(scale.x, scale.y) / MARGIN_DIVISOR;
-        bitmap->DrawText(*renderer, WrapWords(*bitmap, text, scale.x - 2.0f * margin, size), scale.x, scale.y, color,
-                         alpha, align, size);
-    }
+        bitmap->DrawText(*renderer, LaidOutText(*bitmap), scale.x, scale.y, color, alpha, align, size);
 }

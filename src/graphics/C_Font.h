@@ -8,7 +8,8 @@
 //   alpha program itself and restores the framebuffer binding, viewport, current program,
 //   blend state and clear colour it found. Without a GL context it only stores the text.
 // - A line wider than the target less the font's side margins breaks at its last space that
-//   fits; a single word wider than that stays whole. Newlines in the text are kept.
+//   fits; a single word wider than that stays whole. Newlines in the text are kept. A text
+//   typed from a longer one (SetTypedText) takes the longer one's breaks instead.
 // - A "scale" side below 1 or above 4096 pixels is bounded to that range with one line.
 // - A missing font prints its file's "not found" line and draws no text; a background file
 //   that cannot be read prints the texture table's line.
@@ -32,6 +33,12 @@ public:
 
     // Stores text and renders it into renderTexture now; the same text again redraws.
     void SetText(const std::string& newText);
+    // Like SetText for shown, a prefix of whole being typed (its newest letters may differ),
+    // laid out on whole's line breaks so that a word typed at a line's end never jumps.
+    void SetTypedText(const std::string& shown, const std::string& whole);
+    // text as it is drawn in bitmap: wrapped inside the target's margins, on its own or on
+    // the breaks of the text it is typed from.
+    std::string LaidOutText(const BitmapFont& bitmap) const;
     // text with spaces turned into newlines so that no line at size is wider than width
     // pixels by the font's advances, where a break can keep it so.
     static std::string WrapWords(const BitmapFont& font, const std::string& text, float width, float size);
@@ -39,6 +46,7 @@ public:
     std::string font = "font";      // Bitmap font in the font folder; "font"
     std::string background;         // Texture drawn behind the text, "" = none; "background"
     std::string text;               // Shown text; "text"
+    std::string wholeText;          // What text is typed from and breaks like, "" = none
     Point2 scale{1280.0f, 720.0f};  // Render target width and height in pixels; "scale"
     Vec3 bgColor{1.0f, 1.0f, 1.0f}; // Background tint; "bgColor"
     float bgAlpha = 1.0f;           // "bgAlpha"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +167,8 @@ TEST_F(ApplicationTest, FrameCapOffPresentsEveryPassWhileTicksFollowTheClock)
 {
     engine.app->StartUp();
     renderSeconds = 0.0;
+    Pass(TICK_PASS); // The level's first update: passes before it have nothing to draw
+    steps.clear();
     engine.window->ToggleVsync();
     for (int i = 0; i < 20; ++i) Pass(0.002);
     EXPECT_EQ(Count("Renderer::RenderFrame"), 20);
@@ -334,6 +337,27 @@ TEST_F(ApplicationTest, LevelSwitchDeinitialisesClearsLoadsAndStartsInOrder)
         if (s == "deinitialize" || s == "clear" || s == "load" || s == "start") levelSteps.push_back(s);
     EXPECT_EQ(levelSteps, (std::vector<std::string>{"deinitialize", "clear", "load", "start"}));
     EXPECT_EQ(engine.app->run.levelFile, "Level_Test.json");
+}
+
+// Drawn before its first update, a level shows its scene from the world's origin without the
+// fade's overlay: one bare frame between the white ones, at a pass of one tick or of many.
+TEST_F(ApplicationTest, ANewLevelIsFirstDrawnAfterItsFirstUpdate)
+{
+    engine.app->StartUp();
+    RunFadeIn();
+    for (const double passSeconds : {TICK_PASS, 0.2})
+    {
+        RequestSwitch("Level_Test.json");
+        steps.clear();
+        while (Count("start") == 0) Pass(passSeconds);
+        Pass(passSeconds);
+        const auto start = std::find(steps.begin(), steps.end(), "start");
+        const auto update = std::distance(start, std::find(start, steps.end(), "ObjectManager::Update"));
+        const auto frame = std::distance(start, std::find(start, steps.end(), "Renderer::RenderFrame"));
+        ASSERT_LT(frame, std::distance(start, steps.end())) << passSeconds << " s passes: no frame";
+        EXPECT_LT(update, frame) << passSeconds << " s passes: a frame before the new level's first update";
+        RunFadeIn();
+    }
 }
 
 TEST_F(ApplicationTest, ALevelSwitchDropsTheLockAndTheLaunchOfTheLevelThatWent)

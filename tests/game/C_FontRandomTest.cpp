@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "EvenAdvanceFont.h"
 #include "FakePlatform.h"
 #include "app/ComponentRegistry.h"
 #include "audio/C_Sound.h"
@@ -107,6 +108,34 @@ TEST_F(C_FontRandomTest, OnlyTheNewestLettersFlickerAndTheyAreLettersOfTheAlphab
     EXPECT_TRUE(sawRandomNewest);
     EXPECT_TRUE(sawRandomBeforeNewest);
     EXPECT_EQ(typer->shownText, target); // The last append sets the whole text true
+}
+
+// Typed on its own, "fg" would first stand at the end of line one ("abc de fg" fits nine
+// letters) and jump to line two once "fgh" no longer fits.
+TEST_F(C_FontRandomTest, EveryTypedPartBreaksWhereTheWholeTextBreaks)
+{
+    const BitmapFont bitmap = EvenAdvanceFont(" " + ALPHABET, 10);
+    font->scale = Point2{100.0f, 40.0f}; // 90 pixels between the margins: nine letters a line
+    const std::string target = "abc de fghij klm";
+    const std::string wrapped = "abc de\nfghij klm";
+    ASSERT_EQ(C_Font::WrapWords(bitmap, target, 90.0f, 1.0f), wrapped);
+    typer->speed = 1.0f;
+    typer->Start(target);
+    while (typer->shownText.size() < target.size())
+    {
+        typer->Update(STEP);
+        const std::string laidOut = font->LaidOutText(bitmap);
+        ASSERT_EQ(laidOut.size(), typer->shownText.size());
+        for (size_t i = 0; i < laidOut.size(); ++i)
+        {
+            ASSERT_EQ(laidOut[i] == '\n', wrapped[i] == '\n') << i << " in \"" << laidOut << "\"";
+        }
+    }
+    EXPECT_EQ(font->LaidOutText(bitmap), wrapped);
+
+    // A text set whole wraps on its own again.
+    font->SetText("abc de fg");
+    EXPECT_EQ(font->LaidOutText(bitmap), "abc de fg");
 }
 
 TEST_F(C_FontRandomTest, TickingTurnsIntoLockingInTheUpdateThatEndsTheText)

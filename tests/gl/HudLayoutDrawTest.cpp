@@ -1,9 +1,10 @@
 // The heads-up display of the shipped mission test level, drawn through the real frame on a
 // real context (Xvfb, Mesa's software renderer) once the ship's arrival is over: the typed
 // task text draws apart from the status bars, the progress text and the location banner, and
-// the progress text draws whole beside it; once the game is paused nothing of the HUD, the
-// target and task markers included, draws over the pause screen, and the options over it
-// stand on a dark panel. Each element's ink is what changes against a frame without it.
+// the progress text draws whole beside it; the mission-end banner draws apart from the
+// location banner, and a hit reddens the screen's edges; once the game is paused nothing of
+// the HUD, the target and task markers included, draws over the pause screen, and the options
+// over it stand on a dark panel. Each element's ink is what changes against a frame without it.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -21,6 +22,7 @@
 #include "core/C_Transform.h"
 #include "core/C_TransformInstance.h"
 #include "core/Console.h"
+#include "core/FrameTimer.h"
 #include "core/InputManager.h"
 #include "core/ObjectManager.h"
 #include "game/MissionManager.h"
@@ -43,6 +45,7 @@ constexpr int TYPING_FRAMES = 240;   // The task text is typed out by then
 constexpr int CHANGED = 60;          // Summed channel difference that counts as ink
 constexpr int HUD_ROWS = HEIGHT / 2; // The bars and the task text stand in the upper half
 constexpr int FLICKER = 20;          // Pixels the engine's sparks change from frame to frame
+constexpr int SHIP_ROW = 232;        // The ship and its engine's sparks draw from here down
 const char* const BARS[] = {"HealthBar", "HealthBarBack", "EnergyBar", "EnergyBarBack", "ShieldBar", "ShieldBarBack"};
 
 class HudLayoutDraw : public testing::Test
@@ -190,7 +193,7 @@ TEST_F(HudLayoutDraw, ProgressTextAndBannerDrawWholeApartFromTheTaskText)
     const std::vector<unsigned char> none = show(false, false, false);
     const InkBox text = Changed(show(true, false, false), none, HUD_ROWS);
     const InkBox progressAlone = Changed(show(false, true, false), none, HUD_ROWS);
-    const InkBox bannerAlone = Changed(show(false, false, true), none, HUD_ROWS);
+    const InkBox bannerAlone = Changed(show(false, false, true), none, SHIP_ROW);
     const std::vector<unsigned char> textOnly = show(true, false, false);
     const InkBox progressBesideText = Changed(show(true, true, false), textOnly, HUD_ROWS);
 
@@ -201,6 +204,61 @@ TEST_F(HudLayoutDraw, ProgressTextAndBannerDrawWholeApartFromTheTaskText)
     EXPECT_FALSE(Overlap(text, bannerAlone));
     EXPECT_EQ(progressBesideText.Height(), progressAlone.Height()) << "the progress text is cut";
     EXPECT_NEAR(progressBesideText.pixels, progressAlone.pixels, FLICKER);
+}
+
+// A mission that ends within the level's first eight seconds (the countdown test level's
+// does) shows its end banner while the location banner still stands: they draw apart.
+TEST_F(HudLayoutDraw, TheMissionEndBannerDrawsApartFromTheLocationBanner)
+{
+    const int location = engine.app->missionManager->taskLocationObject;
+    C_UI* locationUi = om->GetComponentOf<C_UI>(location);
+    ASSERT_NE(locationUi, nullptr);
+    locationUi->alpha = 1.0f;
+    // Lost, so there is no shine to wait for: open, cross-faded to the text, lights sweeping.
+    ship->missionWon = false;
+    ship->missionOver = true;
+    engine.app->frameTimer->frameSeconds = DT;
+    for (int i = 0; i < 60; ++i) Update();
+    ASSERT_TRUE(ship->banner.crossfadeDone);
+    const int pieces[] = {ship->victoryBannerObject, ship->shinyLightObject, ship->runningLightObject,
+                          ship->runningLight2Object, ship->victoryFontObject};
+    const auto show = [&](bool endBanner, bool locationBanner) {
+        for (const int piece : pieces) om->GetObject(piece)->active = endBanner;
+        om->GetObject(location)->active = locationBanner;
+        return Draw();
+    };
+    const std::vector<unsigned char> neither = show(false, false);
+    const InkBox endBanner = Changed(show(true, false), neither, SHIP_ROW);
+    const InkBox locationBanner = Changed(show(false, true), neither, SHIP_ROW);
+
+    ASSERT_GT(endBanner.pixels, 0) << "no mission-end banner drawn";
+    ASSERT_GT(locationBanner.pixels, 0) << "no location banner drawn";
+    EXPECT_FALSE(Overlap(endBanner, locationBanner))
+        << "end banner rows " << endBanner.top << " - " << endBanner.bottom << "; location banner rows "
+        << locationBanner.top << " - " << locationBanner.bottom;
+}
+
+// A hit reddens the screen towards its edges: the overlay draws over the scene's picture.
+TEST_F(HudLayoutDraw, AHitReddensTheScreenEdges)
+{
+    const std::vector<unsigned char> unhit = Draw();
+    for (int i = 0; i < 5; ++i)
+    {
+        ship->contacts.damageFlash = true;
+        Update();
+    }
+    const C_UI* feedback = om->GetComponentOf<C_UI>(ship->damageFeedbackObject);
+    ASSERT_NE(feedback, nullptr);
+    ASSERT_GT(feedback->alpha, 0.9f);
+    const std::vector<unsigned char> hit = Draw();
+    // The left edge's column, top to bottom: redder than before the hit.
+    long redder = 0;
+    for (int row = 0; row < HEIGHT; ++row)
+    {
+        const size_t at = static_cast<size_t>(row) * WIDTH * 4;
+        redder += (int(hit[at]) - int(hit[at + 1])) - (int(unhit[at]) - int(unhit[at + 1]));
+    }
+    EXPECT_GT(redder, 40L * HEIGHT) << "no red at the screen's edge after a hit";
 }
 
 TEST_F(HudLayoutDraw, NothingOfTheHudDrawsOverThePauseScreen)

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "EvenAdvanceFont.h"
 #include "TestSupport.h"
 #include "app/ComponentRegistry.h"
 #include "core/Console.h"
 #include "core/ObjectManager.h"
-#include "graphics/BitmapFont.h"
 #include "graphics/C_Font.h"
 
 namespace
@@ -101,12 +101,7 @@ TEST_F(C_FontTest, SetTextWithoutAContextKeepsTheText)
 // Every letter and the space advance 10 pixels, so a width of 55 holds five characters.
 TEST(C_Font, WrapWordsBreaksAtTheLastSpaceThatFits)
 {
-    BitmapFont font("test");
-    std::string chars;
-    for (const char c : std::string(" abcdefghij"))
-        chars += "char id=" + std::to_string(static_cast<int>(c)) +
-                 " x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=10 page=0 chnl=15\n";
-    font.Parse(chars);
+    const BitmapFont font = EvenAdvanceFont(" abcdefghij", 10);
     const struct
     {
         const char* text;
