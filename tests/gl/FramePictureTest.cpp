@@ -50,16 +50,6 @@ std::string FixturePath(const char* picture)
     return std::string(CALDRUNE_SOURCE_DIR) + "/tests/fixtures/frame/" + picture;
 }
 
-std::vector<unsigned char> ReadWindow()
-{
-    std::vector<unsigned char> rgb(WIDTH * HEIGHT * 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
-}
-
 void WritePicture(const std::string& path, const std::vector<unsigned char>& rgb)
 {
     stbi_flip_vertically_on_write(1);
@@ -108,7 +98,7 @@ TEST_P(FramePicture, MatchesTheReference)
         engine.clock.Advance(PASS_SECONDS);
         engine.app->RunPass();
     }
-    const std::vector<unsigned char> frame = ReadWindow();
+    const std::vector<unsigned char> frame = ReadWindowRgb(WIDTH, HEIGHT);
     const std::string path = FixturePath(GetParam().picture);
     const char* capture = std::getenv("CALDRUNE_CAPTURE_FRAMES");
     if (capture && std::string(capture) == "1")

@@ -45,12 +45,7 @@ std::vector<unsigned char> PassAndRead(HeadlessEngine& engine)
 {
     engine.clock.Advance(PASS_SECONDS);
     engine.app->RunPass();
-    std::vector<unsigned char> rgb(WIDTH * HEIGHT * 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
+    return ReadWindowRgb(WIDTH, HEIGHT);
 }
 
 // Whether a pixel is whitish: every channel bright.
