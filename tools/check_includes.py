@@ -62,8 +62,6 @@ EXCEPTIONS = {
     "graphics/C_Particle_spawn.cpp": {"physics/C_RigidBody.h"},
     # The ship's HUD switch shows the missions' task display.
     "ship/C_Character_startup.cpp": {"game/MissionManager.h"},
-    # The arrows point at the current task's goals.
-    "ship/ShipMarkers.cpp": {"game/MissionManager.h"},
     # The weapon frame: the player's guns fire only while the ship has control, and the hit
     # scans pass over unbroken invulnerable shields.
     "weapons/C_WeaponBase.cpp": {"ship/C_Character.h", "enemies/C_InvulnerableShield.h"},
@@ -74,8 +72,8 @@ EXCEPTIONS = {
 }
 
 # The ratchet: the exception list may shrink, never grow. Lower these when it shrinks.
-MAX_EXCEPTION_FILES = 18
-MAX_GRANTS = 29
+MAX_EXCEPTION_FILES = 17
+MAX_GRANTS = 28
 
 # The core files that are a library of their own: the sound runtime in platform reads its
 # banks with them.

@@ -156,6 +156,19 @@ const std::vector<int>* MissionManager::TaskKillObjects() const
     return kill ? &kill->killObjects : nullptr;
 }
 
+const std::vector<int>* MissionManager::TaskConvertObjects() const
+{
+    const MissionTask* task = CurrentTask();
+    const auto* convert = task ? task->PassAs<TaskPassConvert>() : nullptr;
+    return convert ? &convert->convertObjects : nullptr;
+}
+
+const Vec3* MissionManager::TaskGoalPosition() const
+{
+    const MissionTask* task = CurrentTask();
+    return task ? task->GoalPosition() : nullptr;
+}
+
 int MissionManager::GetCurrentTaskType() const
 {
     const MissionTask* task = CurrentTask();

@@ -55,10 +55,12 @@ public:
     int GetCurrentTaskType() const;         // 0 outside the list
     std::string GetCurrentTaskText() const; // "Mission Accomplished" outside the list
     const MissionTask* CurrentTask() const; // Null outside the list
-    // The enemies' view of the current task.
+    // The enemies' and the ship's view of the current task.
     std::string TaskName() const override { return GetCurrentTaskName(); }
     int TaskType() const override { return GetCurrentTaskType(); }
     const std::vector<int>* TaskKillObjects() const override;
+    const std::vector<int>* TaskConvertObjects() const override;
+    const Vec3* TaskGoalPosition() const override;
     MissionTask* TaskAt(int index) const; // Null outside the list
     // Shows or hides the task display and turns the checks with it; the ship's HUD calls it.
     void SetTaskUiVisible(bool visible);

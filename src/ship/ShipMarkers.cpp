@@ -23,7 +23,7 @@
 #include "enemies/C_EnemyFlock.h"
 #include "enemies/C_ModuleTask.h"
 #include "enemies/C_Spawner.h"
-#include "game/MissionManager.h"
+#include "enemies/MissionTaskView.h"
 #include "graphics/C_Camera.h"
 #include "graphics/Renderer.h"
 #include "ship/C_Character_local.h"
@@ -341,23 +341,22 @@ void ShipMarkers::UpdateNavArrows(const ShipMarkerObjects& ship, bool hasControl
     for (const int mark : ship.navMarks) SetActive(mark, false);
     SetActive(ship.navArrow, false);
     if (!hasControl) return;
-    const MissionManager* missions = MissionManager::Instance();
-    const MissionTask* task = missions ? missions->CurrentTask() : nullptr;
+    const MissionTaskView* task = MissionTaskView::Instance();
     const C_Transform* self = ComponentOf<C_Transform>(ship.ship);
     if (!task || !self) return;
 
     const auto point = [&ship](const Vec3& at) { PointNavArrow(ship, at); };
-    if (const Vec3* goal = task->GoalPosition()) PointLargeArrow(ship.navArrow, *goal, *self);
-    if (const auto* kill = task->PassAs<TaskPassKill>())
+    if (const Vec3* goal = task->TaskGoalPosition()) PointLargeArrow(ship.navArrow, *goal, *self);
+    if (const std::vector<int>* kill = task->TaskKillObjects())
     {
-        for (const int object : kill->killObjects)
+        for (const int object : *kill)
         {
             if (IsLive(object)) PointAtKillTarget(object, point);
         }
     }
-    if (const auto* convert = task->PassAs<TaskPassConvert>())
+    if (const std::vector<int>* convert = task->TaskConvertObjects())
     {
-        for (const int object : convert->convertObjects)
+        for (const int object : *convert)
         {
             if (IsLive(object)) PointAtConvertTarget(object, point);
         }
