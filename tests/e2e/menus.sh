@@ -15,19 +15,26 @@ source "$(dirname "$0")/common.bash"
 launcher="$(readlink -f "$3")"
 e2e_start_x
 saved="$HOME/Documents/Caldrune/Saved.json"
+
+# Into SCRIPT: the title's key, New Game, Escape at tick AT, then the pause's Quit (its
+# question opens on No) answered Yes 140 ticks later.
+quit_from_pause() {
+    local script=$1 at=$2
+    e2e_press "$script" 30 x
+    e2e_press "$script" 120 down
+    e2e_press "$script" 140 return # New Game
+    e2e_press "$script" "$at" escape
+    for step in 20 40 60 80; do e2e_press "$script" $((at + step)) down; done
+    e2e_press "$script" $((at + 100)) return # Quit
+    e2e_press "$script" $((at + 125)) down
+    e2e_press "$script" $((at + 140)) return # Yes
+}
 saved_level() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("CurrentLevel"))' "$saved" 2>/dev/null; }
 
 # The title's key opens the main menu a second later. The level's arrival keeps the input
 # locked for some 3.5 s after its start: the pause waits for its end.
 script="$E2E_HOME/menus.txt"
-e2e_press "$script" 30 x
-e2e_press "$script" 120 down
-e2e_press "$script" 140 return # New Game
-e2e_press "$script" 900 escape
-for tick in 920 940 960 980; do e2e_press "$script" $tick down; done
-e2e_press "$script" 1000 return # Quit: the question opens on No
-e2e_press "$script" 1025 down
-e2e_press "$script" 1040 return # Yes
+quit_from_pause "$script" 900
 e2e_press "$script" 1100 x
 for tick in 1180 1200 1220; do e2e_press "$script" $tick down; done
 e2e_press "$script" 1240 return # Options: full screen 0, resolution 1, quality 2, music down 3
@@ -108,14 +115,7 @@ echo "PASS: Continue resumed the saved level"
 # the arrival that starts during the fade-out must not leave the main menu's keys locked.
 rm -f "$saved"
 script="$E2E_HOME/early_quit.txt"
-e2e_press "$script" 30 x
-e2e_press "$script" 120 down
-e2e_press "$script" 140 return # New Game
-e2e_press "$script" 600 escape
-for tick in 620 640 660 680; do e2e_press "$script" $tick down; done
-e2e_press "$script" 700 return # Quit
-e2e_press "$script" 725 down
-e2e_press "$script" 740 return # Yes
+quit_from_pause "$script" 600
 e2e_press "$script" 900 x
 e2e_press "$script" 1000 down
 e2e_ticks "$launcher" MainMenu.json 1040 "$script" --probe 610,760,990,1030 || exit 1
