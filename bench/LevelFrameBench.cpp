@@ -36,12 +36,7 @@ void MeasureLevel(benchmark::State& state, const std::string& level, bool lowQua
         return;
     }
     for (int tick = 0; tick < ARRIVAL_TICKS; ++tick) game.Tick();
-    // The options' quality button once from HIGH: LOW, three quarters of the window's size.
-    if (lowQuality)
-    {
-        game.GetWindow().resolution = RESOLUTION_1280;
-        game.GetWindow().ToggleQuality();
-    }
+    if (lowQuality) game.SwitchToLowQuality();
     LeanFrame lean(WIDTH, HEIGHT);
     lean.Create();
     for (int warm = 0; warm < 3; ++warm) game.Frame();

@@ -70,13 +70,7 @@ void Measure(benchmark::State& state, bool levelSelect, bool lowQuality)
         state.SkipWithError(("the menu is on " + screen).c_str());
         return;
     }
-    // From HIGH, the options' quality button once: LOW, of the window's own 1280 x 720 whatever
-    // the screen's size.
-    if (lowQuality)
-    {
-        menu.GetWindow().resolution = RESOLUTION_1280;
-        menu.GetWindow().ToggleQuality();
-    }
+    if (lowQuality) menu.SwitchToLowQuality();
     LeanFrame lean(WIDTH, HEIGHT);
     lean.Create();
     for (int warm = 0; warm < 3; ++warm) menu.Frame();

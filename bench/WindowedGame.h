@@ -68,6 +68,13 @@ public:
         glFinish();
     }
     void Swap() { window->SwapBuffers(); }
+    // The options' quality button pressed once from HIGH: LOW, three quarters of the window's
+    // 1280 x 720 resolution whatever the screen's size.
+    void SwitchToLowQuality()
+    {
+        window->resolution = RESOLUTION_1280;
+        window->ToggleQuality();
+    }
 
     Application& App() { return *app; }
     Window& GetWindow() { return *window; }
