@@ -19,6 +19,20 @@ fresh_tree() {
     mkdir -p "$work/run/bin"
 }
 
+# Zeroes every effect's samples, keeping each file's format and length, so that only the
+# music could be heard.
+silence_effects() {
+    python3 - "$work/assets/sounds/sfx" <<'EOF'
+import glob, sys, wave
+for path in glob.glob(sys.argv[1] + "/*.wav"):
+    with wave.open(path) as sound:
+        params, frames = sound.getparams(), sound.getnframes()
+    with wave.open(path, "wb") as sound:
+        sound.setparams(params)
+        sound.writeframes(bytes(frames * params.sampwidth * params.nchannels))
+EOF
+}
+
 replace() {
     rm -f "$work/assets/$1"
     printf '%s\n' "$2" >"$work/assets/$1"
@@ -40,9 +54,8 @@ EOF
 }
 
 # Runs the game on the tree; expects the line (fixed string), silence and a clean exit.
-# Silence is a peak of at most the third argument (0 when not given).
 check() {
-    local what="$1" line="$2" quiet="${3:-0}"
+    local what="$1" line="$2"
     export SDL_DISKAUDIOFILE="$work/played.raw"
     rm -f "$SDL_DISKAUDIOFILE"
     cd "$work/run/bin" || exit 1
@@ -56,7 +69,7 @@ check() {
     kill -0 "$E2E_GAME_PID" 2>/dev/null || { echo "FAIL ($what): the game stopped"; cat "$E2E_LOG"; exit 1; }
     local peak
     peak="$(peak_of "$SDL_DISKAUDIOFILE")"
-    awk -v p="$peak" -v q="$quiet" 'BEGIN { exit !(p <= q) }' || { echo "FAIL ($what): not silent (peak $peak)"; exit 1; }
+    awk -v p="$peak" 'BEGIN { exit !(p == 0) }' || { echo "FAIL ($what): not silent (peak $peak)"; exit 1; }
     e2e_stop_and_wait
     local status=$?
     [ "$status" = 0 ] || { echo "FAIL ($what): exit status $status"; cat "$E2E_LOG"; exit 1; }
@@ -90,10 +103,9 @@ check "corrupt bank" "AUDIO: bank 'Master.bank.json' is not a valid bank"
 
 fresh_tree
 replace data/gameobjects/BackgroundMusicLoop.json '{ "Sound": { "audioName": "NoSuchMusic", "loop": true } }'
-# The bank is whole here, so the menu ship's engine hums faintly under the missing music: its
-# peak comes near 0.05 and varies from run to run, while the music it stands in for peaks far
-# higher.
-check "unknown event" "AUDIO: event 'NoSuchMusic' not found" 0.12
+# The bank is whole here, so the menu ship's engine would hum under the missing music.
+silence_effects
+check "unknown event" "AUDIO: event 'NoSuchMusic' not found"
 
 fresh_tree
 replace sounds/Master.bank.json '{ "events": { "Empty": { "tracks": [] },
