@@ -2,6 +2,9 @@
 // Blended draws: transparent meshes, billboards, interface quads and text. The texture
 // cell (framePos, frameSize) is tinted by color and faded by alpha. Without noCorrection the
 // colour is taken from display values to linear light, as the composed targets hold it.
+// WHITE_TEXELS, defined by the renderer, is the program for textures whose every texel is
+// white: they give only their coverage, and the draw gives its colour in the target's light
+// already, which spares every pixel the power.
 in vec2 uv;
 
 uniform sampler2D diffuseTexture;
@@ -18,8 +21,13 @@ const float DISPLAY_GAMMA = 2.2;
 
 void main()
 {
+#ifdef WHITE_TEXELS
+    float coverage = noTexture != 0 ? 1.0 : texture(diffuseTexture, framePos + uv * frameSize).a;
+    fragColor = vec4(color, coverage * alpha);
+#else
     vec4 texel = noTexture != 0 ? vec4(1.0) : texture(diffuseTexture, framePos + uv * frameSize);
     vec3 rgb = texel.rgb * color;
     if (noCorrection == 0) rgb = pow(rgb, vec3(DISPLAY_GAMMA));
     fragColor = vec4(rgb, texel.a * alpha);
+#endif
 }

@@ -1,5 +1,6 @@
 #include "graphics/BlendedDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 namespace
 {
 constexpr float ALPHA_EASE = 1.0f / 15.0f;   // Share of the way to the target alpha per update
+constexpr float DISPLAY_GAMMA = 2.2f;        // The blended program's display-to-linear power
 constexpr double FRAME_RANGE = 4294967296.0; // Frame numbers wrap at 2^32, as the texture's frame type
 } // namespace
 
@@ -38,6 +40,12 @@ uint32_t SpriteFrameOf(float frameCounter)
     // Also false for NaN.
     if (!(frameCounter >= 0.0f) || !std::isfinite(frameCounter)) return 0;
     return static_cast<uint32_t>(std::fmod(std::trunc(double(frameCounter)), FRAME_RANGE));
+}
+
+Vec3 DisplayToLinear(const Vec3& display)
+{
+    const auto linear = [](float channel) { return std::pow(std::max(channel, 0.0f), DISPLAY_GAMMA); };
+    return {linear(display.x), linear(display.y), linear(display.z)};
 }
 
 float StepAlpha(float alpha, bool occluded)

@@ -34,6 +34,10 @@ void AppendTransparentItems(std::vector<TransparentItem>& list, int object, Tran
 // non-finite counter shows frame 0.
 uint32_t SpriteFrameOf(float frameCounter);
 
+// A colour of display values in linear light, as the blended program takes display values
+// there: each channel to the power 2.2, a negative one as 0.
+Vec3 DisplayToLinear(const Vec3& display);
+
 // One update of a billboard's alpha: a fifteenth of the way to 0 while occluded, else a
 // fifteenth of the way to 1.
 float StepAlpha(float alpha, bool occluded);

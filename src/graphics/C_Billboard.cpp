@@ -167,23 +167,27 @@ void C_Billboard::DrawQuad(const SpriteUniforms& values, size_t slot)
     // Faded out entirely (a hidden flare), it leaves the blend as it was.
     if (values.tint.alpha <= 0.0f) return;
     Renderer* renderer = Renderer::Instance();
-    ShaderProgram& program = renderer->Program(ShaderSlot::Billboard);
+    const Texture* image = values.noTexture ? nullptr : renderer->TextureAt(textureHandle);
+    const bool white = !image || image->whiteTexels;
+    ShaderProgram& program = renderer->BillboardProgram(white);
+    glUseProgram(program.programId);
     if (!bDepthTest) glDisable(GL_DEPTH_TEST);
     program.SetVec3("position", values.position);
     program.SetVec2("size", values.size[0], values.size[1]);
     program.SetInt("fixedscale", values.fixedScale ? 1 : 0);
-    program.SetVec3("color", values.tint.color);
+    // The white program takes the colour as the target holds it; the distortion target
+    // holds screen offsets, which stay as they are.
+    program.SetVec3("color", white && !bDistort ? DisplayToLinear(values.tint.color) : values.tint.color);
     program.SetFloat("alpha", values.tint.alpha);
     program.SetFloat("sinr", values.sinr);
     program.SetFloat("cosr", values.cosr);
     program.SetInt("noTexture", values.noTexture ? 1 : 0);
-    if (!values.noTexture)
+    if (image)
     {
         // A slot past the lists (records added after Initialize) shows the whole texture.
         const bool listed = slot < spriteAnimations.size() && slot < spriteFrames.size();
-        renderer->TextureAt(textureHandle)
-            ->Bind(program, TEXTURE_DIFFUSE, listed ? spriteAnimations[slot] : std::string(),
-                   listed ? static_cast<uint32_t>(std::max(spriteFrames[slot], 0)) : 0u);
+        image->Bind(program, TEXTURE_DIFFUSE, listed ? spriteAnimations[slot] : std::string(),
+                    listed ? static_cast<uint32_t>(std::max(spriteFrames[slot], 0)) : 0u);
     }
     renderer->DrawModel(modelHandle);
     if (!bDepthTest) glEnable(GL_DEPTH_TEST);
@@ -192,15 +196,11 @@ void C_Billboard::DrawQuad(const SpriteUniforms& values, size_t slot)
 void C_Billboard::DrawDistortion()
 {
     ObjectManager* om = ObjectManager::Instance();
-    Renderer* renderer = Renderer::Instance();
-    if (!om || !renderer) return;
-    // The distortion target holds screen offsets, not colours: no display-to-linear step.
-    renderer->Program(ShaderSlot::Billboard).SetInt("noCorrection", 1);
+    if (!om) return;
     if (om->GetComponentOf<C_Transform>(owner)) Draw();
     const C_TransformInstance* records = om->GetComponentOf<C_TransformInstance>(owner);
     const int count = records ? static_cast<int>(records->instances.size()) : 0;
     for (int i = 0; i < count; ++i) DrawInstance(i);
-    renderer->Program(ShaderSlot::Billboard).SetInt("noCorrection", 0);
 }
 
 void C_Billboard::DrawDistortionPass()

@@ -79,6 +79,7 @@ void Renderer::InitGraphics()
         else Program(slot).Load(files.vertex, files.fragment);
         if (slot == ShaderSlot::Geometry) untexturedGeometry.Load(files.vertex, files.fragment, "#define UNTEXTURED\n");
         if (slot == ShaderSlot::Lighting) unlitLighting.Load(files.vertex, files.fragment, "#define UNLIT\n");
+        if (slot == ShaderSlot::Billboard) whiteBillboard.Load(files.vertex, files.fragment, "#define WHITE_TEXELS\n");
     }
     CreateDummyTexture();
     gbuffer.Create(window->renderWidth, window->renderHeight);
@@ -104,6 +105,7 @@ void Renderer::ReleaseGraphics()
     for (ShaderProgram& program : programs) program.Release();
     untexturedGeometry.Release();
     unlitLighting.Release();
+    whiteBillboard.Release();
     for (auto& [counts, program] : lightingPrograms) program->Release();
     lightingPrograms.clear();
     frameLighting = nullptr;

@@ -118,6 +118,11 @@ public:
         return programs[static_cast<int>(slot)];
     }
     UniformLookup& AlphaProgram() override { return Program(ShaderSlot::Alpha); }
+    // The billboard slot's program, or its twin for textures of white texels (whiteTexels).
+    ShaderProgram& BillboardProgram(bool whiteTexels)
+    {
+        return whiteTexels ? whiteBillboard : Program(ShaderSlot::Billboard);
+    }
     // Draws a model of the table with the bound program; nothing for a bad handle.
     void DrawModel(int index) override;
     int LoaderLimit() const { return loaders.MaxThreads(); }
@@ -188,7 +193,9 @@ private:
     void UpdateCursor();
     // The Screen quad over the whole render target with the bound program.
     void DrawScreenQuad(ShaderProgram& program);
-    void SetBillboardCamera(ShaderProgram& billboard);
+    // The camera and the colour correction (none for the distortion target) of both
+    // billboard programs.
+    void PrepareBillboards(bool correction);
     void BindDummyMaterial();
     void CreateDummyTexture();
 
@@ -202,6 +209,7 @@ private:
     ShaderProgram programs[SHADER_SLOT_COUNT];
     ShaderProgram untexturedGeometry;                               // The geometry program without its texture reads
     ShaderProgram unlitLighting;                                    // The lighting program of the unlit pixels
+    ShaderProgram whiteBillboard;                                   // The billboard program of white textures
     std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
     ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's
     // Records live behind pointers, so a loader's record stays put while the tables grow.

@@ -224,13 +224,20 @@ void Renderer::GeometryPass()
     glDisable(GL_STENCIL_TEST);
 }
 
-void Renderer::SetBillboardCamera(ShaderProgram& billboard)
+void Renderer::PrepareBillboards(bool correction)
 {
-    billboard.SetVec2("screensize", static_cast<float>(gbuffer.width) * 0.5f,
-                      static_cast<float>(gbuffer.height) * 0.5f);
-    billboard.SetMat4("viewProjMat", cameraViewProjection);
-    billboard.SetVec3("camRight", Vec3(cameraView[0], cameraView[4], cameraView[8]));
-    billboard.SetVec3("camUp", Vec3(cameraView[1], cameraView[5], cameraView[9]));
+    // Each sprite binds the twin its texture takes.
+    for (const bool white : {false, true})
+    {
+        ShaderProgram& billboard = BillboardProgram(white);
+        glUseProgram(billboard.programId);
+        billboard.SetVec2("screensize", static_cast<float>(gbuffer.width) * 0.5f,
+                          static_cast<float>(gbuffer.height) * 0.5f);
+        billboard.SetMat4("viewProjMat", cameraViewProjection);
+        billboard.SetVec3("camRight", Vec3(cameraView[0], cameraView[4], cameraView[8]));
+        billboard.SetVec3("camUp", Vec3(cameraView[1], cameraView[5], cameraView[9]));
+        billboard.SetInt("noCorrection", correction ? 0 : 1);
+    }
 }
 
 void Renderer::TransparentPass()
@@ -243,10 +250,7 @@ void Renderer::TransparentPass()
     glUseProgram(alpha.programId);
     alpha.SetMat4("projMat", cameraProjection);
     alpha.SetInt("noCorrection", 0);
-    ShaderProgram& billboard = Program(ShaderSlot::Billboard);
-    glUseProgram(billboard.programId);
-    SetBillboardCamera(billboard);
-    billboard.SetInt("noCorrection", 0);
+    PrepareBillboards(true);
     // Billboards and alpha meshes draw the requests in this order, farthest first.
     SortTransparentItems(transparentItems, cameraView);
     ObjectManager* om = ObjectManager::Instance();
@@ -256,7 +260,6 @@ void Renderer::TransparentPass()
         {
             C_Billboard* sprite = om ? om->GetComponentOf<C_Billboard>(item.object) : nullptr;
             if (!sprite) continue;
-            glUseProgram(billboard.programId);
             item.instance < 0 ? sprite->Draw() : sprite->DrawInstance(item.instance);
         }
         else if (C_MeshAlpha* mesh = om ? om->GetComponentOf<C_MeshAlpha>(item.object) : nullptr)
@@ -280,9 +283,8 @@ void Renderer::DistortionPass()
     C_Mesh::DrawPass(MeshPass::Distortion, geometry, MainGeometryCamera());
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    ShaderProgram& billboard = Program(ShaderSlot::Billboard);
-    glUseProgram(billboard.programId);
-    SetBillboardCamera(billboard);
+    // The distortion target holds screen offsets, not colours: no display-to-linear step.
+    PrepareBillboards(false);
     C_Billboard::DrawDistortionPass();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -38,6 +38,21 @@ constexpr PixelFormat PIXEL_FORMATS[] = {
 };
 } // namespace
 
+bool WhiteTexels(const std::vector<unsigned char>& pixels, int channels)
+{
+    if (pixels.empty() || channels < 1 || channels > 4) return false;
+    const size_t stride = static_cast<size_t>(channels);
+    const size_t colours = channels >= 3 ? 3 : 1;
+    for (size_t pixel = 0; pixel + stride <= pixels.size(); pixel += stride)
+    {
+        for (size_t c = 0; c < colours; ++c)
+        {
+            if (pixels[pixel + c] != 255) return false;
+        }
+    }
+    return true;
+}
+
 Texture::Texture(std::string name_) : name(std::move(name_)) {}
 
 Texture Texture::RenderTarget(unsigned glTexture)
@@ -53,6 +68,7 @@ void Texture::Load()
 {
     uploaded = false;
     hasImage = false;
+    whiteTexels = false;
     DecodedImage image;
     const std::string path = LevelManager::CurrentAssetRoot() + "textures/" + name;
     const bool named = IsTextureName(name);
@@ -114,6 +130,7 @@ void Texture::Upload()
     glGenTextures(1, &glTexture);
     glBindTexture(GL_TEXTURE_2D, glTexture);
     hasImage = !pixels.empty() && channels >= 1 && channels <= 4;
+    whiteTexels = WhiteTexels(pixels, channels);
     if (hasImage)
     {
         const PixelFormat& format = PIXEL_FORMATS[channels - 1];

@@ -9,6 +9,8 @@
 // - A missing, undecodable or refused file prints "Texture not found" and leaves the texture
 //   empty (sizes 0, no cells); it still uploads, as a GL texture without an image.
 // - 1- and 2-channel images show as grey (and grey with alpha) through a swizzle.
+// - Upload notes whether every texel's colour is full white, so that blended draws of such
+//   a texture can take their colour alone to linear light (WhiteTexels).
 // - A render-target entry (name = the decimal text of its own GL texture) is made uploaded,
 //   and Release leaves its GL texture to its owner.
 // - Bind with an animation the texture lacks, an empty name or an empty cell list shows the
@@ -36,6 +38,10 @@ struct Point2
     float x = 0.0f;
     float y = 0.0f;
 };
+
+// Whether every pixel of a tightly packed image of 1 to 4 channels has full white colour
+// (grey, or red, green and blue, at 255): its alpha alone varies. False for no pixels.
+bool WhiteTexels(const std::vector<unsigned char>& pixels, int channels);
 
 class Texture
 {
@@ -69,7 +75,8 @@ public:
     std::vector<unsigned char> pixels; // Bottom row first, tightly packed; freed by Upload
     unsigned glTexture = 0;            // GL texture name, 0 until uploaded
     bool uploaded = false;
-    bool hasImage = false; // Uploaded with an image, or a render target: worth sampling
-    Point2 frameSize;      // One cell as fractions of the size; (0, 0) without a sheet
+    bool hasImage = false;    // Uploaded with an image, or a render target: worth sampling
+    bool whiteTexels = false; // An image whose every texel is white (WhiteTexels)
+    Point2 frameSize;         // One cell as fractions of the size; (0, 0) without a sheet
     std::unordered_map<std::string, std::vector<Point2>> animationFrames; // Cell corners in frame order
 };

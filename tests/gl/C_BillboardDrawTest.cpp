@@ -1,12 +1,14 @@
 // Billboards through the real frame, from the shipped prefabs: a flared point light dims while
 // an invisible collider's sphere lies between it and "Character", and the distortion
 // billboard displaces the edge of a cube behind it against a frame without it, leaving the
-// rest of the picture alone.
+// rest of the picture alone. A white texture's sprite, drawn by the program that takes only
+// its colour to linear light, shows what the general program shows.
 #include <vector>
 
 #include "EffectFrame.h"
 #include "core/GameObject.h"
 #include "graphics/C_Billboard.h"
+#include "graphics/Texture.h"
 
 namespace
 {
@@ -83,5 +85,31 @@ TEST_F(C_BillboardDrawTest, TheDistortionRegionIsDisplacedAgainstAFrameWithoutIt
     }
     EXPECT_GE(displacedInside, 10);
     EXPECT_EQ(changedOutside, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(C_BillboardDrawTest, AWhiteTexturesSpriteShowsWhatTheGeneralProgramShows)
+{
+    const int sprite = Make("Sprite", R"({"Transform": {}, "Billboard": {"texture": "fx_particle.png",
+        "color": [0.6, 0.3, 0.9]}})");
+    Start();
+    Place(sprite, Vec3(0, 0, CAMERA_Z - 100.0f)).scale = Vec3(30, 30, 30);
+    Texture& texture =
+        const_cast<Texture&>(*renderer->TextureAt(om->GetComponentOf<C_Billboard>(sprite)->textureHandle));
+    ASSERT_TRUE(texture.whiteTexels);
+    const auto row = [] {
+        std::vector<Pixel> pixels;
+        for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, HEIGHT / 2));
+        return pixels;
+    };
+
+    Frames(2);
+    const std::vector<Pixel> white = row();
+    texture.whiteTexels = false;
+    Frames(1);
+    const std::vector<Pixel> general = row();
+
+    EXPECT_GT(Brightness(white[WIDTH / 2]), 150);
+    for (int x = 0; x < WIDTH; ++x) EXPECT_LE(Difference(white[x], general[x]), 3) << "column " << x;
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -146,6 +146,17 @@ TEST_F(BlendedDrawTest, RequestsComeForTheObjectThenEachActiveInstance)
     EXPECT_EQ(list.size(), 1u);
 }
 
+TEST_F(BlendedDrawTest, DisplayColoursTakeThePowerOfTheDisplayToLinearLight)
+{
+    const Vec3 linear = DisplayToLinear(Vec3(1.0f, 0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(linear.x, 1.0f);
+    EXPECT_NEAR(linear.y, 0.2176f, 1e-4f);
+    EXPECT_FLOAT_EQ(linear.z, 0.0f);
+    // Brighter than white stays brighter; below black is black, not a NaN.
+    EXPECT_NEAR(DisplayToLinear(Vec3(2.0f, -0.5f, 0.25f)).x, 4.5948f, 1e-3f);
+    EXPECT_FLOAT_EQ(DisplayToLinear(Vec3(2.0f, -0.5f, 0.25f)).y, 0.0f);
+}
+
 TEST_F(BlendedDrawTest, OnlyDecodedImagesAndRenderTargetsShow)
 {
     EXPECT_FALSE(ShowsImage(nullptr));

@@ -199,3 +199,26 @@ TEST_F(TextureTest, ARenderTargetIsNamedByItsGlTextureAndUploaded)
     EXPECT_TRUE(target.uploaded);
     EXPECT_TRUE(target.pixels.empty());
 }
+
+TEST(WhiteTexels, OnlyFullWhiteColourInEveryPixelCounts)
+{
+    using Bytes = std::vector<unsigned char>;
+    const struct
+    {
+        const char* what;
+        Bytes pixels;
+        int channels;
+        bool white;
+    } cases[] = {
+        {"white with varying alpha", {255, 255, 255, 0, 255, 255, 255, 128}, 4, true},
+        {"one blue byte short", {255, 255, 255, 0, 255, 255, 254, 255}, 4, false},
+        {"opaque white rgb", {255, 255, 255, 255, 255, 255}, 3, true},
+        {"a black pixel", {255, 255, 255, 0, 0, 0}, 3, false},
+        {"grey-alpha at full grey", {255, 0, 255, 90}, 2, true},
+        {"grey-alpha, a darker grey", {255, 0, 200, 90}, 2, false},
+        {"grey", {255, 255}, 1, true},
+        {"no pixels", {}, 4, false},
+        {"no channels", {255, 255}, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WhiteTexels(c.pixels, c.channels), c.white) << c.what;
+}
