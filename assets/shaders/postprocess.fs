@@ -3,7 +3,7 @@
 // the distortion target, with motion blur, bloom and a lens star, then the colour ramp and
 // the levels (input black, white and gamma; output black and white, 0..255), straight into
 // the window. BLOOM, LENS_FLARE and MOTION_BLUR, defined by the renderer, switch the
-// effects on.
+// effects on; LIFTED_BLACK is the program for an output black above 0 (a flash).
 in vec2 uv;
 
 uniform sampler2D texRamp;
@@ -57,7 +57,12 @@ void main()
     colour = mix(colour, texture(texRamp, vec2(luminance, 0.5)).rgb, rampValue);
 
     vec3 levels = clamp((colour * 255.0 - inBlack) / max(inWhite - inBlack, 1.0), 0.0, 1.0);
-    levels = pow(levels, vec3(1.0 / max(inGamma, 0.01)));
-    vec3 shown = (outBlack + levels * (outWhite - outBlack)) / 255.0;
+    float power = 1.0 / max(inGamma, 0.01);
+#ifdef LIFTED_BLACK
+    vec3 shown = (outBlack + pow(levels, vec3(power)) * (outWhite - outBlack)) / 255.0;
     fragColor = vec4(pow(shown, vec3(DISPLAY_GAMMA)), 1.0);
+#else
+    // From an output black of 0 the levels' power and the display's are one power.
+    fragColor = vec4(pow(levels, vec3(power * DISPLAY_GAMMA)) * pow(outWhite / 255.0, DISPLAY_GAMMA), 1.0);
+#endif
 }

@@ -93,6 +93,7 @@ void Renderer::BuildPostProcess()
     if (lensFlare) defines += "#define LENS_FLARE\n";
     if (motionBlur) defines += "#define MOTION_BLUR\n";
     Program(ShaderSlot::PostProcess).Load(files.vertex, files.fragment, defines);
+    liftedBlackPost.Load(files.vertex, files.fragment, defines + "#define LIFTED_BLACK\n");
     postSwitches = PostSwitches();
 }
 
@@ -106,6 +107,7 @@ void Renderer::ReleaseGraphics()
     untexturedGeometry.Release();
     unlitLighting.Release();
     whiteBillboard.Release();
+    liftedBlackPost.Release();
     for (auto& [counts, program] : lightingPrograms) program->Release();
     lightingPrograms.clear();
     frameLighting = nullptr;

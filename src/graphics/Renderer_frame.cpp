@@ -359,7 +359,7 @@ void Renderer::SetSurfaceUniforms(ShaderProgram& lighting)
 void Renderer::PostProcessPass()
 {
     if (PostSwitches() != postSwitches) BuildPostProcess();
-    ShaderProgram& program = Program(ShaderSlot::PostProcess);
+    ShaderProgram& program = outBlack != 0.0f ? liftedBlackPost : Program(ShaderSlot::PostProcess);
     glUseProgram(program.programId);
     // Straight into the window: its quad leaves the depth the Screen quad did, so interface
     // quads below it stay hidden.

@@ -1,9 +1,10 @@
 // The deferred frame on a real context (Xvfb, Mesa's software renderer), at a small render
 // size with the real shaders and built-in objects: unlit meshes reach the window through
 // every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
-// draw, the post-process holds the code of the switched-on effects only, bloom ends in
-// bloom 0 and sums as eight nine-tap passes, a refused format still gives a picture, and
-// after Resize the picture at the new render size fills the window.
+// draw, the post-process holds the code of the switched-on effects only and folds its two
+// powers into one without changing the picture, bloom ends in bloom 0 and sums as eight
+// nine-tap passes, a refused format still gives a picture, and after Resize the picture at
+// the new render size fills the window.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -308,6 +309,32 @@ TEST_F(RendererFrame, PostProcessHoldsOnlyTheEffectsSwitchedOn)
     EXPECT_EQ(post.GetUniformLocation("texLensstar"), -1);
     EXPECT_NE(post.GetUniformLocation("texBloom"), -1);
     EXPECT_TRUE(Reddish(WindowPixel(WIDTH / 2, HEIGHT / 2)));
+}
+
+TEST_F(RendererFrame, TheLevelsFoldedIntoOnePowerShowWhatTheFlashProgramShows)
+{
+    Start();
+    AddCube(Vec3(0.55f, 0.3f, 0.85f), 20.0f, 6.0f, false);
+    Frame();
+    const auto row = [] {
+        std::vector<Pixel> pixels;
+        for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, HEIGHT / 2));
+        return pixels;
+    };
+    const std::vector<Pixel> folded = row();
+    // A black lifted by a hair takes the flash's program, whose powers stay apart.
+    renderer.outBlackTarget = 1e-4f;
+    renderer.RenderFrame(1.0f / 60.0f);
+    const std::vector<Pixel> apart = row();
+
+    const Pixel centre = folded[WIDTH / 2];
+    EXPECT_TRUE(centre.r > 40 && centre.g > 5 && centre.b > centre.r) << centre.r << " " << centre.g << " " << centre.b;
+    for (int x = 0; x < WIDTH; ++x)
+    {
+        EXPECT_LE(std::abs(folded[x].r - apart[x].r), 1) << "column " << x;
+        EXPECT_LE(std::abs(folded[x].g - apart[x].g), 1) << "column " << x;
+        EXPECT_LE(std::abs(folded[x].b - apart[x].b), 1) << "column " << x;
+    }
 }
 
 TEST_F(RendererFrame, BloomEndsInBloomZero)

@@ -73,10 +73,10 @@ const std::vector<ProgramInterface> INTERFACES = {
     {ShaderSlot::Billboard,
      {"screensize", "viewProjMat", "camRight", "camUp", "noCorrection", "position", "size", "fixedscale", "color",
       "alpha", "sinr", "cosr", "noTexture", "diffuseTexture", "framePos", "frameSize"}},
+    // "outBlack" is read only by the slot's twin for flashes, which lift it above 0.
     {ShaderSlot::PostProcess,
      {"texRamp", "texLensstar", "texEmissive", "texMotion", "texAlpha", "texDistort", "texBloom", "texLighting",
-      "rampValue", "inBlack", "inWhite", "inGamma", "outBlack", "outWhite", "framePos", "frameSize",
-      "modelViewProjMat"}},
+      "rampValue", "inBlack", "inWhite", "inGamma", "outWhite", "framePos", "frameSize", "modelViewProjMat"}},
 };
 
 class ShaderProgramTest : public ::testing::Test
