@@ -2,8 +2,9 @@
 // The G-buffer's five targets: diffuse, view depth, view-space normal with the shininess,
 // emissive with the object's offset parameter, and screen motion since last frame; whether
 // the lighting is off goes into the stencil (the draws set its reference). UNTEXTURED,
-// defined by the renderer, leaves out the texture reads. The lighting takes every surface's
-// specular strength as 1, so the specular map is not read.
+// defined by the renderer, leaves out the texture reads, and DIFFUSE_ONLY all but the
+// diffuse one. The lighting takes every surface's specular strength as 1, so the specular
+// map is not read.
 in vec3 viewPosition;
 in vec2 uv;
 in mat3 tangentFrame;
@@ -35,6 +36,11 @@ void main()
 #ifdef UNTEXTURED
     // The variant for meshes with no texture, as the switches below would give them.
     vec4 diffuse = vec4(1.0);
+    vec3 emissive = vec3(1.0);
+    vec3 normal = tangentFrame[2];
+#elif defined(DIFFUSE_ONLY)
+    // The variant for meshes with a diffuse texture and neither an emissive nor a normal one.
+    vec4 diffuse = texture(diffuseTexture, framePos + uv * frameSize);
     vec3 emissive = vec3(1.0);
     vec3 normal = tangentFrame[2];
 #else

@@ -228,17 +228,19 @@ void C_Mesh::DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamer
     for (const auto& [key, mesh] : PassOrder(pass, camera)) mesh->Draw(program, camera);
 }
 
-void C_Mesh::DrawPass(MeshPass pass, ShaderProgram& textured, ShaderProgram& untextured, const GeometryCamera& camera)
+void C_Mesh::DrawPass(MeshPass pass, const MaterialPrograms& programs, const GeometryCamera& camera)
 {
-    unsigned bound = textured.programId;
+    unsigned bound = programs.general.programId;
     for (const auto& [key, mesh] : PassOrder(pass, camera))
     {
-        ShaderProgram& program = mesh->Untextured() ? untextured : textured;
+        ShaderProgram& program = mesh->Untextured()    ? programs.untextured
+                                 : mesh->DiffuseOnly() ? programs.diffuseOnly
+                                                       : programs.general;
         if (program.programId != bound) glUseProgram(program.programId);
         bound = program.programId;
         mesh->Draw(program, camera);
     }
-    if (bound != textured.programId) glUseProgram(textured.programId);
+    if (bound != programs.general.programId) glUseProgram(programs.general.programId);
 }
 
 bool C_Mesh::Untextured() const
@@ -248,6 +250,11 @@ bool C_Mesh::Untextured() const
         if (ShownTexture(slot)) return false;
     }
     return true;
+}
+
+bool C_Mesh::DiffuseOnly() const
+{
+    return ShownTexture(TEXTURE_DIFFUSE) && !ShownTexture(TEXTURE_EMISSIVE) && !ShownTexture(TEXTURE_NORMAL);
 }
 
 const Texture* C_Mesh::ShownTexture(int slot) const

@@ -26,6 +26,16 @@ class Texture;
 class UniformLookup;
 struct GeometryCamera;
 
+// The geometry programs a mesh can take by the textures it shows: the general one, reading
+// every material texture its switches name, one reading the diffuse texture alone, and one
+// reading none.
+struct MaterialPrograms
+{
+    ShaderProgram& general;
+    ShaderProgram& diffuseOnly;
+    ShaderProgram& untextured;
+};
+
 // The pool walks of the passes: the geometry pass draws the meshes with neither drawLast nor
 // bDistort, the distortion pass those with bDistort (drawLast or not).
 enum class MeshPass
@@ -65,13 +75,16 @@ public:
     // order among equals); a mesh whose bounding sphere holds the camera, and an instanced
     // one, after all others.
     static void DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera);
-    // The same in the same order, each mesh that shows no texture through untextured: the
-    // software renderer pays for a texture read even where the shader does not use it. The
-    // caller has bound textured and set the pass's uniforms on both; textured is bound after.
-    static void DrawPass(MeshPass pass, ShaderProgram& textured, ShaderProgram& untextured,
-                         const GeometryCamera& camera);
+    // The same in the same order, each mesh through the program of the textures it shows
+    // (MaterialPrograms::For): the software renderer pays for a texture read even where the
+    // shader does not use it. The caller has bound the general program and set the pass's
+    // uniforms on all three; the general one is bound after.
+    static void DrawPass(MeshPass pass, const MaterialPrograms& programs, const GeometryCamera& camera);
     // Whether none of the four material slots holds an image.
     bool Untextured() const;
+    // Whether the diffuse slot alone of those the geometry reads (diffuse, emissive, normal)
+    // holds an image.
+    bool DiffuseOnly() const;
     // The owners of the meshes with drawLast, in pool order: the renderer's draw-last list,
     // taken when a level has loaded.
     static std::vector<int> DrawLastOwners();

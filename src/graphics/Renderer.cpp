@@ -77,7 +77,11 @@ void Renderer::InitGraphics()
         const ShaderFiles files = ShaderFilesOf(slot);
         if (slot == ShaderSlot::PostProcess) BuildPostProcess();
         else Program(slot).Load(files.vertex, files.fragment);
-        if (slot == ShaderSlot::Geometry) untexturedGeometry.Load(files.vertex, files.fragment, "#define UNTEXTURED\n");
+        if (slot == ShaderSlot::Geometry)
+        {
+            untexturedGeometry.Load(files.vertex, files.fragment, "#define UNTEXTURED\n");
+            diffuseOnlyGeometry.Load(files.vertex, files.fragment, "#define DIFFUSE_ONLY\n");
+        }
         if (slot == ShaderSlot::Lighting) unlitLighting.Load(files.vertex, files.fragment, "#define UNLIT\n");
         if (slot == ShaderSlot::Billboard) whiteBillboard.Load(files.vertex, files.fragment, "#define WHITE_TEXELS\n");
     }
@@ -105,6 +109,7 @@ void Renderer::ReleaseGraphics()
     if (!initialized) return;
     for (ShaderProgram& program : programs) program.Release();
     untexturedGeometry.Release();
+    diffuseOnlyGeometry.Release();
     unlitLighting.Release();
     whiteBillboard.Release();
     liftedBlackPost.Release();

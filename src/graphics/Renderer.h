@@ -207,10 +207,11 @@ private:
 
     bool initialized = false; // GL entry points loaded and state set
     ShaderProgram programs[SHADER_SLOT_COUNT];
-    ShaderProgram untexturedGeometry; // The geometry program without its texture reads
-    ShaderProgram unlitLighting;      // The lighting program of the unlit pixels
-    ShaderProgram whiteBillboard;     // The billboard program of white textures
-    ShaderProgram liftedBlackPost;    // The post-process program while a flash lifts the output black
+    ShaderProgram untexturedGeometry;  // The geometry program without its texture reads
+    ShaderProgram diffuseOnlyGeometry; // The geometry program reading the diffuse texture alone
+    ShaderProgram unlitLighting;       // The lighting program of the unlit pixels
+    ShaderProgram whiteBillboard;      // The billboard program of white textures
+    ShaderProgram liftedBlackPost;     // The post-process program while a flash lifts the output black
     std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
     ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's
     // Records live behind pointers, so a loader's record stays put while the tables grow.

@@ -206,12 +206,13 @@ void Renderer::GeometryPass()
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     // An untextured mesh must never sample a target of the framebuffer being drawn.
     BindDummyMaterial();
-    program.SetMat4("projMat", cameraProjection);
-    glUseProgram(untexturedGeometry.programId);
-    untexturedGeometry.SetMat4("projMat", cameraProjection);
-    glUseProgram(program.programId);
+    for (ShaderProgram* variant : {&diffuseOnlyGeometry, &untexturedGeometry, &program})
+    {
+        glUseProgram(variant->programId);
+        variant->SetMat4("projMat", cameraProjection);
+    }
     const GeometryCamera camera = MainGeometryCamera();
-    C_Mesh::DrawPass(MeshPass::Geometry, program, untexturedGeometry, camera);
+    C_Mesh::DrawPass(MeshPass::Geometry, {program, diffuseOnlyGeometry, untexturedGeometry}, camera);
     program.SetFloat("offset", 0.0f);
     C_Spacedust::DrawPass();
     glDisable(GL_CULL_FACE);

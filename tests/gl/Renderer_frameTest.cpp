@@ -1,8 +1,9 @@
 // The deferred frame on a real context (Xvfb, Mesa's software renderer), at a small render
 // size with the real shaders and built-in objects: unlit meshes reach the window through
 // every pass, a draw-last mesh covers nearer geometry, more lights than the arrays hold still
-// draw, the post-process holds the code of the switched-on effects only and folds its two
-// powers into one without changing the picture, bloom ends in bloom 0 and sums as eight
+// draw, a mesh with a diffuse texture alone shows through its own program what the general
+// one shows, the post-process holds the code of the switched-on effects only and folds its
+// two powers into one without changing the picture, bloom ends in bloom 0 and sums as eight
 // nine-tap passes, a refused format still gives a picture, and after Resize the picture at
 // the new render size fills the window.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "app/ComponentRegistry.h"
 #include "core/C_Transform.h"
 #include "core/Console.h"
+#include "core/GameObject.h"
 #include "core/ObjectManager.h"
 #include "graphics/C_Camera.h"
 #include "graphics/C_LightPoint.h"
@@ -70,7 +72,9 @@ protected:
     }
 
     // An unlit cube of one colour in front of the editor camera (at z -300, looking down -z).
-    int AddCube(const Vec3& colour, float distance, float size, bool drawLast, const Vec3& glow = Vec3())
+    // Material keys beyond those are taken from textures.
+    int AddCube(const Vec3& colour, float distance, float size, bool drawLast, const Vec3& glow = Vec3(),
+                const Json::Value& textures = Json::Value())
     {
         const int object = objects.CreateObject("Cube", "", "", "", "");
         Json::Value transform;
@@ -88,6 +92,7 @@ protected:
             mesh["diffuse"].append(colour[i]);
             mesh["emissive"].append(glow[i]);
         }
+        for (const std::string& key : textures.getMemberNames()) mesh[key] = textures[key];
         objects.AddComponent(object, CT_Transform, transform, transform);
         objects.AddComponent(object, CT_Mesh, mesh, mesh);
         return object;
@@ -334,6 +339,39 @@ TEST_F(RendererFrame, TheLevelsFoldedIntoOnePowerShowWhatTheFlashProgramShows)
         EXPECT_LE(std::abs(folded[x].r - apart[x].r), 1) << "column " << x;
         EXPECT_LE(std::abs(folded[x].g - apart[x].g), 1) << "column " << x;
         EXPECT_LE(std::abs(folded[x].b - apart[x].b), 1) << "column " << x;
+    }
+}
+
+TEST_F(RendererFrame, ADiffuseOnlyMeshShowsWhatTheGeneralProgramShows)
+{
+    Start();
+    Json::Value textures;
+    textures["diffuseTexture"] = "SpaceStation.jpg";
+    const int diffuseOnly = AddCube(Vec3(1, 1, 1), 20.0f, 6.0f, false, Vec3(), textures);
+    // A normal map changes nothing on an unlit mesh, but takes the general program.
+    textures["normalTexture"] = "Sky_Rift.jpg";
+    const int general = AddCube(Vec3(1, 1, 1), 20.0f, 6.0f, false, Vec3(), textures);
+    const auto row = [] {
+        std::vector<Pixel> pixels;
+        for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, HEIGHT / 2));
+        return pixels;
+    };
+    objects.GetObject(general)->active = false;
+    Frame();
+    ASSERT_TRUE(objects.GetComponentOf<C_Mesh>(diffuseOnly)->DiffuseOnly());
+    ASSERT_FALSE(objects.GetComponentOf<C_Mesh>(general)->DiffuseOnly());
+    const std::vector<Pixel> alone = row();
+    objects.GetObject(diffuseOnly)->active = false;
+    objects.GetObject(general)->active = true;
+    renderer.RenderFrame(1.0f / 60.0f);
+    const std::vector<Pixel> throughGeneral = row();
+
+    EXPECT_GT(alone[WIDTH / 2].r + alone[WIDTH / 2].g + alone[WIDTH / 2].b, 60);
+    for (int x = 0; x < WIDTH; ++x)
+    {
+        EXPECT_EQ(alone[x].r, throughGeneral[x].r) << "column " << x;
+        EXPECT_EQ(alone[x].g, throughGeneral[x].g) << "column " << x;
+        EXPECT_EQ(alone[x].b, throughGeneral[x].b) << "column " << x;
     }
 }
 
