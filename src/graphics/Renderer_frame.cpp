@@ -52,7 +52,8 @@ constexpr const char* FPS_PREFIX = "FPS: ";
 constexpr GLenum GEOMETRY_TARGETS[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
                                        GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4};
 // The geometry targets every pass reads whole (bloom, post-process); the others are read only
-// where the stencil marks a drawn pixel, so what the last frame left in them never shows.
+// where the stencil marks a drawn pixel, so what the last frame left in them never shows
+// (the normal, only where it marks a lit one).
 constexpr GLint CLEARED_GEOMETRY_TARGETS[] = {3, 4}; // Emissive, motion: their draw-buffer places
 constexpr int MATERIAL_UNITS = 4;
 constexpr GLenum ALPHA_TARGET = GL_COLOR_ATTACHMENT5;
@@ -221,6 +222,7 @@ void Renderer::GeometryPass()
     // Draw-last meshes cover whatever was drawn before them.
     glDisable(GL_DEPTH_TEST);
     C_Mesh::DrawOwners(drawLastObjects, program, camera);
+    MarkLighting(false);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
 }

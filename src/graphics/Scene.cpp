@@ -377,7 +377,12 @@ void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, c
     glUniformMatrix4fv(program.GetUniformLocation("modelViewMat"), 1, GL_FALSE, modelView.m);
 }
 
-void MarkLighting(bool lightingOff) { glStencilFunc(GL_ALWAYS, lightingOff ? STENCIL_UNLIT : STENCIL_LIT, 0xFF); }
+void MarkLighting(bool lightingOff)
+{
+    glStencilFunc(GL_ALWAYS, lightingOff ? STENCIL_UNLIT : STENCIL_LIT, 0xFF);
+    const GLboolean normal = lightingOff ? GL_FALSE : GL_TRUE;
+    glColorMaski(NORMAL_DRAW_BUFFER, normal, normal, normal, normal);
+}
 
 void Scene::DrawWithMatrices(const C_Transform& transform, const C_Mesh& mesh) const
 {

@@ -131,7 +131,9 @@ void SetGeometryMatrices(UniformLookup& program, const GeometryCamera& camera, c
 // lights cost nothing where they would not show.
 constexpr int STENCIL_LIT = 1;
 constexpr int STENCIL_UNLIT = 2;
-// The mark the next geometry draws leave where they pass the depth test.
+constexpr int NORMAL_DRAW_BUFFER = 2; // The normal target's place among the geometry's draw buffers
+// The mark the next geometry draws leave where they pass the depth test. Only lit pixels
+// read their normal, so an unlit draw leaves the normal target as it is.
 void MarkLighting(bool lightingOff);
 
 class Scene
