@@ -3,7 +3,8 @@
 // the distortion target, with motion blur, bloom and a lens star, then the colour ramp and
 // the levels (input black, white and gamma; output black and white, 0..255), straight into
 // the window. BLOOM, LENS_FLARE and MOTION_BLUR, defined by the renderer, switch the
-// effects on; LIFTED_BLACK is the program for an output black above 0 (a flash).
+// effects on; LIFTED_BLACK is the program for an output black above 0 (a flash), and
+// UNDISTORTED the one for a frame that drew nothing into the distortion target.
 in vec2 uv;
 
 uniform sampler2D texRamp;
@@ -32,7 +33,9 @@ const float DISPLAY_GAMMA = 2.2; // The window shows display values taken to lin
 void main()
 {
     vec2 coord = framePos + uv * frameSize;
+#ifndef UNDISTORTED
     coord += (texture(texDistort, coord).xy - 0.5) * DISTORTION_STRENGTH;
+#endif
     vec3 colour = texture(texLighting, coord).rgb;
 #ifdef MOTION_BLUR
     vec2 motion = texture(texMotion, coord).xy;

@@ -203,6 +203,14 @@ void C_Billboard::DrawDistortion()
     for (int i = 0; i < count; ++i) DrawInstance(i);
 }
 
+bool C_Billboard::AnyDistorting()
+{
+    bool any = false;
+    if (ObjectManager* om = ObjectManager::Instance())
+        om->ForEachActive<C_Billboard>([&any](const C_Billboard& b) { any = any || b.bDistort; });
+    return any;
+}
+
 void C_Billboard::DrawDistortionPass()
 {
     if (ObjectManager* om = ObjectManager::Instance())

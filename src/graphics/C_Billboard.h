@@ -64,6 +64,8 @@ public:
     void DrawDistortion();
     // Every billboard whose object is active and which has bDistort: DrawDistortion.
     static void DrawDistortionPass();
+    // Whether the distortion pass would draw any billboard.
+    static bool AnyDistorting();
 
     // Whether a collider's bounding sphere hides this flare from "Character" now.
     bool FlareHidden() const;

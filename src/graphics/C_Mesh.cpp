@@ -243,6 +243,16 @@ void C_Mesh::DrawPass(MeshPass pass, const MaterialPrograms& programs, const Geo
     if (bound != programs.general.programId) glUseProgram(programs.general.programId);
 }
 
+bool C_Mesh::AnyInPass(MeshPass pass)
+{
+    bool any = false;
+    ForEachMesh([&](const C_Mesh& mesh) {
+        const GameObject* object = mesh.Owner();
+        any = any || (object && object->active && mesh.DrawsIn(pass));
+    });
+    return any;
+}
+
 bool C_Mesh::Untextured() const
 {
     for (int slot = 0; slot < 4; ++slot)

@@ -97,8 +97,19 @@ void Renderer::BuildPostProcess()
     if (lensFlare) defines += "#define LENS_FLARE\n";
     if (motionBlur) defines += "#define MOTION_BLUR\n";
     Program(ShaderSlot::PostProcess).Load(files.vertex, files.fragment, defines);
-    liftedBlackPost.Load(files.vertex, files.fragment, defines + "#define LIFTED_BLACK\n");
+    for (int twin = 1; twin <= 3; ++twin)
+    {
+        const std::string lifted = twin & 1 ? "#define LIFTED_BLACK\n" : "";
+        const std::string undistorted = twin & 2 ? "#define UNDISTORTED\n" : "";
+        postTwins[twin - 1].Load(files.vertex, files.fragment, defines + lifted + undistorted);
+    }
     postSwitches = PostSwitches();
+}
+
+ShaderProgram& Renderer::PostProgram(bool liftedBlack, bool undistorted)
+{
+    const int twin = (liftedBlack ? 1 : 0) | (undistorted ? 2 : 0);
+    return twin == 0 ? Program(ShaderSlot::PostProcess) : postTwins[twin - 1];
 }
 
 int Renderer::PostSwitches() const { return (bloom ? 1 : 0) | (lensFlare ? 2 : 0) | (motionBlur ? 4 : 0); }
@@ -112,7 +123,7 @@ void Renderer::ReleaseGraphics()
     diffuseOnlyGeometry.Release();
     unlitLighting.Release();
     whiteBillboard.Release();
-    liftedBlackPost.Release();
+    for (ShaderProgram& twin : postTwins) twin.Release();
     for (auto& [counts, program] : lightingPrograms) program->Release();
     lightingPrograms.clear();
     frameLighting = nullptr;

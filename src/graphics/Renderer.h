@@ -176,13 +176,17 @@ private:
     void TransparentPass();
     void DistortionPass();
     void LightingPass();
-    void PostProcessPass();
+    // undistorted: nothing was drawn in the distortion pass, whose target was left as it was.
+    void PostProcessPass(bool undistorted);
     void UiPass();
     void PassDone(const char* pass);
     // The post-process program holds only the code of the effects switched on: the software
     // renderer pays for a switched-off effect's code as if it ran. Built again when the
     // switches change.
     void BuildPostProcess();
+    // The post-process slot's program, or the twin for a lifted output black, an undistorted
+    // frame or both.
+    ShaderProgram& PostProgram(bool liftedBlack, bool undistorted);
     int PostSwitches() const;
     // The lighting program built for these counts of active lights, made at the first frame
     // that has them and kept until ReleaseGraphics: the slot's own program reads its counts
@@ -211,7 +215,9 @@ private:
     ShaderProgram diffuseOnlyGeometry; // The geometry program reading the diffuse texture alone
     ShaderProgram unlitLighting;       // The lighting program of the unlit pixels
     ShaderProgram whiteBillboard;      // The billboard program of white textures
-    ShaderProgram liftedBlackPost;     // The post-process program while a flash lifts the output black
+    // The post-process program's twins, by PostTwin: while a flash lifts the output black,
+    // when nothing distorts the frame, and both.
+    ShaderProgram postTwins[3];
     std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
     ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's
     // Records live behind pointers, so a loader's record stays put while the tables grow.

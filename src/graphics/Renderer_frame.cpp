@@ -143,11 +143,16 @@ void Renderer::RenderFrame(float dt)
     PassDone("transparent");
 
     glDisable(GL_BLEND);
-    glDrawBuffer(DISTORTION_TARGET);
-    glClearColor(NO_DISTORTION, NO_DISTORTION, NO_DISTORTION, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    DistortionPass();
+    // Most frames distort nothing: then the post-process does not read the target at all.
+    const bool undistorted = !C_Mesh::AnyInPass(MeshPass::Distortion) && !C_Billboard::AnyDistorting();
+    if (!undistorted)
+    {
+        glDrawBuffer(DISTORTION_TARGET);
+        glClearColor(NO_DISTORTION, NO_DISTORTION, NO_DISTORTION, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        DistortionPass();
+    }
     PassDone("distortion");
 
     if (bloom)
@@ -161,7 +166,7 @@ void Renderer::RenderFrame(float dt)
     LightingPass();
     PassDone("lighting");
     if (window) glViewport(0, 0, window->windowWidth, window->windowHeight);
-    PostProcessPass();
+    PostProcessPass(undistorted);
     PassDone("post");
     UiPass();
     PassDone("ui");
@@ -359,10 +364,10 @@ void Renderer::SetSurfaceUniforms(ShaderProgram& lighting)
     lighting.SetVec4("projectionW", -p[11], p[15], p[12], p[13]);
 }
 
-void Renderer::PostProcessPass()
+void Renderer::PostProcessPass(bool undistorted)
 {
     if (PostSwitches() != postSwitches) BuildPostProcess();
-    ShaderProgram& program = outBlack != 0.0f ? liftedBlackPost : Program(ShaderSlot::PostProcess);
+    ShaderProgram& program = PostProgram(outBlack != 0.0f, undistorted);
     glUseProgram(program.programId);
     // Straight into the window: its quad leaves the depth the Screen quad did, so interface
     // quads below it stay hidden.

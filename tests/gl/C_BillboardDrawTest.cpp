@@ -1,8 +1,9 @@
 // Billboards through the real frame, from the shipped prefabs: a flared point light dims while
 // an invisible collider's sphere lies between it and "Character", and the distortion
 // billboard displaces the edge of a cube behind it against a frame without it, leaving the
-// rest of the picture alone. A white texture's sprite, drawn by the program that takes only
-// its colour to linear light, shows what the general program shows.
+// rest of the picture alone, and nothing once it is gone. A white texture's sprite, drawn by
+// the program that takes only its colour to linear light, shows what the general program
+// shows.
 #include <vector>
 
 #include "EffectFrame.h"
@@ -69,6 +70,13 @@ TEST_F(C_BillboardDrawTest, TheDistortionRegionIsDisplacedAgainstAFrameWithoutIt
     om->GetObject(ripple)->active = true;
     Frames(1);
     const std::vector<Pixel> with = picture();
+    // Gone again, it leaves its offsets in the target, but nothing reads them.
+    om->GetObject(ripple)->active = false;
+    Frames(1);
+    const std::vector<Pixel> after = picture();
+    int changedAfter = 0;
+    for (size_t i = 0; i < after.size(); ++i) changedAfter += Difference(after[i], without[i]) > 10;
+    EXPECT_EQ(changedAfter, 0);
 
     // The ripple covers about 50 pixels square, its centre 10 pixels right of the cube's edge.
     int displacedInside = 0, changedOutside = 0;
