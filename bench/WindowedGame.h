@@ -20,8 +20,6 @@
 class WindowedGame
 {
 public:
-    static constexpr float DT = 1.0f / 60.0f;
-
     WindowedGame(int width, int height) : width(width), height(height) {}
     ~WindowedGame()
     {

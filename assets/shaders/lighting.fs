@@ -126,7 +126,8 @@ void main()
     vec3 lit = albedo;
 #else
     vec4 normalSample = texture2D(texNormal, coord);
-    // Where no mesh was drawn there is nothing to light: only what glows shows.
+    // The stencil brings only lit meshes here; one that left no normal has nothing to light,
+    // and only what glows shows.
     if (dot(normalSample.xyz, normalSample.xyz) == 0.0)
     {
         gl_FragColor = vec4(emissive, 1.0);

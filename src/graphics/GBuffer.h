@@ -5,8 +5,8 @@
 // lighting (with that depth target too) and the two quarter-size bloom targets have one
 // framebuffer each. The post-process writes into the window.
 // The geometry's material numbers ride in spare channels: normal w is the shininess, emissive
-// alpha the object's shader offset. The stencil marks each drawn pixel lit (1) or unlit (2). The lighting rebuilds each
-// view-space position from its view depth along the pixel's ray.
+// alpha the object's shader offset. The stencil marks each drawn pixel lit (1) or unlit (2).
+// The lighting rebuilds each view-space position from its view depth along the pixel's ray.
 // - Create (context current) builds them at the given size. Each colour target is first
 //   tried alone: one that cannot be rendered to in its format is made in the four-channel
 //   float format of the same precision, with one line naming the target and that format.

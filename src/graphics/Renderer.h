@@ -215,8 +215,8 @@ private:
     ShaderProgram diffuseOnlyGeometry; // The geometry program reading the diffuse texture alone
     ShaderProgram unlitLighting;       // The lighting program of the unlit pixels
     ShaderProgram whiteBillboard;      // The billboard program of white textures
-    // The post-process program's twins, by PostTwin: while a flash lifts the output black,
-    // when nothing distorts the frame, and both.
+    // The post-process program's twins, as PostProgram picks them: while a flash lifts the
+    // output black, when nothing distorts the frame, and both.
     ShaderProgram postTwins[3];
     std::map<int, std::unique_ptr<ShaderProgram>> lightingPrograms; // By their light counts
     ShaderProgram* frameLighting = nullptr;                         // Of lightingPrograms, the last frame's

@@ -47,6 +47,14 @@ Pixel WindowPixel(int x, int y)
     return {rgba[0], rgba[1], rgba[2]};
 }
 
+// The frame's middle row, left to right.
+std::vector<Pixel> MiddleRow()
+{
+    std::vector<Pixel> pixels;
+    for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, HEIGHT / 2));
+    return pixels;
+}
+
 class RendererFrame : public ::testing::Test
 {
 protected:
@@ -321,16 +329,11 @@ TEST_F(RendererFrame, TheLevelsFoldedIntoOnePowerShowWhatTheFlashProgramShows)
     Start();
     AddCube(Vec3(0.55f, 0.3f, 0.85f), 20.0f, 6.0f, false);
     Frame();
-    const auto row = [] {
-        std::vector<Pixel> pixels;
-        for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, HEIGHT / 2));
-        return pixels;
-    };
-    const std::vector<Pixel> folded = row();
+    const std::vector<Pixel> folded = MiddleRow();
     // A black lifted by a hair takes the flash's program, whose powers stay apart.
     renderer.outBlackTarget = 1e-4f;
     renderer.RenderFrame(1.0f / 60.0f);
-    const std::vector<Pixel> apart = row();
+    const std::vector<Pixel> apart = MiddleRow();
 
     const Pixel centre = folded[WIDTH / 2];
     EXPECT_TRUE(centre.r > 40 && centre.g > 5 && centre.b > centre.r) << centre.r << " " << centre.g << " " << centre.b;
@@ -351,20 +354,15 @@ TEST_F(RendererFrame, ADiffuseOnlyMeshShowsWhatTheGeneralProgramShows)
     // A normal map changes nothing on an unlit mesh, but takes the general program.
     textures["normalTexture"] = "Sky_Rift.jpg";
     const int general = AddCube(Vec3(1, 1, 1), 20.0f, 6.0f, false, Vec3(), textures);
-    const auto row = [] {
-        std::vector<Pixel> pixels;
-        for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, HEIGHT / 2));
-        return pixels;
-    };
     objects.GetObject(general)->active = false;
     Frame();
     ASSERT_TRUE(objects.GetComponentOf<C_Mesh>(diffuseOnly)->DiffuseOnly());
     ASSERT_FALSE(objects.GetComponentOf<C_Mesh>(general)->DiffuseOnly());
-    const std::vector<Pixel> alone = row();
+    const std::vector<Pixel> alone = MiddleRow();
     objects.GetObject(diffuseOnly)->active = false;
     objects.GetObject(general)->active = true;
     renderer.RenderFrame(1.0f / 60.0f);
-    const std::vector<Pixel> throughGeneral = row();
+    const std::vector<Pixel> throughGeneral = MiddleRow();
 
     EXPECT_GT(alone[WIDTH / 2].r + alone[WIDTH / 2].g + alone[WIDTH / 2].b, 60);
     for (int x = 0; x < WIDTH; ++x)
