@@ -14,6 +14,9 @@ namespace
 constexpr float ALPHA_EASE = 1.0f / 15.0f;   // Share of the way to the target alpha per update
 constexpr float DISPLAY_GAMMA = 2.2f;        // The blended program's display-to-linear power
 constexpr double FRAME_RANGE = 4294967296.0; // Frame numbers wrap at 2^32, as the texture's frame type
+// Two pixels a texel keep the level of detail at -1 or below, where any estimate of it the
+// sampler makes stays under the 0 that would switch to the minifying filter.
+constexpr float MAGNIFIED_PIXELS_PER_TEXEL = 2.0f;
 } // namespace
 
 Tint InstanceTint(const C_ColorInstance* colors, int instance, const Tint& own)
@@ -46,6 +49,24 @@ Vec3 DisplayToLinear(const Vec3& display)
 {
     const auto linear = [](float channel) { return std::pow(std::max(channel, 0.0f), DISPLAY_GAMMA); };
     return {linear(display.x), linear(display.y), linear(display.z)};
+}
+
+bool SpriteMagnified(const SpriteScreen& screen, const Vec3& position, const float size[2], bool fixedScale,
+                     float cellTexels)
+{
+    // The quad lies in a plane of constant view depth, so one scale holds over all of it;
+    // a turn mixes the axes, so the smaller one bounds every direction.
+    float perUnit[2] = {1.0f, 1.0f};
+    if (!fixedScale)
+    {
+        const Mat4& m = screen.viewProjection;
+        const float w = m[3] * position.x + m[7] * position.y + m[11] * position.z + m[15];
+        if (!(w > 0.0f)) return false;
+        perUnit[0] = std::fabs(screen.focal[0]) / w;
+        perUnit[1] = std::fabs(screen.focal[1]) / w;
+    }
+    const float pixels = std::min(std::fabs(size[0]) * perUnit[0], std::fabs(size[1]) * perUnit[1]);
+    return std::isfinite(pixels) && cellTexels > 0.0f && pixels >= MAGNIFIED_PIXELS_PER_TEXEL * cellTexels;
 }
 
 float StepAlpha(float alpha, bool occluded)

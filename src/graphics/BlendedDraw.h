@@ -2,7 +2,8 @@
 // BlendedDraw: what the transparent mesh and the billboard share, kept apart from GL so the
 // numbers can be checked without a context: the requests they append, the colour of one
 // instance, the sprite frame of a frame counter, the alpha easing of billboards and flares,
-// the flare's line-of-sight test and whether a texture record has an image to show.
+// the flare's line-of-sight test, whether a texture record has an image to show and whether
+// a sprite shows its texture magnified only.
 #include <cstdint>
 #include <vector>
 
@@ -50,3 +51,20 @@ bool SphereHides(const Vec3& eye, const Vec3& target, const Vec3& centre, float 
 // Whether a texture record has something to show: a decoded image, or a render target's
 // GL texture. A missing file's record has neither, and the draw goes untextured.
 bool ShowsImage(const Texture* texture);
+
+// Where camera-facing sprites land on the render target: the camera's view-projection, and
+// the pixels one unit of view-space size spans at depth 1 (at any depth for an
+// orthographic camera), across and up.
+struct SpriteScreen
+{
+    Mat4 viewProjection;
+    float focal[2] = {0.0f, 0.0f};
+};
+
+// Whether a camera-facing quad of size (world units, or pixels when fixedScale) centred on
+// position shows every texel of a cell cellTexels wide (its larger side) over two pixels or
+// more, in every direction and at any turn. Such a draw reads only the texture's full-size
+// image, whatever its minifying filter. A quad behind the camera, or of a size or position
+// that is not finite, is not.
+bool SpriteMagnified(const SpriteScreen& screen, const Vec3& position, const float size[2], bool fixedScale,
+                     float cellTexels);

@@ -182,14 +182,21 @@ void C_Billboard::DrawQuad(const SpriteUniforms& values, size_t slot)
     program.SetFloat("sinr", values.sinr);
     program.SetFloat("cosr", values.cosr);
     program.SetInt("noTexture", values.noTexture ? 1 : 0);
+    bool magnified = false;
     if (image)
     {
         // A slot past the lists (records added after Initialize) shows the whole texture.
         const bool listed = slot < spriteAnimations.size() && slot < spriteFrames.size();
-        image->Bind(program, TEXTURE_DIFFUSE, listed ? spriteAnimations[slot] : std::string(),
-                    listed ? static_cast<uint32_t>(std::max(spriteFrames[slot], 0)) : 0u);
+        const Point2 cell = image->Bind(program, TEXTURE_DIFFUSE, listed ? spriteAnimations[slot] : std::string(),
+                                        listed ? static_cast<uint32_t>(std::max(spriteFrames[slot], 0)) : 0u);
+        const float cellTexels =
+            std::max(cell.x * static_cast<float>(image->width), cell.y * static_cast<float>(image->height));
+        magnified = image->mipmapped && SpriteMagnified(renderer->spriteScreen, values.position, values.size,
+                                                        values.fixedScale, cellTexels);
     }
+    if (magnified) renderer->SampleMagnified(TEXTURE_DIFFUSE, true);
     renderer->DrawModel(modelHandle);
+    if (magnified) renderer->SampleMagnified(TEXTURE_DIFFUSE, false);
     if (!bDepthTest) glEnable(GL_DEPTH_TEST);
 }
 

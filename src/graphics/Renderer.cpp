@@ -86,6 +86,7 @@ void Renderer::InitGraphics()
         if (slot == ShaderSlot::Billboard) whiteBillboard.Load(files.vertex, files.fragment, "#define WHITE_TEXELS\n");
     }
     CreateDummyTexture();
+    CreateMagnifiedSampler();
     gbuffer.Create(window->renderWidth, window->renderHeight);
 }
 
@@ -132,6 +133,8 @@ void Renderer::ReleaseGraphics()
     gbuffer.Release();
     if (dummyTexture) glDeleteTextures(1, &dummyTexture);
     dummyTexture = 0;
+    if (magnifiedSampler) glDeleteSamplers(1, &magnifiedSampler);
+    magnifiedSampler = 0;
     initialized = false;
 }
 

@@ -46,6 +46,7 @@
 #include "core/MathTypes.h"
 #include "graphics/AssetLoaders.h"
 #include "graphics/BitmapFont.h"
+#include "graphics/BlendedDraw.h"
 #include "graphics/DrawRequests.h"
 #include "graphics/GBuffer.h"
 #include "graphics/Scene.h"
@@ -125,6 +126,10 @@ public:
     }
     // Draws a model of the table with the bound program; nothing for a bad handle.
     void DrawModel(int index) override;
+    // Whether unit samples its texture without the mipmaps, for a draw that shows it only
+    // magnified (SpriteMagnified): the software renderer then skips the level-of-detail
+    // work, and the picture is the same. Bound until called again with false.
+    void SampleMagnified(int unit, bool magnified);
     int LoaderLimit() const { return loaders.MaxThreads(); }
 
     bool IsInitialized() const { return initialized; }
@@ -155,6 +160,7 @@ public:
     std::vector<UiDrawItem> uiItems;
     std::vector<int> drawLastObjects; // Owners of drawLast meshes, from FinishLoading
     GBuffer gbuffer;
+    SpriteScreen spriteScreen; // The transparent and distortion passes' camera, for the billboards
     // Tests: runs on the loader thread with the record's name before each queued load.
     std::function<void(const std::string& name)> beforeQueuedLoad;
     // Benchmarks: runs after each pass of RenderFrame with the pass's name.
@@ -202,10 +208,12 @@ private:
     void PrepareBillboards(bool correction);
     void BindDummyMaterial();
     void CreateDummyTexture();
+    void CreateMagnifiedSampler();
 
-    int postSwitches = -1;     // The switches the post-process program was built for
-    unsigned dummyTexture = 0; // 1x1 white on the material units, so no draw samples a target
-    Mat4 cameraProjection;     // The main camera's matrices for this frame (identity without one)
+    int postSwitches = -1;         // The switches the post-process program was built for
+    unsigned dummyTexture = 0;     // 1x1 white on the material units, so no draw samples a target
+    unsigned magnifiedSampler = 0; // Sampler object of SampleMagnified
+    Mat4 cameraProjection;         // The main camera's matrices for this frame (identity without one)
     Mat4 cameraView;
     Mat4 cameraViewProjection;
 

@@ -202,6 +202,21 @@ void Renderer::CreateDummyTexture()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void Renderer::CreateMagnifiedSampler()
+{
+    // A texture's own state but for the minifying filter, which reads level 0 only.
+    glGenSamplers(1, &magnifiedSampler);
+    glSamplerParameteri(magnifiedSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifiedSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnifiedSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(magnifiedSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void Renderer::SampleMagnified(int unit, bool magnified)
+{
+    glBindSampler(static_cast<GLuint>(unit), magnified ? magnifiedSampler : 0);
+}
+
 void Renderer::GeometryPass()
 {
     ShaderProgram& program = Program(ShaderSlot::Geometry);
@@ -234,6 +249,9 @@ void Renderer::GeometryPass()
 
 void Renderer::PrepareBillboards(bool correction)
 {
+    spriteScreen.viewProjection = cameraViewProjection;
+    spriteScreen.focal[0] = cameraProjection[0] * static_cast<float>(gbuffer.width) * 0.5f;
+    spriteScreen.focal[1] = cameraProjection[5] * static_cast<float>(gbuffer.height) * 0.5f;
     // Each sprite binds the twin its texture takes.
     for (const bool white : {false, true})
     {

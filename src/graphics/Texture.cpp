@@ -149,19 +149,21 @@ void Texture::Upload()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     if (hasImage) glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapped = hasImage;
     std::vector<unsigned char>().swap(pixels);
     uploaded = true;
 }
 
-void Texture::Bind(UniformLookup& program, int slot, const std::string& animation, uint32_t frame) const
+Point2 Texture::Bind(UniformLookup& program, int slot, const std::string& animation, uint32_t frame) const
 {
     const auto found = animation.empty() ? animationFrames.end() : animationFrames.find(animation);
     if (found == animationFrames.end() || found->second.empty())
     {
         BindFrame(program, slot, {0.0f, 0.0f}, {1.0f, 1.0f});
-        return;
+        return {1.0f, 1.0f};
     }
     BindFrame(program, slot, found->second[frame % found->second.size()], frameSize);
+    return frameSize;
 }
 
 void Texture::BindFrame(UniformLookup& program, int slot, Point2 cellPos, Point2 cellSize) const

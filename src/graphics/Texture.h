@@ -55,8 +55,9 @@ public:
     void Load();
     // Main thread, once: the GL texture with mipmaps; the pixels are freed.
     void Upload();
-    // Chooses the cell of frame (wrapping) of the animation and binds through BindFrame.
-    void Bind(UniformLookup& program, int slot, const std::string& animation, uint32_t frame) const;
+    // Chooses the cell of frame (wrapping) of the animation and binds through BindFrame;
+    // gives the cell's size as fractions of the texture's.
+    Point2 Bind(UniformLookup& program, int slot, const std::string& animation, uint32_t frame) const;
     // Binds the texture on unit slot of the bound program, sets "framePos" and "frameSize"
     // (texture coordinates of the cell's lower-left corner and its size) and, for slots 0
     // to 3, the slot's sampler.
@@ -77,6 +78,7 @@ public:
     bool uploaded = false;
     bool hasImage = false;    // Uploaded with an image, or a render target: worth sampling
     bool whiteTexels = false; // An image whose every texel is white (WhiteTexels)
+    bool mipmapped = false;   // Uploaded with an image and its mipmaps (not a render target)
     Point2 frameSize;         // One cell as fractions of the size; (0, 0) without a sheet
     std::unordered_map<std::string, std::vector<Point2>> animationFrames; // Cell corners in frame order
 };

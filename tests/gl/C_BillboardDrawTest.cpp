@@ -3,11 +3,13 @@
 // billboard displaces the edge of a cube behind it against a frame without it, leaving the
 // rest of the picture alone, and nothing once it is gone. A white texture's sprite, drawn by
 // the program that takes only its colour to linear light, shows what the general program
-// shows.
+// shows, and a sprite drawn without its mipmaps, because it shows its texture magnified,
+// what it shows with them.
 #include <vector>
 
 #include "EffectFrame.h"
 #include "core/GameObject.h"
+#include "graphics/BlendedDraw.h"
 #include "graphics/C_Billboard.h"
 #include "graphics/Texture.h"
 
@@ -17,6 +19,17 @@ constexpr int RIPPLE_X = 74; // Window column of the ripple's centre
 
 class C_BillboardDrawTest : public EffectFrame
 {
+protected:
+    // Every pixel of the frame just swapped, rows from the bottom.
+    static std::vector<Pixel> Picture()
+    {
+        std::vector<Pixel> pixels;
+        for (int y = 0; y < HEIGHT; ++y)
+        {
+            for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, y));
+        }
+        return pixels;
+    }
 };
 } // namespace
 
@@ -55,25 +68,16 @@ TEST_F(C_BillboardDrawTest, TheDistortionRegionIsDisplacedAgainstAFrameWithoutIt
     Start();
     Place(wall, Vec3(-30, 0, CAMERA_Z - 100.0f)).scale = Vec3(60, 60, 60);
     Place(ripple, Vec3(8, 0, CAMERA_Z - 50.0f));
-    const auto picture = [] {
-        std::vector<Pixel> pixels;
-        for (int y = 0; y < HEIGHT; ++y)
-        {
-            for (int x = 0; x < WIDTH; ++x) pixels.push_back(WindowPixel(x, y));
-        }
-        return pixels;
-    };
-
     om->GetObject(ripple)->active = false;
     Frames(3);
-    const std::vector<Pixel> without = picture();
+    const std::vector<Pixel> without = Picture();
     om->GetObject(ripple)->active = true;
     Frames(1);
-    const std::vector<Pixel> with = picture();
+    const std::vector<Pixel> with = Picture();
     // Gone again, it leaves its offsets in the target, but nothing reads them.
     om->GetObject(ripple)->active = false;
     Frames(1);
-    const std::vector<Pixel> after = picture();
+    const std::vector<Pixel> after = Picture();
     int changedAfter = 0;
     for (size_t i = 0; i < after.size(); ++i) changedAfter += Difference(after[i], without[i]) > 10;
     EXPECT_EQ(changedAfter, 0);
@@ -119,5 +123,34 @@ TEST_F(C_BillboardDrawTest, AWhiteTexturesSpriteShowsWhatTheGeneralProgramShows)
 
     EXPECT_GT(Brightness(white[WIDTH / 2]), 150);
     for (int x = 0; x < WIDTH; ++x) EXPECT_LE(Difference(white[x], general[x]), 3) << "column " << x;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(C_BillboardDrawTest, AMagnifiedSpriteShowsWhatItShowsWithItsMipmaps)
+{
+    const int sprite = Make("Sprite", R"({"Transform": {}, "Billboard": {"texture": "fx_particle.png",
+        "color": [0.9, 0.6, 0.3]}})");
+    Start();
+    const Vec3 at(0, 0, CAMERA_Z - 100.0f);
+    Place(sprite, at).scale = Vec3(300, 300, 300);
+    Texture& texture =
+        const_cast<Texture&>(*renderer->TextureAt(om->GetComponentOf<C_Billboard>(sprite)->textureHandle));
+    ASSERT_TRUE(texture.mipmapped);
+
+    Frames(2);
+    const float size[2] = {300.0f, 300.0f};
+    ASSERT_TRUE(SpriteMagnified(renderer->spriteScreen, at, size, false, static_cast<float>(texture.width)));
+    const std::vector<Pixel> magnified = Picture();
+    // Without mipmaps to skip, the draw samples through the texture's own filters.
+    texture.mipmapped = false;
+    Frames(1);
+    const std::vector<Pixel> general = Picture();
+
+    // The soft edge crosses the frame, so the comparison covers the texture's falloff.
+    const size_t centre = static_cast<size_t>(HEIGHT / 2) * WIDTH + WIDTH / 2;
+    EXPECT_GT(Brightness(magnified[centre]), Brightness(magnified[centre - WIDTH / 2]) + 30);
+    int different = 0;
+    for (size_t i = 0; i < general.size(); ++i) different += Difference(magnified[i], general[i]) > 0;
+    EXPECT_EQ(different, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -1,7 +1,8 @@
 // The numbers the blended draws share, without a context: the alpha easing of billboards and
 // flares, the flare's line of sight past a sphere, the sprite frame of a frame counter, the
 // colour of an instance with and without its own record, the requests of an object and its
-// live instances, and which texture records have an image to show.
+// live instances, which texture records have an image to show, and which sprites show their
+// texture magnified only.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "TestSupport.h"
 #include "core/C_TransformInstance.h"
+#include "core/MathHelpers.h"
 #include "graphics/BlendedDraw.h"
 #include "graphics/C_ColorInstance.h"
 #include "graphics/Texture.h"
@@ -169,4 +171,48 @@ TEST_F(BlendedDrawTest, OnlyDecodedImagesAndRenderTargetsShow)
     EXPECT_FALSE(ShowsImage(&missing));
     const Texture target = Texture::RenderTarget(7);
     EXPECT_TRUE(ShowsImage(&target));
+}
+
+TEST_F(BlendedDrawTest, ASpriteIsMagnifiedFromTwoPixelsATexelOnItsNarrowerSide)
+{
+    // A 200-pixel-square target: the perspective camera spans 100 pixels a unit at depth 1,
+    // the orthographic one a pixel a unit at any depth.
+    SpriteScreen perspective;
+    perspective.viewProjection = PerspectiveMatrix(90.0f, 1.0f, 1.0f);
+    perspective.focal[0] = perspective.focal[1] = 100.0f;
+    SpriteScreen orthographic;
+    orthographic.viewProjection = OrthoMatrix(100.0f, 100.0f);
+    orthographic.focal[0] = orthographic.focal[1] = 1.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        const SpriteScreen& screen;
+        Vec3 position;
+        float size[2];
+        bool fixedScale;
+        float cellTexels;
+        bool magnified;
+    };
+    const Case cases[] = {
+        {"two pixels a texel", perspective, {0, 0, -100}, {128, 128}, false, 64, true},
+        {"just under two", perspective, {0, 0, -100}, {127, 127}, false, 64, false},
+        {"twice as deep", perspective, {0, 0, -200}, {128, 128}, false, 64, false},
+        {"the narrower side decides", perspective, {0, 0, -100}, {1000, 100}, false, 64, false},
+        {"mirrored", perspective, {0, 0, -100}, {-256, -256}, false, 64, true},
+        {"off the axis, the depth counts", perspective, {300, 200, -100}, {128, 128}, false, 64, true},
+        {"a sheet's cell", perspective, {0, 0, -100}, {32, 32}, false, 16, true},
+        {"behind the camera", perspective, {0, 0, 100}, {1e6f, 1e6f}, false, 64, false},
+        {"in pixels at any depth", perspective, {0, 0, -1e6f}, {128, 128}, true, 64, true},
+        {"too few pixels", perspective, {0, 0, -1}, {100, 100}, true, 64, false},
+        {"orthographic at any depth", orthographic, {0, 0, -5000}, {128, 128}, false, 64, true},
+        {"position not finite", perspective, {0, 0, nan}, {128, 128}, false, 64, false},
+        {"size not finite", perspective, {0, 0, -100}, {inf, inf}, false, 64, false},
+        {"no texels", perspective, {0, 0, -100}, {128, 128}, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SpriteMagnified(c.screen, c.position, c.size, c.fixedScale, c.cellTexels), c.magnified) << c.what;
+    }
 }
