@@ -36,6 +36,9 @@
 // 2026-12-26 Before: InitGraphics returned nothing on a GLEW failure; RenderFrame cleared.
 //            After: a GLEW failure prints one line and requests Quit; RenderFrame draws the
 //            deferred frame; UpdateOverlay, the request lists and the G-buffer are members.
+// 2026-12-27 Before: every sprite sampled its texture through the mipmaps.
+//            After: spriteScreen and SampleMagnified let a sprite that shows its texture
+//            magnified only sample it without them (Texture::Bind gives the cell's size).
 #include <functional>
 #include <map>
 #include <memory>
