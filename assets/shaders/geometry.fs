@@ -10,17 +10,17 @@ in vec2 uv;
 in mat3 tangentFrame;
 in vec4 clipPosition;
 in vec4 prevClipPosition;
+flat in vec3 materialDiffuse;
+flat in vec3 materialEmissive;
+flat in float materialShininess;
+flat in float materialOffset;
+flat in int materialNoBlur;
 
 uniform sampler2D diffuseTexture;
 uniform sampler2D emissiveTexture;
 uniform sampler2D normalTexture;
 uniform vec2 framePos;
 uniform vec2 frameSize;
-uniform vec3 diffuseColor;
-uniform vec3 emissiveColor;
-uniform float shininess;
-uniform float offset;
-uniform int noBlur;
 uniform int noDiffuse;
 uniform int noEmissive;
 uniform int noNormal;
@@ -52,9 +52,9 @@ void main()
 #endif
     vec2 motion = clipPosition.xy / clipPosition.w - prevClipPosition.xy / prevClipPosition.w;
 
-    outDiffuse = vec4(diffuse.rgb * diffuseColor, 1.0);
+    outDiffuse = vec4(diffuse.rgb * materialDiffuse, 1.0);
     outViewDepth = -viewPosition.z;
-    outNormal = vec4(normalize(normal), shininess);
-    outEmissive = vec4(emissive * emissiveColor, offset);
-    outMotion = noBlur != 0 ? vec2(0.0) : motion * 0.5;
+    outNormal = vec4(normalize(normal), materialShininess);
+    outEmissive = vec4(emissive * materialEmissive, materialOffset);
+    outMotion = materialNoBlur != 0 ? vec2(0.0) : motion * 0.5;
 }
