@@ -17,12 +17,21 @@ uniform vec2 size;
 uniform int fixedscale;
 uniform float sinr;
 uniform float cosr;
+// The draw's tint, handed to the fragments unchanged: draws change it nearly every time, and
+// a change of the fragment stage's constants costs the software renderer far more than one
+// of the vertex stage's.
+uniform vec3 color;
+uniform float alpha;
 
 out vec2 uv;
+flat out vec3 tintColor;
+flat out float tintAlpha;
 
 void main()
 {
     uv = texCoord;
+    tintColor = color;
+    tintAlpha = alpha;
     vec2 corner = vec2(vertexPosition.x * cosr - vertexPosition.y * sinr,
                        vertexPosition.x * sinr + vertexPosition.y * cosr);
     if (fixedscale != 0)
