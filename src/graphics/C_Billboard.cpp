@@ -194,9 +194,8 @@ void C_Billboard::DrawQuad(const SpriteUniforms& values, size_t slot)
         magnified = image->mipmapped && SpriteMagnified(renderer->spriteScreen, values.position, values.size,
                                                         values.fixedScale, cellTexels);
     }
-    if (magnified) renderer->SampleMagnified(TEXTURE_DIFFUSE, true);
+    renderer->SampleMagnified(TEXTURE_DIFFUSE, magnified);
     renderer->DrawModel(modelHandle);
-    if (magnified) renderer->SampleMagnified(TEXTURE_DIFFUSE, false);
     if (!bDepthTest) glEnable(GL_DEPTH_TEST);
 }
 

@@ -135,6 +135,7 @@ void Renderer::ReleaseGraphics()
     dummyTexture = 0;
     if (magnifiedSampler) glDeleteSamplers(1, &magnifiedSampler);
     magnifiedSampler = 0;
+    magnifiedUnits = 0;
     initialized = false;
 }
 

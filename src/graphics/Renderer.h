@@ -131,7 +131,8 @@ public:
     void DrawModel(int index) override;
     // Whether unit samples its texture without the mipmaps, for a draw that shows it only
     // magnified (SpriteMagnified): the software renderer then skips the level-of-detail
-    // work, and the picture is the same. Bound until called again with false.
+    // work, and the picture is the same. Bound until called again with false, which the
+    // passes that draw sprites do before anything else samples the unit.
     void SampleMagnified(int unit, bool magnified);
     int LoaderLimit() const { return loaders.MaxThreads(); }
 
@@ -216,6 +217,7 @@ private:
     int postSwitches = -1;         // The switches the post-process program was built for
     unsigned dummyTexture = 0;     // 1x1 white on the material units, so no draw samples a target
     unsigned magnifiedSampler = 0; // Sampler object of SampleMagnified
+    unsigned magnifiedUnits = 0;   // Bit per unit: the sampler is bound there
     Mat4 cameraProjection;         // The main camera's matrices for this frame (identity without one)
     Mat4 cameraView;
     Mat4 cameraViewProjection;

@@ -214,6 +214,11 @@ void Renderer::CreateMagnifiedSampler()
 
 void Renderer::SampleMagnified(int unit, bool magnified)
 {
+    // Each change of a unit's sampler is a change of the fragment stage's state, which the
+    // software renderer pays for: a run of magnified sprites keeps it bound.
+    const unsigned bit = 1u << unit;
+    if (((magnifiedUnits & bit) != 0) == magnified) return;
+    magnifiedUnits ^= bit;
     glBindSampler(static_cast<GLuint>(unit), magnified ? magnifiedSampler : 0);
 }
 
@@ -290,12 +295,14 @@ void Renderer::TransparentPass()
         }
         else if (C_MeshAlpha* mesh = om ? om->GetComponentOf<C_MeshAlpha>(item.object) : nullptr)
         {
+            SampleMagnified(TEXTURE_DIFFUSE, false);
             glUseProgram(alpha.programId);
             glDisable(GL_CULL_FACE);
             item.instance < 0 ? mesh->Draw() : mesh->DrawInstance(item.instance);
             glEnable(GL_CULL_FACE);
         }
     }
+    SampleMagnified(TEXTURE_DIFFUSE, false);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }
@@ -312,6 +319,7 @@ void Renderer::DistortionPass()
     // The distortion target holds screen offsets, not colours: no display-to-linear step.
     PrepareBillboards(false);
     C_Billboard::DrawDistortionPass();
+    SampleMagnified(TEXTURE_DIFFUSE, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -141,6 +141,11 @@ TEST_F(C_BillboardDrawTest, AMagnifiedSpriteShowsWhatItShowsWithItsMipmaps)
     const float size[2] = {300.0f, 300.0f};
     ASSERT_TRUE(SpriteMagnified(renderer->spriteScreen, at, size, false, static_cast<float>(texture.width)));
     const std::vector<Pixel> magnified = Picture();
+    // The passes leave the unit as they found it, for whatever samples it next.
+    glActiveTexture(GL_TEXTURE0);
+    GLint sampler = -1;
+    glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+    EXPECT_EQ(sampler, 0);
     // Without mipmaps to skip, the draw samples through the texture's own filters.
     texture.mipmapped = false;
     Frames(1);
