@@ -77,8 +77,8 @@ public:
     static void DrawPass(MeshPass pass, UniformLookup& program, const GeometryCamera& camera);
     // The same in the same order, each mesh through the program of the textures it shows
     // (Untextured, DiffuseOnly, else the general one): the software renderer pays for a
-    // texture read even where the shader does not use it. The caller has bound the general program and set the pass's
-    // uniforms on all three; the general one is bound after.
+    // texture read even where the shader does not use it. The caller has bound the general
+    // program and set the pass's uniforms on all three; the general one is bound after.
     static void DrawPass(MeshPass pass, const MaterialPrograms& programs, const GeometryCamera& camera);
     // Whether the pass would draw any mesh (its owner active), before any is culled.
     static bool AnyInPass(MeshPass pass);

@@ -295,6 +295,8 @@ void Renderer::TransparentPass()
         }
         else if (C_MeshAlpha* mesh = om ? om->GetComponentOf<C_MeshAlpha>(item.object) : nullptr)
         {
+            // A run of magnified sprites may have left their sampler bound; a mesh takes its
+            // texture's own.
             SampleMagnified(TEXTURE_DIFFUSE, false);
             glUseProgram(alpha.programId);
             glDisable(GL_CULL_FACE);
